@@ -1,0 +1,26 @@
+// The one error-report entry. Every caller carries on with its own fallback;
+// the report never changes the program's flow.
+#pragma once
+
+// Class words.
+enum : int {
+  QERR_DEFAULTED = 0x100,  // overcome with defaults
+  QERR_DATA = 0x200,       // a file or definition cannot be read or found, bad data
+  QERR_INTERNAL = 0x400,   // null pointers, full buffers and arrays, unknown classes
+  QERR_MISSING = 0x800     // missing nodes and objectives, device and mode failures
+};
+
+void qErrReport(int class_word, const char* source_file, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// The shared 256-character buffer that callers fill before qErrReportBuffer.
+enum { QERR_BUFFER_SIZE = 256 };
+extern char qErrBuffer[QERR_BUFFER_SIZE];
+void qErrReportBuffer(int class_word);
+
+struct PlatWindow;
+int qErrInit(PlatWindow* window, int flag, const char* error_file);
+
+// Diagnostics are silent unless KELVO_ERRORS=1, when each report is written
+// to standard error as "qErr 0x%03x file:line: text". Tests may count them.
+int qErrReportCount();

@@ -1,0 +1,23 @@
+// File access for the engine and the game. Paths use "\" or "/" as separators
+// and are relative to the working directory; a component that does not exist
+// as spelled is matched without regard to ASCII letter case, as on Windows.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The native path for an engine path. Components that match nothing are kept
+// as spelled, so the result also names files about to be created.
+std::string platResolvePath(std::string_view path);
+
+FILE* platFopen(const char* path, const char* mode);
+// 1 when the path names an existing file or directory.
+int platPathExists(const char* path);
+int platIsDirectory(const char* path);
+// 0 on success (also when the directory already exists), -1 on failure.
+int platMkdir(const char* path);
+int platRemove(const char* path);
+// Replaces `to` atomically when it exists.
+int platRename(const char* from, const char* to);
+// The temporary directory, ending in a separator.
+std::string platTempDir();

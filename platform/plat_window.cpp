@@ -1,0 +1,336 @@
+// Main window and message queue over SDL2 or the headless backend.
+#include "platform/plat_window.h"
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "platform/plat_sdl.h"
+#include "platform/plat_time.h"
+
+struct PlatWindow {
+  PlatWndProc proc = nullptr;
+  void* user = nullptr;
+  std::string title;
+  int width = 0;
+  int height = 0;
+  SDL_Window* sdl = nullptr;
+};
+
+namespace {
+
+struct Layer {
+  bool started = false;
+  PlatBackend backend = PlatBackend::Headless;
+  PlatWindow* main = nullptr;
+  std::deque<PlatMessage> queue;
+  bool quit_after = false;
+  uint64_t quit_deadline = 0;  // platTimeMicros when the close is due
+};
+
+std::recursive_mutex g_lock;  // the queue is also fed from other threads (posts)
+std::condition_variable_any g_posted;
+Layer g_layer;
+
+void start() {
+  if (g_layer.started) return;
+  g_layer.started = true;
+  g_layer.backend = PlatBackend::Headless;
+  const char* choice = std::getenv("KELVO_PLATFORM");
+  bool want_headless = choice && std::strcmp(choice, "headless") == 0;
+  bool have_display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!want_headless && (have_display || (choice && std::strcmp(choice, "sdl") == 0))) {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      g_layer.backend = PlatBackend::Sdl;
+    } else {
+      std::fprintf(stderr, "platform: no display (%s), running headless\n", SDL_GetError());
+    }
+  }
+}
+
+void post(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
+  PlatMessage m;
+  m.window = window;
+  m.message = message;
+  m.wparam = wparam;
+  m.lparam = lparam;
+  m.time = platTickCount();
+  g_layer.queue.push_back(m);
+  g_posted.notify_all();
+}
+
+// Latin-1 characters of a UTF-8 text; others are dropped (no key produces them).
+void postText(const char* utf8) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    unsigned c = *s++;
+    if (c >= 0x80) {
+      if ((c & 0xE0) == 0xC0 && (*s & 0xC0) == 0x80) {
+        c = ((c & 0x1F) << 6) | (*s++ & 0x3F);
+      } else {
+        while ((*s & 0xC0) == 0x80) ++s;
+        continue;
+      }
+      if (c > 0xFF) continue;
+    }
+    post(g_layer.main, PLAT_WM_CHAR, c, 0);
+  }
+}
+
+void translate(const SDL_Event& e) {
+  PlatWindow* w = g_layer.main;
+  if (!w) return;
+  switch (e.type) {
+    case SDL_QUIT: post(w, PLAT_WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: post(w, PLAT_WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: post(w, PLAT_WM_ACTIVATE, 1, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: post(w, PLAT_WM_ACTIVATE, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED: post(w, PLAT_WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          w->width = e.window.data1;
+          w->height = e.window.data2;
+          post(w, PLAT_WM_SIZE, e.window.data1, e.window.data2);
+          break;
+        case SDL_WINDOWEVENT_MOVED: post(w, PLAT_WM_MOVE, e.window.data1, e.window.data2); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: post(w, PLAT_WM_KEYDOWN, e.key.keysym.scancode, e.key.repeat ? 1 : 0); break;
+    case SDL_KEYUP: post(w, PLAT_WM_KEYUP, e.key.keysym.scancode, 0); break;
+    case SDL_TEXTINPUT: postText(e.text.text); break;
+    case SDL_MOUSEMOTION: post(w, PLAT_WM_MOUSEMOVE, e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+      int64_t pos = (static_cast<int64_t>(e.button.y) << 16) | (e.button.x & 0xFFFF);
+      post(w, e.type == SDL_MOUSEBUTTONDOWN ? PLAT_WM_MOUSEDOWN : PLAT_WM_MOUSEUP, button, pos);
+      break;
+    }
+    case SDL_MOUSEWHEEL: post(w, PLAT_WM_MOUSEWHEEL, e.wheel.y, 0); break;
+    default: break;
+  }
+}
+
+// Moves backend events and the quit-after close into the queue.
+void pump() {
+  start();
+  if (g_layer.backend == PlatBackend::Sdl) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e);
+  }
+  if (g_layer.quit_after && g_layer.main && platTimeMicros() >= g_layer.quit_deadline) {
+    g_layer.quit_after = false;
+    post(g_layer.main, PLAT_WM_CLOSE, 0, 0);
+  }
+}
+
+}  // namespace
+
+PlatBackend platBackend() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  start();
+  return g_layer.backend;
+}
+
+void platShutdown() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (g_layer.main) platWindowDestroy(g_layer.main);
+  if (g_layer.started && g_layer.backend == PlatBackend::Sdl) SDL_Quit();
+  g_layer = Layer{};
+}
+
+PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndProc proc, void* user) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  start();
+  if (g_layer.main) return nullptr;  // one main window per run
+  auto* w = new PlatWindow;
+  w->proc = proc;
+  w->user = user;
+  w->title = title ? title : "";
+  w->width = width;
+  w->height = height;
+  if (g_layer.backend == PlatBackend::Sdl) {
+    w->sdl = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_SHOWN);
+    if (!w->sdl) {
+      std::fprintf(stderr, "platform: cannot create window: %s\n", SDL_GetError());
+      delete w;
+      return nullptr;
+    }
+  }
+  g_layer.main = w;
+  if (proc && proc(w, PLAT_WM_CREATE, 0, 0) < 0) {
+    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    g_layer.main = nullptr;
+    delete w;
+    return nullptr;
+  }
+  if (g_layer.backend == PlatBackend::Headless) post(w, PLAT_WM_ACTIVATE, 1, 0);
+  if (const char* after = std::getenv("KELVO_QUIT_AFTER_MS")) {
+    char* end = nullptr;
+    long ms = std::strtol(after, &end, 10);
+    if (end != after && ms >= 0) {
+      g_layer.quit_after = true;
+      g_layer.quit_deadline = platTimeMicros() + static_cast<uint64_t>(ms) * 1000;
+    }
+  }
+  return w;
+}
+
+void platWindowDestroy(PlatWindow* window) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (!window) return;
+  if (window->proc) window->proc(window, PLAT_WM_DESTROY, 0, 0);
+  for (auto it = g_layer.queue.begin(); it != g_layer.queue.end();) {
+    if (it->window == window) it = g_layer.queue.erase(it);
+    else ++it;
+  }
+  if (window->sdl) SDL_DestroyWindow(window->sdl);
+  if (g_layer.main == window) {
+    g_layer.main = nullptr;
+    g_layer.quit_after = false;
+  }
+  delete window;
+}
+
+void* platWindowUserData(PlatWindow* window) { return window ? window->user : nullptr; }
+
+void platWindowSetTitle(PlatWindow* window, const char* title) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (!window) return;
+  window->title = title ? title : "";
+  if (window->sdl) SDL_SetWindowTitle(window->sdl, window->title.c_str());
+}
+
+void platWindowGetClientSize(PlatWindow* window, int* width, int* height) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (width) *width = window ? window->width : 0;
+  if (height) *height = window ? window->height : 0;
+}
+
+void platWindowRaise(PlatWindow* window) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (window && window->sdl) {
+    SDL_RestoreWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+  }
+}
+
+PlatWindow* platMainWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_layer.main;
+}
+
+SDL_Window* platSdlWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_layer.main ? g_layer.main->sdl : nullptr;
+}
+
+int platPeekMessage(PlatMessage* out, bool remove) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  pump();
+  if (g_layer.queue.empty()) return 0;
+  if (out) *out = g_layer.queue.front();
+  if (remove) g_layer.queue.pop_front();
+  return 1;
+}
+
+int platGetMessage(PlatMessage* out) {
+  PlatMessage m;
+  while (!platPeekMessage(&m, true)) platWaitMessage(10);
+  if (out) *out = m;
+  return m.message == PLAT_WM_QUIT ? 0 : 1;
+}
+
+int64_t platDispatchMessage(const PlatMessage* message) {
+  if (!message || !message->window) return 0;
+  PlatWndProc proc;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (message->window != g_layer.main) return 0;  // window already gone
+    proc = message->window->proc;
+  }
+  if (!proc) return platDefWindowProc(message->window, message->message, message->wparam, message->lparam);
+  return proc(message->window, message->message, message->wparam, message->lparam);
+}
+
+int64_t platSendMessage(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
+  PlatMessage m;
+  m.window = window;
+  m.message = message;
+  m.wparam = wparam;
+  m.lparam = lparam;
+  m.time = platTickCount();
+  return platDispatchMessage(&m);
+}
+
+void platPostMessage(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  post(window, message, wparam, lparam);
+}
+
+void platPostQuitMessage(int exit_code) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  post(nullptr, PLAT_WM_QUIT, exit_code, 0);
+}
+
+int platWaitMessage(uint32_t timeout_ms) {
+  uint64_t deadline = platTimeMicros() + static_cast<uint64_t>(timeout_ms) * 1000;
+  std::unique_lock<std::recursive_mutex> lock(g_lock);
+  for (;;) {
+    pump();
+    if (!g_layer.queue.empty()) return 1;
+    uint64_t now = platTimeMicros();
+    if (now >= deadline) return 0;
+    uint64_t until = deadline;
+    if (g_layer.quit_after && g_layer.main && g_layer.quit_deadline < until) until = g_layer.quit_deadline;
+    uint64_t wait_us = until > now ? until - now : 0;
+    if (platClockIsManual()) {
+      // Deterministic: waiting takes exactly the time asked for.
+      platClockAdvance(wait_us);
+      continue;
+    }
+    if (g_layer.backend == PlatBackend::Sdl) {
+      lock.unlock();
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(wait_us / 1000) + 1);
+      lock.lock();
+    } else {
+      g_posted.wait_for(lock, std::chrono::microseconds(wait_us));
+    }
+  }
+}
+
+int64_t platDefWindowProc(PlatWindow* window, uint32_t message, int64_t, int64_t) {
+  switch (message) {
+    case PLAT_WM_CLOSE: platWindowDestroy(window); return 0;
+    case PLAT_WM_DESTROY:
+      if (window == platMainWindow()) platPostQuitMessage(0);
+      return 0;
+    default: return 0;
+  }
+}
+
+int platMessageBox(const char* caption, const char* text, unsigned flags) {
+  caption = caption ? caption : "";
+  text = text ? text : "";
+  if (platBackend() == PlatBackend::Sdl) {
+    Uint32 kind = (flags & 0xF0) == PLAT_MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                  : (flags & 0xF0) == PLAT_MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                          : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(kind, caption, text, platSdlWindow()) == 0) return PLAT_IDOK;
+  }
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::fflush(stderr);
+  return PLAT_IDOK;
+}
+
+void platBeep() {}
