@@ -59,10 +59,17 @@ int create(const char* archive, int count, char** files) {
   if (!qar.Create(archive)) return fail("%s: cannot create", archive);
   std::vector<char> data;
   for (int i = 0; i < count; ++i) {
-    if (!readFile(files[i], data)) return fail("%s: cannot read", files[i]);
-    if (data.size() > static_cast<size_t>(INT_MAX)) return fail("%s: too large", files[i]);
-    if (!qar.AddEntry(names[i].c_str(), data.data(), static_cast<int>(data.size())))
-      return fail("%s: cannot write %s", archive, files[i]);
+    const char* error = nullptr;
+    if (!readFile(files[i], data))
+      error = "%s: cannot read%s";
+    else if (data.size() > static_cast<size_t>(INT_MAX))
+      error = "%s: too large%s";
+    else if (!qar.AddEntry(names[i].c_str(), data.data(), static_cast<int>(data.size())))
+      error = "%s: cannot be written%s";
+    if (error) {
+      qar.FreeDirectory();  // abandoned: an older archive of that name stays
+      return fail(error, files[i]);
+    }
   }
   if (!qar.Close()) return fail("%s: cannot write", archive);
   return 0;
