@@ -128,7 +128,7 @@ void qMthPop();
 
 // The operations below act on the top. Every one except the pushes, the pop
 // and qMthLoadIdentity clears the top's identity flag. At level 0 they are
-// reported and act on a scratch level.
+// reported and change nothing; reads there see the identity.
 void qMthLoadIdentity();
 void qMthLoadMatrix(const Matrix34* m);
 // Copies only the 3x3 part (nine floats by rows).
@@ -137,8 +137,8 @@ void qMthGetTop(Matrix34* out);
 Matrix34* qMthTopMatrix();
 int qMthTopIsIdentity();
 // top = m.top (m applied first). An identity top becomes a copy of m in every
-// mode. Modes 1 and 3: the full product. Mode 2: the rotations only, the top
-// keeping its translation.
+// mode. Mode 2: the rotations only, the top keeping its translation; modes 1
+// and 3 (and any other): the full product.
 void qMthMultiply(const Matrix34* m, int mode);
 // Rows 0, 1, 2 scaled by sx, sy, sz; translation kept.
 void qMthScale(float sx, float sy, float sz);
