@@ -122,7 +122,7 @@ class Output {
 };
 
 // A printf conversion as written between the "!" marks of an insert.
-struct Spec {
+struct InsertFormat {
   std::string flags_width_precision;
   int bits = 32;  // integer width the length modifier selects
   char conversion = 0;
@@ -130,7 +130,7 @@ struct Spec {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool parseSpec(std::string_view s, Spec& spec) {
+bool parseInsertFormat(std::string_view s, InsertFormat& format) {
   size_t i = 0;
   while (i < s.size() && s[i] && std::strchr("-+ #0", s[i])) ++i;
   // Widths and precisions of up to three digits: enough for any layout,
@@ -144,19 +144,19 @@ bool parseSpec(std::string_view s, Spec& spec) {
     while (i < s.size() && isDigit(s[i]) && digits < 4) ++i, ++digits;
     if (digits > 3) return false;
   }
-  spec.flags_width_precision.assign(s.substr(0, i));
+  format.flags_width_precision.assign(s.substr(0, i));
   std::string_view rest = s.substr(i);
   static constexpr std::pair<std::string_view, int> kLengths[] = {{"hh", 8}, {"h", 16}, {"ll", 64}, {"l", 32},
                                                                    {"I64", 64}, {"I32", 32}};
   for (auto [prefix, bits] : kLengths) {
     if (rest.starts_with(prefix)) {
-      spec.bits = bits;
+      format.bits = bits;
       rest.remove_prefix(prefix.size());
       break;
     }
   }
   if (rest.size() != 1 || !rest[0] || !std::strchr("diouxXcspeEfFgGaA", rest[0])) return false;
-  spec.conversion = rest[0];
+  format.conversion = rest[0];
   return true;
 }
 
@@ -171,9 +171,9 @@ std::string printfOne(const std::string& format, V value) {
 }
 
 // The text of one insert, or false when the argument does not fit the format.
-bool formatArg(const PlatMsgArg& arg, std::string_view spec_text, std::string& out) {
+bool formatArg(const PlatMsgArg& arg, std::string_view format_text, std::string& out) {
   using Kind = PlatMsgArg::Kind;
-  if (spec_text.empty()) {
+  if (format_text.empty()) {
     switch (arg.kind) {
       case Kind::Signed: out = printfOne("%lld", static_cast<long long>(arg.i)); return true;
       case Kind::Unsigned: out = printfOne("%llu", static_cast<unsigned long long>(arg.u)); return true;
@@ -183,17 +183,17 @@ bool formatArg(const PlatMsgArg& arg, std::string_view spec_text, std::string& o
     }
     return false;
   }
-  Spec spec;
-  if (!parseSpec(spec_text, spec)) return false;
-  const std::string head = "%" + spec.flags_width_precision;
+  InsertFormat format;
+  if (!parseInsertFormat(format_text, format)) return false;
+  const std::string head = "%" + format.flags_width_precision;
   const bool integer = arg.kind == Kind::Signed || arg.kind == Kind::Unsigned;
-  const uint64_t mask = spec.bits == 64 ? ~uint64_t{0} : (uint64_t{1} << spec.bits) - 1;
-  switch (spec.conversion) {
+  const uint64_t mask = format.bits == 64 ? ~uint64_t{0} : (uint64_t{1} << format.bits) - 1;
+  switch (format.conversion) {
     case 'd':
     case 'i': {
       if (!integer) return false;
       // The value as the selected width would hold it, sign included.
-      int shift = 64 - spec.bits;
+      int shift = 64 - format.bits;
       long long v = static_cast<long long>(static_cast<int64_t>(arg.u << shift) >> shift);
       out = printfOne(head + "lld", v);
       return true;
@@ -203,7 +203,7 @@ bool formatArg(const PlatMsgArg& arg, std::string_view spec_text, std::string& o
     case 'x':
     case 'X':
       if (!integer) return false;
-      out = printfOne(head + "ll" + spec.conversion, static_cast<unsigned long long>(arg.u & mask));
+      out = printfOne(head + "ll" + format.conversion, static_cast<unsigned long long>(arg.u & mask));
       return true;
     case 'c':
       if (!integer) return false;
@@ -219,7 +219,7 @@ bool formatArg(const PlatMsgArg& arg, std::string_view spec_text, std::string& o
       return true;
     default:
       if (arg.kind != Kind::Double) return false;
-      out = printfOne(head + spec.conversion, arg.f);
+      out = printfOne(head + format.conversion, arg.f);
       return true;
   }
 }
@@ -308,16 +308,16 @@ int platMsgTableFormat(const PlatMsgTable* table, uint32_t id, char* buffer, int
     size_t j = i + 1;
     int number = t[j++] - '0';
     if (j < t.size() && isDigit(t[j])) number = number * 10 + (t[j++] - '0');
-    std::string_view spec;
+    std::string_view format;
     if (j < t.size() && t[j] == '!') {
       size_t close = t.find('!', j + 1);
       if (close != std::string_view::npos) {
-        spec = t.substr(j + 1, close - j - 1);
+        format = t.substr(j + 1, close - j - 1);
         j = close + 1;
       }
     }
     std::string value;
-    if (number <= arg_count && formatArg(args[number - 1], spec, value))
+    if (number <= arg_count && formatArg(args[number - 1], format, value))
       out.put(value);
     else
       out.put(t.substr(i, j - i));
