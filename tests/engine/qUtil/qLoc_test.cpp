@@ -15,14 +15,8 @@
 
 namespace {
 
-// The build tree: from the environment when CTest passes it, else from where
-// this binary sits (build/<preset>/tests/engine/qUtil).
-std::string buildDir() {
-  if (const char* dir = std::getenv("KELVO_BUILD_DIR")) return dir;
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return exe.parent_path().parent_path().parent_path().parent_path().string();
-}
+// The build tree this test binary belongs to.
+std::string buildDir() { return KELVO_BUILD_DIR; }
 
 class LocTest : public ::testing::Test {
  protected:
