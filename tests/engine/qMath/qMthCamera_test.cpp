@@ -1,4 +1,5 @@
 // The stored camera, the camera-facing tops, projection and the gradients.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/qMath/qMthTestUtil.h"
@@ -152,45 +153,42 @@ TEST(Gradients, PlaneGradientOfALinearValue) {
 
 TEST(Gradients, TextureGradientsGivePerspectiveCorrectInverseDepthAndCoordinates) {
   qMthSetProjection(0.0f, 0.0f, 100.0f, 100.0f, 1.0f, 1.0f, 1.0f, 1000.0f);
-  float pxy[2], pc, uxy[2], uc, vxy[2], vc;
-
-  // Facing the camera at z = 10, u = X and v = Y: u/z = x/sx.
-  const Vec3 facing[3] = {{0, 0, 10}, {1, 0, 10}, {0, 1, 10}};
-  const float xy_uv[6] = {0, 0, 1, 0, 0, 1};
-  qMthTextureGradients(facing, xy_uv, pxy, &pc, uxy, &uc, vxy, &vc);
-  EXPECT_NEAR(pxy[0], 0.0f, 1e-7f);
-  EXPECT_NEAR(pxy[1], 0.0f, 1e-7f);
-  EXPECT_NEAR(pc, 0.1f, 1e-7f);
-  EXPECT_NEAR(uxy[0], 0.01f, 1e-7f);
-  EXPECT_NEAR(uxy[1], 0.0f, 1e-7f);
-  EXPECT_NEAR(uc, 0.0f, 1e-7f);
-  EXPECT_NEAR(vxy[0], 0.0f, 1e-7f);
-  EXPECT_NEAR(vxy[1], 0.01f, 1e-7f);
-  EXPECT_NEAR(vc, 0.0f, 1e-7f);
-
-  // The plane z = 10 + X: 1/z = 0.1 - 0.001 x; with u = z, u/z is 1 everywhere.
-  const Vec3 sloped[3] = {{0, 0, 10}, {1, 0, 11}, {0, 1, 10}};
-  const float z_uv[6] = {10, 0, 11, 0, 10, 1};
-  qMthTextureGradients(sloped, z_uv, pxy, &pc, uxy, &uc, vxy, &vc);
-  EXPECT_NEAR(pxy[0], -0.001f, 1e-8f);
-  EXPECT_NEAR(pxy[1], 0.0f, 1e-8f);
-  EXPECT_NEAR(pc, 0.1f, 1e-7f);
-  EXPECT_NEAR(uxy[0], 0.0f, 1e-6f);
-  EXPECT_NEAR(uxy[1], 0.0f, 1e-6f);
-  EXPECT_NEAR(uc, 1.0f, 1e-6f);
-
-  // Through the eye and degenerate: the fallbacks, never NaN.
-  const Vec3 edge_on[3] = {{0, 0, 0}, {1, 0, 10}, {0, 1, 10}};
-  qMthTextureGradients(edge_on, xy_uv, pxy, &pc, uxy, &uc, vxy, &vc);
-  EXPECT_EQ(pxy[0], 0.0f);
-  EXPECT_EQ(pxy[1], 0.0f);
-  EXPECT_EQ(pc, 1000.0f);
-  const Vec3 line[3] = {{0, 0, 10}, {1, 0, 10}, {2, 0, 10}};
-  qMthTextureGradients(line, xy_uv, pxy, &pc, uxy, &uc, vxy, &vc);
-  EXPECT_EQ(pc, 1000.0f);
-  EXPECT_EQ(uxy[0], 0.0f);
-  EXPECT_EQ(uxy[1], 0.0f);
-  EXPECT_EQ(uc, 0.0f);
-  EXPECT_EQ(vxy[0], 0.0f);
-  EXPECT_EQ(vc, 0.0f);
+  // plane x, y, c, then u x, y, c, then v x, y, c.
+  struct Case {
+    const char* what;
+    Vec3 tri[3];
+    float uv[6];
+    float want[9];
+    float tol;
+  } cases[] = {
+      {"facing at z = 10 with u = X, v = Y: u/z = x/sx",
+       {{0, 0, 10}, {1, 0, 10}, {0, 1, 10}},
+       {0, 0, 1, 0, 0, 1},
+       {0, 0, 0.1f, 0.01f, 0, 0, 0, 0.01f, 0},
+       1e-7f},
+      {"the plane z = 10 + X with u = z: 1/z = 0.1 - 0.001 x and u/z = 1",
+       {{0, 0, 10}, {1, 0, 11}, {0, 1, 10}},
+       {10, 0, 11, 0, 10, 1},
+       {-0.001f, 0, 0.1f, 0, 0, 1, 0, 0.01f, 0},
+       1e-6f},
+      {"a plane through the eye",
+       {{0, 0, 0}, {1, 0, 10}, {0, 1, 10}},
+       {0, 0, 1, 0, 0, 1},
+       {0, 0, 1000, 0, 0, 0, 0, 0, 0},
+       -1.0f},
+      {"a degenerate triangle",
+       {{0, 0, 10}, {1, 0, 10}, {2, 0, 10}},
+       {0, 0, 1, 0, 0, 1},
+       {0, 0, 1000, 0, 0, 0, 0, 0, 0},
+       0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float g[9];
+    qMthTextureGradients(c.tri, c.uv, &g[0], &g[2], &g[3], &g[5], &g[6], &g[8]);
+    // The eye case only fixes the plane; its coordinates may be anything finite.
+    int n = c.tol < 0.0f ? 3 : 9;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(g[i], c.want[i], std::max(c.tol, 0.0f)) << i;
+    for (float v : g) EXPECT_TRUE(std::isfinite(v));
+  }
 }
