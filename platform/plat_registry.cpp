@@ -187,17 +187,18 @@ void parseHiveText(PlatRegKey* key, std::string_view text) {
     text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (logical.empty()) {
+      std::string_view lead = line;
+      skipSpaces(lead);
+      if (lead.empty() || lead.front() == ';' || lead.front() == '#') continue;  // comments never continue
+    }
     bool continues = !line.empty() && line.back() == '\\';
     if (continues) line.remove_suffix(1);
     if (!logical.empty()) skipSpaces(line);
     logical.append(line);
     if (continues && !text.empty() && logical.size() < kMaxFileBytes) continue;
-    std::string_view whole(logical);
-    skipSpaces(whole);
-    if (!whole.empty() && whole.front() != ';' && whole.front() != '#') {
-      PlatRegValue v;
-      if (parseValueLine(whole, &v)) storeValue(key, std::move(v));
-    }
+    PlatRegValue v;
+    if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
     logical.clear();
   }
 }

@@ -176,7 +176,7 @@ TEST_F(RegistryTest, ReopeningForChangeKeepsValuesNotSetAgain) {
 
 TEST_F(RegistryTest, BadLinesAreSkippedOneByOneAndTheRestLoads) {
   std::string text =
-      "; written by hand\r\n"
+      "; written by hand, ending in a backslash \\\r\n"
       "\"Good1\"=dword:0000002a\r\n"
       "\"BadHex\"=hex:0g,00\n"
       "\"OddDigits\"=hex:001\n"
