@@ -5,6 +5,7 @@
 
 #include "platform/plat_ddraw.h"
 #include "platform/plat_text.h"
+#include "app/qAppSettings.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVidInternal.h"
@@ -12,7 +13,6 @@
 namespace {
 
 QVidState& S = qVidState;
-QVidSettingReader g_setting_reader = nullptr;
 
 // A lost surface is restored and the call repeated while the restore works;
 // a busy blitter is waited for. Both are bounded so a surface that is lost
@@ -222,15 +222,9 @@ int blitImage(QImgImage* image, int key, QVidRect src, int x, int y) {
 
 }  // namespace
 
-void qVidSetSettingReader(QVidSettingReader reader) {
-  QVID_LOCK();
-  g_setting_reader = reader;
-}
-
 uint32_t qVidSettingValue(const char* name) {
-  uint32_t value = 0;
-  if (g_setting_reader && g_setting_reader(name, &value)) return value;
-  return 0;
+  QSetting* setting = qAppFindSetting(name);
+  return setting && setting->kind == QSETTING_INT ? static_cast<uint32_t>(setting->value.i) : 0;
 }
 
 int qVidReportError(int32_t result, const char* file, int line) {

@@ -235,9 +235,3 @@ int qVidGetVideoMemory(int device, uint32_t* total, uint32_t* available);
 int qVidGetTextureMemory(int device, uint32_t* total, uint32_t* free);
 int qVidGetTextDC(QImgImage* image, PlatTextDC** dc);
 int qVidTextDCToImage(QImgImage* image);
-
-// ---- Settings seam ----
-// Reads a 32-bit setting by name (1 found, 0 missing). Until the settings
-// store is linked the layer treats every setting as missing (0).
-using QVidSettingReader = int (*)(const char* name, uint32_t* value);
-void qVidSetSettingReader(QVidSettingReader reader);

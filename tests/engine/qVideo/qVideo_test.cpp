@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/qAppSettings.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_text.h"
 #include "platform/plat_window.h"
@@ -326,6 +327,22 @@ TEST_F(VideoTest, MemoryQueriesFollowTheDeviceFigures) {
   EXPECT_EQ(qVidGetVideoMemory(-1, &total, &avail), 1);
   EXPECT_EQ(total, 8000000u);
   EXPECT_EQ(avail, 6000000u);
+}
+
+TEST_F(VideoTest, TheGraphicsFlagsSettingPlacesTheOffscreenBuffers) {
+  init();
+  ASSERT_EQ(open(QVID_640x480x16), 0);
+  EXPECT_EQ(platDDSurfacePlacement(qVidState.render.surface), PlatDDPlacement::System);
+  EXPECT_EQ(platDDSurfacePlacement(qVidState.primary.surface), PlatDDPlacement::System);
+  qVidClose();
+  QSetting* flags = qAppAddSetting("GfxFlags_SW", QSETTING_INT, 4, QSETTING_TRANSIENT);
+  ASSERT_NE(flags, nullptr);
+  flags->value.i = 0x10000;
+  init();
+  ASSERT_EQ(open(QVID_640x480x16), 0);
+  EXPECT_EQ(platDDSurfacePlacement(qVidState.render.surface), PlatDDPlacement::Video);
+  EXPECT_EQ(platDDSurfacePlacement(qVidState.back.surface), PlatDDPlacement::Video);
+  qAppFreeSettings();
 }
 
 // ---- Locks ----
