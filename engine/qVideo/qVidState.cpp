@@ -251,7 +251,9 @@ void useColor(const float color[3]) {
 
 int qVidInitState() {
   QVID_LOCK();
+  // A second reset (tests) must not strand the surfaces of the first.
   if (S.text_dc) platTextDCDelete(S.text_dc);
+  if (S.ddraw) qVidReleaseDirectDraw();
   std::memset(&S, 0, sizeof S);
   qVidFrameCounter = 0;
   S.brightness = 4;
