@@ -357,6 +357,9 @@ int32_t platDDSetDisplayMode(PlatDDraw* dd, int width, int height, int bits) {
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowSize(w, width, height);
       }
+      // The renderer learns of the new size from the event queue; the events
+      // stay queued for the window layer.
+      SDL_PumpEvents();
     }
   }
   return DD_OK;
