@@ -2,6 +2,7 @@
 // entry, looked up by key, and the list of open archives they come from.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <span>
 
 // Node types, as stored in the stream's type word.
@@ -59,3 +60,23 @@ QRdrNode* qRdrFindKey(QRdrNode* list, const char* key);
 char* qRdrGetString(QRdrNode* list, const char* key);
 int qRdrGetFloat(QRdrNode* list, const char* key, float* out);
 int qRdrGetInt(QRdrNode* list, const char* key, int* out);
+
+// The open-archive list. Lookups search the archives in the order they were
+// opened; the persistent one (the base archive) survives a partial close.
+// Created by the first qRdrInit, which also sets the reader's path list;
+// later calls do nothing. Returns 0.
+int qRdrInit(const char* dirs);
+// 1 when the archive opened and joined the list, else 0.
+int qRdrOpenArchive(const char* path, int persistent);
+// all: every archive; else all but the persistent one.
+void qRdrCloseArchives(int all);
+// The handle of the first open archive holding the entry, positioned at its
+// block (it belongs to the archive), or null. *size gets the block's size.
+FILE* qRdrFindEntry(const char* name, int* size = nullptr);
+// Reads the tree of the entry named by path's file name and extension (drive
+// and directories are dropped) from the first archive that holds it. Null
+// when no open archive holds it or its stream is malformed: the caller keeps
+// its defaults. `flag` is unused. Free the result with qRdrFree.
+QRdrNode* qRdrOpen(const char* path, int flag);
+// Paths and archives go; the next qRdrInit starts afresh.
+void qRdrShutdown();

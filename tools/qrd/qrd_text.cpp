@@ -44,6 +44,13 @@ std::string runsInto(const char* what, char c) {
   return m;
 }
 
+// The token has been checked for shape; what can fail here is the range.
+template <class T>
+bool parseWhole(const char* first, const char* last, T& v) {
+  auto r = std::from_chars(first, last, v);
+  return r.ec == std::errc() && r.ptr == last;
+}
+
 class Compiler {
  public:
   Compiler(std::string_view text, std::string_view name) : text_(text), name_(name) {}
@@ -257,18 +264,14 @@ class Compiler {
     const char* last = text_.data() + pos_;
     if (isFloat) {
       float f = 0.0f;
-      auto r = std::from_chars(first, last, f);
-      if (r.ec != std::errc() || r.ptr != last) {
+      if (!parseWhole(first, last, f)) {
         return fail(start, "float out of range (its magnitude is too large or too small for 32 bits)");
       }
       out_.put_i32(QRDR_FLOAT);
       out_.put_f32(f);
     } else {
       int32_t v = 0;
-      auto r = std::from_chars(first, last, v);
-      if (r.ec != std::errc() || r.ptr != last) {
-        return fail(start, "integer out of range (-2147483648 to 2147483647)");
-      }
+      if (!parseWhole(first, last, v)) return fail(start, "integer out of range (-2147483648 to 2147483647)");
       out_.put_i32(QRDR_INT);
       out_.put_i32(v);
     }
