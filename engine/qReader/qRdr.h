@@ -73,6 +73,12 @@ void qRdrCloseArchives(int all);
 // The handle of the first open archive holding the entry, positioned at its
 // block (it belongs to the archive), or null. *size gets the block's size.
 FILE* qRdrFindEntry(const char* name, int* size = nullptr);
+// The reader's path list, ";"-separated directories (only those that exist
+// are kept). The reader never searches it: its files come from archives
+// only; but each directory also joins the global path list, where the loose
+// files of other modules are found. Set replaces, Add adds. Both return 0.
+int qRdrSetPath(const char* dirs);
+int qRdrAddPath(const char* dirs);
 // Reads the tree of the entry named by path's file name and extension (drive
 // and directories are dropped) from the first archive that holds it. Null
 // when no open archive holds it or its stream is malformed: the caller keeps

@@ -5,12 +5,14 @@
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
+#include "qUtil/qUtlPath.h"
 
 namespace {
 
 bool g_ready = false;
 std::vector<CQarFile*> g_archives;  // in opening order, searched from the front
 CQarFile* g_persistent = nullptr;
+QList* g_paths = nullptr;  // never null once made: a null list means the global one
 
 // The first archive that holds the entry; the entry through *entry.
 CQarFile* findArchive(const char* name, QarEntry** entry) {
@@ -37,7 +39,25 @@ int qRdrInit(const char* dirs) {
   if (g_ready) return 0;
   g_ready = true;
   g_persistent = nullptr;
-  (void)dirs;
+  return qRdrSetPath(dirs);
+}
+
+int qRdrSetPath(const char* dirs) {
+  if (g_paths) {
+    qUtlPathListClear(g_paths);
+    qUtlPathListAdd(g_paths, dirs);
+  } else {
+    g_paths = qUtlPathListNew(dirs);
+  }
+  return 0;
+}
+
+int qRdrAddPath(const char* dirs) {
+  if (g_paths) {
+    qUtlPathListAdd(g_paths, dirs);
+  } else {
+    g_paths = qUtlPathListNew(dirs);
+  }
   return 0;
 }
 
@@ -97,6 +117,7 @@ QRdrNode* qRdrOpen(const char* path, int flag) {
 }
 
 void qRdrShutdown() {
+  g_paths = qUtlPathListFree(g_paths);
   qRdrCloseArchives(1);
   g_ready = false;
 }

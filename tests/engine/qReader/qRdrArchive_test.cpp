@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlBytes.h"
+#include "qUtil/qUtlPath.h"
 
 namespace fs = std::filesystem;
 
@@ -136,9 +136,7 @@ TEST_F(ReaderArchives, FindEntryGivesTheHandleAtTheBlockAndItsSize) {
 }
 
 TEST_F(ReaderArchives, TheBuiltBaseArchiveHoldsTheDemoRecord) {
-  // Tests run in their build directory, three levels below the build root.
-  const char* build = std::getenv("KELVO_BUILD_DIR");
-  fs::path base = fs::path(build ? build : "../../..") / "run" / "game" / "qbd" / "qrdr.qbd";
+  fs::path base = fs::path(KELVO_RUN_DIR) / "qbd" / "qrdr.qbd";
   ASSERT_EQ(qRdrOpenArchive(base.string().c_str(), 1), 1);
   QRdrNode* demo = qRdrOpen("qrdr\\demo.qrd", 0);
   ASSERT_NE(demo, nullptr);
@@ -154,4 +152,23 @@ TEST_F(ReaderArchives, TheBuiltBaseArchiveHoldsTheDemoRecord) {
   EXPECT_EQ(qRdrGetInt(guns, "COUNT", &speed), 1);
   EXPECT_EQ(speed, 2);
   qRdrFree(demo);
+}
+
+TEST_F(ReaderArchives, ReaderPathsMakeLooseFilesFindableButInitSetsThemOnlyOnce) {
+  fs::create_directories(root / "first");
+  fs::create_directories(root / "second");
+  FILE* f = std::fopen((root / "second" / "loose.tga").string().c_str(), "wb");
+  std::fclose(f);
+  std::string first = (root / "first").string(), second = (root / "second").string();
+
+  qRdrInit(second.c_str());  // already initialised by the fixture: no effect
+  EXPECT_EQ(qUtlPathFind(nullptr, "art\\loose.tga"), nullptr);
+
+  qRdrSetPath((first + ";" + (root / "missing").string()).c_str());
+  EXPECT_EQ(qUtlPathFind(nullptr, "loose.tga"), nullptr);
+  qRdrAddPath(second.c_str());
+  const char* found = qUtlPathFind(nullptr, "art\\loose.tga");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(std::string(found), second + "\\loose.tga");
+  qUtlPathListFreeGlobal();
 }
