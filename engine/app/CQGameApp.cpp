@@ -8,6 +8,7 @@
 #include "app/qAppSeams.h"
 #include "platform/plat_window.h"
 #include "qError/qError.h"
+#include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
 

@@ -5,8 +5,6 @@
 
 #define QAPP_SEAM __attribute__((weak))
 
-QAPP_SEAM QList* qListPoolInit(int) { return nullptr; }
-QAPP_SEAM void qListPoolFree() {}
 QAPP_SEAM int qRdrInit(const char*) { return 0; }
 QAPP_SEAM void qRdrShutdown() {}
 

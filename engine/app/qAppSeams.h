@@ -8,11 +8,8 @@
 #include <cstdint>
 
 struct PlatWindow;
-struct QList;
 
-// Lists and reader.
-QList* qListPoolInit(int count);
-void qListPoolFree();
+// Reader.
 int qRdrInit(const char* dirs);  // 0
 void qRdrShutdown();
 
