@@ -1,5 +1,7 @@
 // Program entry: the application starts, runs its loop and ends with its
 // exit code.
+#include <cstdio>
+
 #include "game/Vantir2App.h"
 #include "platform/plat_window.h"
 
@@ -7,7 +9,15 @@ int main() {
   int code;
   {
     Vantir2App app;
-    code = app.InitInstance() ? app.Run() : app.ExitInstance();
+    if (app.InitInstance()) {
+      code = app.Run();
+    } else {
+      code = app.ExitInstance();
+      if (!app.GetFrame() || !app.GetFrame()->GetSafeHwnd()) {
+        std::fprintf(stderr, "kelvo: cannot open the main window\n");
+        code = 1;
+      }
+    }
   }
   platShutdown();
   return code;
