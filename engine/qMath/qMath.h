@@ -183,9 +183,11 @@ void qMthLoadInverseCamera();  // top = qMthInverseCamera
 void qMthViewDepths(const Vec3* pts, float* out, int count);
 // top = below.INV: the object transform of the level below, seen from the camera.
 void qMthFaceCamera();
-// For objects that turn about y only, towards the given heading.
+// For objects that turn about y only: the level below turned about y from
+// its own heading to the given one (keeping its place), seen from the camera.
 void qMthFaceCameraYaw(float heading);
-// For objects that turn towards the camera as a whole.
+// For objects that turn towards the camera as a whole: the level below
+// given the camera's orientation (keeping its place), seen from the camera.
 void qMthFaceCameraAxis();
 
 // ------------------------------------------------------------- projection
