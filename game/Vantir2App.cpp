@@ -5,6 +5,7 @@
 
 #include "app/qAppSeams.h"
 #include "qError/qError.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
@@ -27,6 +28,9 @@ void Vantir2Frame::OnCommand(int id) {
 Vantir2App::Vantir2App() { initial_state = &demo_intro_state; }
 
 int Vantir2App::InitInstance() {
+  // What a missing library means for the program is the game start-up's
+  // decision; until then the shell runs on its own texts.
+  QLocLoadLibrary("Messages.dll");
   qUtlSetOutOfMemoryHandler(OnOutOfMemory);
   if (!CQGameApp::InitInstance()) return 0;
   platPostMessage(GetFrame()->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
@@ -40,12 +44,14 @@ void Vantir2App::OnOutOfMemory() {
   std::exit(1);
 }
 
-// Until the message library is loaded by the game, the texts of
-// data/messages/app.msg.
+// The message library's text, or the library's English text when it is
+// missing: the out-of-memory box must say something.
 const char* Vantir2Message(int id) {
+  const char* text = QLocMessage(id);
+  if (text && *text) return text;
   switch (id) {
-    case 128: return "Out of Memory";
-    case 129: return "The program has run out of memory and must close. Closing other programs may help.";
+    case 128: return "Memory Error";
+    case 129: return "Fatal out-of-memory error, Freeing some disk space may help";
     default: return "";
   }
 }

@@ -38,5 +38,5 @@ class Vantir2App : public CQGameApp {
   CDemoIntroState demo_intro_state;
 };
 
-// The texts of the out-of-memory box (message 128 the caption, 129 the text).
+// The text of a message of the out-of-memory box (128 the caption, 129 the text).
 const char* Vantir2Message(int id);

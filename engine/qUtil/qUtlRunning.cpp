@@ -1,14 +1,13 @@
 // Running flag and module steps.
 #include "qUtil/qUtlRunning.h"
 
+#include "qUtil/qUtlPath.h"
+
 int32_t qutl_running = 0;
 PlatWindow* qutl_main_window = nullptr;
 
-// Owned by the video layer and the path list, both of which may be absent
-// from a program: without the video layer the driver type is 0, and without
-// the path-list code no global list can have been made.
+// The video layer's driver type; a program without the video layer has 0.
 extern int32_t qVidHardwareMode __attribute__((weak));
-void qUtlPathListFreeGlobal() __attribute__((weak));
 
 void qUtlSetRunning(int running) { qutl_running = running; }
 
@@ -20,6 +19,6 @@ int qUtlIsRunning() {
 int qUtlInit() { return 0; }
 
 int qUtlShutdown() {
-  if (qUtlPathListFreeGlobal) qUtlPathListFreeGlobal();
+  qUtlPathListFreeGlobal();
   return 0;
 }

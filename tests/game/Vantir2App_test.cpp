@@ -12,7 +12,7 @@ TEST(OutOfMemory, TheGameHandlerShowsMessages128And129AndEndsWithCode1) {
         qUtlSetOutOfMemoryHandler(Vantir2App::OnOutOfMemory);
         qUtlMalloc(-1);
       },
-      ::testing::ExitedWithCode(1), "Out of Memory: The program has run out of memory");
+      ::testing::ExitedWithCode(1), "Memory Error: Fatal out-of-memory error");
 }
 
 }  // namespace

@@ -9,11 +9,10 @@
 #include <regex>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "app_fixture.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlLog.h"
+#include "test_temp_dir.h"
 
 namespace apptest {
 namespace {
@@ -247,9 +246,8 @@ TEST(FileErrorText, CausesMapToTheirTextsAndUnknownCausesToUnknownError) {
 // The engine start writes to standard output, so it runs in a child process
 // whose output goes to a log file.
 TEST(InitEngine, PrintsOneLinePerModuleInOrderWithTheGivenSpacingAndSetsRunning) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kelvo_init_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string base = (dir / "engine").string();
+  TestTempDir dir;
+  std::string base = (dir.path() / "engine").string();
   EXPECT_EXIT(
       {
         qUtlOpenLogs(base.c_str());
@@ -275,7 +273,6 @@ TEST(InitEngine, PrintsOneLinePerModuleInOrderWithTheGivenSpacingAndSetsRunning)
       "qImgInit:  (PASSED|FAILED)\n"
       "qInInit:  (PASSED|FAILED)\n");
   EXPECT_TRUE(std::regex_match(text.str(), expected)) << text.str();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app_fixture.h"
 #include "platform/plat_paint.h"
 #include "qUtil/qUtlBytes.h"
+#include "test_temp_dir.h"
 
 namespace apptest {
 namespace {
@@ -92,11 +93,6 @@ std::vector<uint8_t> bmp24(int width, int height, const std::vector<uint32_t>& r
 
 class BitmapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kelvo_bmp_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string write(const std::vector<uint8_t>& bytes) {
     std::string path = (dir / "b.bmp").string();
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -104,7 +100,8 @@ class BitmapTest : public ::testing::Test {
     std::fclose(f);
     return path;
   }
-  std::filesystem::path dir;
+  TestTempDir temp;
+  const std::filesystem::path& dir = temp.path();
 };
 
 TEST_F(BitmapTest, A24BitBitmapReadsTopRowFirstInTheScreenFormat) {
@@ -137,10 +134,7 @@ TEST_F(BitmapTest, MissingTruncatedOrForeignFilesGiveAnEmptyBitmap) {
 }
 
 TEST(SplashResource, TheBuildDrawsAScreenSizedBitmapTheFrameCanRead) {
-  // Tests run in build/<preset>/tests/engine/app.
-  const char* build = std::getenv("KELVO_BUILD_DIR");
-  std::string root = build ? build : "../../..";
-  QAppBitmap b = qAppLoadBitmap((root + "/run/game/resources/GAMEBMP.bmp").c_str());
+  QAppBitmap b = qAppLoadBitmap(KELVO_RUN_DIR "/resources/GAMEBMP.bmp");
   EXPECT_EQ(b.width, 640);
   EXPECT_EQ(b.height, 480);
 }

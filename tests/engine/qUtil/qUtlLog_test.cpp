@@ -2,8 +2,6 @@
 // so the test runner keeps its own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <sstream>
 
 #include "qUtil/qUtlLog.h"
+#include "test_temp_dir.h"
 #include "qUtil/qUtlRunning.h"
 
 namespace {
@@ -24,15 +23,8 @@ std::string slurp(const std::filesystem::path& p) {
 
 class LogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("kelvo_log_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  TestTempDir temp;
+  const std::filesystem::path& dir = temp.path();
 };
 
 TEST_F(LogTest, EachLogStartsWithTheHeaderAndReceivesItsStream) {
