@@ -9,6 +9,8 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include "app_fixture.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlLog.h"
@@ -219,14 +221,24 @@ TEST_F(AppTest, AFailedEngineStartShutsDownAndRunsExitInstanceWithoutQuitting) {
   while (platPeekMessage(&m, true)) EXPECT_NE(m.message, static_cast<uint32_t>(PLAT_WM_QUIT));
 }
 
-TEST_F(AppTest, AnExceptionThatReachesTheLoopEndsItWithANonZeroCode) {
+bool exitedWithFailure(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
+
+TEST_F(AppTest, AnExceptionThatReachesTheLoopShowsItsBoxAndEndsWithANonZeroCode) {
+  struct Case {
+    std::function<void()> thrower;
+    const char* box;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "Memory Error: Fatal out-of-memory error, Freeing some disk space may help"},
+      {[] { throw PlatFileException(13); }, "File Error: The disk is full\\."},
+      {[] { throw 5; }, "General Error: Fatal error, please contact tech support"},
+  };
   RecordingState a("A");
   enter({&a});
-  a.on_tick = [] { throw std::bad_alloc(); };
-  EXPECT_EQ(app->Run(), QAPP_FATAL_EXIT_CODE);
-  a.on_tick = [] { throw PlatFileException(13); };
-  EXPECT_EQ(app->Run(), QAPP_FATAL_EXIT_CODE);
-  EXPECT_EQ(app->exits, 0);
+  for (const Case& c : cases) {
+    a.on_tick = c.thrower;
+    // The headless box is a line on standard error.
+    EXPECT_EXIT(std::exit(app->Run()), exitedWithFailure, c.box);
+  }
 }
 
 TEST(FileErrorText, CausesMapToTheirTextsAndUnknownCausesToUnknownError) {
