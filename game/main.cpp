@@ -1,26 +1,24 @@
-// Program entry: opens the main window and runs until it is closed.
+// Program entry: the application starts, runs its loop and ends with its
+// exit code.
 #include <cstdio>
 
+#include "game/Vantir2App.h"
 #include "platform/plat_window.h"
 
-namespace {
-
-int64_t frameProc(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
-  return platDefWindowProc(window, message, wparam, lparam);
-}
-
-}  // namespace
-
 int main() {
-  PlatWindow* window = platWindowCreate("Kelvo", 640, 480, frameProc, nullptr);
-  if (!window) {
-    std::fprintf(stderr, "kelvo: cannot open the main window\n");
-    return 1;
+  int code;
+  {
+    Vantir2App app;
+    if (app.InitInstance()) {
+      code = app.Run();
+    } else {
+      code = app.ExitInstance();
+      if (!app.GetFrame() || !app.GetFrame()->GetSafeHwnd()) {
+        std::fprintf(stderr, "kelvo: cannot open the main window\n");
+        code = 1;
+      }
+    }
   }
-  PlatMessage message;
-  int code = 0;
-  while (platGetMessage(&message)) platDispatchMessage(&message);
-  code = static_cast<int>(message.wparam);
   platShutdown();
   return code;
 }

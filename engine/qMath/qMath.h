@@ -134,6 +134,7 @@ void qMthLoadMatrix(const Matrix34* m);
 // Copies only the 3x3 part (nine floats by rows).
 void qMthLoadRotation(const float r[9]);
 void qMthGetTop(Matrix34* out);
+// Write access to the top, so it clears the identity flag like a transform.
 Matrix34* qMthTopMatrix();
 int qMthTopIsIdentity();
 // top = m.top (m applied first). An identity top becomes a copy of m in every

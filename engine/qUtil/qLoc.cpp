@@ -1,6 +1,10 @@
 // Localisation wrappers over the message library.
 #include "qUtil/qLoc.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "qError/qError.h"
 
 namespace {
@@ -39,9 +43,14 @@ int _QLocFormatMessage(char* buffer, int size, int id, const PlatMsgArg* args, i
     buffer[0] = 0;
     return 0;
   }
-  int length = platMsgTableFormat(s_library, static_cast<uint32_t>(id), buffer, size, args, arg_count);
-  if (length > 2 && buffer[length - 2] == '\r') buffer[length - 2] = 0;
-  return length;
+  // Two characters of room beyond the buffer, so that a line break the
+  // buffer would split is still seen and cut whole, never leaving a bare CR.
+  std::string text(static_cast<size_t>(size) + 2, '\0');
+  int length = platMsgTableFormat(s_library, static_cast<uint32_t>(id), text.data(), size + 2, args, arg_count);
+  if (length > 2 && text[length - 2] == '\r') text[length - 2] = 0;
+  std::strncpy(buffer, text.c_str(), static_cast<size_t>(size) - 1);
+  buffer[size - 1] = 0;
+  return std::min(length, size - 1);
 }
 
 char* QLocMessage(int id) {

@@ -15,8 +15,9 @@ int _QLocFormatMessage(char* buffer, int size, int id, const PlatMsgArg* args, i
 
 // Formats message id with the arguments as its inserts into buffer (at most
 // size - 1 characters and a terminator). A text ending in CR LF loses them,
-// unless it is two characters or fewer. Returns the length before that cut;
-// 0 and an empty buffer when the message does not exist.
+// unless it is two characters or fewer, also when the buffer would split
+// them. Returns the length before that cut, at most size - 1; 0 and an empty
+// buffer when the message does not exist.
 template <typename... Args>
 int QLocFormatMessage(char* buffer, int size, int id, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {

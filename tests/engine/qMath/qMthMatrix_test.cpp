@@ -45,14 +45,21 @@ TEST_F(MatrixStack, IdentityFlagFollowsLoadsAndIsClearedByEveryTransform) {
   EXPECT_EQ(qMthTopIsIdentity(), 1);
 
   // Each transform on an identity top clears the flag.
+  static const Matrix34 one = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
   void (*ops[])() = {[] { qMthScale(1, 1, 1); }, [] { qMthRotateX(0); }, [] { qMthRotateY(0); },
-                     [] { qMthRotateZ(0); }, [] { qMthLoadMatrix(qMthTopMatrix()); },
-                     [] { qMthMultiply(qMthTopMatrix(), 1); }};
+                     [] { qMthRotateZ(0); }, [] { qMthLoadMatrix(&one); },
+                     [] { qMthMultiply(&one, 1); }};
   for (auto op : ops) {
     qMthLoadIdentity();
     op();
     EXPECT_EQ(qMthTopIsIdentity(), 0);
   }
+
+  // A write through the top's pointer is not skipped as if it were the identity.
+  qMthLoadIdentity();
+  qMthTopMatrix()->t = {4.0f, 5.0f, 6.0f};
+  EXPECT_EQ(qMthTopIsIdentity(), 0);
+  EXPECT_VEC3_NEAR(Through({1.0f, 0.0f, 0.0f}), 5.0f, 5.0f, 6.0f, 0.0f);
   qMthPop();
   qMthPop();
 }

@@ -38,6 +38,7 @@ class LocTest : public ::testing::Test {
             {103, "no break"},
             {104, "%1 scored %2!d!%n"},
             {105, std::string(300, 'L') + "\r\n"},
+            {106, std::string(QLOC_MESSAGE_SIZE - 2, 'M') + "\r\n"},
             {500, "Beenden\r\n"},
         },
         {{"Quit", 500}, {"Ready", 100}}, with_index);
@@ -63,6 +64,20 @@ TEST_F(LocTest, TrailingLineBreakIsCutUnlessTextIsTwoCharactersOrFewer) {
     EXPECT_STREQ(buffer, c.text) << c.id;
     EXPECT_STREQ(QLocMessage(c.id), c.text) << c.id;
   }
+}
+
+// The buffer ends between CR and LF: the text fits once its line break is
+// cut, and must not come back ending in a bare CR.
+TEST_F(LocTest, LineBreakSplitByTheBufferIsStillCutWhole) {
+  ASSERT_TRUE(loadLibrary());
+  char buffer[8];
+  EXPECT_EQ(QLocFormatMessage(buffer, 7, 100), 6);
+  EXPECT_STREQ(buffer, "Ready");
+  EXPECT_EQ(QLocFormatMessage(buffer, 6, 100), 5);
+  EXPECT_STREQ(buffer, "Ready");
+  EXPECT_EQ(QLocFormatMessage(buffer, 4, 100), 3);
+  EXPECT_STREQ(buffer, "Rea");
+  EXPECT_EQ(std::string(QLocMessage(106)), std::string(QLOC_MESSAGE_SIZE - 2, 'M'));
 }
 
 TEST_F(LocTest, FormatMessageFillsInsertsFromItsArguments) {

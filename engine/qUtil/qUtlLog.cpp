@@ -1,0 +1,41 @@
+// Log files over the platform's stream redirection. Paths are built as
+// strings, so no name or temporary directory is too long.
+#include "qUtil/qUtlLog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/plat_file.h"
+#include "platform/plat_stream.h"
+#include "qUtil/qUtlRunning.h"
+
+namespace {
+
+bool g_err_open = false;
+bool g_out_open = false;
+
+bool openLog(FILE* stream, const char* name, const char* suffix, const char* fallback) {
+  std::string path = std::string(name) + suffix;
+  if (platRedirectStream(stream, path.c_str()) != 0) {
+    std::string temp = platTempDir();
+    if (temp.empty() || platRedirectStream(stream, (temp + fallback).c_str()) != 0) return false;
+  }
+  std::fputs("File started\n---\n", stream);
+  std::fflush(stream);
+  return true;
+}
+
+}  // namespace
+
+void qUtlOpenLogs(const char* name) {
+  qutl_main_window = nullptr;
+  if (!name) return;
+  g_err_open = openLog(stderr, name, ".err", "kelvo.err") || g_err_open;
+  g_out_open = openLog(stdout, name, ".out", "kelvo.out") || g_out_open;
+}
+
+void qUtlCloseLogs() {
+  if (g_out_open) platRestoreStream(stdout);
+  if (g_err_open) platRestoreStream(stderr);
+  g_out_open = g_err_open = false;
+}

@@ -1,0 +1,20 @@
+// The engine-running flag, the program's main window and the utility
+// module's start-up and shutdown steps.
+#pragma once
+#include <cstdint>
+
+struct PlatWindow;
+
+extern int32_t qutl_running;  // 0 until the engine start ends
+// Set by the game's frame after it creates its window; qUtlOpenLogs clears it.
+extern PlatWindow* qutl_main_window;
+
+void qUtlSetRunning(int running);
+// 0 under video driver type 2, else the flag. The frame shows its splash and
+// leaves the video layer alone while this is 0.
+int qUtlIsRunning();
+
+// Empty start-up step; 0.
+int qUtlInit();
+// Frees the global path list; 0.
+int qUtlShutdown();

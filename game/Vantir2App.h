@@ -1,0 +1,42 @@
+// The game's application and frame: as much as the shell needs to run until
+// the game's own start-up arrives. The frame's "New Game" command starts the
+// engine; the program queues it itself once the frame is up.
+#pragma once
+#include "app/CQGameApp.h"
+#include "app/CQGameFrame.h"
+
+enum { VANTIR_CMD_NEW_GAME = 104 };
+
+// The state the engine enters when it starts.
+class CDemoIntroState : public CQGameState {
+ public:
+  int Tick() override;
+};
+
+class Vantir2Frame : public CQGameFrame {
+ public:
+  Vantir2Frame();
+  std::string GetTitle() const override { return "Vantir II: Ember Gate"; }
+  void OnCommand(int id) override;
+};
+
+class Vantir2App : public CQGameApp {
+ public:
+  Vantir2App();
+  int InitInstance() override;
+  CQGameFrame* CreateMainFrame() override { return new Vantir2Frame; }
+  void OnIdleWait(int) override {}
+  // The frame's "New Game".
+  int StartGame() {
+    StartEngine();
+    return 1;
+  }
+  // The fatal allocation-failure handler: a box with messages 128 and 129,
+  // then exit code 1.
+  [[noreturn]] static void OnOutOfMemory();
+
+  CDemoIntroState demo_intro_state;
+};
+
+// The text of a message of the out-of-memory box (128 the caption, 129 the text).
+const char* Vantir2Message(int id);

@@ -1,0 +1,13 @@
+// Showing 16-bit pixels in the main window: the splash before the video layer
+// owns the window. Later presenters draw over the same window.
+#pragma once
+#include <cstdint>
+
+struct PlatWindow;
+
+// Copies a w x h block of RGB565 pixels (rows pitch_bytes apart) to the
+// window's top-left corner and shows it; the rest of the window is black.
+// Headless: nothing is shown, the call is only counted.
+void platWindowPaint(PlatWindow* window, const uint16_t* rgb565, int w, int h, int pitch_bytes);
+// Paints that reached the main window since the layer started (tests).
+unsigned platWindowPaintCount();

@@ -1,0 +1,56 @@
+// Redirection by descriptor: the FILE object stays the same, so code that
+// already holds stdout or stderr keeps writing through it.
+#include "platform/plat_stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/plat_file.h"
+
+namespace {
+std::mutex g_lock;
+std::map<int, int> g_saved;  // stream descriptor -> duplicate of its original target
+}  // namespace
+
+int platRedirectStream(FILE* stream, const char* path) {
+  if (!stream || !path) return -1;
+  std::string native = platResolvePath(path);
+  int file = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return -1;
+  std::lock_guard<std::mutex> lock(g_lock);
+  std::fflush(stream);
+  int fd = fileno(stream);
+  if (fd < 0) {
+    ::close(file);
+    return -1;
+  }
+  if (!g_saved.count(fd)) {
+    int saved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (saved < 0) {
+      ::close(file);
+      return -1;
+    }
+    g_saved[fd] = saved;
+  }
+  int ok = ::dup2(file, fd);
+  ::close(file);
+  std::clearerr(stream);
+  return ok < 0 ? -1 : 0;
+}
+
+void platRestoreStream(FILE* stream) {
+  if (!stream) return;
+  std::lock_guard<std::mutex> lock(g_lock);
+  std::fflush(stream);
+  int fd = fileno(stream);
+  auto it = g_saved.find(fd);
+  if (it == g_saved.end()) return;
+  ::dup2(it->second, fd);
+  ::close(it->second);
+  g_saved.erase(it);
+  std::clearerr(stream);
+}

@@ -1,0 +1,90 @@
+// The log files. The standard streams are redirected only in child processes,
+// so the test runner keeps its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "qUtil/qUtlLog.h"
+#include "test_temp_dir.h"
+#include "qUtil/qUtlRunning.h"
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  TestTempDir temp;
+  const std::filesystem::path& dir = temp.path();
+};
+
+TEST_F(LogTest, EachLogStartsWithTheHeaderAndReceivesItsStream) {
+  std::string base = (dir / "kelvo").string();
+  EXPECT_EXIT(
+      {
+        qUtlOpenLogs(base.c_str());
+        std::printf("kModInit:  PASSED\n");
+        std::fprintf(stderr, "an error line\n");
+        qUtlCloseLogs();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp(base + ".out"), "File started\n---\nkModInit:  PASSED\n");
+  EXPECT_EQ(slurp(base + ".err"), "File started\n---\nan error line\n");
+}
+
+TEST_F(LogTest, ALogThatCannotBeOpenedGoesToTheTemporaryDirectory) {
+  std::filesystem::path temp = dir / "temp";
+  std::filesystem::create_directories(temp);
+  std::string base = (dir / "no_such_dir" / "kelvo").string();
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", temp.c_str(), 1);
+        qUtlOpenLogs(base.c_str());
+        std::printf("out\n");
+        qUtlCloseLogs();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp(temp / "kelvo.out"), "File started\n---\nout\n");
+  EXPECT_EQ(slurp(temp / "kelvo.err"), "File started\n---\n");
+}
+
+TEST_F(LogTest, ANameLongerThanAnyFixedBufferIsUsedWhole) {
+  std::string base = (dir / std::string(150, 'n')).string();
+  EXPECT_EXIT(
+      {
+        qUtlOpenLogs(base.c_str());
+        qUtlCloseLogs();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp(base + ".out"), "File started\n---\n");
+}
+
+TEST_F(LogTest, ClosingTheLogsGivesTheStreamsBackAndANullNameOpensNothing) {
+  std::string base = (dir / "kelvo").string();
+  EXPECT_EXIT(
+      {
+        qUtlOpenLogs(base.c_str());
+        qUtlCloseLogs();
+        std::fprintf(stderr, "back on the terminal\n");
+        qutl_main_window = reinterpret_cast<PlatWindow*>(8);
+        qUtlOpenLogs(nullptr);
+        std::fprintf(stderr, "still there\n");
+        std::exit(qutl_main_window == nullptr ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "back on the terminal\nstill there");
+  EXPECT_EQ(slurp(base + ".err"), "File started\n---\n");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// qrd: compiles reader text sources to node streams and decompiles them.
+//   qrd compile SRC OUT    text to stream; errors as SRC:LINE:COLUMN
+//   qrd decompile IN       stream to text on standard output
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qrd_text.h"
+
+namespace {
+
+bool readFile(const char* path, std::string* data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Written beside the target and renamed over it, so a failed build never
+// leaves a half-written stream for the packer to pick up.
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      out.close();
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: qrd compile SRC OUT\n       qrd decompile IN\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string command = argv[1];
+  if (command == "compile" && argc == 4) {
+    std::string text;
+    if (!readFile(argv[2], &text)) {
+      std::fprintf(stderr, "qrd: cannot read %s\n", argv[2]);
+      return 1;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!qrdCompile(text, argv[2], &bytes, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    if (!writeFile(argv[3], bytes)) {
+      std::fprintf(stderr, "qrd: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    return 0;
+  }
+  if (command == "decompile" && argc == 3) {
+    std::string data;
+    if (!readFile(argv[2], &data)) {
+      std::fprintf(stderr, "qrd: cannot read %s\n", argv[2]);
+      return 1;
+    }
+    std::string text, error;
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    if (!qrdDecompile(bytes, &text, &error)) {
+      std::fprintf(stderr, "%s: error: %s\n", argv[2], error.c_str());
+      return 1;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  return usage();
+}
