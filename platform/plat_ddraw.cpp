@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/plat_paint.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_window.h"
 
@@ -46,22 +47,12 @@ struct Fault {
   int times = 0;
 };
 
-struct Presenter {
-  SDL_Window* window = nullptr;
-  uint32_t window_id = 0;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;
-  uint32_t format = 0;
-};
-
 std::recursive_mutex g_lock;
 bool g_configured = false;
 PlatDDConfig g_config;
 std::array<Fault, static_cast<size_t>(PlatDDOp::Count)> g_faults;
 std::array<int, static_cast<size_t>(PlatDDOp::Count)> g_calls{};
 unsigned g_presents = 0;
-Presenter g_presenter;
 
 const PlatDDConfig& config() {
   if (!g_configured) {
@@ -128,44 +119,22 @@ bool rectOf(const PlatDDSurface* s, const PlatDDRect* r, PlatDDRect* out) {
   return true;
 }
 
-void dropPresenter() {
-  // The renderer owns the texture; destroying the renderer elsewhere frees it.
-  if (g_presenter.texture && g_presenter.window && SDL_GetWindowFromID(g_presenter.window_id) == g_presenter.window &&
-      SDL_GetRenderer(g_presenter.window) == g_presenter.renderer)
-    SDL_DestroyTexture(g_presenter.texture);
-  g_presenter = Presenter{};
-}
-
-// Shows a primary in the main window: one texture of the primary's own format.
+// Shows a primary in the main window through the window paint, scaled to
+// the window by the renderer's logical size (full screen keeps the aspect).
 void show(PlatDDSurface* primary) {
   ++g_presents;
   if (platBackend() != PlatBackend::Sdl) return;
   SDL_Window* window = platSdlWindow();
   if (!window) return;
+  // The window's renderer lasts as long as the window (SDL frees it with it).
   SDL_Renderer* renderer = SDL_GetRenderer(window);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) return;
-  uint32_t format = primary->format.green_mask == 0x03E0 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-  if (g_presenter.window != window || g_presenter.window_id != SDL_GetWindowID(window) ||
-      g_presenter.renderer != renderer || g_presenter.width != primary->width ||
-      g_presenter.height != primary->height || g_presenter.format != format) {
-    dropPresenter();
-    g_presenter.texture =
-        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, primary->width, primary->height);
-    if (!g_presenter.texture) return;
-    g_presenter.window = window;
-    g_presenter.window_id = SDL_GetWindowID(window);
-    g_presenter.renderer = renderer;
-    g_presenter.width = primary->width;
-    g_presenter.height = primary->height;
-    g_presenter.format = format;
-    SDL_RenderSetLogicalSize(renderer, primary->width, primary->height);
-  }
-  SDL_UpdateTexture(g_presenter.texture, nullptr, primary->memory.data(), primary->pitch);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, g_presenter.texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+  int lw = 0, lh = 0;
+  SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+  if (lw != primary->width || lh != primary->height) SDL_RenderSetLogicalSize(renderer, primary->width, primary->height);
+  platWindowPaintPixels(platMainWindow(), primary->memory.data(), primary->width, primary->height, primary->pitch,
+                        primary->format.green_mask == 0x03E0);
 }
 
 uint32_t envMegabytes() {
