@@ -1,14 +1,17 @@
 // The game's application object and frame, reduced to the shell's needs.
 #include "game/Vantir2App.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/qAppSeams.h"
+#include "app/qAppSettings.h"
 #include "qError/qError.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
 
 int CDemoIntroState::Tick() {
   qUtlTimerUpdate();
@@ -35,6 +38,41 @@ int Vantir2App::InitInstance() {
   if (!CQGameApp::InitInstance()) return 0;
   platPostMessage(GetFrame()->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
   return 1;
+}
+
+int Vantir2App::InitEngine(PlatWindow* window) {
+  if (!CQGameApp::InitEngine(window)) return 0;
+  if (OpenGameVideo(window) != 0) {
+    platMessageBox("Video Error:", "Failed to initalize video device", PLAT_MB_ICONERROR);
+    return 0;
+  }
+  return 1;
+}
+
+namespace {
+int settingOr(const char* name, int fallback) {
+  QSetting* s = qAppFindSetting(name);
+  return s && s->kind == QSETTING_INT ? s->value.i : fallback;
+}
+}  // namespace
+
+int OpenGameVideo(PlatWindow* window) {
+  // The game forces full screen at every start, whatever the registry held.
+  int r = qVidOpen(window, settingOr("D3DFlag", 0), 1, settingOr("VMode", QVID_640x480x16));
+  if (r != 0 && r != QVID_ERR_ALREADY_OPEN) {
+    std::printf("Error opening video... ABORTING RUN\n");
+    std::fflush(stdout);
+    return r;
+  }
+  // Both pages of a flipping chain start black.
+  int old = qVidSetClearEnable(1);
+  qVidClearRender(nullptr);
+  qVidClearBack(nullptr);
+  qVidPresent(nullptr, nullptr, 1, 1);
+  qVidClearBack(nullptr);
+  qVidPresent(nullptr, nullptr, 1, 1);
+  qVidSetClearEnable(old);
+  return 0;
 }
 
 void Vantir2App::OnOutOfMemory() {
