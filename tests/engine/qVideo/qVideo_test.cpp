@@ -455,6 +455,23 @@ TEST_F(VideoTest, PresentShowsTheBackBufferAndCountsTheFrame) {
   EXPECT_EQ(qVidPresent(nullptr, nullptr, 1, 1), static_cast<int>(0x5a56ffff));
 }
 
+TEST_F(VideoTest, TheDirect3DLayoutRendersIntoTheChainAndFlipsIt) {
+  init();
+  ASSERT_EQ(qVidSelectDevice(0), 1);
+  ASSERT_EQ(open(QVID_640x480x16, 1, 1), 0);
+  EXPECT_EQ(qVidState.flip_chain, 1);
+  EXPECT_EQ(qVidGetDepthBits(), 16);
+  EXPECT_EQ(platDDSurfacePlacement(qVidState.back.surface), PlatDDPlacement::System);
+  ASSERT_EQ(qVidLockRender(), 0);
+  pixel(qVidState.render, 3, 3) = 0x0F0F;
+  qVidUnlockRender();
+  platDDInjectFault(PlatDDOp::Flip, DDERR_WASSTILLDRAWING, 2);
+  EXPECT_EQ(qVidPresent(nullptr, nullptr, 1, 0), 0);
+  ASSERT_EQ(qVidLockPrimary(), 0);
+  EXPECT_EQ(pixel(qVidState.primary, 3, 3), 0x0F0F);
+  qVidUnlockPrimary();
+}
+
 TEST_F(VideoTest, APresentWithoutSurfacesDrawsNothing) {
   init();
   EXPECT_EQ(qVidPresent(nullptr, nullptr, 1, 1), 1024);
