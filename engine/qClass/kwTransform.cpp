@@ -88,6 +88,13 @@ void placeInWorld(Node* world, Node* node, const float extent[4]) {
   }
 }
 
+// A child's box changed: the parent's children box is recomputed in this flush.
+void queueParent(Node* parent) {
+  parent->update_flags |= KW_UPDATE_CHILDREN_BBOX;
+  parent->flags |= KW_NEEDS_UPDATE;
+  if (!(parent->flags & KW_ON_UPDATE_LIST)) kwListAddLast(KW_LIST_UPDATE, parent);
+}
+
 // Runs fn with the node-to-world matrix on the top of a pushed level.
 template <typename Fn>
 int withWorldMatrix(Node* node, Fn fn) {
@@ -169,7 +176,12 @@ int kwNodeUpdateBBox(Node* node) {
     const float* from = graphics ? node->graphics_bbox : node->children_bbox;
     for (int k = 0; k < 6; ++k) node->bbox[k] = from[k];
   } else {
+    // A box that goes away must leave the parents' children boxes too.
+    bool had_box = node->flags & KW_BBOX_VALID;
     node->flags &= ~KW_BBOX_VALID;
+    if (had_box)
+      for (int i = 0; i < node->parent_count; ++i)
+        if (node->parents[i]->class_type != KW_CLASS_WORLD) queueParent(node->parents[i]);
     return KW_OK;
   }
   node->flags |= KW_BBOX_VALID;
@@ -180,7 +192,9 @@ int kwNodeUpdateBBox(Node* node) {
   bool have_extent = false;
   float extent[4] = {0, 0, 0, 0};  // min x, min z, max x, max z
   for (Node* parent : parents) {
-    if (parent->class_type == KW_CLASS_WORLD) {
+    if (parent->class_type != KW_CLASS_WORLD) {
+      queueParent(parent);
+    } else {
       if (!have_extent) {
         Vec3 corners[8];
         kwNodeGetBBoxCorners(node, corners);
@@ -193,10 +207,6 @@ int kwNodeUpdateBBox(Node* node) {
         have_extent = true;
       }
       placeInWorld(parent, node, extent);
-    } else {
-      parent->update_flags |= KW_UPDATE_CHILDREN_BBOX;
-      parent->flags |= KW_NEEDS_UPDATE;
-      if (!(parent->flags & KW_ON_UPDATE_LIST)) kwListAddLast(KW_LIST_UPDATE, parent);
     }
   }
   return KW_OK;

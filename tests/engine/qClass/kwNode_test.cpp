@@ -193,7 +193,7 @@ TEST_F(NodePool, flag_setters_zone_and_the_zone_check_that_only_clears) {
 }
 
 TEST_F(NodePool, a_release_or_delete_refused_for_a_model_or_links_changes_nothing) {
-  FakeModel model;
+  FakeModel& model = fakeModel();
   model.box[3] = 1;
   Node* with_model = kwNodeNew();
   kwNodeSetGraphics(with_model, asModel(&model));
@@ -307,7 +307,8 @@ TEST_F(NodePool, a_priority_out_of_range_takes_the_node_off_every_list_and_refus
 }
 
 TEST_F(NodePool, attaching_a_model_takes_a_reference_and_its_box_and_queues_the_node) {
-  FakeModel m1, m2;
+  FakeModel& m1 = fakeModel();
+  FakeModel& m2 = fakeModel();
   m1.box[0] = -1;
   m1.box[4] = 2;
   Node* n = kwNodeNew();

@@ -4,7 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -120,6 +123,13 @@ inline int standInAddChild(Node* world, Node* node) {
 class SceneTest : public ::testing::Test {
  protected:
   StandInPartition partition;
+  std::deque<FakeModel> models;  // outlive the nodes, which are torn down after the test body
+
+  FakeModel& fakeModel(std::initializer_list<float> box = {0, 0, 0, 0, 0, 0}) {
+    FakeModel& m = models.emplace_back();
+    std::copy(box.begin(), box.end(), m.box);
+    return m;
+  }
 
   void SetUp() override {
     kwNodeArrayShutdown();
