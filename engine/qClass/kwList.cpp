@@ -61,6 +61,20 @@ void unlink(KWNodeList& list, KWListCell* cell) {
   if (g_delete_next == cell) g_delete_next = cell->next;
 }
 
+void markCell(KWNodeList* list, KWListCell* cell) {
+  cell->deleted = 1;
+  if (list) ++list->deleted_count;
+}
+
+// The list a cell is linked into, found through its head.
+KWNodeList* listOf(KWListCell* cell) {
+  if (!cell) return nullptr;
+  while (cell->prev) cell = cell->prev;
+  for (KWNodeList& l : kwNodeLists)
+    if (l.head == cell) return &l;
+  return nullptr;
+}
+
 bool isWorld(const Node* node) { return node->class_type == KW_CLASS_WORLD; }
 
 // A node joining the update list drags its non-world ancestors after it, so
@@ -170,7 +184,7 @@ int kwListRemove(int list, Node* node) {
   if (!l.head) return 1;
   for (KWListCell* cell = l.head; cell; cell = cell->next) {
     if (cell->node == node && !cell->deleted) {
-      cell->deleted = 1;
+      markCell(&l, cell);
       l.has_deleted = 1;
       break;
     }
@@ -195,10 +209,12 @@ int kwNodeRemoveFromLists(Node* node) {
 int kwListPurgeOne(int list) {
   if (!g_walk) return 0;
   KWNodeList& l = kwNodeLists[list];
+  int remaining = l.deleted_count;
   KWListCell* cell = l.head;
   while (cell) {
     KWListCell* next = cell->next;
     if (cell->deleted) {
+      if (--remaining == 0) next = nullptr;
       if (list == KW_LIST_UPDATE && (cell->node->flags & KW_NEEDS_UPDATE)) {
         cell->deleted = 0;  // queued again since it was taken off: keep its place
       } else {
@@ -210,6 +226,7 @@ int kwListPurgeOne(int list) {
     cell = next;
   }
   l.has_deleted = 0;
+  l.deleted_count = 0;
   return 0;
 }
 
@@ -253,10 +270,11 @@ int kwListWalkFlag() { return g_walk; }
 void kwListRunCallbacks(KWListCell* cell) {
   int saved = g_walk;
   g_walk = 0;
+  KWNodeList* owner = listOf(cell);
   for (; cell; cell = cell->next) {
     Node* node = cell->node;
-    if (!node->action_callback)
-      cell->deleted = 1;
+    if (!node->action_callback && !cell->deleted)
+      markCell(owner, cell);
     else if (!cell->deleted && (node->flags & KW_ACTIVE))
       node->action_callback(node);
   }
@@ -358,7 +376,7 @@ int kwListDeleteAll(int list) {
       g_delete_next = cell->next;
       if (cell->deleted) continue;
       if (!kwNodeInUse(cell->node)) {
-        cell->deleted = 1;  // a stale cell: its record went back to the pool
+        markCell(&l, cell);  // a stale cell: its record went back to the pool
         continue;
       }
       any_live = true;

@@ -34,6 +34,10 @@ struct KWNodeList {
   KWListCell* head;
   KWListCell* tail;
   int32_t has_deleted;
+  // Marked cells not yet purged, so that a purge can stop after the last of
+  // them instead of walking the whole list (the update list is purged after
+  // every node a flush updates). 0 means unknown: the purge walks it all.
+  int32_t deleted_count;
 };
 
 extern KWNodeList kwNodeLists[KW_LIST_COUNT];

@@ -241,6 +241,28 @@ TEST_F(NodeLists, remove_answers_1_only_for_an_empty_list_and_marks_nothing_for_
   EXPECT_EQ(kwNodeLists[KW_LIST_CAMERAS].tail, nullptr);
 }
 
+TEST_F(NodeLists, a_purge_unlinks_every_marked_cell_wherever_it_lies_and_keeps_the_rest) {
+  std::vector<Node*> n;
+  for (int i = 0; i < 6; ++i) {
+    n.push_back(kwNodeNew());
+    kwListAddLast(2, n[i]);
+  }
+  n[0]->action_callback = [](Node*) {};  // the direct adds above: only n[0] has a callback
+  n[0]->action_priority = 2;
+  kwListRemove(2, n[5]);
+  kwListRemove(2, n[3]);
+  kwListPurgeOne(2);
+  EXPECT_EQ(listNodes(2, true), (std::vector<Node*>{n[0], n[1], n[2], n[4]}));
+
+  // The walk marks the cells of nodes without callbacks; the next purge takes them.
+  kwListRunCallbacks(kwListHead(2));
+  kwListRemove(2, n[0]);
+  kwListPurgeDeleted();
+  EXPECT_EQ(kwListHead(2), nullptr);
+  EXPECT_EQ(kwNodeLists[2].tail, nullptr);
+  n[0]->action_callback = nullptr;
+}
+
 TEST_F(NodeLists, cells_are_recycled_through_the_pool) {
   int before = kwListCellsInUse();
   std::vector<Node*> nodes;
