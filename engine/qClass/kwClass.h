@@ -35,11 +35,13 @@ int kwClassList(int class_type);
 
 // The world partition as the box update uses it; installed by the world node.
 struct KWWorldPartitionOps {
-  // The cell that holds the x and z extent (min x, min z, max x, max z) in the
-  // world's space; 0 with col and row set, non-zero when none.
-  int (*find_cell_for_bbox)(Node* world, const float extent[4], int* col, int* row);
+  // kwWorldFindCellForBBox: the cell that holds the x and z extent, in the
+  // world's space; (-1, -1) when none.
+  int (*find_cell_for_bbox)(Node* world, int* col, float min_x, float max_x, float min_z, float max_z, int* row);
+  // kwWorldInsertInCell: (-1, -1) makes the node a direct child of the world.
   int (*insert_in_cell)(Node* world, Node* node, int col, int row);
-  void (*cell_touch)(Node* world, int col, int row);
+  // kwWorldCellTouch: the cell's heights must be recomputed.
+  int (*cell_touch)(Node* world, int col, int row);
 };
 void kwSetWorldPartitionOps(const KWWorldPartitionOps* ops);
 const KWWorldPartitionOps* kwGetWorldPartitionOps();

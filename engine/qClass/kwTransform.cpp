@@ -72,12 +72,11 @@ int reportUnrecognized(const char* who, Node* node) {
 }
 
 // Moves a node whose box changed under a world to the cell that now holds it.
-void placeInWorld(Node* world, Node* node, const float extent[4]) {
+void placeInWorld(Node* world, Node* node, const float box[6]) {
   const KWWorldPartitionOps* part = kwGetWorldPartitionOps();
   int col = -1, row = -1;
-  if (!(node->flags & KW_LANDMARK) && part->find_cell_for_bbox &&
-      part->find_cell_for_bbox(world, extent, &col, &row) != 0)
-    col = row = -1;
+  if (!(node->flags & KW_LANDMARK) && part->find_cell_for_bbox)
+    part->find_cell_for_bbox(world, &col, box[0], box[3], box[2], box[5], &row);
   if (col != node->cell_col || row != node->cell_row) {
     const KWClassOps* ops = kwClassGetOps(KW_CLASS_WORLD);
     if (!ops->delete_child || !part->insert_in_cell) return;
@@ -190,24 +189,19 @@ int kwNodeUpdateBBox(Node* node) {
   // Moving to another cell rewrites the parents array.
   std::vector<Node*> parents(node->parents, node->parents + node->parent_count);
   bool have_extent = false;
-  float extent[4] = {0, 0, 0, 0};  // min x, min z, max x, max z
+  float extent[6] = {0, 0, 0, 0, 0, 0};  // the box's corners in the parents' space
   for (Node* parent : parents) {
     if (parent->class_type != KW_CLASS_WORLD) {
       queueParent(parent);
-    } else {
-      if (!have_extent) {
-        Vec3 corners[8];
-        kwNodeGetBBoxCorners(node, corners);
-        float box[6];
-        boundsOfPoints(corners, 8, box);
-        extent[0] = box[0];
-        extent[1] = box[2];
-        extent[2] = box[3];
-        extent[3] = box[5];
-        have_extent = true;
-      }
-      placeInWorld(parent, node, extent);
+      continue;
     }
+    if (!have_extent) {
+      Vec3 corners[8];
+      kwNodeGetBBoxCorners(node, corners);
+      boundsOfPoints(corners, 8, extent);
+      have_extent = true;
+    }
+    placeInWorld(parent, node, extent);
   }
   return KW_OK;
 }

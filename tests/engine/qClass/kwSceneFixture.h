@@ -65,12 +65,13 @@ inline void dropParent(Node* node, Node* parent) {
   }
 }
 
-inline int standInFindCell(Node*, const float e[4], int* col, int* row) {
+inline int standInFindCell(Node*, int* col, float min_x, float max_x, float, float, int* row) {
   const float cell = 100, tol = 12.5f;
-  float cx = (e[0] + e[2]) / 2;
-  if (cx < 0) return 1;
+  float cx = (min_x + max_x) / 2;
+  *col = *row = -1;
+  if (cx < 0) return 0;
   int c = static_cast<int>(cx / cell);
-  if (e[0] < c * cell - tol || e[2] > (c + 1) * cell + tol) return 1;
+  if (min_x < c * cell - tol || max_x > (c + 1) * cell + tol) return 0;
   *col = c;
   *row = 0;
   return 0;
@@ -108,14 +109,12 @@ inline int standInAddChild(Node* world, Node* node) {
   if (!(node->flags & KW_LANDMARK) && (node->flags & KW_BBOX_VALID)) {
     Vec3 c[8];
     kwNodeGetBBoxCorners(node, c);
-    float e[4] = {c[0].x, c[0].z, c[0].x, c[0].z};
+    float lo = c[0].x, hi = c[0].x;
     for (const Vec3& p : c) {
-      e[0] = std::min(e[0], p.x);
-      e[1] = std::min(e[1], p.z);
-      e[2] = std::max(e[2], p.x);
-      e[3] = std::max(e[3], p.z);
+      lo = std::min(lo, p.x);
+      hi = std::max(hi, p.x);
     }
-    if (standInFindCell(world, e, &col, &row)) col = row = -1;
+    standInFindCell(world, &col, lo, hi, 0, 0, &row);
   }
   return standInInsert(world, node, col, row);
 }
@@ -198,7 +197,7 @@ class SceneTest : public ::testing::Test {
       return ops;
     }();
     static const KWWorldPartitionOps part_ops = {standInFindCell, standInInsert,
-                                                 [](Node*, int, int) { ++g_partition->touches; }};
+                                                 [](Node*, int, int) { return ++g_partition->touches, 0; }};
     kwClassSetOps(KW_CLASS_WORLD, &world_ops);
     kwSetWorldPartitionOps(&part_ops);
     Node* w = named(name);
