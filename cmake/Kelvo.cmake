@@ -52,8 +52,12 @@ function(kelvo_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/tests)
+  # The run tree's places reach tests as macros: gtest_discover_tests splits
+  # an ENVIRONMENT list at its semicolons, so only one variable passes that way.
+  target_compile_definitions(${name} PRIVATE
+    KELVO_BUILD_DIR="${CMAKE_BINARY_DIR}" KELVO_RUN_DIR="${KELVO_RUN_DIR}" KELVO_DATA_DIR="${KELVO_DATA_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KELVO_PLATFORM=headless;KELVO_TEST_DATA=${KELVO_DATA_DIR};KELVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "KELVO_PLATFORM=headless"
     DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -111,6 +111,11 @@ int platRemove(const char* path) {
   return std::remove(platResolvePath(path).c_str()) == 0 ? 0 : -1;
 }
 
+int platFileSync(FILE* file) {
+  if (!file || std::fflush(file) != 0) return -1;
+  return ::fsync(::fileno(file)) == 0 ? 0 : -1;
+}
+
 int platRename(const char* from, const char* to) {
   if (!from || !to) return -1;
   return std::rename(platResolvePath(from).c_str(), platResolvePath(to).c_str()) == 0 ? 0 : -1;

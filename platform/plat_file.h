@@ -17,6 +17,8 @@ int platIsDirectory(const char* path);
 // 0 on success (also when the directory already exists), -1 on failure.
 int platMkdir(const char* path);
 int platRemove(const char* path);
+// Flushes a file written for replacing another down to the disk; 0 on success.
+int platFileSync(FILE* file);
 // Replaces `to` atomically when it exists.
 int platRename(const char* from, const char* to);
 // The temporary directory, ending in a separator.

@@ -55,14 +55,18 @@ void start() {
   }
 }
 
-void post(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
+PlatMessage makeMessage(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
   PlatMessage m;
   m.window = window;
   m.message = message;
   m.wparam = wparam;
   m.lparam = lparam;
   m.time = platTickCount();
-  g_layer.queue.push_back(m);
+  return m;
+}
+
+void post(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
+  g_layer.queue.push_back(makeMessage(window, message, wparam, lparam));
   g_posted.notify_all();
 }
 
@@ -264,12 +268,7 @@ int64_t platDispatchMessage(const PlatMessage* message) {
 }
 
 int64_t platSendMessage(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
-  PlatMessage m;
-  m.window = window;
-  m.message = message;
-  m.wparam = wparam;
-  m.lparam = lparam;
-  m.time = platTickCount();
+  PlatMessage m = makeMessage(window, message, wparam, lparam);
   return platDispatchMessage(&m);
 }
 

@@ -134,6 +134,7 @@ void qMthLoadMatrix(const Matrix34* m);
 // Copies only the 3x3 part (nine floats by rows).
 void qMthLoadRotation(const float r[9]);
 void qMthGetTop(Matrix34* out);
+// Write access to the top, so it clears the identity flag like a transform.
 Matrix34* qMthTopMatrix();
 int qMthTopIsIdentity();
 // top = m.top (m applied first). An identity top becomes a copy of m in every
@@ -183,9 +184,11 @@ void qMthLoadInverseCamera();  // top = qMthInverseCamera
 void qMthViewDepths(const Vec3* pts, float* out, int count);
 // top = below.INV: the object transform of the level below, seen from the camera.
 void qMthFaceCamera();
-// For objects that turn about y only, towards the given heading.
+// For objects that turn about y only: the level below turned about y from
+// its own heading to the given one (keeping its place), seen from the camera.
 void qMthFaceCameraYaw(float heading);
-// For objects that turn towards the camera as a whole.
+// For objects that turn towards the camera as a whole: the level below
+// given the camera's orientation (keeping its place), seen from the camera.
 void qMthFaceCameraAxis();
 
 // ------------------------------------------------------------- projection

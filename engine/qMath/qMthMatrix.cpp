@@ -161,7 +161,13 @@ void qMthLoadRotation(const float r[9]) {
 
 void qMthGetTop(Matrix34* out) { *out = *Top("qMthGetTop")->matrix; }
 
-Matrix34* qMthTopMatrix() { return Top("qMthTopMatrix")->matrix; }
+Matrix34* qMthTopMatrix() {
+  // The caller may write through the pointer; a stale identity flag would
+  // make every later product and transform skip what it wrote.
+  QMatrixStackLevel* top = Top("qMthTopMatrix");
+  top->identity = 0;
+  return top->matrix;
+}
 
 int qMthTopIsIdentity() {
   if (qMthStack.refused == 0 && qMthStack.top <= 0) return 1;

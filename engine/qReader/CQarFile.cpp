@@ -125,6 +125,8 @@ int CQarFile::Close() {
   int result = 1;
   if (handle) {
     if (dirty && temp_name_ && !WriteDirectory()) result = 0;
+    // On disk before the rename, so a power cut never leaves a torn file in the old one's place.
+    if (temp_name_ && platFileSync(handle) != 0) failed_ = true;
     if (std::fclose(handle) != 0 && temp_name_) failed_ = true;
     handle = nullptr;
   }

@@ -15,6 +15,7 @@
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qUtil/qUtlBytes.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -48,14 +49,8 @@ Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
 class QarTest : public ::testing::Test {
  protected:
-  fs::path root;
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("kelvo_qar_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
+  TestTempDir temp;
+  const fs::path& root = temp.path();
 
   std::string path(const char* name) { return (root / name).string(); }
   void write(const char* name, const Bytes& bytes) {

@@ -1,8 +1,6 @@
 // Counted strings, file existence and size.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "qUtil/qUtlFile.h"
 #include "qUtil/qUtlMemory.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -90,10 +89,8 @@ TEST(FileHelpers, SizeLeavesThePositionAndExistenceFollowsThePathLayer) {
   std::fclose(f);
   EXPECT_EQ(qUtlFileSize(nullptr), 0);
 
-  std::string dir = testing::TempDir() + "kelvo_FileHelpers";
-  std::remove((dir + "/Some.File").c_str());
-  std::remove(dir.c_str());
-  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  TestTempDir temp;
+  std::string dir = temp.path().string();
   FILE* made = std::fopen((dir + "/Some.File").c_str(), "wb");
   ASSERT_NE(made, nullptr);
   std::fclose(made);
@@ -101,8 +98,6 @@ TEST(FileHelpers, SizeLeavesThePositionAndExistenceFollowsThePathLayer) {
   EXPECT_EQ(qUtlPathExists((dir + "\\").c_str()), 1);
   EXPECT_EQ(qUtlFileExists((dir + "\\other.file").c_str()), 0);
   EXPECT_EQ(qUtlPathExists(nullptr), 0);
-  std::remove((dir + "/Some.File").c_str());
-  std::remove(dir.c_str());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qUtil/qUtlRandom.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,14 +18,9 @@ namespace {
 
 class QarToolTest : public ::testing::Test {
  protected:
-  fs::path root;
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("kelvo_qartool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "in" / "sub");
-  }
-  void TearDown() override { fs::remove_all(root); }
+  TestTempDir temp;
+  const fs::path& root = temp.path();
+  void SetUp() override { fs::create_directories(root / "in" / "sub"); }
 
   // Runs qar in root with the arguments; stdout and stderr land in files.
   int qar(const std::string& args) {

@@ -1,0 +1,382 @@
+// The registry over text files: key paths to folders, values to lines.
+//
+// A hive file holds one value per logical line:
+//   "Name"=dword:0000000a
+//   "Name"=hex:00,00,80,3f
+// Long binary values continue on the next line after a trailing "\". Lines
+// starting with ";" or "#" are comments. Names escape "\" and a quote with "\".
+#include "platform/plat_registry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/plat_file.h"
+
+struct PlatRegValue {
+  std::string name;
+  uint32_t type = PLAT_REG_BINARY;
+  std::vector<uint8_t> data;
+};
+
+struct PlatRegKey {
+  std::string file;    // native path of the hive file
+  std::string banner;  // first comment line: which key of which hive
+  bool writable = false;
+  bool dirty = false;
+  std::vector<PlatRegValue> values;  // in file order, new ones appended
+};
+
+namespace {
+
+// A hive file beyond this is not ours; only its first part is read.
+constexpr size_t kMaxFileBytes = 16u << 20;
+constexpr size_t kBytesPerLine = 16;
+
+std::mutex g_root_lock;
+std::string g_root_override;
+
+const char* hiveFileName(PlatRegHive hive) {
+  return hive == PLAT_HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE.reg" : "HKEY_CURRENT_USER.reg";
+}
+
+const char* hiveName(PlatRegHive hive) {
+  return hive == PLAT_HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+bool hasControlChars(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+// The key's components as folder names; false for a path that could leave
+// the root or does not name a folder ("..", "/", control characters).
+bool splitKeyPath(const char* path, std::vector<std::string>* out) {
+  std::string_view rest(path);
+  bool more = !rest.empty();
+  while (more) {
+    size_t cut = rest.find('\\');
+    std::string_view comp = rest.substr(0, cut);
+    more = cut != std::string_view::npos;
+    rest = more ? rest.substr(cut + 1) : std::string_view();
+    if (comp.empty() || comp == "." || comp == ".." || comp.find('/') != std::string_view::npos ||
+        hasControlChars(comp))
+      return false;
+    out->emplace_back(comp);
+  }
+  if (!out->empty() && sameNoCase(out->front(), "SOFTWARE")) out->erase(out->begin());
+  return true;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = lowerAscii(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void skipSpaces(std::string_view& s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+}
+
+bool parseName(std::string_view& s, std::string* name) {
+  if (s.empty() || s.front() != '"') return false;
+  s.remove_prefix(1);
+  while (!s.empty()) {
+    char c = s.front();
+    s.remove_prefix(1);
+    if (c == '"') return !name->empty();
+    if (c == '\\') {
+      if (s.empty() || (s.front() != '\\' && s.front() != '"')) return false;
+      c = s.front();
+      s.remove_prefix(1);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      return false;
+    }
+    name->push_back(c);
+  }
+  return false;
+}
+
+bool parseDword(std::string_view s, std::vector<uint8_t>* data) {
+  if (s.empty() || s.size() > 8) return false;
+  uint32_t v = 0;
+  for (char c : s) {
+    int d = hexDigit(c);
+    if (d < 0) return false;
+    v = (v << 4) | static_cast<uint32_t>(d);
+  }
+  data->assign({static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                static_cast<uint8_t>(v >> 24)});
+  return true;
+}
+
+bool parseHex(std::string_view s, std::vector<uint8_t>* data) {
+  skipSpaces(s);
+  while (!s.empty()) {
+    if (s.size() < 2 || data->size() >= PLAT_REG_MAX_VALUE) return false;
+    int hi = hexDigit(s[0]), lo = hexDigit(s[1]);
+    if (hi < 0 || lo < 0) return false;
+    data->push_back(static_cast<uint8_t>((hi << 4) | lo));
+    s.remove_prefix(2);
+    skipSpaces(s);
+    if (s.empty()) break;
+    if (s.front() != ',') return false;
+    s.remove_prefix(1);
+    skipSpaces(s);
+    if (s.empty()) return false;  // a trailing comma means a byte is missing
+  }
+  return true;
+}
+
+// One logical line; false (and nothing stored) when it is not a value.
+bool parseValueLine(std::string_view s, PlatRegValue* v) {
+  skipSpaces(s);
+  if (!parseName(s, &v->name)) return false;
+  skipSpaces(s);
+  if (s.empty() || s.front() != '=') return false;
+  s.remove_prefix(1);
+  skipSpaces(s);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.starts_with("dword:")) {
+    v->type = PLAT_REG_DWORD;
+    return parseDword(s.substr(6), &v->data);
+  }
+  if (s.starts_with("hex:")) {
+    v->type = PLAT_REG_BINARY;
+    return parseHex(s.substr(4), &v->data);
+  }
+  return false;
+}
+
+PlatRegValue* findValue(PlatRegKey* key, std::string_view name) {
+  for (PlatRegValue& v : key->values)
+    if (sameNoCase(v.name, name)) return &v;
+  return nullptr;
+}
+
+void storeValue(PlatRegKey* key, PlatRegValue&& v) {
+  if (PlatRegValue* old = findValue(key, v.name)) {
+    old->type = v.type;
+    old->data = std::move(v.data);
+  } else {
+    key->values.push_back(std::move(v));
+  }
+}
+
+void parseHiveText(PlatRegKey* key, std::string_view text) {
+  std::string logical;
+  while (!text.empty()) {
+    size_t cut = text.find('\n');
+    std::string_view line = text.substr(0, cut);
+    text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (logical.empty()) {
+      std::string_view lead = line;
+      skipSpaces(lead);
+      if (lead.empty() || lead.front() == ';' || lead.front() == '#') continue;  // comments never continue
+    }
+    bool continues = !line.empty() && line.back() == '\\';
+    if (continues) line.remove_suffix(1);
+    if (!logical.empty()) skipSpaces(line);
+    logical.append(line);
+    if (continues && !text.empty() && logical.size() < kMaxFileBytes) continue;
+    PlatRegValue v;
+    if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
+    logical.clear();
+  }
+}
+
+bool readHiveFile(const std::string& file, PlatRegKey* key) {
+  FILE* f = platFopen(file.c_str(), "rb");
+  if (!f) return false;
+  std::string text;
+  char buf[8192];
+  size_t n;
+  while (text.size() < kMaxFileBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return false;
+  parseHiveText(key, text);
+  return true;
+}
+
+void appendName(std::string* out, std::string_view name) {
+  out->push_back('"');
+  for (char c : name) {
+    if (c == '\\' || c == '"') out->push_back('\\');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+std::string formatHive(const PlatRegKey* key) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "; " + key->banner + "\n";
+  char word[16];
+  for (const PlatRegValue& v : key->values) {
+    appendName(&out, v.name);
+    if (v.type == PLAT_REG_DWORD) {
+      uint32_t x = static_cast<uint32_t>(v.data[0]) | (static_cast<uint32_t>(v.data[1]) << 8) |
+                   (static_cast<uint32_t>(v.data[2]) << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
+      std::snprintf(word, sizeof word, "%08x", x);
+      out += "=dword:";
+      out += word;
+    } else {
+      out += "=hex:";
+      for (size_t i = 0; i < v.data.size(); ++i) {
+        if (i > 0) out += (i % kBytesPerLine == 0) ? ",\\\n  " : ",";
+        out.push_back(kHex[v.data[i] >> 4]);
+        out.push_back(kHex[v.data[i] & 15]);
+      }
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+int writeHiveFile(const PlatRegKey* key) {
+  std::string text = formatHive(key);
+  std::string temp = key->file + ".tmp";
+  FILE* f = platFopen(temp.c_str(), "wb");
+  if (!f) return PLAT_REG_FAILED;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && platRename(temp.c_str(), key->file.c_str()) == 0) return PLAT_REG_OK;
+  platRemove(temp.c_str());
+  return PLAT_REG_FAILED;
+}
+
+std::string defaultRoot() {
+  // A relative XDG_CONFIG_HOME is to be ignored, as the base-directory rules say.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config";
+  return {};
+}
+
+// The key's folder and hive file, or false when the key cannot be named.
+bool keyLocation(PlatRegHive hive, const char* path, std::string* dir, std::string* file) {
+  if (!path || (hive != PLAT_HKEY_CURRENT_USER && hive != PLAT_HKEY_LOCAL_MACHINE)) return false;
+  std::string root = platRegRoot();
+  if (root.empty()) return false;
+  std::vector<std::string> comps;
+  if (!splitKeyPath(path, &comps)) return false;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  *dir = root;
+  for (const std::string& c : comps) *dir += "/" + c;
+  *file = *dir + "/" + hiveFileName(hive);
+  return true;
+}
+
+PlatRegKey* newKey(PlatRegHive hive, const char* path, std::string file) {
+  auto* key = new PlatRegKey;
+  key->file = std::move(file);
+  key->banner = std::string(hiveName(hive)) + "\\" + path;
+  return key;
+}
+
+// Every missing folder of the path, as mkdir -p makes them.
+bool makeFolders(const std::string& dir) {
+  size_t pos = (!dir.empty() && dir[0] == '/') ? 1 : 0;
+  for (;;) {
+    size_t cut = dir.find('/', pos);
+    std::string prefix = dir.substr(0, cut);
+    if (!platIsDirectory(prefix.c_str()) && platMkdir(prefix.c_str()) != 0) return false;
+    if (cut == std::string::npos) return true;
+    pos = cut + 1;
+  }
+}
+
+}  // namespace
+
+void platRegSetRoot(const char* dir) {
+  std::lock_guard<std::mutex> lock(g_root_lock);
+  g_root_override = dir ? dir : "";
+}
+
+std::string platRegRoot() {
+  {
+    std::lock_guard<std::mutex> lock(g_root_lock);
+    if (!g_root_override.empty()) return g_root_override;
+  }
+  return defaultRoot();
+}
+
+PlatRegKey* platRegOpenKey(PlatRegHive hive, const char* path) {
+  std::string dir, file;
+  if (!keyLocation(hive, path, &dir, &file)) return nullptr;
+  if (!platPathExists(file.c_str()) || platIsDirectory(file.c_str())) return nullptr;
+  PlatRegKey* key = newKey(hive, path, platResolvePath(file));
+  if (!readHiveFile(key->file, key)) {
+    delete key;
+    return nullptr;
+  }
+  return key;
+}
+
+PlatRegKey* platRegCreateKey(PlatRegHive hive, const char* path) {
+  std::string dir, file;
+  if (!keyLocation(hive, path, &dir, &file)) return nullptr;
+  if (!makeFolders(dir) || platIsDirectory(file.c_str())) return nullptr;
+  if (::access(platResolvePath(dir).c_str(), W_OK) != 0) return nullptr;
+  PlatRegKey* key = newKey(hive, path, platResolvePath(file));
+  // A created key exists at once, as a Windows key does, even with no values.
+  // An unreadable old file is replaced; its values could not be kept anyway.
+  if (!platPathExists(key->file.c_str()) || !readHiveFile(key->file, key)) key->dirty = true;
+  key->writable = true;
+  return key;
+}
+
+int platRegQueryValue(PlatRegKey* key, const char* name, uint32_t* type, void* data, uint32_t* size) {
+  if (!key || !name || !size) return PLAT_REG_FAILED;
+  const PlatRegValue* v = findValue(key, name);
+  if (!v) return PLAT_REG_NOT_FOUND;
+  if (type) *type = v->type;
+  uint32_t have = *size;
+  *size = static_cast<uint32_t>(v->data.size());
+  if (!data) return PLAT_REG_OK;
+  if (have < v->data.size()) return PLAT_REG_MORE_DATA;
+  if (!v->data.empty()) std::memcpy(data, v->data.data(), v->data.size());
+  return PLAT_REG_OK;
+}
+
+int platRegSetValue(PlatRegKey* key, const char* name, uint32_t type, const void* data, uint32_t size) {
+  if (!key || !key->writable || !name || !*name || hasControlChars(name)) return PLAT_REG_FAILED;
+  if (size > PLAT_REG_MAX_VALUE || (size > 0 && !data)) return PLAT_REG_FAILED;
+  if (type != PLAT_REG_BINARY && !(type == PLAT_REG_DWORD && size == 4)) return PLAT_REG_FAILED;
+  PlatRegValue v;
+  v.name = name;
+  v.type = type;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (size > 0) v.data.assign(bytes, bytes + size);
+  storeValue(key, std::move(v));
+  key->dirty = true;
+  return PLAT_REG_OK;
+}
+
+int platRegCloseKey(PlatRegKey* key) {
+  if (!key) return PLAT_REG_FAILED;
+  int result = (key->writable && key->dirty) ? writeHiveFile(key) : PLAT_REG_OK;
+  delete key;
+  return result;
+}

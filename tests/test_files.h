@@ -1,0 +1,25 @@
+// Scratch files for tests: a path in the temporary directory that no other
+// test process uses, and whole-file writes of fixtures built in the test.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/plat_file.h"
+
+// Unique per process and test, since CTest runs tests side by side.
+inline std::string testTempPath(const std::string& stem, const std::string& suffix) {
+  return platTempDir() + "kelvo_" + stem + "_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
+inline bool testWriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
