@@ -8,7 +8,9 @@
 struct KWClassOps {
   // kwNodeFree and the list deletion: kwWorldFree, kwLightFree, ... Null: kwNodeDeleteGeneric.
   int (*free_node)(Node* node);
-  // kwNodeAddChild / kwNodeDeleteChild for the class. Null: the raw link and unlink.
+  // Read for worlds (kwWorldAddChild, kwWorldDeleteChild, also used when a box
+  // moves a node between cells) and sequences (kwSequenceDeleteChild); every
+  // other class links and unlinks directly. Null: the raw link and unlink.
   int (*add_child)(Node* parent, Node* child);
   int (*delete_child)(Node* parent, Node* child);
   // The list deletion's removal of every child (a world's lights, sounds and cells).
