@@ -1,0 +1,56 @@
+// The class table and the hooks of the modules that plug into the scene graph.
+#include "qClass/kwClass.h"
+
+#include "qClass/kwList.h"
+
+namespace {
+KWClassOps g_ops[KW_CLASS_COUNT] = {};
+const KWClassOps g_plain = {};
+KWWorldPartitionOps g_partition = {};
+KWModelOps g_models = {};
+QSaveFunc g_world_save = nullptr;
+QLoadFunc g_world_load = nullptr;
+KWShutdownHook g_shutdown = nullptr;
+}  // namespace
+
+void kwClassSetOps(int class_type, const KWClassOps* ops) {
+  if (class_type < 0 || class_type >= KW_CLASS_COUNT) return;
+  g_ops[class_type] = ops ? *ops : KWClassOps{};
+}
+
+const KWClassOps* kwClassGetOps(int class_type) {
+  if (class_type < 0 || class_type >= KW_CLASS_COUNT) return &g_plain;
+  return &g_ops[class_type];
+}
+
+int kwClassList(int class_type) {
+  switch (class_type) {
+    case KW_CLASS_CAMERA: return KW_LIST_CAMERAS;
+    case KW_CLASS_WORLD: return KW_LIST_WORLDS;
+    case KW_CLASS_WINDOW: return KW_LIST_WINDOWS;
+    case KW_CLASS_DISPLAY: return KW_LIST_DISPLAYS;
+    case KW_CLASS_SEQ: return KW_LIST_SEQUENCES;
+    case KW_CLASS_ANIMATE: return KW_LIST_ANIMATES;
+    case KW_CLASS_LIGHT: return KW_LIST_LIGHTS;
+    case KW_CLASS_SOUND: return KW_LIST_SOUNDS;
+    default: return -1;
+  }
+}
+
+void kwSetWorldPartitionOps(const KWWorldPartitionOps* ops) { g_partition = ops ? *ops : KWWorldPartitionOps{}; }
+const KWWorldPartitionOps* kwGetWorldPartitionOps() { return &g_partition; }
+
+void kwSetModelOps(const KWModelOps* ops) { g_models = ops ? *ops : KWModelOps{}; }
+const KWModelOps* kwGetModelOps() { return &g_models; }
+
+void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load) {
+  g_world_save = save;
+  g_world_load = load;
+}
+
+void kwRegisterSaveChunk() { qAppRegisterSaveHandler("KWWorld", g_world_save, g_world_load, 1000, nullptr); }
+
+void kwSetShutdownHook(KWShutdownHook fn) { g_shutdown = fn; }
+void kwRunShutdownHooks() {
+  if (g_shutdown) g_shutdown();
+}

@@ -1,0 +1,72 @@
+// The class table: what the pool, the lists and the hierarchy do per node class,
+// and the hooks through which the class modules and the model pool plug in.
+// A hook left null gives the class's plain behaviour (noted per member).
+#pragma once
+#include "app/CQSaveRegistry.h"
+#include "qClass/kwNode.h"
+
+struct KWClassOps {
+  // kwNodeFree and the list deletion: kwWorldFree, kwLightFree, ... Null: kwNodeDeleteGeneric.
+  int (*free_node)(Node* node);
+  // Read for worlds (kwWorldAddChild, kwWorldDeleteChild, also used when a box
+  // moves a node between cells) and sequences (kwSequenceDeleteChild); every
+  // other class links and unlinks directly. Null: the raw link and unlink.
+  int (*add_child)(Node* parent, Node* child);
+  int (*delete_child)(Node* parent, Node* child);
+  // The list deletion's removal of every child (a world's lights, sounds and cells).
+  // Null: kwNodeDeleteChild on each child, stopping at the first failure.
+  int (*delete_children)(Node* node);
+  // kwNodeSetActive for a class that has its own (sound). Null: the active flag.
+  int (*set_active)(Node* node, int value);
+  // The class step of kwNodeUpdate: rebuild the local matrix when dirty (camera,
+  // animate) or run kwWorldUpdate. Null: nothing.
+  int (*update)(Node* node);
+  // Multiplies the class's local transform onto the matrix-stack top (camera,
+  // animate, light, sound). Null: no transform of its own.
+  int (*multiply_local)(Node* node, int mode);
+  // kwSequenceStep / kwAnimateStep of the per-frame world step. Null: nothing.
+  int (*step)(Node* node);
+};
+
+// Installs (copies) a class's hooks; null restores the plain behaviour.
+void kwClassSetOps(int class_type, const KWClassOps* ops);
+const KWClassOps* kwClassGetOps(int class_type);
+
+// The node list that holds every node of the class (cameras 8 ... displays 15), or -1.
+int kwClassList(int class_type);
+
+// The world partition as the box update uses it; installed by the world node.
+struct KWWorldPartitionOps {
+  // kwWorldFindCellForBBox: the cell that holds the x and z extent, in the
+  // world's space; (-1, -1) when none.
+  int (*find_cell_for_bbox)(Node* world, int* col, float min_x, float max_x, float min_z, float max_z, int* row);
+  // kwWorldInsertInCell: (-1, -1) makes the node a direct child of the world.
+  int (*insert_in_cell)(Node* world, Node* node, int col, int row);
+  // kwWorldCellTouch: the cell's heights must be recomputed.
+  int (*cell_touch)(Node* world, int col, int row);
+};
+void kwSetWorldPartitionOps(const KWWorldPartitionOps* ops);
+const KWWorldPartitionOps* kwGetWorldPartitionOps();
+
+// The model pool's reference counting and bounds; installed by the model library.
+struct KWModelOps {
+  void (*add_ref)(Model3D* model);
+  void (*release)(Model3D* model);
+  int (*ref_count)(Model3D* model);
+  // Fills the box (min x, y, z, max x, y, z) of the model.
+  void (*bounds)(Model3D* model, float box[6]);
+  // Returns an unreferenced model to its pool; non-zero when refused.
+  int (*free_model)(Model3D* model);
+};
+void kwSetModelOps(const KWModelOps* ops);
+const KWModelOps* kwGetModelOps();
+
+// The save and load routines of the scene's save chunk "KWWorld" (the world
+// node's fog), registered by kwNodeArrayInit while the save switch is on.
+void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load);
+void kwRegisterSaveChunk();
+// Run by kwNodeArrayShutdown after the pool is gone (the world file forgets
+// its remembered path).
+using KWShutdownHook = void (*)();
+void kwSetShutdownHook(KWShutdownHook fn);
+void kwRunShutdownHooks();

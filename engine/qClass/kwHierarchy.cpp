@@ -1,0 +1,186 @@
+// Parent and child links, single-parent chains and the searches over links.
+#include "qClass/kwHierarchy.h"
+
+#include <cstring>
+
+#include "qClass/kwClass.h"
+#include "qClass/kwList.h"
+#include "qClass/kwTransform.h"
+#include "qError/qError.h"
+#include "qUtil/qUtlMemory.h"
+
+namespace {
+
+void append(Node**& array, int32_t& count, Node* node) {
+  array = static_cast<Node**>(qUtlRealloc(array, static_cast<int>((count + 1) * sizeof(Node*))));
+  array[count++] = node;
+}
+
+// Removes the first occurrence; false when absent. An emptied array is freed.
+bool removeFirst(Node**& array, int32_t& count, Node* node) {
+  for (int i = 0; i < count; ++i) {
+    if (array[i] != node) continue;
+    std::memmove(array + i, array + i + 1, static_cast<size_t>(count - i - 1) * sizeof(Node*));
+    if (--count == 0) {
+      qUtlFree(array);
+      array = nullptr;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool isAncestorOrSelf(Node* node, const Node* candidate) {
+  if (node == candidate) return true;
+  for (int i = 0; i < node->parent_count; ++i)
+    if (isAncestorOrSelf(node->parents[i], candidate)) return true;
+  return false;
+}
+
+int reportUnrecognized(Node* node) {
+  qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "%s: Line %d: ERROR: Unrecognized node class type for node: %s\n",
+             __FILE__, __LINE__, node->desc);
+  return KW_REFUSED;
+}
+
+}  // namespace
+
+void kwNodeQueueUpdate(Node* node, uint32_t update_bits) {
+  node->update_flags |= update_bits;
+  if (!(node->flags & KW_ON_UPDATE_LIST)) kwListAddFirst(KW_LIST_UPDATE, node);
+  node->flags |= KW_NEEDS_UPDATE;
+}
+
+int kwNodeLinkChild(Node* parent, Node* child) {
+  if (!parent || !child) return kwReportNullNode(__FILE__, __LINE__);
+  // A cycle would send every walk over the graph round for ever.
+  if (isAncestorOrSelf(parent, child)) {
+    qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Linking node %s under %s would make a cycle.", child->desc,
+               parent->desc);
+    return KW_REFUSED;
+  }
+  append(parent->children, parent->child_count, child);
+  append(child->parents, child->parent_count, parent);
+  if (child->parent_count > 1) kwNodeMarkSingleParent(child, 0);
+  // New ancestors: a cached world matrix below no longer holds.
+  kwNodeMarkSubtreeStale(child);
+  kwNodeQueueUpdate(parent, KW_UPDATE_CHILDREN_BBOX);
+  return KW_OK;
+}
+
+int kwNodeUnlinkChild(Node* parent, Node* child) {
+  if (!parent || !child) return kwReportNullNode(__FILE__, __LINE__);
+  if (!removeFirst(parent->children, parent->child_count, child)) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "ERROR deleting child node %s from parent node %s", child->desc,
+               parent->desc);
+    return KW_REFUSED;
+  }
+  if (removeFirst(child->parents, child->parent_count, parent) && child->parent_count == 1 &&
+      (parent->flags & KW_SINGLE_PARENT_CHAIN))
+    kwNodeMarkSingleParent(child, 1);
+  kwNodeMarkSubtreeStale(child);
+  kwNodeQueueUpdate(parent, KW_UPDATE_CHILDREN_BBOX);
+  return KW_OK;
+}
+
+int kwNodeAddChild(Node* parent, Node* child) {
+  if (!parent || !child) return kwReportNullNode(__FILE__, __LINE__);
+  switch (parent->class_type) {
+    case KW_CLASS_CAMERA:
+    case KW_CLASS_WINDOW:
+    case KW_CLASS_DISPLAY:
+    case KW_CLASS_LIGHT:
+    case KW_CLASS_SOUND:
+    case KW_CLASS_LOD:
+    case KW_CLASS_ANIMATE:
+      return kwNodeLinkChild(parent, child);
+    case KW_CLASS_OBJECT3D:
+    case KW_CLASS_SWITCH:
+      if (!parent->class_data) return kwReportNullClassData(__FILE__, __LINE__);
+      return kwNodeLinkChild(parent, child);
+    case KW_CLASS_WORLD: {
+      const KWClassOps* ops = kwClassGetOps(KW_CLASS_WORLD);
+      return ops->add_child ? ops->add_child(parent, child) : kwNodeLinkChild(parent, child);
+    }
+    case KW_CLASS_SEQ:
+      qErrReport(QERR_INTERNAL, __FILE__, __LINE__,
+                 "%s: Line %d: ERROR: Please use dedicated function kwSequenceAddChild() for node: %s\n", __FILE__,
+                 __LINE__, parent->desc);
+      return KW_REFUSED;
+    default:
+      return reportUnrecognized(parent);
+  }
+}
+
+int kwNodeDeleteChild(Node* parent, Node* child) {
+  if (!parent || !child) return kwReportNullNode(__FILE__, __LINE__);
+  switch (parent->class_type) {
+    case KW_CLASS_WORLD:
+    case KW_CLASS_SEQ: {
+      const KWClassOps* ops = kwClassGetOps(parent->class_type);
+      return ops->delete_child ? ops->delete_child(parent, child) : kwNodeUnlinkChild(parent, child);
+    }
+    case KW_CLASS_DISPLAY:
+    case KW_CLASS_LOD:
+      kwNodeUnlinkChild(parent, child);
+      return KW_OK;
+    case KW_CLASS_OBJECT3D:
+    case KW_CLASS_ANIMATE:
+    case KW_CLASS_SWITCH:
+      if (!parent->class_data) return kwReportNullClassData(__FILE__, __LINE__);
+      return kwNodeUnlinkChild(parent, child);
+    case KW_CLASS_CAMERA:
+    case KW_CLASS_WINDOW:
+    case KW_CLASS_LIGHT:
+    case KW_CLASS_SOUND:
+      return kwNodeUnlinkChild(parent, child);
+    default:
+      return reportUnrecognized(parent);
+  }
+}
+
+int kwNodeDetach(Node* node) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  while (node->parent_count) {
+    int before = node->parent_count;
+    int r = kwNodeDeleteChild(node->parents[0], node);
+    if (r) return r;
+    if (node->parent_count >= before) return KW_REFUSED;  // a class that answered 0 but kept the link
+  }
+  return KW_OK;
+}
+
+int kwNodeMarkSingleParent(Node* node, int on) {
+  if (!node) return 1;
+  if (on && node->parent_count > 1) return 0;
+  if (on)
+    node->flags |= KW_SINGLE_PARENT_CHAIN;
+  else
+    node->flags &= ~KW_SINGLE_PARENT_CHAIN;
+  for (int i = 0; i < node->child_count; ++i) kwNodeMarkSingleParent(node->children[i], on);
+  return 0;
+}
+
+Node* kwNodeGetRoot(Node* node) {
+  if (!node) {
+    kwReportNullNode(__FILE__, __LINE__);
+    return nullptr;
+  }
+  while (node->parent_count) {
+    if (node->parent_count > 1) {
+      qErrReport(QERR_MISSING, __FILE__, __LINE__, "Error getting root node; Multiple parents found.\n  Node: %s\n",
+                 node->desc);
+      return nullptr;
+    }
+    node = node->parents[0];
+  }
+  return node;
+}
+
+Node* kwNodeFindDescendant(Node* node, const char* name) {
+  if (!node || !name) return nullptr;
+  if (std::strcmp(node->desc, name) == 0) return node;
+  for (int i = 0; i < node->child_count; ++i)
+    if (Node* found = kwNodeFindDescendant(node->children[i], name)) return found;
+  return nullptr;
+}

@@ -1,0 +1,333 @@
+// The node pool: one array of records made at start, a free list threaded
+// through free_link, and the per-node setters.
+#include "qClass/kwNode.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "qClass/kwClass.h"
+#include "qClass/kwHierarchy.h"
+#include "qClass/kwList.h"
+#include "qError/qError.h"
+#include "qUtil/qUtlMemory.h"
+
+namespace {
+
+int g_size = 0;  // 0 until set or created
+Node* g_nodes = nullptr;
+int g_free_head = -1;
+int g_in_use = 0;
+int g_initialized = 0;
+int g_save_enable = 1;
+// Whether each record is taken: guards against releasing a record twice, which
+// would thread it into the free list twice and hand it out to two owners.
+std::vector<uint8_t> g_taken;
+
+int indexOf(const Node* node) {
+  if (!g_nodes || !node) return -1;
+  auto base = reinterpret_cast<uintptr_t>(g_nodes);
+  auto p = reinterpret_cast<uintptr_t>(node);
+  if (p < base) return -1;
+  uintptr_t offset = p - base;
+  if (offset % sizeof(Node) != 0) return -1;
+  uintptr_t index = offset / sizeof(Node);
+  return index < static_cast<uintptr_t>(g_size) ? static_cast<int>(index) : -1;
+}
+
+bool stillLinked(const Node* node) { return node->child_count || node->parent_count || node->graphics_data; }
+
+// Frees what a record owns: the link arrays and the class record.
+void freeOwned(Node* node) {
+  qUtlFree(node->children);
+  node->children = nullptr;
+  node->child_count = 0;
+  qUtlFree(node->parents);
+  node->parents = nullptr;
+  node->parent_count = 0;
+  if (node->class_data) {
+    qUtlFree(node->class_data);
+    node->class_data = nullptr;
+    node->class_type = KW_CLASS_NODE;
+  }
+}
+
+int setFlag(Node* node, uint32_t bit, int on) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (on)
+    node->flags |= bit;
+  else
+    node->flags &= ~bit;
+  return KW_OK;
+}
+
+int setCallback(Node* node, KWActionCallback fn, bool append) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  int priority = node->action_priority;
+  if (priority < 0 || priority >= KW_ACTION_PRIORITIES) {
+    qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Action priority %d out of range for node %s.", priority,
+               node->desc);
+    return KW_REFUSED;
+  }
+  if (!node->action_callback && fn) {
+    if (append)
+      kwListAddLast(priority, node);
+    else
+      kwListAddFirst(priority, node);
+  } else if (node->action_callback && !fn) {
+    kwListRemove(priority, node);
+  }
+  node->action_callback = fn;
+  return KW_OK;
+}
+
+}  // namespace
+
+int kwReportNullNode(const char* file, int line) {
+  qErrReport(QERR_INTERNAL, file, line, "Null node pointer.");
+  return KW_NULL;
+}
+
+int kwReportNullClassData(const char* file, int line) {
+  qErrReport(QERR_INTERNAL, file, line, "Null class data pointer");
+  return KW_NULL;
+}
+
+void kwSetNodeArraySize(int count) {
+  if (g_size) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; size already set to %d.", g_size);
+    return;
+  }
+  // The free link holds 24 bits and all ones ends the list.
+  if (count < 1 || count >= static_cast<int>(KW_FREE_LINK_END)) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; %d is out of range.", count);
+    return;
+  }
+  g_size = count;
+}
+
+void kwSetSaveEnable(int on) { g_save_enable = on; }
+
+int kwNodeArrayInit() {
+  // A second start-up keeps the pool: making a new one would orphan every node.
+  if (g_nodes) return 0;
+  if (!g_size) g_size = KW_DEFAULT_NODE_ARRAY_SIZE;
+  g_nodes = static_cast<Node*>(qUtlCalloc(g_size, static_cast<int>(sizeof(Node))));
+  for (int i = 0; i < g_size; ++i)
+    g_nodes[i].free_link = (i + 1 < g_size) ? static_cast<uint32_t>(i + 1) : KW_FREE_LINK_END;
+  g_taken.assign(static_cast<size_t>(g_size), 0);
+  g_free_head = 0;
+  g_in_use = 0;
+  if (g_save_enable) kwRegisterSaveChunk();
+  g_initialized = 1;
+  return 0;
+}
+
+int kwIsInitialized() { return g_initialized; }
+
+int kwDeleteAllNodes() {
+  kwListDeleteAll(KW_LIST_ALL);
+  return 0;
+}
+
+int kwNodeArrayShutdown() {
+  if (g_nodes) kwListDeleteAll(KW_LIST_ALL);
+  // What the deletion refused (plain nodes, nodes held by outside parents) is
+  // torn down here so that nothing the pool owned outlives it.
+  const KWModelOps* models = kwGetModelOps();
+  for (int i = 0; i < g_size && g_nodes; ++i) {
+    if (!g_taken[static_cast<size_t>(i)]) continue;
+    Node* node = &g_nodes[i];
+    if (node->graphics_data && models->release) models->release(node->graphics_data);
+    node->graphics_data = nullptr;
+    freeOwned(node);
+  }
+  kwListResetAll();
+  kwListCellPoolFree();
+  qUtlFree(g_nodes);
+  g_nodes = nullptr;
+  g_taken.clear();
+  g_size = 0;
+  g_in_use = 0;
+  g_free_head = -1;
+  kwRunShutdownHooks();
+  g_initialized = 0;
+  return 0;
+}
+
+int kwShutdown() { return kwNodeArrayShutdown(); }
+
+int kwNodeArraySize() { return g_size; }
+Node* kwNodeArray() { return g_nodes; }
+int kwNodeCountInUse() { return g_in_use; }
+int kwNodeFreeHead() { return g_free_head; }
+
+int kwNodeInUse(const Node* node) {
+  int index = indexOf(node);
+  return index >= 0 && g_taken[static_cast<size_t>(index)];
+}
+
+Node* kwNodeNew() {
+  if (g_free_head < 0) {
+    qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "kwNodeNew(): Kelvo node buffer is full:\n");
+    return nullptr;
+  }
+  Node* node = &g_nodes[g_free_head];
+  uint32_t link = node->free_link;
+  uint32_t next = link & KW_FREE_LINK_MASK;
+  g_free_head = next == KW_FREE_LINK_END ? -1 : static_cast<int>(next);
+  *node = Node{};
+  node->free_link = link;
+  g_taken[static_cast<size_t>(node - g_nodes)] = 1;
+  ++g_in_use;
+  kwListAddFirst(KW_LIST_ALL, node);
+  node->flags = KW_NEW_NODE_FLAGS;
+  node->action_priority = 1;
+  node->cell_col = -1;
+  node->cell_row = -1;
+  node->zone_id = 255;
+  std::strcpy(node->desc, "Default_node_name");
+  node->damage_handler = nullptr;
+  return node;
+}
+
+int kwNodeRelease(Node* node) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (!kwNodeInUse(node)) {
+    qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "kwNodeRelease(): node is not a record in use.");
+    return KW_REFUSED;
+  }
+  if (stillLinked(node)) return KW_REFUSED;
+  freeOwned(node);
+  uint32_t head = g_free_head < 0 ? KW_FREE_LINK_END : static_cast<uint32_t>(g_free_head);
+  node->free_link = (node->free_link & ~KW_FREE_LINK_MASK) | head;
+  int index = static_cast<int>(node - g_nodes);
+  g_free_head = index;
+  g_taken[static_cast<size_t>(index)] = 0;
+  --g_in_use;
+  return KW_OK;
+}
+
+int kwNodeDelete(Node* node) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  // Refused before anything changes: a node taken off its lists and then kept
+  // by a refused release would be in use on no list, lost to every walk.
+  if (!kwNodeInUse(node) || stillLinked(node)) return KW_REFUSED;
+  node->flags &= ~KW_NEEDS_UPDATE;
+  kwNodeRemoveFromLists(node);
+  if (kwListPurgeDeleted())
+    kwListDeferFree(node);
+  else
+    kwNodeRelease(node);
+  return KW_OK;
+}
+
+int kwNodeDeleteGeneric(Node* node) { return kwNodeDelete(node); }
+
+int kwNodeFree(Node* node) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (node->parent_count) return KW_REFUSED;
+  if (node->class_type <= KW_CLASS_NODE || node->class_type >= KW_CLASS_COUNT) {
+    qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "ERROR: Unrecognized node class type for node: %s\n", node->desc);
+    return KW_REFUSED;
+  }
+  const KWClassOps* ops = kwClassGetOps(node->class_type);
+  return ops->free_node ? ops->free_node(node) : kwNodeDeleteGeneric(node);
+}
+
+int kwNodeSetDescription(Node* node, const char* text) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (!text) text = "";
+  size_t n = std::strlen(text);
+  if (n > KW_NODE_DESC_SIZE - 1) n = KW_NODE_DESC_SIZE - 1;
+  std::memcpy(node->desc, text, n);
+  node->desc[n] = 0;
+  return KW_OK;
+}
+
+int kwNodeSetActive(Node* node, int value) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  switch (node->class_type) {
+    case KW_CLASS_SOUND: {
+      const KWClassOps* ops = kwClassGetOps(KW_CLASS_SOUND);
+      if (ops->set_active) return ops->set_active(node, value);
+      [[fallthrough]];
+    }
+    case KW_CLASS_CAMERA:
+    case KW_CLASS_WORLD:
+    case KW_CLASS_OBJECT3D:
+    case KW_CLASS_LOD:
+    case KW_CLASS_LIGHT:
+      if (value == 1) node->flags |= KW_ACTIVE;
+      if (value == 0) node->flags &= ~KW_ACTIVE;
+      return KW_OK;
+    default:
+      qErrReport(QERR_INTERNAL, __FILE__, __LINE__,
+                 "kwNodeSetActive(): Unrecognized node class type:\n  node = %s class_type = %d\n", node->desc,
+                 node->class_type);
+      return KW_WRONG_CLASS;
+  }
+}
+
+int kwNodeSetAltitudeSurface(Node* node, int on) { return setFlag(node, KW_ALTITUDE_SURFACE, on); }
+int kwNodeSetIntersectSurface(Node* node, int on) { return setFlag(node, KW_INTERSECT_SURFACE, on); }
+int kwNodeSetIntersectBBox(Node* node, int on) { return setFlag(node, KW_INTERSECT_BBOX, on); }
+int kwNodeSetProximity(Node* node, int on) { return setFlag(node, KW_PROXIMITY, on); }
+int kwNodeSetLandmark(Node* node, int on) { return setFlag(node, KW_LANDMARK, on); }
+int kwNodeSetCanModify(Node* node, int on) { return setFlag(node, KW_CAN_MODIFY, on); }
+int kwNodeSetClipTo(Node* node, int on) { return setFlag(node, KW_CLIP_TO, on); }
+int kwNodeSetOverwrite(Node* node, int on) { return setFlag(node, KW_OVERWRITE, on); }
+
+int kwNodeSetDIZoneCheck(Node* node, int on) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (!on) node->flags &= ~KW_DI_ZONE_CHECK;
+  return KW_OK;
+}
+
+int kwNodeSetZone(Node* node, int zone) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  node->zone_id = static_cast<uint8_t>(zone & 0xFF);
+  return KW_OK;
+}
+
+int kwNodeGetZone(Node* node, int* out) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (out) *out = node->zone_id;
+  return KW_OK;
+}
+
+int kwNodeSetGraphics(Node* node, Model3D* model) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  const KWModelOps* ops = kwGetModelOps();
+  if (node->graphics_data && ops->release) ops->release(node->graphics_data);
+  node->graphics_data = model;
+  if (model) {
+    if (ops->add_ref) ops->add_ref(model);
+    if (ops->bounds) ops->bounds(model, node->graphics_bbox);
+    node->flags |= KW_GRAPHICS_BBOX_VALID;
+  } else {
+    node->flags &= ~KW_GRAPHICS_BBOX_VALID;
+  }
+  kwNodeQueueUpdate(node, KW_UPDATE_GRAPHICS_BBOX);
+  return KW_OK;
+}
+
+int kwNodeGetGraphics(Node* node, Model3D** out) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (out) *out = node->graphics_data;
+  return KW_OK;
+}
+
+int kwNodeSetActionCallback(Node* node, KWActionCallback fn) { return setCallback(node, fn, false); }
+int kwNodeAppendActionCallback(Node* node, KWActionCallback fn) { return setCallback(node, fn, true); }
+
+int kwNodeSetActionPriority(Node* node, int priority) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  if (node->action_callback) {
+    int old = node->action_priority;
+    if (old >= 0 && old < KW_ACTION_PRIORITIES) kwListRemove(old, node);
+    if (priority >= 0 && priority < KW_ACTION_PRIORITIES) kwListAddFirst(priority, node);
+  }
+  node->action_priority = priority;
+  return KW_OK;
+}

@@ -1,0 +1,379 @@
+// The node pool: reuse order, the full pool, creation defaults, refused
+// releases and deletes, the class routes of free, setters and callbacks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CQSaveRegistry.h"
+#include "kwSceneFixture.h"
+#include "qError/qError.h"
+
+using namespace kwtest;
+
+namespace {
+
+class NodePool : public SceneTest {};
+
+void noop(Node*) {}
+
+TEST_F(NodePool, the_8251st_node_of_the_default_pool_is_null_and_a_release_hands_that_record_back) {
+  ASSERT_EQ(kwNodeArraySize(), 8250);
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 8250; ++i) {
+    Node* n = kwNodeNew();
+    ASSERT_NE(n, nullptr) << i;
+    nodes.push_back(n);
+  }
+  EXPECT_EQ(kwNodeCountInUse(), 8250);
+  EXPECT_EQ(kwNodeFreeHead(), -1);
+  int reports = qErrReportCount();
+  EXPECT_EQ(kwNodeNew(), nullptr);
+  EXPECT_GT(qErrReportCount(), reports);
+
+  Node* victim = nodes[1234];
+  EXPECT_EQ(kwNodeDelete(victim), KW_OK);
+  EXPECT_EQ(kwNodeCountInUse(), 8249);
+  EXPECT_EQ(kwNodeNew(), victim);
+  EXPECT_EQ(kwNodeNew(), nullptr);
+}
+
+TEST_F(NodePool, records_are_reused_last_released_first) {
+  Node* a = kwNodeNew();
+  Node* b = kwNodeNew();
+  Node* c = kwNodeNew();
+  EXPECT_EQ(b, a + 1);  // a fresh pool hands out records in index order
+  EXPECT_EQ(c, a + 2);
+  EXPECT_EQ(kwNodeDelete(a), KW_OK);
+  EXPECT_EQ(kwNodeDelete(b), KW_OK);
+  EXPECT_EQ(kwNodeNew(), b);
+  EXPECT_EQ(kwNodeNew(), a);
+  EXPECT_EQ(kwNodeNew(), a + 3);
+}
+
+TEST_F(NodePool, a_new_node_carries_the_creation_defaults_and_heads_the_all_nodes_list) {
+  kwNodeNew();
+  Node* n = kwNodeNew();
+  EXPECT_EQ(n->flags, 0x0108001Cu);
+  EXPECT_EQ(n->action_priority, 1);
+  EXPECT_EQ(n->zone_id, 255);
+  EXPECT_EQ(n->cell_col, -1);
+  EXPECT_EQ(n->cell_row, -1);
+  EXPECT_STREQ(n->desc, "Default_node_name");
+  EXPECT_EQ(n->update_flags, 0u);
+  EXPECT_EQ(n->class_type, KW_CLASS_NODE);
+  EXPECT_EQ(n->class_data, nullptr);
+  EXPECT_EQ(n->action_callback, nullptr);
+  EXPECT_EQ(n->damage_handler, nullptr);
+  EXPECT_EQ(n->child_count + n->parent_count, 0);
+  ASSERT_NE(kwListHead(KW_LIST_ALL), nullptr);
+  EXPECT_EQ(kwListHead(KW_LIST_ALL)->node, n);
+
+  // The same record taken again after a release is zeroed again too.
+  kwNodeSetDescription(n, "changed");
+  n->draw_flags = 0x20000000;
+  n->bsphere_radius = 9;
+  ASSERT_EQ(kwNodeDelete(n), KW_OK);
+  Node* again = kwNodeNew();
+  ASSERT_EQ(again, n);
+  EXPECT_EQ(again->draw_flags, 0u);
+  EXPECT_EQ(again->bsphere_radius, 0.0f);
+  EXPECT_STREQ(again->desc, "Default_node_name");
+}
+
+TEST_F(NodePool, the_free_link_keeps_its_upper_bits_across_take_and_release) {
+  Node* n = kwNodeNew();
+  n->free_link |= KW_FREE_LINK_READ_MARK;
+  ASSERT_EQ(kwNodeDelete(n), KW_OK);
+  EXPECT_EQ(n->free_link & KW_FREE_LINK_READ_MARK, KW_FREE_LINK_READ_MARK);
+  EXPECT_EQ(n->free_link & KW_FREE_LINK_MASK, 1u);  // the old head, record 1
+  EXPECT_EQ(kwNodeNew(), n);
+  EXPECT_EQ(n->free_link & KW_FREE_LINK_READ_MARK, KW_FREE_LINK_READ_MARK);
+}
+
+TEST_F(NodePool, the_array_size_is_fixed_by_its_first_setting_and_by_creation) {
+  kwSetNodeArraySize(100);  // after creation: keeps the created size
+  EXPECT_EQ(kwNodeArraySize(), 8250);
+
+  kwNodeArrayShutdown();
+  EXPECT_EQ(kwNodeArraySize(), 0);
+  EXPECT_EQ(kwIsInitialized(), 0);
+  kwSetNodeArraySize(3);
+  int reports = qErrReportCount();
+  kwSetNodeArraySize(5);
+  EXPECT_GT(qErrReportCount(), reports);
+  kwNodeArrayInit();
+  EXPECT_EQ(kwIsInitialized(), 1);
+  EXPECT_EQ(kwNodeArraySize(), 3);
+  EXPECT_NE(kwNodeNew(), nullptr);
+  EXPECT_NE(kwNodeNew(), nullptr);
+  EXPECT_NE(kwNodeNew(), nullptr);
+  EXPECT_EQ(kwNodeNew(), nullptr);
+
+  // Sizes the 24-bit free link cannot address are refused.
+  kwNodeArrayShutdown();
+  for (int bad : {0, -1, 0x00FFFFFF}) {
+    kwSetNodeArraySize(bad);
+    EXPECT_EQ(kwNodeArraySize(), 0) << bad;
+  }
+}
+
+TEST_F(NodePool, names_longer_than_35_characters_are_cut) {
+  Node* n = kwNodeNew();
+  std::string forty(40, 'x');
+  forty.replace(0, 3, "abc");
+  kwNodeSetDescription(n, forty.c_str());
+  EXPECT_EQ(std::string(n->desc), forty.substr(0, 35));
+  std::string whole(35, 'y');
+  kwNodeSetDescription(n, whole.c_str());
+  EXPECT_EQ(std::string(n->desc), whole);
+  EXPECT_EQ(kwNodeSetDescription(nullptr, "x"), KW_NULL);
+}
+
+TEST_F(NodePool, set_active_changes_the_flag_only_for_0_and_1_and_refuses_classes_without_it) {
+  Node* n = object("obj");
+  EXPECT_EQ(kwNodeSetActive(n, 2), KW_OK);
+  EXPECT_TRUE(n->flags & KW_ACTIVE);
+  EXPECT_EQ(kwNodeSetActive(n, 0), KW_OK);
+  EXPECT_FALSE(n->flags & KW_ACTIVE);
+  EXPECT_EQ(kwNodeSetActive(n, -1), KW_OK);
+  EXPECT_FALSE(n->flags & KW_ACTIVE);
+  EXPECT_EQ(kwNodeSetActive(n, 1), KW_OK);
+  EXPECT_TRUE(n->flags & KW_ACTIVE);
+
+  Node* window = kwNodeNew();
+  window->class_type = KW_CLASS_WINDOW;
+  int reports = qErrReportCount();
+  EXPECT_EQ(kwNodeSetActive(window, 0), KW_WRONG_CLASS);
+  EXPECT_GT(qErrReportCount(), reports);
+  EXPECT_TRUE(window->flags & KW_ACTIVE);
+  EXPECT_EQ(kwNodeSetActive(kwNodeNew(), 1), KW_WRONG_CLASS);  // plain node
+
+  // A sound goes through its own class routine.
+  static int sound_calls;
+  sound_calls = 0;
+  KWClassOps sound = {};
+  sound.set_active = [](Node*, int) { return ++sound_calls, 0; };
+  kwClassSetOps(KW_CLASS_SOUND, &sound);
+  Node* s = kwNodeNew();
+  s->class_type = KW_CLASS_SOUND;
+  EXPECT_EQ(kwNodeSetActive(s, 0), KW_OK);
+  EXPECT_EQ(sound_calls, 1);
+  EXPECT_TRUE(s->flags & KW_ACTIVE);
+}
+
+TEST_F(NodePool, flag_setters_zone_and_the_zone_check_that_only_clears) {
+  Node* n = kwNodeNew();
+  struct Case {
+    int (*set)(Node*, int);
+    uint32_t bit;
+  } cases[] = {{kwNodeSetAltitudeSurface, KW_ALTITUDE_SURFACE}, {kwNodeSetIntersectSurface, KW_INTERSECT_SURFACE},
+               {kwNodeSetIntersectBBox, KW_INTERSECT_BBOX},     {kwNodeSetProximity, KW_PROXIMITY},
+               {kwNodeSetLandmark, KW_LANDMARK},                {kwNodeSetCanModify, KW_CAN_MODIFY},
+               {kwNodeSetClipTo, KW_CLIP_TO},                   {kwNodeSetOverwrite, KW_OVERWRITE}};
+  for (const Case& c : cases) {
+    uint32_t others = n->flags & ~c.bit;
+    EXPECT_EQ(c.set(n, 7), KW_OK);
+    EXPECT_EQ(n->flags, others | c.bit);
+    EXPECT_EQ(c.set(n, 0), KW_OK);
+    EXPECT_EQ(n->flags, others);
+    EXPECT_EQ(c.set(nullptr, 1), KW_NULL);
+  }
+
+  EXPECT_EQ(kwNodeSetDIZoneCheck(n, 0), KW_OK);
+  EXPECT_FALSE(n->flags & KW_DI_ZONE_CHECK);
+  EXPECT_EQ(kwNodeSetDIZoneCheck(n, 1), KW_OK);
+  EXPECT_FALSE(n->flags & KW_DI_ZONE_CHECK);
+
+  int zone = 0;
+  EXPECT_EQ(kwNodeSetZone(n, 0x1234), KW_OK);
+  EXPECT_EQ(kwNodeGetZone(n, &zone), KW_OK);
+  EXPECT_EQ(zone, 0x34);
+  EXPECT_EQ(kwNodeGetZone(nullptr, &zone), KW_NULL);
+}
+
+TEST_F(NodePool, a_release_or_delete_refused_for_a_model_or_links_changes_nothing) {
+  FakeModel& model = fakeModel();
+  model.box[3] = 1;
+  Node* with_model = kwNodeNew();
+  kwNodeSetGraphics(with_model, asModel(&model));
+  Node* parent = object("parent");
+  Node* child = object("child");
+  kwNodeAddChild(parent, child);
+
+  for (Node* n : {with_model, parent, child}) {
+    int in_use = kwNodeCountInUse();
+    int on_all = kwListCount(KW_LIST_ALL);
+    EXPECT_EQ(kwNodeRelease(n), KW_REFUSED);
+    EXPECT_EQ(kwNodeDelete(n), KW_REFUSED);
+    EXPECT_EQ(kwNodeCountInUse(), in_use);
+    EXPECT_EQ(kwListCount(KW_LIST_ALL), on_all);
+    EXPECT_TRUE(onList(KW_LIST_ALL, n));
+    EXPECT_TRUE(kwNodeInUse(n));
+  }
+  EXPECT_EQ(model.refs, 1);
+
+  kwNodeSetGraphics(with_model, nullptr);
+  EXPECT_EQ(model.refs, 0);
+  EXPECT_EQ(kwNodeDelete(with_model), KW_OK);
+  EXPECT_FALSE(kwNodeInUse(with_model));
+  EXPECT_FALSE(onList(KW_LIST_ALL, with_model));
+}
+
+TEST_F(NodePool, a_record_already_released_is_not_released_again) {
+  Node* a = kwNodeNew();
+  Node* b = kwNodeNew();
+  ASSERT_EQ(kwNodeDelete(a), KW_OK);
+  int in_use = kwNodeCountInUse();
+  EXPECT_EQ(kwNodeRelease(a), KW_REFUSED);
+  EXPECT_EQ(kwNodeDelete(a), KW_REFUSED);
+  EXPECT_EQ(kwNodeCountInUse(), in_use);
+  // Had it been threaded in twice, two takes would hand out the same record.
+  Node* x = kwNodeNew();
+  Node* y = kwNodeNew();
+  EXPECT_NE(x, y);
+  EXPECT_NE(y, b);
+  Node stray{};
+  EXPECT_EQ(kwNodeRelease(&stray), KW_REFUSED);
+  EXPECT_EQ(kwNodeRelease(nullptr), KW_NULL);
+}
+
+TEST_F(NodePool, free_routes_by_class_and_refuses_plain_nodes_and_nodes_with_parents) {
+  static int world_frees;
+  world_frees = 0;
+  KWClassOps ops = {};
+  ops.free_node = [](Node* n) { return ++world_frees, kwNodeDelete(n); };
+  kwClassSetOps(KW_CLASS_LIGHT, &ops);
+
+  Node* plain = kwNodeNew();
+  EXPECT_EQ(kwNodeFree(plain), KW_REFUSED);
+  EXPECT_TRUE(kwNodeInUse(plain));
+
+  Node* light = kwNodeNew();
+  light->class_type = KW_CLASS_LIGHT;
+  light->class_data = qUtlCalloc(1, 8);
+  kwListAddFirst(KW_LIST_LIGHTS, light);
+  EXPECT_EQ(kwNodeFree(light), KW_OK);
+  EXPECT_EQ(world_frees, 1);
+  EXPECT_FALSE(kwNodeInUse(light));
+  EXPECT_EQ(kwListCount(KW_LIST_LIGHTS), 0);
+
+  Node* parent = object("p");
+  Node* child = object("c");
+  kwNodeAddChild(parent, child);
+  EXPECT_EQ(kwNodeFree(child), KW_REFUSED);
+  EXPECT_EQ(kwNodeDetach(child), KW_OK);
+  EXPECT_EQ(kwNodeFree(child), KW_OK);  // object3d: the generic delete
+  EXPECT_FALSE(kwNodeInUse(child));
+  EXPECT_EQ(kwNodeFree(nullptr), KW_NULL);
+}
+
+TEST_F(NodePool, callbacks_join_their_priority_list_first_or_last_and_leave_it_when_cleared) {
+  Node* a = kwNodeNew();
+  Node* b = kwNodeNew();
+  Node* c = kwNodeNew();
+  EXPECT_EQ(kwNodeSetActionCallback(a, noop), KW_OK);
+  EXPECT_EQ(kwNodeSetActionCallback(b, noop), KW_OK);
+  EXPECT_EQ(kwNodeAppendActionCallback(c, noop), KW_OK);
+  EXPECT_EQ(listNodes(1), (std::vector<Node*>{b, a, c}));
+
+  // Replacing one callback by another leaves the list as it is.
+  EXPECT_EQ(kwNodeSetActionCallback(a, [](Node*) {}), KW_OK);
+  EXPECT_EQ(listNodes(1), (std::vector<Node*>{b, a, c}));
+
+  EXPECT_EQ(kwNodeSetActionCallback(b, nullptr), KW_OK);
+  EXPECT_EQ(listNodes(1), (std::vector<Node*>{a, c}));
+
+  EXPECT_EQ(kwNodeSetActionPriority(a, 4), KW_OK);
+  EXPECT_EQ(listNodes(1), (std::vector<Node*>{c}));
+  EXPECT_EQ(listNodes(4), (std::vector<Node*>{a}));
+  EXPECT_EQ(kwNodeSetActionPriority(b, 0), KW_OK);  // no callback: only stored
+  EXPECT_EQ(b->action_priority, 0);
+  EXPECT_EQ(kwListCount(0), 0);
+}
+
+TEST_F(NodePool, a_priority_out_of_range_takes_the_node_off_every_list_and_refuses_new_callbacks) {
+  Node* n = kwNodeNew();
+  kwNodeSetActionCallback(n, noop);
+  EXPECT_EQ(kwNodeSetActionPriority(n, 9), KW_OK);
+  EXPECT_EQ(n->action_priority, 9);
+  for (int list = 0; list < KW_ACTION_PRIORITIES; ++list) EXPECT_FALSE(onList(list, n)) << list;
+  int reports = qErrReportCount();
+  EXPECT_EQ(kwNodeSetActionCallback(n, nullptr), KW_REFUSED);
+  EXPECT_GT(qErrReportCount(), reports);
+  EXPECT_EQ(n->action_callback, noop);
+  // Deleting it touches no priority list.
+  EXPECT_EQ(kwNodeDelete(n), KW_OK);
+}
+
+TEST_F(NodePool, attaching_a_model_takes_a_reference_and_its_box_and_queues_the_node) {
+  FakeModel& m1 = fakeModel();
+  FakeModel& m2 = fakeModel();
+  m1.box[0] = -1;
+  m1.box[4] = 2;
+  Node* n = kwNodeNew();
+  kwListFlushUpdates();
+  n->flags &= ~KW_NEEDS_UPDATE;
+  EXPECT_EQ(kwNodeSetGraphics(n, asModel(&m1)), KW_OK);
+  EXPECT_EQ(m1.refs, 1);
+  EXPECT_TRUE(n->flags & KW_GRAPHICS_BBOX_VALID);
+  EXPECT_EQ(n->graphics_bbox[0], -1.0f);
+  EXPECT_EQ(n->graphics_bbox[4], 2.0f);
+  EXPECT_TRUE(n->flags & (KW_ON_UPDATE_LIST | KW_NEEDS_UPDATE));
+  EXPECT_TRUE(n->update_flags & KW_UPDATE_GRAPHICS_BBOX);
+  EXPECT_EQ(kwListHead(KW_LIST_UPDATE)->node, n);
+  Model3D* got = nullptr;
+  EXPECT_EQ(kwNodeGetGraphics(n, &got), KW_OK);
+  EXPECT_EQ(got, asModel(&m1));
+
+  kwNodeSetGraphics(n, asModel(&m2));
+  EXPECT_EQ(m1.refs, 0);
+  EXPECT_EQ(m2.refs, 1);
+  EXPECT_EQ(kwListCount(KW_LIST_UPDATE), 1);  // queued once
+  kwNodeSetGraphics(n, nullptr);
+  EXPECT_EQ(m2.refs, 0);
+  EXPECT_FALSE(n->flags & KW_GRAPHICS_BBOX_VALID);
+}
+
+int saveProbe(QSaveContext*, void*) { return 1; }
+
+TEST_F(NodePool, the_scene_save_chunk_is_registered_only_while_the_save_switch_is_on) {
+  kwNodeArrayShutdown();
+  qAppCreateSaveRegistry();
+  kwSetWorldSaveHandlers(saveProbe, nullptr);
+  kwSetSaveEnable(0);
+  kwNodeArrayInit();
+  for (QSaveHandler* h : qAppGetSaveRegistry()->handlers) EXPECT_STRNE(h->name, "KWWorld");
+
+  kwNodeArrayShutdown();
+  kwSetSaveEnable(1);
+  kwNodeArrayInit();
+  QSaveHandler* found = nullptr;
+  for (QSaveHandler* h : qAppGetSaveRegistry()->handlers)
+    if (std::string(h->name) == "KWWorld") found = h;
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->order, 1000);
+  EXPECT_EQ(found->save, saveProbe);
+  qAppFreeSaveRegistry();
+  kwSetWorldSaveHandlers(nullptr, nullptr);
+}
+
+TEST_F(NodePool, shutdown_tears_down_what_deletion_refused_and_leaves_an_empty_pool) {
+  Node* plain = kwNodeNew();
+  Node* parent = object("p");
+  Node* child = object("c");
+  kwNodeAddChild(parent, child);
+  kwNodeAddChild(parent, plain);  // a plain node refuses every deletion
+  kwNodeSetActionCallback(child, noop);
+  EXPECT_EQ(kwNodeArrayShutdown(), 0);
+  EXPECT_EQ(kwNodeArraySize(), 0);
+  EXPECT_EQ(kwNodeCountInUse(), 0);
+  EXPECT_EQ(kwNodeFreeHead(), -1);
+  EXPECT_EQ(kwIsInitialized(), 0);
+  EXPECT_EQ(kwListCellsInUse(), 0);
+  for (int list = 0; list < KW_LIST_COUNT; ++list) EXPECT_EQ(kwListHead(list), nullptr) << list;
+  EXPECT_EQ(kwNodeNew(), nullptr);
+  kwNodeArrayInit();
+}
+
+}  // namespace
