@@ -28,6 +28,16 @@ void Vantir2Frame::OnCommand(int id) {
   if (id == VANTIR_CMD_NEW_GAME && app) static_cast<Vantir2App*>(app)->StartGame();
 }
 
+// Until the front end has its own keys, Escape leaves the (full-screen) program.
+int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lparam) {
+  constexpr int64_t kKeyEscape = 41;  // USB HID usage
+  if (message == PLAT_WM_KEYDOWN && wparam == kKeyEscape) {
+    OnClose();
+    return 0;
+  }
+  return CQGameFrame::WindowProc(message, wparam, lparam);
+}
+
 Vantir2App::Vantir2App() { initial_state = &demo_intro_state; }
 
 int Vantir2App::InitInstance() {

@@ -18,6 +18,7 @@ class Vantir2Frame : public CQGameFrame {
   Vantir2Frame();
   std::string GetTitle() const override { return "Vantir II: Ember Gate"; }
   void OnCommand(int id) override;
+  int64_t WindowProc(uint32_t message, int64_t wparam, int64_t lparam) override;
 };
 
 class Vantir2App : public CQGameApp {
