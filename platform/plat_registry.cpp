@@ -181,25 +181,30 @@ void storeValue(PlatRegKey* key, PlatRegValue&& v) {
 
 void parseHiveText(PlatRegKey* key, std::string_view text) {
   std::string logical;
+  auto finish = [&] {
+    PlatRegValue v;
+    if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
+    logical.clear();
+  };
   while (!text.empty()) {
     size_t cut = text.find('\n');
     std::string_view line = text.substr(0, cut);
     text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    if (logical.empty()) {
-      std::string_view lead = line;
-      skipSpaces(lead);
-      if (lead.empty() || lead.front() == ';' || lead.front() == '#') continue;  // comments never continue
-    }
+    std::string_view lead = line;
+    skipSpaces(lead);
+    bool comment = !lead.empty() && (lead.front() == ';' || lead.front() == '#');
+    // Continuations hold only bytes: a value or a comment after a trailing "\"
+    // means the value before it was cut short, and it must not swallow this line.
+    if (!logical.empty() && (comment || (!lead.empty() && lead.front() == '"'))) finish();
+    if (logical.empty() && (lead.empty() || comment)) continue;  // comments never continue
     bool continues = !line.empty() && line.back() == '\\';
     if (continues) line.remove_suffix(1);
     if (!logical.empty()) skipSpaces(line);
     logical.append(line);
     if (continues && !text.empty() && logical.size() < kMaxFileBytes) continue;
-    PlatRegValue v;
-    if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
-    logical.clear();
+    finish();
   }
 }
 

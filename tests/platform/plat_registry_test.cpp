@@ -192,6 +192,7 @@ TEST_F(RegistryTest, BadLinesAreSkippedOneByOneAndTheRestLoads) {
       "    0c,0d\n"
       "garbage \x01\x02\xff\n";
   text += std::string("\"Nul\0\"=dword:00000001\n", 22);
+  text += "\"CutShort\"=hex:01,\\\n";  // its continuation never came: Good3 stays a value of its own
   text += "\"Good3\"=dword:ff\n\"Last\"=hex:01,\\";  // a continuation cut off by the end
   writeUserFile(text);
 
@@ -206,7 +207,7 @@ TEST_F(RegistryTest, BadLinesAreSkippedOneByOneAndTheRestLoads) {
   EXPECT_EQ(got, (std::vector<uint8_t>{10, 11, 12, 13}));
   ASSERT_TRUE(query(key, "Good3", nullptr, &got));
   EXPECT_EQ(got, (std::vector<uint8_t>{255, 0, 0, 0}));
-  for (const char* bad : {"BadHex", "OddDigits", "TrailingComma", "TooLong", "Text", "Unclosed", "NoQuotes", "Nul", "Last"}) {
+  for (const char* bad : {"BadHex", "OddDigits", "TrailingComma", "TooLong", "Text", "Unclosed", "NoQuotes", "Nul", "CutShort", "Last"}) {
     SCOPED_TRACE(bad);
     uint32_t size = 0;
     EXPECT_EQ(platRegQueryValue(key, bad, nullptr, nullptr, &size), PLAT_REG_NOT_FOUND);
