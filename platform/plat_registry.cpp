@@ -262,8 +262,7 @@ int writeHiveFile(const PlatRegKey* key) {
   FILE* f = platFopen(temp.c_str(), "wb");
   if (!f) return PLAT_REG_FAILED;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = platFileSync(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (ok && platRename(temp.c_str(), key->file.c_str()) == 0) return PLAT_REG_OK;
   platRemove(temp.c_str());
