@@ -345,8 +345,14 @@ PlatRegKey* platRegCreateKey(PlatRegHive hive, const char* path) {
   if (::access(platResolvePath(dir).c_str(), W_OK) != 0) return nullptr;
   PlatRegKey* key = newKey(hive, path, platResolvePath(file));
   // A created key exists at once, as a Windows key does, even with no values.
-  // An unreadable old file is replaced; its values could not be kept anyway.
-  if (!platPathExists(key->file.c_str()) || !readHiveFile(key->file, key)) key->dirty = true;
+  // A file that is there but cannot be read is not ours to replace: writing
+  // over it would lose every value it holds.
+  if (!platPathExists(key->file.c_str())) {
+    key->dirty = true;
+  } else if (!readHiveFile(key->file, key)) {
+    delete key;
+    return nullptr;
+  }
   key->writable = true;
   return key;
 }

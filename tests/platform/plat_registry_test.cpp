@@ -279,6 +279,16 @@ TEST_F(RegistryTest, ARootThatCannotHoldFoldersRefusesKeys) {
   EXPECT_EQ(platRegOpenKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
 }
 
+TEST_F(RegistryTest, AHiveFileThatCannotBeReadIsNeitherOpenedNorReplaced) {
+  // Reading this link fails even for root: the process's own memory at 0.
+  fs::create_directories(keyDir());
+  fs::create_symlink("/proc/self/mem", userFile());
+  EXPECT_EQ(platRegOpenKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
+  EXPECT_EQ(platRegCreateKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
+  EXPECT_TRUE(fs::is_symlink(userFile()));
+  EXPECT_FALSE(fs::exists(userFile().string() + ".tmp"));
+}
+
 TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileWhole) {
   const uint8_t a[4] = {1, 0, 0, 0}, b[4] = {2, 0, 0, 0};
   PlatRegKey* key = platRegCreateKey(PLAT_HKEY_CURRENT_USER, kKey);
