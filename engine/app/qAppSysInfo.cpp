@@ -181,7 +181,7 @@ int qAppTestCpuSignature() { return (qAppHasCpuid() && (leaf1(0) & 0x630) == 0x6
 QSysCpuSpeed qAppMeasureCpuSpeed(int clocks) {
   int cls = qAppGetCpuClass();
   uint32_t features = qAppGetCpuFeatures();
-  bool time_stamp = (features & kFeatureTimeStamp) && clocks <= 0;
+  bool time_stamp = (features & kFeatureTimeStamp) && clocks == 0;
   // The loop's cycle counts are Intel's; the time-stamp counter counts cycles
   // on any vendor's processor.
   if ((cls & QSYS_CLASS_NOT_INTEL) && !time_stamp) return {};
