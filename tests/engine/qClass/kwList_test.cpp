@@ -228,7 +228,8 @@ TEST_F(NodeLists, a_node_queued_again_after_its_update_keeps_its_update_cell_thr
   target = n;
   Node* driver = named("driver");
   kwNodeSetActionCallback(driver, [](Node*) {
-    kwListFlushUpdates();        // a query inside a callback flushes under the walk
+    translate(target, 2, 0, 0);
+    kwListFlushUpdates();        // a query inside a callback flushes under the walk: the cell is only marked
     translate(target, 1, 0, 0);  // and the node moves again afterwards
   });
   kwListFlushUpdates();
