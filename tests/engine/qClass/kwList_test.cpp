@@ -112,13 +112,19 @@ TEST_F(NodeLists, inactive_nodes_are_skipped_and_nodes_added_at_the_tail_during_
 }
 
 int g_sequence_steps = 0, g_animate_steps = 0;
+Node* g_pushed = nullptr;    // moved by a callback of the first list
+Node* g_animated = nullptr;  // moved by every animate step
 
 TEST_F(NodeLists, the_world_step_steps_sequences_animates_and_updates_after_each_nonempty_priority_list) {
   g_log.clear();
   g_sequence_steps = g_animate_steps = 0;
   KWClassOps seq = {}, anim = {};
   seq.step = [](Node*) { return ++g_sequence_steps, 0; };
-  anim.step = [](Node*) { return ++g_animate_steps, 0; };
+  anim.step = [](Node*) {
+    ++g_animate_steps;
+    translate(g_animated, static_cast<float>(g_animate_steps), 0, 0);
+    return 0;
+  };
   kwClassSetOps(KW_CLASS_SEQ, &seq);
   kwClassSetOps(KW_CLASS_ANIMATE, &anim);
   Node* s = named("seq");
@@ -136,6 +142,8 @@ TEST_F(NodeLists, the_world_step_steps_sequences_animates_and_updates_after_each
   EXPECT_EQ(g_sequence_steps, 0);
   EXPECT_EQ(g_animate_steps, 0);
 
+  g_pushed = object("pushed");
+  g_animated = object("animated");
   Node* late = named("late");
   Node* early = named("early");
   kwNodeSetActionPriority(late, 3);
@@ -143,12 +151,21 @@ TEST_F(NodeLists, the_world_step_steps_sequences_animates_and_updates_after_each
   kwNodeSetActionCallback(late, [](Node* n) {
     logName(n);
     g_log.push_back("seq " + std::to_string(g_sequence_steps));
+    g_log.push_back(g_pushed->flags & KW_NEEDS_UPDATE ? "pushed pending" : "pushed updated");
   });
-  kwNodeSetActionCallback(early, logName);
+  kwNodeSetActionCallback(early, [](Node* n) {
+    logName(n);
+    translate(g_pushed, 5, 0, 0);
+  });
   kwListRunFrame();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"early", "late", "seq 1"}));
+  // The first list's move was flushed before the next list ran.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"early", "late", "seq 1", "pushed updated"}));
   EXPECT_EQ(g_sequence_steps, 2);
   EXPECT_EQ(g_animate_steps, 2);  // the inactive animate is not stepped
+  // The flush follows the animate step, so its last move is in place by the frame's end.
+  EXPECT_FALSE(g_animated->flags & (KW_NEEDS_UPDATE | KW_ON_UPDATE_LIST));
+  EXPECT_EQ(rec(g_animated)->matrix.t.x, 2.0f);
+  EXPECT_EQ(kwListHead(KW_LIST_UPDATE), nullptr);
 }
 
 // Records the order in which camera nodes are updated.
@@ -211,7 +228,8 @@ TEST_F(NodeLists, a_node_queued_again_after_its_update_keeps_its_update_cell_thr
   target = n;
   Node* driver = named("driver");
   kwNodeSetActionCallback(driver, [](Node*) {
-    kwListFlushUpdates();        // a query inside a callback flushes under the walk
+    translate(target, 2, 0, 0);
+    kwListFlushUpdates();        // a query inside a callback flushes under the walk: the cell is only marked
     translate(target, 1, 0, 0);  // and the node moves again afterwards
   });
   kwListFlushUpdates();

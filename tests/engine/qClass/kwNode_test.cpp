@@ -287,6 +287,8 @@ TEST_F(NodePool, callbacks_join_their_priority_list_first_or_last_and_leave_it_w
   EXPECT_EQ(kwNodeSetActionPriority(a, 4), KW_OK);
   EXPECT_EQ(listNodes(1), (std::vector<Node*>{c}));
   EXPECT_EQ(listNodes(4), (std::vector<Node*>{a}));
+  EXPECT_EQ(kwNodeSetActionPriority(c, 4), KW_OK);  // a move inserts first
+  EXPECT_EQ(listNodes(4), (std::vector<Node*>{c, a}));
   EXPECT_EQ(kwNodeSetActionPriority(b, 0), KW_OK);  // no callback: only stored
   EXPECT_EQ(b->action_priority, 0);
   EXPECT_EQ(kwListCount(0), 0);

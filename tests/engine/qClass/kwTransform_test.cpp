@@ -43,6 +43,9 @@ TEST_F(Transforms, box_unions_propagate_upwards_in_one_flush) {
   Node* root = object("root");
   Node* a = object("a");
   Node* b = object("b");
+  Node* lod = named("lod");  // no box step of its own: its box comes from the children box alone
+  lod->class_type = KW_CLASS_LOD;
+  kwNodeAddChild(lod, root);
   kwNodeAddChild(root, a);
   kwNodeAddChild(a, b);
   translate(a, 0, 10, 0);
@@ -53,6 +56,7 @@ TEST_F(Transforms, box_unions_propagate_upwards_in_one_flush) {
   expectBox(b, {0, 0, 0, 1, 2, 1});
   expectBox(a, {-1, -1, -1, 6, 2, 1});  // its model united with b moved by (5, 0, 0)
   expectBox(root, {-1, 9, -1, 6, 12, 1});
+  expectBox(lod, {-1, 9, -1, 6, 12, 1});
   EXPECT_FALSE(root->flags & KW_GRAPHICS_BBOX_VALID);
   EXPECT_TRUE(b->update_flags & KW_UPDATE_BSPHERE);
 
@@ -60,11 +64,13 @@ TEST_F(Transforms, box_unions_propagate_upwards_in_one_flush) {
   kwListFlushUpdates();
   expectBox(a, {5, 0, 0, 6, 2, 1});
   expectBox(root, {5, 10, 0, 6, 12, 1});
+  expectBox(lod, {5, 10, 0, 6, 12, 1});
 
   kwNodeDeleteChild(a, b);  // neither box: no box at all, up to the root
   kwListFlushUpdates();
   EXPECT_FALSE(a->flags & KW_BBOX_VALID);
   EXPECT_FALSE(root->flags & KW_BBOX_VALID);
+  EXPECT_FALSE(lod->flags & KW_BBOX_VALID);
   EXPECT_EQ(kwListCount(KW_LIST_UPDATE), 0);
 }
 
