@@ -1,6 +1,7 @@
 // The game's application object and frame, reduced to the shell's needs.
 #include "game/Vantir2App.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/qAppSeams.h"
@@ -28,11 +29,14 @@ void Vantir2Frame::OnCommand(int id) {
 Vantir2App::Vantir2App() { initial_state = &demo_intro_state; }
 
 int Vantir2App::InitInstance() {
-  // What a missing library means for the program is the game start-up's
-  // decision; until then the shell runs on its own texts.
-  QLocLoadLibrary("Messages.dll");
+  // The program's texts are in the library: without it the program ends
+  // (the loader says why).
+  if (!QLocLoadLibrary("Messages.dll")) return 0;
   qUtlSetOutOfMemoryHandler(OnOutOfMemory);
-  if (!CQGameApp::InitInstance()) return 0;
+  if (!CQGameApp::InitInstance()) {
+    std::fprintf(stderr, "kelvo: cannot open the main window\n");
+    return 0;
+  }
   platPostMessage(GetFrame()->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
   return 1;
 }
