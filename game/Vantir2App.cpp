@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "app/qAppSeams.h"
+#include "app/qAppSettings.h"
 #include "qError/qError.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
 
 int CDemoIntroState::Tick() {
   qUtlTimerUpdate();
@@ -26,6 +28,16 @@ void Vantir2Frame::OnCommand(int id) {
   if (id == VANTIR_CMD_NEW_GAME && app) static_cast<Vantir2App*>(app)->StartGame();
 }
 
+// Until the front end has its own keys, Escape leaves the (full-screen) program.
+int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lparam) {
+  constexpr int64_t kKeyEscape = 41;  // USB HID usage
+  if (message == PLAT_WM_KEYDOWN && wparam == kKeyEscape) {
+    OnClose();
+    return 0;
+  }
+  return CQGameFrame::WindowProc(message, wparam, lparam);
+}
+
 Vantir2App::Vantir2App() { initial_state = &demo_intro_state; }
 
 int Vantir2App::InitInstance() {
@@ -39,6 +51,41 @@ int Vantir2App::InitInstance() {
   }
   platPostMessage(GetFrame()->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
   return 1;
+}
+
+int Vantir2App::InitEngine(PlatWindow* window) {
+  if (!CQGameApp::InitEngine(window)) return 0;
+  if (OpenGameVideo(window) != 0) {
+    platMessageBox("Video Error:", "Failed to initalize video device", PLAT_MB_ICONERROR);
+    return 0;
+  }
+  return 1;
+}
+
+namespace {
+int settingOr(const char* name, int fallback) {
+  QSetting* s = qAppFindSetting(name);
+  return s && s->kind == QSETTING_INT ? s->value.i : fallback;
+}
+}  // namespace
+
+int OpenGameVideo(PlatWindow* window) {
+  // The game forces full screen at every start, whatever the registry held.
+  int r = qVidOpen(window, settingOr("D3DFlag", 0), 1, settingOr("VMode", QVID_640x480x16));
+  if (r != 0 && r != QVID_ERR_ALREADY_OPEN) {
+    std::printf("Error opening video... ABORTING RUN\n");
+    std::fflush(stdout);
+    return r;
+  }
+  // Both pages of a flipping chain start black.
+  int old = qVidSetClearEnable(1);
+  qVidClearRender(nullptr);
+  qVidClearBack(nullptr);
+  qVidPresent(nullptr, nullptr, 1, 1);
+  qVidClearBack(nullptr);
+  qVidPresent(nullptr, nullptr, 1, 1);
+  qVidSetClearEnable(old);
+  return 0;
 }
 
 void Vantir2App::OnOutOfMemory() {

@@ -18,12 +18,15 @@ class Vantir2Frame : public CQGameFrame {
   Vantir2Frame();
   std::string GetTitle() const override { return "Vantir II: Ember Gate"; }
   void OnCommand(int id) override;
+  int64_t WindowProc(uint32_t message, int64_t wparam, int64_t lparam) override;
 };
 
 class Vantir2App : public CQGameApp {
  public:
   Vantir2App();
   int InitInstance() override;
+  // The engine's start, then the one video open; 0 when the video cannot open.
+  int InitEngine(PlatWindow* window) override;
   CQGameFrame* CreateMainFrame() override { return new Vantir2Frame; }
   void OnIdleWait(int) override {}
   // The frame's "New Game".
@@ -37,6 +40,10 @@ class Vantir2App : public CQGameApp {
 
   CDemoIntroState demo_intro_state;
 };
+
+// Opens the video layer with the D3DFlag, FullScreen and VMode settings and
+// starts both pages black; 0, or the open's failure.
+int OpenGameVideo(PlatWindow* window);
 
 // The text of a message of the out-of-memory box (128 the caption, 129 the text).
 const char* Vantir2Message(int id);

@@ -14,6 +14,10 @@ std::atomic<unsigned> g_paints{0};
 }
 
 void platWindowPaint(PlatWindow* window, const uint16_t* rgb565, int w, int h, int pitch_bytes) {
+  platWindowPaintPixels(window, rgb565, w, h, pitch_bytes, false);
+}
+
+void platWindowPaintPixels(PlatWindow* window, const uint16_t* rgb565, int w, int h, int pitch_bytes, bool rgb555) {
   if (!window || window != platMainWindow() || !rgb565 || w <= 0 || h <= 0 || pitch_bytes < w * 2) return;
   g_paints.fetch_add(1, std::memory_order_relaxed);
   SDL_Window* sdl = platSdlWindow();
@@ -22,7 +26,8 @@ void platWindowPaint(PlatWindow* window, const uint16_t* rgb565, int w, int h, i
   SDL_Renderer* own = renderer ? nullptr : SDL_CreateRenderer(sdl, -1, 0);
   if (own) renderer = own;
   if (!renderer) return;
-  if (SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, w, h)) {
+  if (SDL_Texture* texture = SDL_CreateTexture(renderer, rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+                                                   SDL_TEXTUREACCESS_STATIC, w, h)) {
     SDL_UpdateTexture(texture, nullptr, rgb565, pitch_bytes);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

@@ -181,25 +181,30 @@ void storeValue(PlatRegKey* key, PlatRegValue&& v) {
 
 void parseHiveText(PlatRegKey* key, std::string_view text) {
   std::string logical;
+  auto finish = [&] {
+    PlatRegValue v;
+    if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
+    logical.clear();
+  };
   while (!text.empty()) {
     size_t cut = text.find('\n');
     std::string_view line = text.substr(0, cut);
     text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    if (logical.empty()) {
-      std::string_view lead = line;
-      skipSpaces(lead);
-      if (lead.empty() || lead.front() == ';' || lead.front() == '#') continue;  // comments never continue
-    }
+    std::string_view lead = line;
+    skipSpaces(lead);
+    bool comment = !lead.empty() && (lead.front() == ';' || lead.front() == '#');
+    // Continuations hold only bytes: a value or a comment after a trailing "\"
+    // means the value before it was cut short, and it must not swallow this line.
+    if (!logical.empty() && (comment || (!lead.empty() && lead.front() == '"'))) finish();
+    if (logical.empty() && (lead.empty() || comment)) continue;  // comments never continue
     bool continues = !line.empty() && line.back() == '\\';
     if (continues) line.remove_suffix(1);
     if (!logical.empty()) skipSpaces(line);
     logical.append(line);
     if (continues && !text.empty() && logical.size() < kMaxFileBytes) continue;
-    PlatRegValue v;
-    if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
-    logical.clear();
+    finish();
   }
 }
 
@@ -257,8 +262,7 @@ int writeHiveFile(const PlatRegKey* key) {
   FILE* f = platFopen(temp.c_str(), "wb");
   if (!f) return PLAT_REG_FAILED;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = platFileSync(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (ok && platRename(temp.c_str(), key->file.c_str()) == 0) return PLAT_REG_OK;
   platRemove(temp.c_str());
@@ -341,8 +345,14 @@ PlatRegKey* platRegCreateKey(PlatRegHive hive, const char* path) {
   if (::access(platResolvePath(dir).c_str(), W_OK) != 0) return nullptr;
   PlatRegKey* key = newKey(hive, path, platResolvePath(file));
   // A created key exists at once, as a Windows key does, even with no values.
-  // An unreadable old file is replaced; its values could not be kept anyway.
-  if (!platPathExists(key->file.c_str()) || !readHiveFile(key->file, key)) key->dirty = true;
+  // A file that is there but cannot be read is not ours to replace: writing
+  // over it would lose every value it holds.
+  if (!platPathExists(key->file.c_str())) {
+    key->dirty = true;
+  } else if (!readHiveFile(key->file, key)) {
+    delete key;
+    return nullptr;
+  }
   key->writable = true;
   return key;
 }

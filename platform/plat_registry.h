@@ -35,7 +35,8 @@ std::string platRegRoot();
 // exist or cannot be read. `path` separates components with "\".
 PlatRegKey* platRegOpenKey(PlatRegHive hive, const char* path);
 // Opens a key to change it, creating its folders when needed; the values
-// already stored are kept. Null when the folders cannot be made.
+// already stored are kept. Null when the folders cannot be made or the hive
+// file is there but cannot be read.
 PlatRegKey* platRegCreateKey(PlatRegHive hive, const char* path);
 
 // Reads a value. *size gives the buffer's size and receives the value's;

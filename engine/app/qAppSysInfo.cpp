@@ -92,6 +92,7 @@ QSysCpuSpeed timeStampMethod() {
   if (freq < 10) return {};
   uint64_t total_cycles = 0, total_micros = 0;
   uint64_t last[3] = {0, 0, 0};
+  int measured = 0;
   for (int n = 1; n <= 20; ++n) {
     uint64_t t0 = src->perfCounter(), t1 = 0, s0 = 0, s1 = 0;
     int saved = 0;
@@ -99,6 +100,10 @@ QSysCpuSpeed timeStampMethod() {
     bool ok = waitUnits(src, t0, 50, &t0, &s0) && waitUnits(src, t0, 1000, &t1, &s1);
     if (raised) src->restorePriority(saved);
     if (!ok) return {};
+    // A stamp that ran backwards (another core's counter, after the thread
+    // moved) would wrap to an absurd cycle count: that pass measures nothing.
+    if (s1 < s0) continue;
+    ++measured;
     uint64_t micros = unitsToMicros(t1 - t0, freq);
     uint64_t cycles = s1 - s0;
     total_cycles += cycles;
@@ -106,7 +111,7 @@ QSysCpuSpeed timeStampMethod() {
     last[0] = last[1];
     last[1] = last[2];
     last[2] = micros ? divRound(cycles, micros) : 0;
-    if (n >= 3) {
+    if (measured >= 3) {
       int64_t sum = static_cast<int64_t>(last[0] + last[1] + last[2]);
       bool settled = true;
       for (uint64_t f : last) {
@@ -181,7 +186,7 @@ int qAppTestCpuSignature() { return (qAppHasCpuid() && (leaf1(0) & 0x630) == 0x6
 QSysCpuSpeed qAppMeasureCpuSpeed(int clocks) {
   int cls = qAppGetCpuClass();
   uint32_t features = qAppGetCpuFeatures();
-  bool time_stamp = (features & kFeatureTimeStamp) && clocks <= 0;
+  bool time_stamp = (features & kFeatureTimeStamp) && clocks == 0;
   // The loop's cycle counts are Intel's; the time-stamp counter counts cycles
   // on any vendor's processor.
   if ((cls & QSYS_CLASS_NOT_INTEL) && !time_stamp) return {};

@@ -53,9 +53,9 @@ int qAppHasCpuidFlag();
 int qAppGetCpuClass();
 // EDX of CPUID leaf 1; 0 without CPUID.
 uint32_t qAppGetCpuFeatures();
-// clocks 0 (what the program passes): the table's cycles for the class, timed
-// with the time-stamp counter when there is one. clocks 1 to 150: that many
-// thousand-cycle units per pass, timed by the loop.
+// clocks 0 (what the program passes): timed with the time-stamp counter when
+// there is one, else by the loop with the table's cycles for the class (also
+// for clocks below 0). clocks 1 to 150: the loop, taking that many cycles a pass.
 QSysCpuSpeed qAppMeasureCpuSpeed(int clocks);
 
 // Forgets the sticky non-Intel finding (for a new source in tests).

@@ -44,7 +44,10 @@ void clearNode(QRdrNode* node) {
   node->type = 0;
 }
 
-bool readNode(QUtlByteReader& in, QRdrNode* node, int depth) {
+// owed: the bytes that the unread elements of the enclosing lists need at
+// least. A count is checked against what is left after them, so that nested
+// lists cannot each claim the same bytes and allocate many times the entry.
+bool readNode(QUtlByteReader& in, QRdrNode* node, int depth, uint64_t owed) {
   node->type = in.get_i32();
   if (!in.ok()) return false;
   switch (node->type) {
@@ -70,7 +73,7 @@ bool readNode(QUtlByteReader& in, QRdrNode* node, int depth) {
       int32_t n = in.get_i32();
       // Each data element needs at least 8 bytes, so the count is checked
       // before anything is allocated for it.
-      if (!in.ok() || n < 1 || static_cast<uint64_t>(n - 1) * kMinNodeBytes > in.remaining()) {
+      if (!in.ok() || n < 1 || static_cast<uint64_t>(n - 1) * kMinNodeBytes + owed > in.remaining()) {
         qErrReport(QERR_DATA, __FILE__, __LINE__, "Reader list of %d elements with %zu bytes left", n,
                    in.remaining());
         node->type = 0;
@@ -85,7 +88,8 @@ bool readNode(QUtlByteReader& in, QRdrNode* node, int depth) {
       list[0].value.i = n;
       node->value.list = list;
       for (int32_t k = 1; k < n; ++k) {
-        if (!readNode(in, &list[k], depth + 1)) return false;
+        uint64_t after = static_cast<uint64_t>(n - 1 - k) * kMinNodeBytes + owed;
+        if (!readNode(in, &list[k], depth + 1, after)) return false;
       }
       return true;
     }
@@ -104,7 +108,7 @@ int qRdrRead(std::span<const uint8_t> bytes, QRdrNode* node) {
   // Results are ints; an entry beyond that cannot come from an archive.
   if (bytes.size() > static_cast<size_t>(INT_MAX)) bytes = bytes.first(static_cast<size_t>(INT_MAX));
   QUtlByteReader in(bytes);
-  if (!readNode(in, node, 0)) {
+  if (!readNode(in, node, 0, 0)) {
     clearNode(node);
     return 0;
   }

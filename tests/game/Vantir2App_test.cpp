@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <cstdlib>
+
 #include "game/Vantir2App.h"
 #include "platform/plat_window.h"
 #include "qUtil/qUtlMemory.h"
@@ -32,6 +34,30 @@ TEST(OutOfMemory, TheGameHandlerShowsMessages128And129AndEndsWithCode1) {
         qUtlMalloc(-1);
       },
       ::testing::ExitedWithCode(1), "Memory Error: Fatal out-of-memory error");
+}
+
+}  // namespace
+
+namespace {
+
+// The game's frame opens the logs, so it runs in a child process: the test
+// runner's own output stays where it was.
+TEST(GameFrame, EscapeClosesTheWindowAndEndsTheLoop) {
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        Vantir2Frame frame;
+        PlatWindow* window = frame.GetSafeHwnd();
+        if (!window) std::_Exit(2);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
+        if (platMainWindow() != nullptr) std::_Exit(3);
+        PlatMessage m;
+        bool quit = false;
+        while (platPeekMessage(&m, true))
+          if (m.message == PLAT_WM_QUIT) quit = true;
+        std::_Exit(quit ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

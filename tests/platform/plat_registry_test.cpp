@@ -192,6 +192,7 @@ TEST_F(RegistryTest, BadLinesAreSkippedOneByOneAndTheRestLoads) {
       "    0c,0d\n"
       "garbage \x01\x02\xff\n";
   text += std::string("\"Nul\0\"=dword:00000001\n", 22);
+  text += "\"CutShort\"=hex:01,\\\n";  // its continuation never came: Good3 stays a value of its own
   text += "\"Good3\"=dword:ff\n\"Last\"=hex:01,\\";  // a continuation cut off by the end
   writeUserFile(text);
 
@@ -206,7 +207,7 @@ TEST_F(RegistryTest, BadLinesAreSkippedOneByOneAndTheRestLoads) {
   EXPECT_EQ(got, (std::vector<uint8_t>{10, 11, 12, 13}));
   ASSERT_TRUE(query(key, "Good3", nullptr, &got));
   EXPECT_EQ(got, (std::vector<uint8_t>{255, 0, 0, 0}));
-  for (const char* bad : {"BadHex", "OddDigits", "TrailingComma", "TooLong", "Text", "Unclosed", "NoQuotes", "Nul", "Last"}) {
+  for (const char* bad : {"BadHex", "OddDigits", "TrailingComma", "TooLong", "Text", "Unclosed", "NoQuotes", "Nul", "CutShort", "Last"}) {
     SCOPED_TRACE(bad);
     uint32_t size = 0;
     EXPECT_EQ(platRegQueryValue(key, bad, nullptr, nullptr, &size), PLAT_REG_NOT_FOUND);
@@ -276,6 +277,16 @@ TEST_F(RegistryTest, ARootThatCannotHoldFoldersRefusesKeys) {
   platRegSetRoot((root / "plain-file" / "config").c_str());
   EXPECT_EQ(platRegCreateKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
   EXPECT_EQ(platRegOpenKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
+}
+
+TEST_F(RegistryTest, AHiveFileThatCannotBeReadIsNeitherOpenedNorReplaced) {
+  // Reading this link fails even for root: the process's own memory at 0.
+  fs::create_directories(keyDir());
+  fs::create_symlink("/proc/self/mem", userFile());
+  EXPECT_EQ(platRegOpenKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
+  EXPECT_EQ(platRegCreateKey(PLAT_HKEY_CURRENT_USER, kKey), nullptr);
+  EXPECT_TRUE(fs::is_symlink(userFile()));
+  EXPECT_FALSE(fs::exists(userFile().string() + ".tmp"));
 }
 
 TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileWhole) {

@@ -18,8 +18,9 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isWordChar(char c) { return isWordStart(c) || isDigit(c); }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-// What may follow a number or a word without a space.
-bool isDelimiter(char c) { return isSpace(c) || c == '{' || c == '}' || c == '#' || c == '"'; }
+// What may follow a number, a word or a text without a space. Not a quote:
+// "Press "Start" now" must be an error, not three texts.
+bool isDelimiter(char c) { return isSpace(c) || c == '{' || c == '}' || c == '#'; }
 
 int hexValue(char c) {
   if (isDigit(c)) return c - '0';
@@ -41,6 +42,7 @@ std::string describeChar(char c) {
 std::string runsInto(const char* what, char c) {
   std::string m = std::string(what) + " runs into " + describeChar(c);
   if (c == ',') m += "; elements are separated by spaces, not commas";
+  if (c == '"') m += "; put a space between two elements";
   return m;
 }
 
@@ -56,6 +58,8 @@ class Compiler {
   Compiler(std::string_view text, std::string_view name) : text_(text), name_(name) {}
 
   bool run(std::vector<uint8_t>* out, std::string* error) {
+    // Some editors start a UTF-8 file with a byte-order mark; it is no value.
+    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = begin_ = 3;
     skipSpace();
     bool ok = false;
     if (atEnd()) {
@@ -99,7 +103,7 @@ class Compiler {
   bool fail(size_t at, const std::string& message) {
     if (!error_.empty()) return false;
     size_t line = 1, column = 1;
-    for (size_t k = 0; k < at && k < text_.size(); ++k) {
+    for (size_t k = begin_; k < at && k < text_.size(); ++k) {
       if (text_[k] == '\n') {
         ++line;
         column = 1;
@@ -121,6 +125,9 @@ class Compiler {
     if (c == '+') return fail(pos_, "numbers are written without a plus sign");
     if (c == '.') return fail(pos_, "a float needs a digit before its point: write 0.5, not .5");
     if (c == ',') return fail(pos_, "elements are separated by spaces, not commas");
+    if (c == '=') return fail(pos_, "a key and its value are separated by a space: write KEY value, not KEY = value");
+    if (c == '[' || c == ']') return fail(pos_, "lists are written { ... }, not [ ... ]");
+    if (c == '/' && peek(1) == '/') return fail(pos_, "comments start with '#', not '//'");
     return fail(pos_, "unexpected " + describeChar(c) + "; expected a value");
   }
 
@@ -193,7 +200,11 @@ class Compiler {
         s += c;
       }
     }
-    if (!atEnd() && !isDelimiter(peek())) return fail(pos_, runsInto("a text", peek()));
+    if (!atEnd() && !isDelimiter(peek())) {
+      std::string m = runsInto("a text", peek());
+      if (peek() != '"') m += "; a quote inside a text is written \\\"";
+      return fail(pos_, m);
+    }
     putString(s);
     return true;
   }
@@ -204,8 +215,13 @@ class Compiler {
     std::string_view w = text_.substr(start, pos_ - start);
     if (w == "float" && peek() == '(') return rawFloat();
     if (!atEnd() && !isDelimiter(peek())) {
-      return fail(pos_, runsInto("a bare word", peek()) +
-                            "; bare words hold only letters, digits and '_', quote other texts");
+      std::string m = runsInto("a bare word", peek());
+      if (peek() == ':') {
+        m += "; a key and its value are separated by a space: write KEY value";
+      } else if (peek() != '"') {
+        m += "; bare words hold only letters, digits and '_', quote other texts";
+      }
+      return fail(pos_, m);
     }
     putString(std::string(w));
     return true;
@@ -296,6 +312,7 @@ class Compiler {
   std::string_view text_;
   std::string_view name_;
   size_t pos_ = 0;
+  size_t begin_ = 0;  // past a byte-order mark, which takes no column
   QUtlByteWriter out_;
   std::string error_;
 };

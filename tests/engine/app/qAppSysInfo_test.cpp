@@ -34,6 +34,10 @@ class FakeMachine : public PlatSysSource {
   std::vector<uint64_t> loop_units;
 
   uint64_t memory = 512ull << 20;
+  // Halfway through measurement `stamp_back_in` the time stamp drops by
+  // stamp_back_by / 1000 cycles, as another core's counter can read.
+  int stamp_back_in = 0;
+  uint64_t stamp_back_by = 0;
 
   int measurements = 0, restores = 0, loops = 0;
 
@@ -60,6 +64,7 @@ class FakeMachine : public PlatSysSource {
   uint64_t perfCounter() override {
     if (counter_moves) {
       ++now;
+      if (measurements == stamp_back_in && now == measure_start + 500) stamp_milli -= stamp_back_by;
       size_t i = measurements > 0 ? static_cast<size_t>(measurements - 1) : 0;
       stamp_milli += rates[i < rates.size() ? i : rates.size() - 1];
     }
@@ -72,6 +77,7 @@ class FakeMachine : public PlatSysSource {
   }
   bool raisePriority(int* saved) override {
     ++measurements;
+    measure_start = now;
     *saved = 42;
     return true;
   }
@@ -82,7 +88,7 @@ class FakeMachine : public PlatSysSource {
   uint64_t physicalMemory() override { return memory; }
 
  private:
-  uint64_t now = 5000;
+  uint64_t now = 5000, measure_start = 0;
   uint64_t stamp_milli = 0;
 };
 
@@ -247,6 +253,20 @@ TEST_F(ProbeTest, TheTimeStampMethodWaitsForThreeAgreeingMeasurements) {
   EXPECT_EQ(m.measurements, 20);
   EXPECT_EQ(s.micros, 20000u);
   EXPECT_EQ(s.norm_mhz, 3005u);
+}
+
+TEST_F(ProbeTest, AMeasurementWhoseTimeStampRunsBackwardsIsLeftOut) {
+  // The second of four passes loses 4e6 cycles midway, more than its 3e6;
+  // the other three agree on 3000 MHz and settle it.
+  m.rates = {3000000};
+  m.stamp_back_in = 2;
+  m.stamp_back_by = 4000000000ull;
+  QSysCpuSpeed s = qAppMeasureCpuSpeed(0);
+  EXPECT_EQ(m.measurements, 4);
+  EXPECT_EQ(m.restores, 4);
+  EXPECT_EQ(s.cycles, 9000000u);
+  EXPECT_EQ(s.micros, 3000u);
+  EXPECT_EQ(s.norm_mhz, 3000u);
 }
 
 TEST_F(ProbeTest, AnyVendorWithATimeStampCounterIsTimed) {

@@ -74,6 +74,19 @@ TEST(ReaderStream, EmptyTextAndEmptyListAreValid) {
   EXPECT_EQ(t->value.list[2].value.list[0].value.i, 1);
 }
 
+TEST(ReaderStream, NestedListsFollowedByTheSmallestElementsAreReadWhole) {
+  // { { {}, "" }, "", 0 }: every node is 8 bytes, so a list count checked
+  // against the bytes its outer lists still need has no byte to spare.
+  Stream s;
+  s.list(4).list(3).list(1).s("").s("").i(0);
+  Tree t(s.bytes());
+  ASSERT_EQ(t.used, static_cast<int>(s.bytes().size()));
+  QRdrNode* e = t->value.list;
+  EXPECT_EQ(e[1].value.list[1].type, QRDR_LIST);
+  EXPECT_STREQ(e[1].value.list[2].value.text, "");
+  EXPECT_EQ(e[3].type, QRDR_INT);
+}
+
 TEST(ReaderStream, BytesAfterTheRootAreLeftUnread) {
   Stream s;
   s.i(5).word(0x12345678);

@@ -47,6 +47,8 @@ TEST(QrdCompile, KeyedRecordBecomesTheNodeStream) {
   want.put_i32(2);
   want.put_f32(2.5f);
   EXPECT_EQ(compile("# a record\n{ SPEED 12 \"a b\\\"\" { 2.5 } }  # done\n"), want.bytes());
+  // A byte-order mark that an editor put before the text is not a value.
+  EXPECT_EQ(compile("\xEF\xBB\xBF# a record\n{ SPEED 12 \"a b\\\"\" { 2.5 } }\n"), want.bytes());
 }
 
 TEST(QrdCompile, IntegersAndFloatsAreToldApartBySpelling) {
@@ -110,6 +112,12 @@ TEST(QrdCompile, MistakesAreReportedWithFileLineAndColumn) {
       {"{ -0x1 }", "t.qrd:1:3:", "without a sign"},
       {"{ +3 }", "t.qrd:1:3:", "plus sign"},
       {"{ @ }", "t.qrd:1:3:", "unexpected '@'"},
+      // An unescaped quote inside a text must not split it into three texts.
+      {"{ TEXT \"Press \"Start\" now\" }", "t.qrd:1:16:", "quote inside a text is written"},
+      {"{ NAME\"Kite\" }", "t.qrd:1:7:", "runs into '\"'"},
+      {"{ POS [ 1 2 ] }", "t.qrd:1:7:", "not [ ... ]"},
+      {"{ SPEED = 12 }", "t.qrd:1:9:", "not KEY = value"},
+      {"{ A 1 // one\n}", "t.qrd:1:7:", "start with '#'"},
   };
   for (const Case& c : cases) {
     std::string e = compileError(c.text);

@@ -1,0 +1,255 @@
+// Our DirectDraw and text pieces: surfaces, blits, fills, flips, faults and glyphs.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/plat_ddraw.h"
+#include "platform/plat_text.h"
+#include "platform/plat_window.h"
+
+namespace {
+
+class DDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platShutdown();
+    platDDResetConfig();
+    platDDResetCounters();
+    ASSERT_EQ(platDDCreate(nullptr, &dd), DD_OK);
+  }
+  void TearDown() override {
+    platDDRelease(dd);
+    platDDResetConfig();
+    platShutdown();
+  }
+  PlatDDSurface* offscreen(int w, int h, uint16_t key = 0) {
+    PlatDDSurfaceDesc d;
+    d.flags = PLAT_DDSD_OFFSCREEN | PLAT_DDSD_COLORKEY;
+    d.width = w;
+    d.height = h;
+    d.color_key = key;
+    PlatDDSurface* s = nullptr;
+    EXPECT_EQ(platDDCreateSurface(dd, d, &s), DD_OK);
+    return s;
+  }
+  static uint16_t& at(PlatDDSurface* s, int x, int y) {
+    PlatDDLocked m = platDDSurfaceMemory(s);
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(m.pixels) + y * m.pitch)[x];
+  }
+  PlatDDraw* dd = nullptr;
+};
+
+TEST_F(DDrawTest, SurfaceMemoryStaysPutAcrossLocksRestoresAndFlips) {
+  PlatDDConfig c = platDDDefaultConfig();
+  c.pitch_pad = 10;
+  platDDSetConfig(c);
+  PlatDDSurface* s = offscreen(7, 3);
+  PlatDDLocked a, b;
+  ASSERT_EQ(platDDSurfaceLock(s, &a), DD_OK);
+  EXPECT_EQ(a.pitch, 7 * 2 + 10);
+  EXPECT_EQ(platDDSurfaceLock(s, &b), DDERR_SURFACEBUSY);
+  ASSERT_EQ(platDDSurfaceUnlock(s), DD_OK);
+  EXPECT_EQ(platDDSurfaceUnlock(s), DDERR_NOTLOCKED);
+  platDDInjectFault(PlatDDOp::Lock, DDERR_SURFACELOST, 1);
+  EXPECT_EQ(platDDSurfaceLock(s, &b), DDERR_SURFACELOST);
+  EXPECT_TRUE(platDDSurfaceIsLost(s));
+  EXPECT_EQ(platDDSurfaceLock(s, &b), DDERR_SURFACELOST);  // stays lost until restored
+  ASSERT_EQ(platDDSurfaceRestore(s), DD_OK);
+  ASSERT_EQ(platDDSurfaceLock(s, &b), DD_OK);
+  EXPECT_EQ(b.pixels, a.pixels);
+  platDDSurfaceUnlock(s);
+  platDDSurfaceRelease(s);
+}
+
+TEST_F(DDrawTest, StretchedBlitsPickTheNearestPixel) {
+  PlatDDSurface* src = offscreen(2, 2);
+  at(src, 0, 0) = 1;
+  at(src, 1, 0) = 2;
+  at(src, 0, 1) = 3;
+  at(src, 1, 1) = 4;
+  PlatDDSurface* big = offscreen(4, 4);
+  ASSERT_EQ(platDDBlt(big, nullptr, src, nullptr, PLAT_DDBLT_WAIT), DD_OK);
+  const uint16_t doubled[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(at(big, x, y), doubled[y][x]) << x << "," << y;
+  at(big, 1, 2) = 9;
+  PlatDDSurface* small = offscreen(2, 2);
+  ASSERT_EQ(platDDBlt(small, nullptr, big, nullptr, 0), DD_OK);
+  EXPECT_EQ(at(small, 0, 0), 1);
+  EXPECT_EQ(at(small, 1, 1), 4);
+  PlatDDRect part{1, 1, 3, 3}, whole{0, 0, 2, 2};
+  ASSERT_EQ(platDDBlt(small, &whole, big, &part, 0), DD_OK);
+  EXPECT_EQ(at(small, 0, 1), 9);
+  PlatDDRect outside{3, 3, 5, 5};
+  EXPECT_EQ(platDDBlt(small, nullptr, big, &outside, 0), DDERR_INVALIDRECT);
+  for (PlatDDSurface* s : {src, big, small}) platDDSurfaceRelease(s);
+}
+
+TEST_F(DDrawTest, TheSourceKeySkipsKeyedPixelsOnlyWhenAsked) {
+  PlatDDSurface* src = offscreen(2, 1, 0x0005);
+  at(src, 0, 0) = 0x0005;
+  at(src, 1, 0) = 0x0006;
+  PlatDDSurface* dst = offscreen(2, 1);
+  ASSERT_EQ(platDDColorFill(dst, nullptr, 0x7777), DD_OK);
+  ASSERT_EQ(platDDBlt(dst, nullptr, src, nullptr, PLAT_DDBLT_KEYSRC), DD_OK);
+  EXPECT_EQ(at(dst, 0, 0), 0x7777);
+  EXPECT_EQ(at(dst, 1, 0), 0x0006);
+  ASSERT_EQ(platDDBlt(dst, nullptr, src, nullptr, 0), DD_OK);
+  EXPECT_EQ(at(dst, 0, 0), 0x0005);
+  platDDSurfaceRelease(src);
+  platDDSurfaceRelease(dst);
+}
+
+TEST_F(DDrawTest, FillsCoverTheirRectangleAndDepthFillsNeedADepthSurface) {
+  PlatDDSurface* s = offscreen(4, 4);
+  PlatDDRect r{1, 1, 3, 2};
+  ASSERT_EQ(platDDColorFill(s, &r, 0xABCD), DD_OK);
+  EXPECT_EQ(at(s, 1, 1), 0xABCD);
+  EXPECT_EQ(at(s, 2, 1), 0xABCD);
+  EXPECT_EQ(at(s, 3, 1), 0);
+  EXPECT_EQ(at(s, 1, 2), 0);
+  EXPECT_EQ(platDDDepthFill(s, nullptr, 0), DDERR_INVALIDSURFACETYPE);
+  PlatDDSurfaceDesc d;
+  d.flags = PLAT_DDSD_ZBUFFER;
+  d.width = d.height = 2;
+  PlatDDSurface* z = nullptr;
+  ASSERT_EQ(platDDCreateSurface(dd, d, &z), DD_OK);
+  ASSERT_EQ(platDDDepthFill(z, nullptr, 0x1234), DD_OK);
+  EXPECT_EQ(at(z, 1, 1), 0x1234);
+  platDDSurfaceRelease(s);
+  platDDSurfaceRelease(z);
+}
+
+TEST_F(DDrawTest, AFlipShowsTheBackAndLeavesItsContents) {
+  ASSERT_EQ(platDDSetCooperativeLevel(dd, nullptr, PLAT_DDSCL_EXCLUSIVE), DD_OK);
+  ASSERT_EQ(platDDSetDisplayMode(dd, 8, 4, 16), DD_OK);
+  PlatDDSurfaceDesc d;
+  d.flags = PLAT_DDSD_PRIMARY | PLAT_DDSD_FLIP;
+  PlatDDSurface* primary = nullptr;
+  ASSERT_EQ(platDDCreateSurface(dd, d, &primary), DD_OK);
+  PlatDDSurface* back = nullptr;
+  ASSERT_EQ(platDDGetAttachedBack(primary, &back), DD_OK);
+  at(back, 7, 3) = 0x4444;
+  uint16_t* before = platDDSurfaceMemory(primary).pixels;
+  unsigned shown = platDDPresentCount();
+  ASSERT_EQ(platDDFlip(primary, 0), DD_OK);
+  EXPECT_EQ(platDDPresentCount(), shown + 1);
+  EXPECT_EQ(at(primary, 7, 3), 0x4444);
+  EXPECT_EQ(at(back, 7, 3), 0x4444);
+  EXPECT_EQ(platDDSurfaceMemory(primary).pixels, before);
+  platDDInjectFault(PlatDDOp::Flip, DDERR_WASSTILLDRAWING, 1);
+  EXPECT_EQ(platDDFlip(primary, 0), DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(platDDFlip(primary, 0), DD_OK);
+  platDDSurfaceRelease(primary);  // takes the attached back with it
+}
+
+TEST_F(DDrawTest, TheScreenFormatFollowsTheConfiguration) {
+  struct Case {
+    bool f555;
+    uint32_t red, green;
+  } cases[] = {{false, 0xF800, 0x07E0}, {true, 0x7C00, 0x03E0}};
+  for (const Case& c : cases) {
+    PlatDDConfig config = platDDDefaultConfig();
+    config.format555 = c.f555;
+    platDDSetConfig(config);
+    PlatDDSurface* s = offscreen(1, 1);
+    PlatDDPixelFormat f;
+    ASSERT_EQ(platDDSurfaceGetPixelFormat(s, &f), DD_OK);
+    EXPECT_EQ(f.red_mask, c.red);
+    EXPECT_EQ(f.green_mask, c.green);
+    EXPECT_EQ(f.blue_mask, 0x001Fu);
+    platDDSurfaceRelease(s);
+  }
+}
+
+TEST_F(DDrawTest, ResultsHaveTheirNamesAndOthersNone) {
+  EXPECT_STREQ(platDDResultName(DDERR_SURFACELOST), "DDERR_SURFACELOST");
+  EXPECT_STREQ(platDDResultName(DDERR_WASSTILLDRAWING), "DDERR_WASSTILLDRAWING");
+  EXPECT_STREQ(platDDResultName(DDERR_INVALIDPARAMS), "DDERR_INVALIDPARAMS");
+  EXPECT_STREQ(platDDResultName(D3DERR_SCENE_END_FAILED), "D3DERR_SCENE_END_FAILED");
+  EXPECT_EQ(platDDResultName(DD_OK), nullptr);
+  EXPECT_EQ(platDDResultName(0x7), nullptr);
+  EXPECT_NE(DDERR_SURFACELOST, DDERR_WASSTILLDRAWING);
+}
+
+TEST_F(DDrawTest, TheAdapterAndItsMemoryComeFromTheConfiguration) {
+  PlatDDConfig c;
+  PlatDDAdapterInfo a;
+  a.has_guid = true;
+  a.guid[0] = 9;
+  a.name = "agp";
+  a.nonlocal_driver = true;
+  a.video_total = 100;
+  a.video_free = 60;
+  a.texture_total = 30;
+  a.texture_free = 20;
+  c.adapters.push_back(a);
+  platDDSetConfig(c);
+  PlatDDraw* other = nullptr;
+  ASSERT_EQ(platDDCreate(a.guid, &other), DD_OK);
+  PlatDDCaps driver, emulation;
+  ASSERT_EQ(platDDGetCaps(other, &driver, &emulation), DD_OK);
+  EXPECT_EQ(driver.caps2 & PLAT_DDCAPS2_NONLOCALVIDMEM, PLAT_DDCAPS2_NONLOCALVIDMEM);
+  EXPECT_EQ(emulation.caps2, 0u);
+  uint32_t total = 0, free = 0;
+  ASSERT_EQ(platDDGetAvailableVidMem(other, PLAT_DDSCAPS_TEXTURE, &total, &free), DD_OK);
+  EXPECT_EQ(total, 30u);
+  EXPECT_EQ(free, 20u);
+  uint8_t unknown[16] = {1};
+  PlatDDraw* none = nullptr;
+  EXPECT_EQ(platDDCreate(unknown, &none), DDERR_INVALIDDIRECTDRAWGUID);
+  platDDRelease(other);
+}
+
+// ---- Text ----
+
+TEST(PlatText, GlyphsAreMonochromeInTheTextColour) {
+  PlatTextDC* dc = platTextDCCreate(80, 30, 0xF800, 0x07E0, 0x001F);
+  ASSERT_NE(dc, nullptr);
+  PlatFont* font = platTextCreateFont("Verdana", -18, 400, false);
+  ASSERT_NE(font, nullptr);
+  platTextSelectFont(dc, font);
+  platTextSetColor(dc, 0x0000FF);  // COLORREF red
+  PlatTextRect r{0, 0, 80, 30};
+  platTextDraw(dc, "Wg", -1, &r, 0);
+  int pitch = 0, w = 0, h = 0;
+  uint16_t* bits = platTextDCBits(dc, &pitch, &w, &h);
+  std::set<uint16_t> seen;
+  for (int i = 0; i < w * h; ++i) seen.insert(bits[i]);
+  EXPECT_EQ(seen, (std::set<uint16_t>{0x0000, 0xF800}));
+  platTextDeleteFont(font);
+  platTextDCDelete(dc);
+}
+
+TEST(PlatText, WordBreakingWrapsAtSpacesAndMeasuringDrawsNothing) {
+  PlatTextDC* dc = platTextDCCreate(200, 200, 0xF800, 0x07E0, 0x001F);
+  PlatFont* font = platTextCreateFont("Arial", -12, 400, false);
+  ASSERT_NE(font, nullptr);
+  platTextSelectFont(dc, font);
+  int line_w = 0, line_h = 0;
+  platTextMeasure(dc, "one two three", -1, &line_w, &line_h);
+  ASSERT_GT(line_h, 0);
+  PlatTextRect wide{0, 0, 200, 0};
+  EXPECT_EQ(platTextDraw(dc, "one two three", -1, &wide, PLAT_DT_WORDBREAK | PLAT_DT_CALCRECT), line_h);
+  EXPECT_EQ(wide.right, line_w);
+  int word_w = 0;
+  platTextMeasure(dc, "three", -1, &word_w, nullptr);
+  PlatTextRect narrow{0, 0, word_w + 1, 0};
+  EXPECT_EQ(platTextDraw(dc, "one two three", -1, &narrow, PLAT_DT_WORDBREAK | PLAT_DT_CALCRECT), 3 * line_h);
+  PlatTextRect lines{0, 0, 200, 0};
+  EXPECT_EQ(platTextDraw(dc, "a\nb\r\nc", -1, &lines, PLAT_DT_CALCRECT), 3 * line_h);
+  int pitch = 0, w = 0, h = 0;
+  uint16_t* bits = platTextDCBits(dc, &pitch, &w, &h);
+  for (int i = 0; i < w * h; ++i) ASSERT_EQ(bits[i], 0);
+  // Faces map to different fonts.
+  PlatFont* verdana = platTextCreateFont("Verdana", -12, 400, false);
+  platTextSelectFont(dc, verdana);
+  int verdana_w = 0;
+  platTextMeasure(dc, "one two three", -1, &verdana_w, nullptr);
+  EXPECT_NE(verdana_w, line_w);
+  platTextDeleteFont(verdana);
+  platTextDeleteFont(font);
+  platTextDCDelete(dc);
+}
+
+}  // namespace
