@@ -27,16 +27,22 @@ function(kelvo_library name)
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  # Every library depends on the default module steps (engine/app), so that
+  # they come after it on every link line and any step it defines wins.
+  set(seams appSeams)
+  if(name STREQUAL "appSeams")
+    set(seams "")
+  endif()
   if(NOT ARG_SOURCES)
     # A module whose first code has not arrived yet still links for its users.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${seams})
     return()
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${seams})
 endfunction()
 
 # kelvo_test(NAME LIBS lib... [SOURCES ...]): one GoogleTest binary of the

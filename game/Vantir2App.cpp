@@ -41,11 +41,14 @@ int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lpara
 Vantir2App::Vantir2App() { initial_state = &demo_intro_state; }
 
 int Vantir2App::InitInstance() {
-  // What a missing library means for the program is the game start-up's
-  // decision; until then the shell runs on its own texts.
-  QLocLoadLibrary("Messages.dll");
+  // The program's texts are in the library: without it the program ends
+  // (the loader says why).
+  if (!QLocLoadLibrary("Messages.dll")) return 0;
   qUtlSetOutOfMemoryHandler(OnOutOfMemory);
-  if (!CQGameApp::InitInstance()) return 0;
+  if (!CQGameApp::InitInstance()) {
+    std::fprintf(stderr, "kelvo: cannot open the main window\n");
+    return 0;
+  }
   platPostMessage(GetFrame()->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
   return 1;
 }

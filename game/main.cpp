@@ -1,7 +1,5 @@
 // Program entry: the application starts, runs its loop and ends with its
 // exit code.
-#include <cstdio>
-
 #include "game/Vantir2App.h"
 #include "platform/plat_window.h"
 
@@ -12,11 +10,8 @@ int main() {
     if (app.InitInstance()) {
       code = app.Run();
     } else {
-      code = app.ExitInstance();
-      if (!app.GetFrame() || !app.GetFrame()->GetSafeHwnd()) {
-        std::fprintf(stderr, "kelvo: cannot open the main window\n");
-        code = 1;
-      }
+      app.ExitInstance();
+      code = 1;  // a start that failed, whatever the quit code reads
     }
   }
   platShutdown();

@@ -1,6 +1,21 @@
 // Application object and frame window over the platform message queue.
 #include "platform/plat_app.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+void platRaiseThreadPriority() {
+  // Linux keeps a nice value per thread; the process's is its first thread's.
+  static const int normal = [] {
+    errno = 0;
+    int nice_value = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    return errno ? 0 : nice_value;
+  }();
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), normal - 2);
+}
+
 PlatWinApp::~PlatWinApp() { delete main_window; }
 
 int PlatWinApp::Run() {

@@ -17,6 +17,11 @@ struct PlatFileException : std::exception {
   int cause;
 };
 
+// Raises the calling thread to the framework's highest thread priority, two
+// steps above the process's normal one; without the privilege to raise it
+// the thread keeps its priority. Repeated calls give the same priority.
+void platRaiseThreadPriority();
+
 class PlatWinApp {
  public:
   PlatWinApp() = default;

@@ -249,6 +249,7 @@ bool CQGameApp::RunPass(int* result) {
 }
 
 int CQGameApp::Run() {
+  platRaiseThreadPriority();
   first_idle_ = 1;
   try {
     int result = 0;

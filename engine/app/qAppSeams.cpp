@@ -23,6 +23,7 @@ QAPP_SEAM void qVidUpdateWindowRect() {}
 QAPP_SEAM void qVidFlipToGDI() {}
 QAPP_SEAM int qImgInit(const char*, int) { return 0; }
 QAPP_SEAM int qImgShutdown() { return 0; }
+QAPP_SEAM int32_t qVidHardwareMode = 0;
 
 QAPP_SEAM int qSndInit(PlatWindow*) { return 1; }
 QAPP_SEAM int qSndShutdown() { return 1; }

@@ -1,0 +1,18 @@
+# Writes OUT: one linker option --undefined=SYMBOL per weak definition in the
+# library LIB (functions W, data V), for the compiler driver to read as @OUT.
+execute_process(COMMAND ${NM} -g --defined-only ${LIB} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm cannot list ${LIB}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ [WV] [^\n]+" entries "${listing}")
+set(options "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^[0-9a-fA-F]+ [WV] " "" symbol "${entry}")
+  string(APPEND options "-Wl,--undefined=${symbol}\n")
+endforeach()
+if(options STREQUAL "")
+  message(FATAL_ERROR "no weak definitions in ${LIB}")
+endif()
+file(WRITE ${OUT}.new "${options}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)
