@@ -1,5 +1,6 @@
 // Image records: creation, release, sizes and flags, reading image data
 // blocks, clearing masked pixels and resampling.
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -10,20 +11,17 @@
 
 namespace {
 
-// 8 x 8, cells two pixels wide and one high; odd rows start one cell over.
-uint16_t g_default_pixels[64] = {
-    0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0,
-    0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800,
-    0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0,
-    0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800,
-    0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0,
-    0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800,
-    0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0,
-    0x03E0, 0x03E0, 0xF800, 0xF800, 0x03E0, 0x03E0, 0xF800, 0xF800,
-};
+// 8 x 8, cells two pixels wide and one high; even rows start red, odd green.
+constexpr std::array<uint16_t, 64> checkerboard() {
+  std::array<uint16_t, 64> p{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) p[y * 8 + x] = (x / 2 + y) % 2 == 0 ? 0xF800 : 0x03E0;
+  return p;
+}
+std::array<uint16_t, 64> g_default_pixels = checkerboard();
 
 // Bit 0x04 is the default image's own; nothing reads it.
-QImgImage g_default_image = {64, 8, 8, 0, QIMG_FLAG_16BIT | 0x04, 0, 0, 0, 0, g_default_pixels,
+QImgImage g_default_image = {64, 8, 8, 0, QIMG_FLAG_16BIT | 0x04, 0, 0, 0, 0, g_default_pixels.data(),
                              nullptr, nullptr, 0.0f, 0, 0, 0, nullptr, 8};
 
 // Bytes left after the file's position, or -1 when it cannot seek: a count
@@ -201,8 +199,6 @@ int qImgReadData(FILE* file, QImgImage* image, int bytes_per_pixel) {
   }
 
   if (!(image->flags & QIMG_FLAG_SHARED_PALETTE) && image->palette_size != 0) {
-    long long bytes = static_cast<long long>(image->palette_size) * b;
-    if (!fitsInFile(file, bytes)) return -1;
     if (image->flags & QIMG_FLAG_OWN_PALETTE) qUtlFree(image->palette);
     // Never fewer than the 256 base entries: indices are 8-bit whatever the count.
     int entries = image->palette_size > QIMG_PALETTE_BASE ? image->palette_size : int{QIMG_PALETTE_BASE};
@@ -259,7 +255,10 @@ void qImgClearMaskedPixels(QImgImage* image) {
 }
 
 void qImgResample(QImgImage* image, int n) {
-  if (!image || !image->pixels || n <= 0 || n > INT16_MAX || image->width <= 0 || image->height <= 0) return;
+  // The default image is shared by every missing texture: it keeps its size.
+  if (!image || image == &g_default_image || !image->pixels || n <= 0 || n > INT16_MAX || image->width <= 0 ||
+      image->height <= 0)
+    return;
   // Palette images resample their 8-bit indices.
   int elem = image->palette_size != 0 ? 1 : qImgBytesPerPixel(image);
   if (static_cast<long long>(n) * n * elem > INT_MAX) return;
