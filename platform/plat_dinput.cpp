@@ -38,8 +38,9 @@ std::array<Fault, static_cast<size_t>(PlatDIOp::Count)> g_faults;
 std::array<int, static_cast<size_t>(PlatDIOp::Count)> g_calls;
 std::vector<PlatDIDevice*> g_devices;
 std::vector<Joystick> g_scripted;  // scripted joysticks, listed after SDL's
-bool g_sdl_joysticks = false;
+bool g_sdl_joysticks = false;  // SDL's joystick subsystem is ours while an object lives
 bool g_watching = false;
+int g_objects = 0;
 int g_cursor_x = -1, g_cursor_y = -1;
 uint32_t g_sequence = 0;
 
@@ -63,6 +64,7 @@ struct PlatDIDevice {
   PlatDInput* di = nullptr;
   PlatDIDeviceKind kind = PlatDIDeviceKind::Keyboard;
   int joystick = -1;  // index into the joystick list
+  SDL_Joystick* sdl_joystick = nullptr;
   bool format_set = false;
   bool acquired = false;
   uint32_t level = 0;
@@ -263,10 +265,19 @@ int32_t platDICreate(uint32_t version, PlatDInput** out) {
     g_watching = true;
   }
   *out = new PlatDInput{version};
+  ++g_objects;
   return DI_OK;
 }
 
-void platDIRelease(PlatDInput* di) { delete di; }
+void platDIRelease(PlatDInput* di) {
+  if (!di) return;
+  delete di;
+  if (--g_objects > 0) return;
+  // SDL may be shut down and started again after this; it must not keep our hooks.
+  if (g_watching) SDL_DelEventWatch(watchKeys, nullptr);
+  if (g_sdl_joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  g_watching = g_sdl_joysticks = false;
+}
 
 int32_t platDIEnumJoysticks(PlatDInput* di, PlatDIEnumJoyCallback callback, void* context) {
   if (!di || !callback) return DIERR_INVALIDPARAM;
@@ -297,7 +308,7 @@ int32_t platDICreateDevice(PlatDInput* di, PlatDIDeviceKind kind, int index, Pla
       return DIERR_DEVICENOTREG;
     }
     d->joystick = index;
-    if (index < sdlJoystickCount() && !SDL_JoystickOpen(index)) {
+    if (index < sdlJoystickCount() && !(d->sdl_joystick = SDL_JoystickOpen(index))) {
       delete d;
       return DIERR_DEVICENOTREG;
     }
@@ -310,9 +321,7 @@ int32_t platDICreateDevice(PlatDInput* di, PlatDIDeviceKind kind, int index, Pla
 void platDIDeviceRelease(PlatDIDevice* device) {
   if (!device) return;
   platDIUnacquire(device);
-  if (device->joystick >= 0 && device->joystick < sdlJoystickCount())
-    if (SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device->joystick)))
-      SDL_JoystickClose(j);
+  if (device->sdl_joystick) SDL_JoystickClose(device->sdl_joystick);
   g_devices.erase(std::remove(g_devices.begin(), g_devices.end(), device), g_devices.end());
   delete device;
 }
@@ -400,32 +409,31 @@ int32_t platDIPoll(PlatDIDevice* device) {
   if (int32_t r = deviceFault(device, PlatDIOp::Poll)) return r;
   if (!device->acquired) return DIERR_NOTACQUIRED;
   if (device->kind != PlatDIDeviceKind::Joystick) return DI_PROPNOEFFECT;  // polled by interrupts
+  // Raw positions first, from SDL or the script; then one mapping onto the ranges.
   PlatDIJoyState2 s;
-  int idx = device->joystick;
-  if (idx < sdlJoystickCount()) {
+  int raw[kAxes] = {};
+  if (SDL_Joystick* j = device->sdl_joystick) {
     SDL_JoystickUpdate();
-    SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(idx));
-    if (!j || !SDL_JoystickGetAttached(j)) {
+    if (!SDL_JoystickGetAttached(j)) {
       device->acquired = false;
       return DIERR_INPUTLOST;
     }
-    int32_t* axes[kAxes] = {&s.x, &s.y, &s.z, &s.rx, &s.ry, &s.rz};
     int naxes = std::min(SDL_JoystickNumAxes(j), kAxes);
-    for (int a = 0; a < naxes; ++a) *axes[a] = mapAxis(device, a, SDL_JoystickGetAxis(j, a));
-    for (int a = naxes; a < kAxes; ++a) *axes[a] = mapAxis(device, a, 0);
+    for (int a = 0; a < naxes; ++a) raw[a] = SDL_JoystickGetAxis(j, a);
     int nbuttons = std::min(SDL_JoystickNumButtons(j), 128);
     for (int b = 0; b < nbuttons; ++b) s.buttons[b] = SDL_JoystickGetButton(j, b) ? 0x80 : 0;
     int nhats = std::min(SDL_JoystickNumHats(j), 4);
     for (int h = 0; h < nhats; ++h) s.pov[h] = hatToPov(SDL_JoystickGetHat(j, h));
-  } else if (Joystick* js = scripted(idx)) {
-    int32_t* axes[kAxes] = {&s.x, &s.y, &s.z, &s.rx, &s.ry, &s.rz};
-    for (int a = 0; a < kAxes; ++a) *axes[a] = mapAxis(device, a, a < js->axes ? js->raw[a] : 0);
+  } else if (Joystick* js = scripted(device->joystick)) {
+    for (int a = 0; a < js->axes; ++a) raw[a] = js->raw[a];
     for (int b = 0; b < js->buttons && b < 128; ++b) s.buttons[b] = js->button[b] ? 0x80 : 0;
     for (int h = 0; h < js->povs && h < 4; ++h) s.pov[h] = js->pov[h];
   } else {
     device->acquired = false;  // detached
     return DIERR_INPUTLOST;
   }
+  int32_t* axes[kAxes] = {&s.x, &s.y, &s.z, &s.rx, &s.ry, &s.rz};
+  for (int a = 0; a < kAxes; ++a) *axes[a] = mapAxis(device, a, raw[a]);
   device->joy = s;
   return DI_OK;
 }
@@ -465,15 +473,12 @@ int32_t platDIGetJoyState(PlatDIDevice* device, PlatDIJoyState2* out) {
 int32_t platDIGetJoyCaps(PlatDIDevice* device, PlatDIJoyCaps* out) {
   if (!device || !out || device->kind != PlatDIDeviceKind::Joystick) return DIERR_INVALIDPARAM;
   PlatDIJoyCaps c;
-  int idx = device->joystick;
-  if (idx < sdlJoystickCount()) {
-    if (SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(idx))) {
-      c.axes = SDL_JoystickNumAxes(j);
-      c.buttons = SDL_JoystickNumButtons(j);
-      c.povs = SDL_JoystickNumHats(j);
-      if (SDL_JoystickHasRumble(j)) c.flags |= PLAT_DIDC_FORCEFEEDBACK;
-    }
-  } else if (Joystick* js = scripted(idx)) {
+  if (SDL_Joystick* j = device->sdl_joystick) {
+    c.axes = SDL_JoystickNumAxes(j);
+    c.buttons = SDL_JoystickNumButtons(j);
+    c.povs = SDL_JoystickNumHats(j);
+    if (SDL_JoystickHasRumble(j)) c.flags |= PLAT_DIDC_FORCEFEEDBACK;
+  } else if (Joystick* js = scripted(device->joystick)) {
     c.axes = js->axes;
     c.buttons = js->buttons;
     c.povs = js->povs;
