@@ -618,6 +618,6 @@ void qInJoyFlush() {
 int qInError(int32_t code, const char* file, int line) {
   if (code == DI_OK) return 1;
   const char* name = platDIResultName(code);
-  qErrReport(0x800, file, line, "DirectInput Error [%s]\n", name ? name : "Unknown Error");
+  qErrReport(QERR_MISSING, file, line, "DirectInput Error [%s]\n", name ? name : "Unknown Error");
   return 0;
 }
