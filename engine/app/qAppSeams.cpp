@@ -29,13 +29,6 @@ QAPP_SEAM int qSndInit(PlatWindow*) { return 1; }
 QAPP_SEAM int qSndShutdown() { return 1; }
 QAPP_SEAM void qSndCdNotify(int, int) {}
 
-QAPP_SEAM int qInInit(PlatWindow*, void*) { return 0; }
-QAPP_SEAM int qInShutdown() { return 1; }
-QAPP_SEAM int qInMouseSetCoopLevel(int) { return 0; }
-QAPP_SEAM int qInMouseShutdown() { return 1; }
-QAPP_SEAM void qInResume() {}
-QAPP_SEAM void qInSuspend() {}
-
 QAPP_SEAM int qWepInit() { return 0; }
 QAPP_SEAM int qWepShutdown() { return 0; }
 

@@ -39,7 +39,7 @@ int qSndInit(PlatWindow* window);  // non-zero on success
 int qSndShutdown();
 void qSndCdNotify(int flags, int device_id);
 
-// Input.
+// Input (defined by qInput; the shell links it through app).
 int qInInit(PlatWindow* window, void* instance);  // 0
 int qInShutdown();
 int qInMouseSetCoopLevel(int level);
