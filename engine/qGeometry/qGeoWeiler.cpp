@@ -517,7 +517,9 @@ int32_t weiler_clip(WeilerRegion* r, int mode, const WeilerPoint* subject, int c
     if (!walkFaces(r, WEILER_INSIDE, (mode & WEILER_INSIDE) ? result : nullptr, 0, reverse, &inside) ||
         !walkFaces(r, WEILER_SUBJECT_OUTSIDE, (mode & WEILER_SUBJECT_OUTSIDE) ? result : nullptr, 1, reverse,
                    &outside) ||
-        ((mode & WEILER_REGION_OUTSIDE) && !walkFaces(r, WEILER_REGION_OUTSIDE, result, 2, reverse, &region_outside))) {
+        // Walked even when not wanted, so that the answer never depends on the mode.
+        !walkFaces(r, WEILER_REGION_OUTSIDE, (mode & WEILER_REGION_OUTSIDE) ? result : nullptr, 2, reverse,
+                   &region_outside)) {
       emptyResult(result);
       return WEILER_ERROR;
     }
