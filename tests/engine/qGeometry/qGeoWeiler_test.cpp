@@ -297,4 +297,35 @@ TEST(WeilerClip, random_convex_pairs_split_their_areas_as_an_independent_clipper
   EXPECT_GT(checked, 1000);
 }
 
+// Star-shaped polygons rounded onto the grid: concave corners, collinear
+// runs and vertices on edges. Whatever the clip answers, the pieces add up.
+Poly randomStar(float ca, float cb) {
+  Poly p;
+  int n = 3 + qUtlRand() % 6;
+  for (int i = 0; i < n; ++i) {
+    float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    float radius = static_cast<float>(1 + qUtlRand() % 4);
+    p.push_back({std::round(ca + radius * std::cos(angle)), std::round(cb + radius * std::sin(angle)), 0});
+  }
+  return p;
+}
+
+TEST(WeilerClip, crossing_pieces_of_concave_grid_polygons_add_up_to_both_polygons) {
+  qUtlSRand(77);
+  for (int iter = 0; iter < 3000; ++iter) {
+    Poly reg = randomStar(4, 4);
+    Poly sub = randomStar(static_cast<float>(3 + qUtlRand() % 4), static_cast<float>(3 + qUtlRand() % 4));
+    Clip clip(reg);
+    if (!clip.region) continue;  // rounded flat
+    int32_t code = clip.run(sub);
+    SCOPED_TRACE(::testing::Message() << "iteration " << iter << " code " << code);
+    if (code != WEILER_CROSSING) continue;
+    double inside = std::fabs(tableArea(clip.result, 0));
+    EXPECT_NEAR(inside + std::fabs(tableArea(clip.result, 1)), std::fabs(area(sub.data(), static_cast<int>(sub.size()))),
+                1e-3);
+    EXPECT_NEAR(inside + std::fabs(tableArea(clip.result, 2)), std::fabs(area(reg.data(), static_cast<int>(reg.size()))),
+                1e-3);
+  }
+}
+
 }  // namespace
