@@ -48,6 +48,7 @@ struct Fault {
 std::recursive_mutex g_lock;
 std::array<Fault, static_cast<size_t>(PlatDSOp::Count)> g_faults;
 std::array<int, static_cast<size_t>(PlatDSOp::Count)> g_calls{};
+int g_lose_new = 0;
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -177,6 +178,7 @@ void platDSInjectFault(PlatDSOp op, int32_t result, int times) {
 void platDSClearFaults() {
   Guard lock(g_lock);
   g_faults.fill(Fault{});
+  g_lose_new = 0;
 }
 
 int platDSCallCount(PlatDSOp op) {
@@ -194,6 +196,11 @@ void platDSMarkLost(PlatDSBuffer* buffer) {
   if (!buffer) return;
   buffer->lost = true;
   buffer->playing = false;
+}
+
+void platDSLoseNewBuffers(int count) {
+  Guard lock(g_lock);
+  g_lose_new = count;
 }
 
 void platDSMix(PlatDSound* ds, int16_t* out, int frames) {
@@ -260,6 +267,10 @@ int32_t platDSCreateSoundBuffer(PlatDSound* ds, const PlatDSBufferDesc& desc, Pl
     if (desc.format->format_tag != PLAT_WAVE_FORMAT_PCM || !validFormat(*desc.format)) return DSERR_BADFORMAT;
     b->format = *desc.format;
     b->data = std::make_shared<std::vector<uint8_t>>(desc.buffer_bytes, b->format.bits_per_sample == 8 ? 0x80 : 0);
+    if (g_lose_new > 0) {
+      --g_lose_new;
+      b->lost = true;
+    }
   }
   b->frequency = b->format.samples_per_sec;
   *out = b.get();

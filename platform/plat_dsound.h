@@ -97,6 +97,8 @@ int platDSCallCount(PlatDSOp op);
 void platDSResetCounters();
 // Marks a buffer lost at once, as when another program takes the device.
 void platDSMarkLost(PlatDSBuffer* buffer);
+// The next `count` secondary buffers are lost as soon as they are created.
+void platDSLoseNewBuffers(int count);
 
 // The mixed stream's rate; frames are interleaved left/right int16 pairs.
 inline constexpr int PLAT_DS_MIX_RATE = 44100;

@@ -274,6 +274,12 @@ int qSndShutdown() {
   return 1;
 }
 
+void _qSndReset() {
+  QSND_GUARD;
+  qSndShutdown();
+  qsnd = QSndState{};
+}
+
 float qSndSetMasterVolume(float volume) {
   QSND_GUARD;
   float* target = qsnd.master_volume ? qsnd.master_volume : &qsnd.own_master_volume;

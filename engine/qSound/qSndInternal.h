@@ -57,6 +57,9 @@ extern QSndState qsnd;
 std::recursive_mutex& _qSndLock();
 #define QSND_GUARD std::lock_guard<std::recursive_mutex> qsnd_guard_(_qSndLock())
 
+// Tests: shuts the module down and forgets it was initialised.
+void _qSndReset();
+
 // Sets.
 void _qSndFreeAllSets();
 // Drops every queued request of the sound and forgets the queued voice when
