@@ -14,6 +14,8 @@
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
 #include "qSound/qSound.h"
+#include "qUtil/qUtlList.h"
+#include "qUtil/qUtlMemory.h"
 #include "tools/qrd/qrd_text.h"
 #include "test_files.h"
 #include "test_temp_dir.h"
