@@ -25,8 +25,6 @@ QAPP_SEAM int qImgInit(const char*, int) { return 0; }
 QAPP_SEAM int qImgShutdown() { return 0; }
 QAPP_SEAM int32_t qVidHardwareMode = 0;
 
-QAPP_SEAM int qSndInit(PlatWindow*) { return 1; }
-QAPP_SEAM int qSndShutdown() { return 1; }
 QAPP_SEAM void qSndCdNotify(int, int) {}
 
 QAPP_SEAM int qWepInit() { return 0; }
