@@ -21,6 +21,8 @@ void qInterpPutArchiveEntry(QUtlByteWriter& out, const QInterpArchiveEntry& entr
 QInterpArchiveEntry qInterpGetArchiveEntry(QUtlByteReader& in) {
   QInterpArchiveEntry entry;
   entry.path = in.get_fixed_string(QINTERP_ARCHIVE_PATH_SIZE);
+  // The field ends in a terminator: its last byte is never part of the path.
+  if (entry.path.size() >= QINTERP_ARCHIVE_PATH_SIZE) entry.path.resize(QINTERP_ARCHIVE_PATH_SIZE - 1);
   entry.mtime = in.get_u32();
   entry.offset = in.get_u32();
   return entry;

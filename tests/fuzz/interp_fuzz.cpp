@@ -43,9 +43,23 @@ void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
   std::fclose(f);
 }
 
+// A private directory for the files written here; the working directory
+// stays as it is, since the fuzzer's own paths may be relative.
+const std::string& scratch(const char* name) {
+  static const std::string dir = [] {
+    std::string d = platTempDir() + "kelvo_interp_fuzz_" + std::to_string(::getpid());
+    platMkdir(d.c_str());
+    return d + "/";
+  }();
+  static std::string path;
+  path = dir + name;
+  return path;
+}
+
 void runStream(const std::vector<uint8_t>& bytes, int compiled) {
-  writeFile("stream.bin", bytes);
-  FILE* f = std::fopen("stream.bin", compiled ? "rb" : "r");
+  const std::string& path = scratch("stream.bin");
+  writeFile(path.c_str(), bytes);
+  FILE* f = std::fopen(path.c_str(), compiled ? "rb" : "r");
   check(f != nullptr);
   CQInterp in("", "");
   in.SetMacro("M", "%M%%M%");
@@ -56,9 +70,10 @@ void runStream(const std::vector<uint8_t>& bytes, int compiled) {
 }
 
 void runArchive(const std::vector<uint8_t>& bytes) {
-  writeFile("interp.qbd", bytes);
-  CQInterp in("interp.qbd", ".");
-  if (!in.OpenArchive("interp.qbd")) {
+  std::string path = scratch("interp.qbd");
+  writeFile(path.c_str(), bytes);
+  CQInterp in(path.c_str(), "");
+  if (!in.OpenArchive(path.c_str())) {
     check(in.archive_file == nullptr);
     return;
   }
@@ -76,13 +91,6 @@ void runArchive(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool moved = [] {
-    // A private working directory for the files written above.
-    std::string dir = platTempDir() + "kelvo_interp_fuzz_" + std::to_string(::getpid());
-    platMkdir(dir.c_str());
-    return ::chdir(dir.c_str()) == 0;
-  }();
-  check(moved);
   std::vector<uint8_t> bytes(data, data + size);
   defuse(bytes);
   runStream(bytes, 0);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "interp_fixture.h"
@@ -148,6 +149,17 @@ TEST_F(ArchiveTest, BrokenArchivesAreRefusedAndTextFilesRun) {
     EXPECT_EQ(in.archive_file, nullptr) << c.what;
     EXPECT_EQ(g_printed, "") << c.what;  // refusals are silent
   }
+}
+
+TEST_F(ArchiveTest, AnUnterminatedDirectoryPathLosesItsLastByte) {
+  std::vector<uint8_t> bytes = BuildArchive({{"a", 1, {{"Echo", "archived"}}}});
+  std::fill(bytes.begin() + 12, bytes.begin() + 12 + 120, 'p');
+  WriteBytes("interp.qbd", bytes);
+  RecordingInterp in;
+  ASSERT_EQ(in.OpenArchive("interp.qbd"), 1);
+  EXPECT_EQ(in.archive_entries[0].path, std::string(119, 'p'));
+  EXPECT_EQ(in.RunFile(std::string(119, 'p').c_str()), 1);
+  EXPECT_EQ(in.first, (Tokens{"Echo|archived"}));
 }
 
 TEST_F(ArchiveTest, AnArchiveOfNoScriptsIsValidAndServesNone) {
