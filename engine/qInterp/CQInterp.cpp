@@ -1,0 +1,514 @@
+// The interpreter core: reading and splitting lines, the built-in words,
+// macros, variables, the argument readers and the handler chain.
+#include "qInterp/CQInterp.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/plat_file.h"
+#include "qError/qError.h"
+#include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlPath.h"
+
+int qInterpArchiveEnabled = 1;
+
+namespace {
+
+// Shared by every interpreter, as scripts run only on the main thread.
+char g_line[QINTERP_LINE_SIZE];
+char g_expand[QINTERP_EXPAND_SIZE];
+
+bool startsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+struct QInterpBuildState {
+  // Zero-filled room that the model-building keywords take over.
+  uint8_t bytes[1024];
+};
+
+int qInterpTokenize(char* line, char** tokens, int max, int* dropped) {
+  if (dropped) *dropped = 0;
+  if (char* hash = std::strchr(line, '#')) *hash = '\0';
+  char* p = line;
+  while (isBlank(*p)) ++p;
+  int count = 0;
+  while (*p) {
+    char* sep = std::strpbrk(p, ", \t\n");
+    if (!sep) break;
+    char kind = *sep;
+    *sep = '\0';
+    if (count < max) {
+      tokens[count++] = p;
+    } else if (dropped) {
+      *dropped = 1;
+    }
+    p = sep + 1;
+    if (kind == '\n') return count;
+    while (isBlank(*p)) ++p;
+  }
+  if (*p) {
+    if (count < max) {
+      tokens[count++] = p;
+    } else if (dropped) {
+      *dropped = 1;
+    }
+  }
+  return count;
+}
+
+int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
+  if (cut) *cut = 0;
+  int n = 0;
+  for (;;) {
+    int c = std::fgetc(file);
+    if (c == EOF || c == 0) break;
+    if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
+    if (n < size - 1) {
+      buffer[n++] = static_cast<char>(c);
+    } else if (cut) {
+      *cut = 1;
+    }
+    if (c == '\n') break;
+  }
+  buffer[n] = '\0';
+  return (std::feof(file) || std::ferror(file)) ? 0 : 1;
+}
+
+CQInterp::CQInterp(const char* archive_name_in, const char* search_path_in)
+    : search_path(search_path_in ? search_path_in : ""), archive_name(archive_name_in ? archive_name_in : "") {
+  build_state = static_cast<QInterpBuildState*>(qUtlCalloc(1, sizeof(QInterpBuildState)));
+}
+
+CQInterp::~CQInterp() {
+  Reset();
+  FreeLine();
+  CloseArchive();
+  qUtlFree(build_state);
+}
+
+int CQInterp::HandleCommand(const char*) {
+  CountMiss();
+  return 1;
+}
+
+int CQInterp::HandleCommandLast(const char*) {
+  CountMiss();
+  return 1;
+}
+
+int CQInterp::OnError(const char*) { return 0; }
+
+void CQInterp::Reset() {
+  macros.clear();
+  variables.clear();
+  include_stack.clear();
+  archive_paths = qUtlPathListFree(archive_paths);
+}
+
+void CQInterp::FreeLine() {
+  qUtlFree(line_copy);
+  line_copy = nullptr;
+  token_count = 0;
+}
+
+int CQInterp::RunFile(const char* path) {
+  if (!path) return 0;
+  if (include_stack.size() >= QINTERP_MAX_INCLUDE_DEPTH) {
+    ReportFault("source %s: files nested deeper than %d", path, static_cast<int>(QINTERP_MAX_INCLUDE_DEPTH));
+    return 0;
+  }
+  if (current_file) {
+    long position = std::ftell(current_file);
+    include_stack.push_back(
+        {current_file, static_cast<int32_t>(position < 0 ? 0 : position), compiled_mode, current_path, current_line});
+  }
+  FILE* stream = nullptr;
+  int compiled = 0;
+  if (qInterpArchiveEnabled && OpenArchive(archive_name.c_str())) {
+    stream = OpenFromArchive(path);
+    compiled = stream != nullptr;
+  }
+  if (!stream) stream = platFopen(path, "r");
+  int result = 0;
+  if (stream) {
+    current_path = path;
+    current_line = 0;
+    result = RunStream(stream, compiled);
+    if (!compiled) std::fclose(stream);
+  }
+  if (!include_stack.empty()) {
+    QInterpInclude outer = include_stack.back();
+    include_stack.pop_back();
+    current_file = outer.file;
+    std::fseek(current_file, outer.offset, SEEK_SET);
+    compiled_mode = outer.compiled;
+    current_path = outer.path;
+    current_line = outer.line;
+  } else {
+    current_file = nullptr;
+  }
+  return result;
+}
+
+int CQInterp::RunStream(FILE* file, int compiled) {
+  if (!file) return 0;
+  compiled_mode = compiled;
+  current_file = file;
+  for (;;) {
+    std::memset(g_line, 0, sizeof(g_line));
+    int more = ReadLine(g_line);
+    if (!ExecuteLine(g_line) || !more) break;
+  }
+  compiled_mode = 0;
+  return 1;
+}
+
+int CQInterp::ReadLine(char* buffer) {
+  ++current_line;
+  if (!compiled_mode) {
+    int cut = 0;
+    int more = qInterpReadTextLine(current_file, buffer, QINTERP_LINE_SIZE, &cut);
+    if (cut) ReportFault("line longer than %d characters, the rest is ignored", QINTERP_LINE_SIZE - 1);
+    return more;
+  }
+  arg_index = 1;
+  FreeLine();
+  uint8_t head[8];
+  if (std::fread(head, 1, 4, current_file) != 4) {
+    ReportFault("compiled script ends without its end record");
+    return 0;
+  }
+  QUtlByteReader length_in(head, 4);
+  uint32_t length = length_in.get_u32();
+  if (length == 0) return 0;
+  if (std::fread(head + 4, 1, 4, current_file) != 4) {
+    ReportFault("compiled line cut short");
+    return 0;
+  }
+  QUtlByteReader count_in(head + 4, 4);
+  uint32_t count = count_in.get_u32();
+  if (length > QINTERP_RECORD_MAX_BYTES || count == 0 || count > QINTERP_MAX_TOKENS) {
+    ReportFault("corrupt compiled line (%u bytes, %u tokens)", length, count);
+    return 0;
+  }
+  line_copy = static_cast<char*>(qUtlMalloc(length + 1));
+  if (std::fread(line_copy, 1, length, current_file) != length) {
+    ReportFault("compiled line cut short");
+    FreeLine();
+    return 0;
+  }
+  // The tokens must be exactly `count` terminated strings filling the record.
+  line_copy[length] = '\0';
+  uint32_t found = 0;
+  uint32_t pos = 0;
+  while (pos < length && found < count) {
+    tokens[found++] = line_copy + pos;
+    size_t n = std::strlen(line_copy + pos);
+    if (pos + n >= length) break;  // the last string lacks its terminator
+    pos += static_cast<uint32_t>(n) + 1;
+  }
+  if (found != count || pos != length) {
+    ReportFault("corrupt compiled line (%u bytes, %u tokens)", length, count);
+    FreeLine();
+    return 0;
+  }
+  token_count = count;
+  return 1;
+}
+
+void CQInterp::Tokenize(const char* text) {
+  FreeLine();
+  arg_index = 1;
+  line_copy = qUtlStrDup(text);
+  int dropped = 0;
+  token_count = static_cast<uint32_t>(qInterpTokenize(line_copy, tokens, QINTERP_MAX_TOKENS, &dropped));
+  if (dropped) ReportFault("more than %d tokens, the rest are ignored", static_cast<int>(QINTERP_MAX_TOKENS));
+}
+
+int CQInterp::ExecuteLine(const char* text) {
+  if (!text) return 0;
+  quit_flag = 0;
+  error_flag = 0;
+  miss_count = 0;
+  if (!compiled_mode) Tokenize(text);
+  if (token_count > 0 && !RunBuiltin(text)) {
+    const char* keyword = tokens[0];
+    arg_index = 1;
+    if (HandleCommand(keyword)) {
+      arg_index = 1;
+      RunEngineKeyword(keyword);
+      arg_index = 1;
+      HandleCommandLast(keyword);
+      if (miss_count == 3) Printf("BadCommand (%s): %s", keyword, text);
+    }
+  }
+  // A `source` has freed the line, and its own lines have had their OnError.
+  if (token_count > 0 && error_flag) OnError(tokens[0]);
+  FreeLine();
+  return quit_flag ? 0 : 1;
+}
+
+int CQInterp::RunBuiltin(const char* text) {
+  const char* keyword = tokens[0];
+  if (startsWith(keyword, "endif")) {
+    if (skip_depth > 0) --skip_depth;
+    return 1;
+  }
+  if (skip_depth > 0) return 1;
+  if (startsWith(keyword, "ifdef")) {
+    if (!EvalCondition()) ++skip_depth;
+    return 1;
+  }
+  if (startsWith(keyword, "ifndef")) {
+    if (EvalCondition()) ++skip_depth;
+    return 1;
+  }
+  if (startsWith(keyword, "mkdir")) {
+    const char* path = NextArg();
+    if (path && platMkdir(path) != 0) {
+      int err = errno;
+      ReportError("%s %s FAILED (errno == %d)\n", text, path, err);
+    }
+    return 1;
+  }
+  if (std::strcmp(keyword, "Quit") == 0) {
+    quit_flag = 1;
+    return 1;
+  }
+  if (startsWith(keyword, "set")) {
+    // Both arguments may expand into the one shared buffer.
+    const char* name = NextArg();
+    std::string name_copy = name ? name : "";
+    const char* value = NextArg();
+    SetMacro(name ? name_copy.c_str() : nullptr, value);
+    return 1;
+  }
+  if (startsWith(keyword, "source")) {
+    const char* path = NextArg();
+    if (path) {
+      std::string copy = path;
+      FreeLine();
+      RunFile(copy.c_str());
+    }
+    quit_flag = 0;
+    error_flag = 0;
+    return 1;
+  }
+  if (startsWith(keyword, "who")) {
+    Printf("%d Macros\n", static_cast<int>(macros.size()));
+    for (const QInterpMacro& m : macros) Printf("%12s: %s\n", m.name.c_str(), m.value.c_str());
+    Printf("%d Variables\n", static_cast<int>(variables.size()));
+    for (const QInterpVariable& v : variables) PrintVariable(&v);
+    return 1;
+  }
+  if (startsWith(keyword, "var")) {
+    const char* name = NextArg();
+    QInterpVariable* variable = FindVariable(name);
+    if (!variable) {
+      Printf("Can't find variable ( %s )\n", name ? name : "");
+      return 1;
+    }
+    const char* op = NextArg();
+    if (!op || !(startsWith(op, "set") || startsWith(op, "="))) {
+      CountMiss();
+      return 1;
+    }
+    switch (variable->type) {
+      case QINTERP_VAR_INT:
+        *static_cast<int32_t*>(variable->address) = NextArgInt(0);
+        break;
+      case QINTERP_VAR_FLOAT:
+        *static_cast<float*>(variable->address) = NextArgFloat(0.0f);
+        break;
+      default:
+        Printf("Can't modify string variables (yet!)\n");
+        break;
+    }
+    PrintVariable(variable);
+    return 1;
+  }
+  return 0;
+}
+
+int CQInterp::EvalCondition() {
+  if (token_count < 2) return 0;
+  int result = IsDefined(tokens[1]);
+  uint32_t i = 2;
+  while (i < token_count) {
+    const char* op = tokens[i];
+    bool is_or = startsWith(op, "||");
+    if (!is_or && !startsWith(op, "&&")) break;
+    if (i + 1 < token_count) {
+      int operand = IsDefined(tokens[i + 1]);
+      result = is_or ? (result || operand) : (result && operand);
+    }
+    i += 2;
+  }
+  return result;
+}
+
+const char* CQInterp::ExpandMacros(const char* text) {
+  const char* first = std::strchr(text, '%');
+  if (!first || !std::strchr(first + 1, '%')) return text;
+  size_t out = 0;
+  auto put = [&](const char* s, size_t n) {
+    size_t room = QINTERP_EXPAND_SIZE - 1 - out;
+    if (n > room) n = room;
+    std::memcpy(g_expand + out, s, n);
+    out += n;
+  };
+  const char* p = text;
+  for (;;) {
+    const char* open = std::strchr(p, '%');
+    const char* close = open ? std::strchr(open + 1, '%') : nullptr;
+    if (!close) break;
+    put(p, static_cast<size_t>(open - p));
+    // Longer names are looked up by their first 63 characters.
+    size_t n = static_cast<size_t>(close - open - 1);
+    if (n > QINTERP_MACRO_NAME_MAX) n = QINTERP_MACRO_NAME_MAX;
+    std::string name(open + 1, n);
+    if (const char* value = FindMacro(name.c_str())) put(value, std::strlen(value));
+    p = close + 1;
+  }
+  put(p, std::strlen(p));
+  g_expand[out] = '\0';
+  return g_expand;
+}
+
+const char* CQInterp::NextArg() {
+  int32_t index = arg_index++;
+  if (index < 0 || static_cast<uint32_t>(index) >= token_count) return nullptr;
+  return ExpandMacros(tokens[index]);
+}
+
+int CQInterp::NextArgBool(int fallback) {
+  const char* arg = NextArg();
+  if (!arg) return fallback;
+  return (strcasecmp(arg, "on") == 0 || strcasecmp(arg, "true") == 0) ? 1 : 0;
+}
+
+int CQInterp::NextArgInt(int fallback) {
+  const char* arg = NextArg();
+  if (!arg) return fallback;
+  long v = std::strtol(arg, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+
+float CQInterp::NextArgFloat(float fallback) {
+  const char* arg = NextArg();
+  return arg ? static_cast<float>(std::strtod(arg, nullptr)) : fallback;
+}
+
+void CQInterp::Define(const char* name) { SetMacro(name, "TRUE"); }
+
+int CQInterp::IsDefined(const char* name) {
+  const char* value = FindMacro(name);
+  return value && std::strcmp(value, "TRUE") == 0;
+}
+
+int CQInterp::SetMacro(const char* name, const char* value) {
+  if (!name || !value) return 0;
+  QInterpMacro* entry = nullptr;
+  if (FindMacro(name, &entry)) {
+    entry->value = value;
+  } else {
+    macros.push_back({name, value});
+  }
+  return 1;
+}
+
+const char* CQInterp::FindMacro(const char* name, QInterpMacro** entry) {
+  if (!name) return nullptr;
+  for (QInterpMacro& m : macros) {
+    if (m.name == name) {
+      if (entry) *entry = &m;
+      return m.value.c_str();
+    }
+  }
+  return nullptr;
+}
+
+void CQInterp::RegisterVariable(const char* name, int32_t type, void* address) {
+  if (!name || !address) return;
+  variables.push_back({name, type, address});
+}
+
+QInterpVariable* CQInterp::FindVariable(const char* name) {
+  if (!name) return nullptr;
+  for (QInterpVariable& v : variables) {
+    if (v.name == name) return &v;
+  }
+  return nullptr;
+}
+
+void CQInterp::PrintVariable(const QInterpVariable* v) {
+  if (!v) return;
+  switch (v->type) {
+    case QINTERP_VAR_INT:
+      Printf("%s = (int) %d\n", v->name.c_str(), *static_cast<const int32_t*>(v->address));
+      break;
+    case QINTERP_VAR_FLOAT:
+      Printf("%s = (float) %f\n", v->name.c_str(), static_cast<double>(*static_cast<const float*>(v->address)));
+      break;
+    default:
+      Printf("%s = (char*)\"%s\"\n", v->name.c_str(), static_cast<const char*>(v->address));
+      break;
+  }
+}
+
+void CQInterp::VPrint(const char* format, va_list args) {
+  if (print_callback) print_callback(format, args);
+}
+
+void CQInterp::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  VPrint(format, args);
+  va_end(args);
+}
+
+void CQInterp::ReportError(const char* format, ...) {
+  error_flag = 1;
+  va_list args;
+  va_start(args, format);
+  VPrint(format, args);
+  va_end(args);
+}
+
+void CQInterp::ReportFault(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  const char* kind = compiled_mode ? "compiled line" : "line";
+  Printf("%s(%s %d): %s\n", current_path.c_str(), kind, static_cast<int>(current_line), text);
+  qErrReport(QERR_DATA, __FILE__, __LINE__, "%s(%s %d): %s", current_path.c_str(), kind,
+             static_cast<int>(current_line), text);
+}
+
+void CQInterp::EchoTokens() {
+  for (uint32_t i = 0; i < token_count; ++i) std::printf("%s ", tokens[i]);
+  std::printf("\n");
+}
+
+int CQInterp::KeywordStartsWith(const char* keyword, int n) {
+  if (token_count == 0 || !keyword || n < 0) return 0;
+  return std::strncmp(tokens[0], keyword, static_cast<size_t>(n)) == 0;
+}
+
+int CQInterp::KeywordEquals(const char* keyword) {
+  if (token_count == 0 || !keyword) return 0;
+  return std::strcmp(tokens[0], keyword) == 0;
+}
