@@ -175,9 +175,9 @@ TEST_F(DInputTest, HeadlessHasNoJoystickUntilOneIsAttached) {
 }
 
 TEST_F(DInputTest, JoystickAxesMapOntoTheirRangeWithTheDeadZoneAtTheCentre) {
-  PlatDIScriptJoystick spec;
-  spec.flags = PLAT_DIDC_FORCEFEEDBACK;
-  platDIScriptAttachJoystick(spec);
+  PlatDIScriptJoystick stick;
+  stick.flags = PLAT_DIDC_FORCEFEEDBACK;
+  platDIScriptAttachJoystick(stick);
   PlatDIDevice* j = nullptr;
   ASSERT_EQ(platDICreateDevice(di, PlatDIDeviceKind::Joystick, 0, &j), DI_OK);
   PlatDIJoyCaps caps;
