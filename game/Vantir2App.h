@@ -7,9 +7,11 @@
 
 enum { VANTIR_CMD_NEW_GAME = 104 };
 
-// The state the engine enters when it starts.
+// The state the engine enters when it starts: it reads "sounds.qrd" and
+// loads the menu's sound set.
 class CDemoIntroState : public CQGameState {
  public:
+  int Enter() override;
   int Tick() override;
 };
 

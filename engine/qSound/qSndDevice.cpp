@@ -1,4 +1,5 @@
 // Module start-up, the device, "sounds.qrd", master volume and shutdown.
+#include <cmath>
 #include <cstring>
 
 #include "app/qAppSettings.h"
@@ -295,7 +296,8 @@ float qSndGetSpeedOfSound() {
 void qSndSetSpeedOfSound(float speed) {
   QSND_GUARD;
   qsnd.speed_of_sound = speed;
-  qsnd.inverse_speed = 1.0f / speed;
+  // No speed (or none that is a number) means no Doppler shift, not a division by zero.
+  qsnd.inverse_speed = speed > 0.0f && std::isfinite(speed) ? 1.0f / speed : 0.0f;
 }
 
 const char* qSndDsErrorName(int32_t code) {

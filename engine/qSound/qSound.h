@@ -1,6 +1,9 @@
 // The sound module: the device and "sounds.qrd", sound sets loaded by detail
-// level from the sound archives or loose wave files, and their buffers.
-// Volumes are linear 0..1 here and hundredths of a decibel inside.
+// level from the sound archives or loose wave files, their buffers, and
+// playback: voices, software 3D against one listener, the queue, pause and
+// mute. Volumes are linear 0..1 here and hundredths of a decibel inside.
+// Every call answers its failure value while sound is off (not initialised,
+// or the device not open).
 #pragma once
 #include <cstdint>
 
@@ -10,6 +13,7 @@ struct PlatWindow;
 struct PlatDSBuffer;
 struct QRdrNode;
 struct QSndSound;
+struct QSndSnapshot;
 class CQWaveFile;
 
 // Sound flag bits.
@@ -27,8 +31,9 @@ enum : uint32_t {
 
 enum { QSND_MAX_DUPS = 5 };  // 1 primary + 5 duplicates: six plays of one sound at once
 
-// One playing instance of a sound. `kind` 1 marks a group player, so one
-// handle type serves both.
+// One playing instance of a sound. `kind` 1 marks a group player, which
+// begins with the same two words, so one handle type serves both: every call
+// that takes a voice takes a player.
 struct QSndVoice {
   int32_t reserved;
   int32_t kind;
@@ -118,3 +123,61 @@ int qSndCreateBuffer(QSndSound* sound, CQWaveFile* wave);
 // Frees the sound's buffers, duplicates, cue arrays and quality file names.
 // 0 for null or a group.
 int qSndRelease(QSndSound* sound);
+
+// ---- Playback ----
+
+// Starts the sound (flat) or a group player at volume x its own VOLUME x the
+// master volume; null for an unloaded or queued sound. All six voices busy:
+// the primary restarts for the new request.
+QSndVoice* qSndPlay(QSndSound* sound, float volume);
+// As qSndPlay at a position (null: flat) with a velocity (null: kept). A
+// non-looped sound beyond its range does not start (null); a looped one
+// starts silent.
+QSndVoice* qSndPlay3D(QSndSound* sound, const Vec3* position, float volume, const Vec3* velocity);
+// Linear 0..1 to hundredths of a decibel: 1 and above 0, 1/1024 and below -10000.
+int32_t qSndVolumeToDb(float volume);
+// Applies a position and velocity (null keeps the stored one) and the
+// listener: distance attenuation, pan and, with doppler set, the frequency
+// shift on the buffer's present frequency, so callers set the base frequency
+// first each frame. 1 applied, 0 silenced beyond range or a device error, -1
+// a group player or a voice without a buffer. Each frame for moving sources.
+int qSndSet3D(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler);
+// The listener's matrix (row 0 its right-hand direction, t its position) and
+// velocity; null keeps what was given before. The camera calls it as it sets up.
+int qSndSetListener(const Matrix34* matrix, const Vec3* velocity);
+// volume x the master volume (not the sound's own VOLUME); 0 for a group player.
+int qSndSetVolume(QSndVoice* voice, float volume);
+// 0..1 over the sound's frequency range (20000..90000 Hz); needs FREQUENCY.
+// -1 for a group player, 0 on a device error.
+int qSndSetFrequency(QSndVoice* voice, float x);
+// A reserved voice is never given to another play. The sound node reserves
+// the voice it plays and releases it when it stops. 0 when nothing changed.
+int qSndLockVoice(QSndVoice* voice);
+int qSndUnlockVoice(QSndVoice* voice);
+// 1 while it plays, 0 when not; -1 for sound off or null.
+int qSndIsPlaying(QSndVoice* handle);
+// 0 for a stopped voice; for a group player 1 when it was running, else 0;
+// -1 for sound off, null or a voice without a buffer.
+int qSndStop(QSndVoice* handle);
+// Once per frame: fades, cues and, with run_queue set, the queue. The first
+// argument is for a back end this build does not have. The flying state
+// passes (0, queued sounds allowed now); the loading screen's thread (1, 0).
+void qSndUpdate(int skip_commit, int run_queue);
+
+// Pause is capture + stop, resume restart + free; silencing for a movie or a
+// debrief is capture + stop + free. Restart plays each captured voice again
+// from its start, its volume moved by the master volume's change since the
+// capture. Null snapshots are accepted; all but capture give 1.
+QSndSnapshot* qSndCapturePlaying();
+int qSndStopCaptured(QSndSnapshot* snapshot);
+int qSndRestartCaptured(QSndSnapshot* snapshot);
+int qSndFreeCaptured(QSndSnapshot* snapshot);
+
+// Raises (non-zero) or lowers the mute count, never below 0, writes the
+// MuteSound setting and re-applies every playing voice's volume. Whether
+// sound was muted before; 0 before qSndInit. The MuteSound setter calls it.
+int qSndMute(int raise);
+int qSndIsMuted();
+// Drops every queued request, stops every group player and restores the
+// groups' play counts. The mission restart calls it.
+void qSndStopAll();
