@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/plat_dsound.h"
+#include "qSound/qSndGroup.h"
 #include "qSound/qSound.h"
 
 struct QList;
@@ -69,6 +70,15 @@ struct QSndState {
   QSndSound* cue_sound = nullptr;
   QSndVoice* cue_voice = nullptr;
   int32_t cue_next = 0;
+  // Sound groups: definitions (newest first), players newest first, the
+  // players kept for reuse, the node whose callback ticks them and the
+  // player that leaves the running list at the end of this tick.
+  QList* groups = nullptr;
+  std::vector<QSndGroupPlayer*> running;
+  std::vector<QSndGroupPlayer*> free_players;
+  std::vector<QSndGroupPlayer*> ticking;  // the running list as a tick began
+  Node* group_node = nullptr;
+  QSndGroupPlayer* marked = nullptr;
 };
 
 extern QSndState qsnd;
@@ -80,6 +90,10 @@ std::recursive_mutex& _qSndLock();
 
 // Tests: shuts the module down and forgets it was initialised.
 void _qSndReset();
+// The halves of qSndLoadConfig: the device (sets the open flag; 0 when it
+// fails) and the configuration tree, which the module keeps.
+int _qSndOpenDevice();
+void _qSndReadConfig(QRdrNode* root);
 
 inline bool _qSndOn() { return qsnd.initialised && qsnd.device_open; }
 inline bool _qSndMuted() { return qsnd.mute_count > 0; }
@@ -101,6 +115,12 @@ inline int32_t _qSndSoundKind(const QSndSound* sound) {
 // an integer's range has no defined conversion, so every volume, pan and
 // frequency the module computes passes here.
 int32_t _qSndTruncClamp(float value, int32_t lo, int32_t hi, int32_t otherwise);
+
+// Reading list nodes of the configuration: the element count of a list (0
+// for anything else) and element i (1 the first) as a number or a string.
+int _qSndElementCount(const QRdrNode* list);
+bool _qSndNumberAt(const QRdrNode* list, int index, float* out);
+const char* _qSndStringAt(const QRdrNode* list, int index);
 
 // Every voice of every loaded sound, primary first, set by set.
 template <class F>
@@ -142,18 +162,11 @@ void _qSndQueueDropSound(QSndSound* sound);
 // Empties the queue, freeing its entries; the list itself stays.
 void _qSndQueueClear();
 
-// Groups, CD audio and fades.
+// Groups: every player lets go of the sound's voices.
+void _qSndGroupDropSound(QSndSound* sound);
+
+// CD audio and fades.
 void qSndCdOpen(QRdrNode* tracks);
 void qSndCdClose();
-void qSndReadGroups(QRdrNode* groups);
-QSndSound* qSndFindGroup(const char* name);
-QSndVoice* qSndGroupPlay(QSndSound* group, int positioned, float volume, const Vec3* position,
-                         const Vec3* velocity);
-int qSndGroupIsPlaying(QSndVoice* player);
-int qSndGroupStop(QSndVoice* player);
-void qSndGroupStopAll();
-void qSndGroupResetCounts();
-// Frees the group players, the group definitions and the group node.
-void _qSndFreeGroups();
 void _qSndDropFades();
 void qSndFadeUpdate(float frame_time);

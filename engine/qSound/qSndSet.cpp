@@ -230,4 +230,5 @@ void _qSndFreeAllSets() {
 void _qSndForgetSound(QSndSound* sound) {
   _qSndQueueDropSound(sound);
   _qSndCueForget(sound);
+  _qSndGroupDropSound(sound);
 }

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "sound_fixture.h"
 
@@ -69,6 +72,40 @@ TEST_F(DemoSounds, every_sound_of_every_set_plays_from_the_archive_of_each_detai
     }
     EXPECT_EQ(qErrReportCount(), reports);
   }
+}
+
+TEST_F(DemoSounds, every_demo_group_loads_without_a_report_and_plays) {
+  kwSetSaveEnable(0);
+  kwSetNodeArraySize(16);
+  kwNodeArrayInit();
+  ASSERT_EQ(qSndInit(nullptr), 1);
+  int reports = qErrReportCount();
+  ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
+  EXPECT_EQ(qErrReportCount(), reports);
+  ASSERT_EQ(qSndLoadSet("FLYING"), 1);
+  qUtlSRand(1);
+  qutl_frame_time = 0.125f;
+  for (const char* name :
+       {"carrier_launch_sg", "runway_launch_sg", "sg_gear_warning", "sg_wandering", "sg_wingman_greeting"}) {
+    SCOPED_TRACE(name);
+    QSndSound* g = qSndFind(name);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->kind, 1);
+    QSndVoice* h = qSndPlay(g, 1.0f);
+    ASSERT_NE(h, nullptr);
+    int loudest = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+      kwListRunFrame();
+      loudest = std::max(loudest, peak(5512));
+    }
+    EXPECT_GT(loudest, 1000);
+    qSndStop(h);
+    kwListRunFrame();
+  }
+  EXPECT_EQ(qErrReportCount(), reports);
+  _qSndReset();
+  kwNodeArrayShutdown();
+  kwSetSaveEnable(1);
 }
 
 }  // namespace
