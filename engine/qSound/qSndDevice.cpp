@@ -217,6 +217,7 @@ int qSndInit(PlatWindow* window) {
   qsnd.next_start = 0.0f;
   qsnd.queued_voice = nullptr;
   qsnd.listener_set = 0;
+  qsnd.cd_mode = 2;
   return 1;
 }
 
@@ -280,7 +281,7 @@ int qSndShutdown() {
   qSndCloseDevice();
   qSndCdClose();
   _qSndFreeAllSets();
-  _qSndDropFades();
+  qSndFadeClearAll();
   qsnd.config = qRdrFree(qsnd.config);
   qsnd.sound_path = qUtlPathListFree(qsnd.sound_path);
   return 1;

@@ -36,6 +36,20 @@ struct QSndSnapshot {
   std::vector<QSndCapture> voices;
 };
 
+// A CD track named by CD_TRACKS.
+struct QSndCdTrack {
+  char* name;  // owned
+  int32_t track;
+};
+
+// A voice's volume moving toward a target, in hundredths of a decibel.
+struct QSndFade {
+  float target;
+  float current;
+  QSndVoice* voice;
+  int32_t stop_at_end;
+};
+
 struct QSndState {
   int32_t initialised = 0;
   int32_t device_open = 0;
@@ -79,6 +93,18 @@ struct QSndState {
   std::vector<QSndGroupPlayer*> ticking;  // the running list as a tick began
   Node* group_node = nullptr;
   QSndGroupPlayer* marked = nullptr;
+  // CD audio: the device is open with a disc in it, its MCI id (0 closed),
+  // the disc's tracks, the track last sought, the one after the last to play,
+  // the play mode (2 one track, 5 one track repeated, else to the end).
+  int32_t cd_open = 0;
+  uint16_t cd_device = 0;
+  int32_t cd_tracks = 0;
+  int32_t cd_current = 1;
+  int32_t cd_end = 1;
+  int32_t cd_mode = 2;
+  std::vector<QSndCdTrack> cd_names;
+  std::vector<QSndFade*> fades;           // active
+  std::vector<QSndFade*> fades_finished;  // ended, kept until the clear
 };
 
 extern QSndState qsnd;
@@ -165,8 +191,8 @@ void _qSndQueueClear();
 // Groups: every player lets go of the sound's voices.
 void _qSndGroupDropSound(QSndSound* sound);
 
-// CD audio and fades.
-void qSndCdOpen(QRdrNode* tracks);
-void qSndCdClose();
-void _qSndDropFades();
-void qSndFadeUpdate(float frame_time);
+// Fades. Nothing in the system makes one: tests make theirs here. The target
+// is clamped to -10000..0; null for a group player or a voice without a buffer.
+QSndFade* _qSndFadeNew(QSndVoice* voice, float target, int stop_at_end);
+// Drops every fade of the sound's voices.
+void _qSndFadeDropSound(QSndSound* sound);

@@ -231,4 +231,5 @@ void _qSndForgetSound(QSndSound* sound) {
   _qSndQueueDropSound(sound);
   _qSndCueForget(sound);
   _qSndGroupDropSound(sound);
+  _qSndFadeDropSound(sound);
 }

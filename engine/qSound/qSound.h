@@ -11,6 +11,7 @@
 
 struct PlatWindow;
 struct PlatDSBuffer;
+struct PlatWaveFormat;
 struct QRdrNode;
 struct QSndSound;
 struct QSndSnapshot;
@@ -181,3 +182,47 @@ int qSndIsMuted();
 // Drops every queued request, stops every group player and restores the
 // groups' play counts. The mission restart calls it.
 void qSndStopAll();
+
+// ---- CD audio, fades and streamed sounds ----
+
+// Opens the "cdaudio" device and reads the CD_TRACKS list (null: none); 1
+// when it is open with a disc in it (also when it already was), else 0 with
+// the device closed. The configuration read calls it.
+int qSndCdOpen(QRdrNode* tracks);
+// Stops and closes the device and forgets the track names; 1.
+int qSndCdClose();
+// 0 when the CD is not open; else stops it; 1. The game's shutdown calls it.
+int qSndCdStop();
+// Seeks to the track and plays it: mode 2 that track, 5 that track again
+// and again, any other mode to the end of the disc. 0 when the CD is not
+// open or a command fails.
+int qSndCdPlayTrack(int track, int mode);
+// The application's MCI notice (flags, device id), before the state's own
+// handler: a track in mode 5 that ended well plays again.
+void qSndCdNotify(int flags, int device_id);
+// Prints "file(line): MCIError [text]" on standard error; 0.
+int qSndMciError(uint32_t code, const char* source_file, int line);
+
+// Once per frame from qSndUpdate: every fade steps 2500 hundredths of a
+// decibel per second toward its target.
+void qSndFadeUpdate(float frame_time);
+// At shutdown: stops every active fade's voice and frees every fade.
+void qSndFadeClearAll();
+
+// A looping sound of its own (in no set) over a copy of `bytes` of PCM data
+// in the given format, for the movie player to refill while it plays. Null
+// for a format the device does not take (8- or 16-bit PCM, 1 or 2 channels,
+// a rate within the device's, a matching block alignment) or a size that is
+// 0 or not whole blocks.
+QSndSound* qSndCreateFromMemory(const PlatWaveFormat* format, const void* data, uint32_t bytes);
+// Releases and frees a sound made by qSndCreateFromMemory; 0 for any other.
+int qSndDestroy(QSndSound* sound);
+// Locks `bytes` from `offset` of the sound's buffer: one region, or two when
+// the range wraps past the end (the second from the start). 1, or 0 after
+// reporting the device's error. A lock waits at most one mixer block.
+int qSndLock(QSndSound* sound, uint32_t offset, uint32_t bytes, void** first, void** second, uint32_t* first_bytes,
+             uint32_t* second_bytes);
+// Unlocks with the lengths written; 1 or 0.
+int qSndUnlock(QSndSound* sound, void* first, void* second, uint32_t first_bytes, uint32_t second_bytes);
+// The play cursor in bytes; 0 when the query fails.
+uint32_t qSndGetPosition(QSndSound* sound);

@@ -9,6 +9,7 @@
 
 #include "app/qAppSettings.h"
 #include "platform/plat_dsound.h"
+#include "platform/plat_mci.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
@@ -25,6 +26,7 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platDSClearFaults();
+    platMciReset();
     _qSndReset();
     qAppFreeSettings();
     qRdrShutdown();
@@ -35,6 +37,7 @@ class SoundTest : public ::testing::Test {
     qAppFreeSettings();
     qRdrShutdown();
     platDSClearFaults();
+    platMciReset();
   }
 
   std::string dir() const { return tmp_.path().string(); }
