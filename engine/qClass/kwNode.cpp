@@ -155,6 +155,7 @@ int kwNodeArrayShutdown() {
   return 0;
 }
 
+int kClsInit() { return 0; }
 int kwShutdown() { return kwNodeArrayShutdown(); }
 
 int kwNodeArraySize() { return g_size; }
