@@ -10,6 +10,7 @@
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRunning.h"
+#include "qUtil/qUtlString.h"
 #include "qVideo/qVidInternal.h"
 
 QVidState qVidState;
@@ -34,11 +35,9 @@ QVidTwoDTargetOps g_twod_targets = {};
 void copyField(char* out, size_t size, const char* text, const char* suffix = "") {
   size_t suffix_len = std::strlen(suffix);
   size_t room = size - 1 - (suffix_len < size - 1 ? suffix_len : size - 1);
-  size_t n = text ? std::strlen(text) : 0;
-  if (n > room) n = room;
-  if (n) std::memcpy(out, text, n);
-  std::memcpy(out + n, suffix, size - 1 - n < suffix_len ? size - 1 - n : suffix_len);
-  out[n + (size - 1 - n < suffix_len ? size - 1 - n : suffix_len)] = '\0';
+  qUtlStringCopy(out, text, room + 1);
+  size_t n = std::strlen(out);
+  qUtlStringCopy(out + n, suffix, size - n);
 }
 
 void print(const char* format, const char* a = nullptr, const char* b = nullptr) {
