@@ -13,6 +13,7 @@
 #include "platform/plat_text.h"
 #include "platform/plat_window.h"
 #include "qError/qError.h"
+#include "qUtil/qUtlRunning.h"
 #include "qVideo/qVidInternal.h"
 #include "qVideo/qVideo.h"
 
@@ -294,6 +295,21 @@ TEST_F(VideoTest, SelectingTheSoftwareDriverOrABadDeviceLeavesNoDirect3DDriver) 
   EXPECT_EQ(qVidGetDeviceCount(), 0);
   EXPECT_STREQ(qVidGetDeviceDescription(), "Default");
   EXPECT_EQ(open(QVID_640x480x16), 0);  // the default display driver still opens
+}
+
+TEST_F(VideoTest, TheModulesBelowReadTheDriverTypeAndCountTheLayerInstalls) {
+  qUtlSetVideoOps(nullptr);
+  init();
+  const QUtlVideoOps* video = qUtlGetVideoOps();
+  ASSERT_NE(video->driver_type, nullptr);
+  ASSERT_NE(video->driver_count, nullptr);
+  EXPECT_EQ(video->driver_count(), qVidGetDriverCount());
+  EXPECT_GT(video->driver_count(), 0);
+  EXPECT_EQ(qVidSelectDevice(0), 1);
+  EXPECT_EQ(video->driver_type(), 1);
+  qVidSetDriverType(2);
+  EXPECT_EQ(video->driver_type(), 2);
+  qVidSetDriverType(0);
 }
 
 TEST_F(VideoTest, AFailedEnumerationIsReportedAndKeepsNoDevices) {
