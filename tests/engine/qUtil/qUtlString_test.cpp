@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "qUtil/qUtlString.h"
@@ -14,6 +15,10 @@ struct CopyCase {
   const char* expected;
   int whole;
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os) {
+  *os << (c.src ? "\"" + std::string(c.src) + "\"" : std::string("null")) << " into " << c.size;
+}
 
 class StringCopyTest : public ::testing::TestWithParam<CopyCase> {};
 
