@@ -80,7 +80,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kelvo_write_layers)
 # module, not only the members its calls pull from the archives: so a module's
 # real code beside its Pending stand-in fails the link ("multiple definition"),
 # and so does any call that no module defines ("undefined reference"),
-# whatever the order of files and libraries.
+# whatever the order of files and libraries. Called after every module is
+# defined (game/ is read after engine/).
 function(kelvo_link_every_module target)
   get_property(modules GLOBAL PROPERTY KELVO_MODULES)
   foreach(module ${modules})
