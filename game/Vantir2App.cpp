@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/qAppSeams.h"
 #include "app/qAppSettings.h"
+#include "platform/plat_window.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"

@@ -9,9 +9,26 @@
 #include <map>
 #include <mutex>
 
+#include "platform/plat_faults.h"
 #include "platform/plat_window.h"
 
 namespace {
+
+// The commands by which faults are injected.
+enum class MciOp { Open, Close, Play, Seek, Stop, Set, Status, Other, Count };
+
+MciOp opOf(uint32_t command) {
+  switch (command) {
+    case PLAT_MCI_OPEN: return MciOp::Open;
+    case PLAT_MCI_CLOSE: return MciOp::Close;
+    case PLAT_MCI_PLAY: return MciOp::Play;
+    case PLAT_MCI_SEEK: return MciOp::Seek;
+    case PLAT_MCI_STOP: return MciOp::Stop;
+    case PLAT_MCI_SET: return MciOp::Set;
+    case PLAT_MCI_STATUS: return MciOp::Status;
+    default: return MciOp::Other;
+  }
+}
 
 struct Device {
   uint32_t time_format = 0;
@@ -19,16 +36,11 @@ struct Device {
   PlatWindow* notify = nullptr;  // the running play's notice goes here
 };
 
-struct Fault {
-  uint32_t error = 0;
-  int times = 0;
-};
-
 struct Drive {
   int tracks = 0;  // 0: no disc
   uint16_t next_id = 1;
   std::map<uint16_t, Device> devices;
-  std::map<uint32_t, Fault> faults;
+  PlatFaults<MciOp> faults;
   std::vector<PlatMciCall> log;
 };
 
@@ -125,14 +137,8 @@ uint32_t platMciSendCommand(uint16_t device, uint32_t command, uint32_t flags, P
   Guard lock(g_lock);
   PlatMciParams none;
   PlatMciParams* p = params ? params : &none;
-  uint32_t result;
-  Fault& f = g_drive.faults[command];
-  if (f.times > 0) {
-    --f.times;
-    result = f.error;
-  } else {
-    result = run(device, command, flags, p);
-  }
+  auto result = static_cast<uint32_t>(g_drive.faults.Enter(opOf(command)));
+  if (!result) result = run(device, command, flags, p);
   PlatMciCall call{device, command, flags, *p, result};
   call.params.device_type = nullptr;
   g_drive.log.push_back(call);
@@ -166,7 +172,7 @@ void platMciSetDisc(int tracks) {
 
 void platMciInjectFault(uint32_t command, uint32_t error, int times) {
   Guard lock(g_lock);
-  g_drive.faults[command] = Fault{error, times};
+  g_drive.faults.Inject(opOf(command), static_cast<int32_t>(error), times);
 }
 
 std::vector<PlatMciCall> platMciCallLog() {
