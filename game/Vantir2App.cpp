@@ -61,6 +61,14 @@ int Vantir2App::InitInstance() {
   return 1;
 }
 
+int Vantir2App::ExitInstance() {
+  if (engine_running) {
+    engine_running = false;
+    ShutdownEngine();
+  }
+  return CQGameApp::ExitInstance();
+}
+
 int Vantir2App::InitEngine(PlatWindow* window) {
   if (!CQGameApp::InitEngine(window)) return 0;
   // The base reader archive: every record file the states read comes from it.
@@ -69,6 +77,7 @@ int Vantir2App::InitEngine(PlatWindow* window) {
     platMessageBox("Video Error:", "Failed to initalize video device", PLAT_MB_ICONERROR);
     return 0;
   }
+  engine_running = true;
   return 1;
 }
 
