@@ -35,6 +35,9 @@ float* floatSetting(const char* name, float* fallback) {
   return s && s->kind == QSETTING_FLOAT ? &s->value.f : fallback;
 }
 
+// A sound's volume is 0..1 in either syntax; one that is not a number is silence.
+float unitVolume(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
 // A flag key has no value of its own, so it may end the entry's list, where a
 // key lookup passes it over: look at the entry's own elements after the names.
 bool hasFlag(QRdrNode* entry, const char* key) {
@@ -79,7 +82,7 @@ void readKeyed(QSndSound* s, QRdrNode* entry) {
   }
   float v = 1.0f;
   qRdrGetFloat(entry, "VOLUME", &v);
-  s->volume = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+  s->volume = unitVolume(v);
   s->a3d_dist = 1.0f;
   qRdrGetFloat(entry, "A3DDIST", &s->a3d_dist);
   QRdrNode* range = qRdrFindKey(entry, "RANGE");
@@ -97,7 +100,8 @@ void readKeyed(QSndSound* s, QRdrNode* entry) {
 void readPositional(QSndSound* s, QRdrNode* entry) {
   int at = 3;
   s->volume = 1.0f;
-  if (at <= _qSndElementCount(entry) && entry->value.list[at].type == QRDR_FLOAT) s->volume = entry->value.list[at++].value.f;
+  if (at <= _qSndElementCount(entry) && entry->value.list[at].type == QRDR_FLOAT)
+    s->volume = unitVolume(entry->value.list[at++].value.f);
   static const uint32_t bits[3] = {QSND_LOOPED, QSND_3D, QSND_PURGEABLE};
   for (uint32_t bit : bits) {
     const char* text = _qSndStringAt(entry, at++);

@@ -167,8 +167,9 @@ QSndGroup* findDefinition(const char* name) {
 
 // A group whose players would start players of itself multiplies every
 // pass: every group that reaches itself through the groups its entries name
-// is refused.
-void refuseSelfReaching() {
+// is refused. A refused group may have hidden another of its name, which the
+// names then reach instead, so the search runs again until nothing is refused.
+std::vector<QSndGroup*> selfReaching() {
   std::vector<QSndGroup*> all;
   std::unordered_map<std::string_view, int> by_name;  // the first of a name wins, as in a lookup
   QListNode* node = qsnd.groups->head;
@@ -183,7 +184,7 @@ void refuseSelfReaching() {
       for (QSndGroupEntry* e = &all[i]->entries[j]; e; e = e->next)
         if (e->sound_name)
           if (auto it = by_name.find(e->sound_name); it != by_name.end()) names[i].push_back(it->second);
-  std::vector<QSndGroup*> refused;
+  std::vector<QSndGroup*> found;
   std::vector<int> seen(all.size(), -1), todo;
   for (size_t i = 0; i < all.size(); ++i) {
     todo.assign(names[i].begin(), names[i].end());
@@ -196,14 +197,19 @@ void refuseSelfReaching() {
       loops = at == static_cast<int>(i);
       todo.insert(todo.end(), names[at].begin(), names[at].end());
     }
-    if (loops) refused.push_back(all[i]);
+    if (loops) found.push_back(all[i]);
   }
-  for (QSndGroup* g : refused) {
-    qErrReport(QERR_DATA, __FILE__, __LINE__, "Sound group (%s) plays itself through its entries: refused",
-               g->name ? g->name : "");
-    qListRemove(qsnd.groups, g);
-    freeGroup(g);
-  }
+  return found;
+}
+
+void refuseSelfReaching() {
+  for (std::vector<QSndGroup*> refused = selfReaching(); !refused.empty(); refused = selfReaching())
+    for (QSndGroup* g : refused) {
+      qErrReport(QERR_DATA, __FILE__, __LINE__, "Sound group (%s) plays itself through its entries: refused",
+                 g->name ? g->name : "");
+      qListRemove(qsnd.groups, g);
+      freeGroup(g);
+    }
 }
 
 // ---- Players ----

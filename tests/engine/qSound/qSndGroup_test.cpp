@@ -133,8 +133,13 @@ TEST_F(Groups, bad_values_are_reported_with_the_name_read_so_far_and_ignored) {
 
 TEST_F(Groups, a_group_that_reaches_itself_is_refused_and_one_that_nests_another_plays_it) {
   int reports = qErrReportCount();
-  load("{ loop1 { loop2 } } { loop2 { b } { loop1 } } { self { self } } { outer { inner } } { inner { a } }");
-  EXPECT_EQ(qErrReportCount(), reports + 3);
+  // The last "hidden" plays itself; refused, it uncovers the first, which loops through "via".
+  load(
+      "{ loop1 { loop2 } } { loop2 { b } { loop1 } } { self { self } } { outer { inner } } { inner { a } }"
+      "{ hidden { via } } { via { hidden } } { hidden { hidden } }");
+  EXPECT_EQ(qErrReportCount(), reports + 6);
+  EXPECT_EQ(qSndFind("hidden"), nullptr);
+  EXPECT_EQ(qSndFind("via"), nullptr);
   EXPECT_EQ(qSndFind("loop1"), nullptr);
   EXPECT_EQ(qSndFind("loop2"), nullptr);
   EXPECT_EQ(qSndFind("self"), nullptr);
