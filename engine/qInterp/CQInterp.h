@@ -64,13 +64,17 @@ class CQInterp {
   virtual int HandleCommand(const char* keyword);
   virtual int HandleCommandLast(const char* keyword);
   virtual int OnError(const char* keyword);
+  // Opens the text script of RunFile when the archive does not hold it; null
+  // when there is none. Hosts that keep their scripts elsewhere replace it.
+  virtual FILE* OpenScript(const char* path);
 
   // Frees macros, variables, the include stack and the archive path list.
   void Reset();
   // 1 when the script ran, 0 when no stream could be opened (or the source
   // nesting limit was reached).
   int RunFile(const char* path);
-  // 1, or 0 for a null file. The stream is not closed.
+  // 1, or 0 for a null file. The stream is not closed, and not kept: the
+  // interpreter reads on from where it was before.
   int RunStream(FILE* file, int compiled);
   // 0 when the line executed Quit (or for a null text), else 1.
   int ExecuteLine(const char* text);

@@ -330,6 +330,40 @@ TEST_F(InterpTest, KeywordComparisonsUseTokenZero) {
   EXPECT_EQ(p.equals, 0);
 }
 
+TEST_F(InterpTest, AStreamTheHostRunsAndClosesIsNotReadAgain) {
+  RecordingInterp in;
+  WriteText("host.kw", "Echo host\n");
+  FILE* host = std::fopen("host.kw", "r");
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(in.RunStream(host, 0), 1);
+  std::fclose(host);
+  EXPECT_EQ(in.current_file, nullptr);
+  // The next script starts at the top level, not nested in the closed stream.
+  RunText(in, "Echo script\n");
+  EXPECT_EQ(in.first, (Tokens{"Echo|host", "Echo|script"}));
+  EXPECT_TRUE(in.include_stack.empty());
+  EXPECT_EQ(in.current_file, nullptr);
+}
+
+class StreamInLineInterp : public RecordingInterp {
+ public:
+  // "Inline" runs a stream of the host's own in the middle of a script.
+  int HandleCommand(const char* keyword) override {
+    if (std::string(keyword) != "Inline") return RecordingInterp::HandleCommand(keyword);
+    FILE* f = std::fopen("inline.kw", "r");
+    RunStream(f, 0);
+    std::fclose(f);
+    return 0;
+  }
+};
+
+TEST_F(InterpTest, AHostStreamInsideAScriptReturnsToTheScript) {
+  StreamInLineInterp in;
+  WriteText("inline.kw", "Echo inline\n");
+  RunText(in, "Echo one\nInline\nEcho two\n");
+  EXPECT_EQ(in.first, (Tokens{"Echo|one", "Echo|inline", "Echo|two"}));
+}
+
 TEST_F(InterpTest, AMissingScriptReturnsZero) {
   RecordingInterp in;
   EXPECT_EQ(in.RunFile("nothing.kw"), 0);
