@@ -127,6 +127,12 @@ int CQInterp::RunFile(const char* path) {
     ReportFault("source %s: files nested deeper than %d", path, static_cast<int>(QINTERP_MAX_INCLUDE_DEPTH));
     return 0;
   }
+  if (!current_file) {
+    source_count = 0;
+  } else if (++source_count > QINTERP_MAX_SOURCES) {
+    ReportFault("source %s: more than %d files sourced", path, static_cast<int>(QINTERP_MAX_SOURCES));
+    return 0;
+  }
   if (current_file) {
     long position = std::ftell(current_file);
     include_stack.push_back(
@@ -166,6 +172,7 @@ int CQInterp::RunStream(FILE* file, int compiled) {
   // interpreter goes back to what it read before (nothing at the top level).
   FILE* outer_file = current_file;
   int32_t outer_compiled = compiled_mode;
+  if (!outer_file) source_count = 0;
   compiled_mode = compiled;
   current_file = file;
   for (;;) {

@@ -20,7 +20,10 @@ enum : int {
   QINTERP_MACRO_NAME_MAX = 63,
   // Scripts that source themselves would otherwise recurse until the stack
   // runs out; real worlds nest a handful of files.
-  QINTERP_MAX_INCLUDE_DEPTH = 32
+  QINTERP_MAX_INCLUDE_DEPTH = 32,
+  // Files one outermost script may source in all. The depth limit does not
+  // bound the count: a file that sources itself twice would run 2^32 files.
+  QINTERP_MAX_SOURCES = 4096
 };
 
 enum : int32_t { QINTERP_VAR_INT = 0, QINTERP_VAR_FLOAT = 1, QINTERP_VAR_STRING = 2 };
@@ -71,7 +74,7 @@ class CQInterp {
   // Frees macros, variables, the include stack and the archive path list.
   void Reset();
   // 1 when the script ran, 0 when no stream could be opened (or the source
-  // nesting limit was reached).
+  // nesting or count limit was reached).
   int RunFile(const char* path);
   // 1, or 0 for a null file. The stream is not closed, and not kept: the
   // interpreter reads on from where it was before.
@@ -141,6 +144,7 @@ class CQInterp {
   int32_t compiled_mode = 0;
   FILE* current_file = nullptr;
   std::vector<QInterpInclude> include_stack;
+  int32_t source_count = 0;  // files sourced since the outermost script began
   QInterpBuildState* build_state = nullptr;
   int32_t skip_depth = 0;
   Node* current_node = nullptr;

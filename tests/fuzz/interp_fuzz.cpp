@@ -54,6 +54,10 @@ class FuzzInterp : public CQInterp {
 
   FILE* OpenScript(const char* path) override {
     check(include_stack.size() <= QINTERP_MAX_INCLUDE_DEPTH);
+    check(source_count <= QINTERP_MAX_SOURCES);
+    // Enough for nesting and the depth limit; the count limit has its own
+    // test, and reaching it on every run would slow the fuzzing tenfold.
+    if (++opened > kMaxOpened) return nullptr;
     auto it = scripts_ ? scripts_->find(std::string_view(path)) : Scripts::const_iterator();
     if (!scripts_ || it == scripts_->end()) return nullptr;
     return fmemopen(const_cast<char*>(it->second.data()), it->second.size(), "r");
@@ -85,6 +89,8 @@ class FuzzInterp : public CQInterp {
     return 0;
   }
 
+  static constexpr int kMaxOpened = 256;
+  int opened = 0;
   int32_t count = 0;
   float scale = 1;
   char pilot[16] = "Maverick";
@@ -164,6 +170,7 @@ void runScripts(const std::vector<uint8_t>& bytes) {
   in.RunFile("main.kw");
   checkIdle(in);
   check(in.current_file == nullptr);
+  in.opened = 0;
   // A stream of the host's own first, then the set again on the same
   // interpreter: nothing of the first stream may linger.
   const std::string& main = scripts.find("main.kw")->second;

@@ -251,6 +251,20 @@ TEST_F(InterpTest, AScriptThatSourcesItselfStopsAtTheNestingLimit) {
   EXPECT_TRUE(in.include_stack.empty());
 }
 
+TEST_F(InterpTest, AScriptThatSourcesItselfTwiceStopsAtTheSourceCount) {
+  RecordingInterp in;
+  RunText(in, "Echo level\nsource s.kw\nsource s.kw\n");
+  EXPECT_EQ(in.first.size(), static_cast<size_t>(QINTERP_MAX_SOURCES) + 1);
+  EXPECT_NE(g_printed.find("source s.kw: more than 4096 files sourced"), std::string::npos);
+  EXPECT_TRUE(in.include_stack.empty());
+  // The count is per outermost script: the next one sources again.
+  g_printed.clear();
+  WriteText("once.kw", "Echo once\n");
+  in.first.clear();
+  RunText(in, "source once.kw\n");
+  EXPECT_EQ(in.first, (Tokens{"Echo|once"}));
+}
+
 TEST_F(InterpTest, MkdirCreatesAndReportsAFailureWithErrno) {
   RecordingInterp in;
   RunText(in, "mkdir made\nmkdir made\nmkdir no/such/parent\n");
