@@ -87,6 +87,18 @@ FILE* platFopen(const char* path, const char* mode) {
   return std::fopen(platResolvePath(path).c_str(), mode);
 }
 
+bool platReadFile(const char* path, std::vector<uint8_t>& out) {
+  FILE* f = platFopen(path, "rb");
+  if (!f) return false;
+  out.clear();
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
 int platPathExists(const char* path) {
   if (!path) return 0;
   return existsNative(platResolvePath(path)) ? 1 : 0;

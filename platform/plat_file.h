@@ -2,15 +2,19 @@
 // and are relative to the working directory; a component that does not exist
 // as spelled is matched without regard to ASCII letter case, as on Windows.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The native path for an engine path. Components that match nothing are kept
 // as spelled, so the result also names files about to be created.
 std::string platResolvePath(std::string_view path);
 
 FILE* platFopen(const char* path, const char* mode);
+// The whole file into out; false when it cannot be opened or read.
+bool platReadFile(const char* path, std::vector<uint8_t>& out);
 // 1 when the path names an existing file or directory.
 int platPathExists(const char* path);
 int platIsDirectory(const char* path);

@@ -26,7 +26,9 @@ struct QImgShadeSet {
 };
 
 // ---- Records ----
-QImgImage* qImgNew();                   // zeroed
+// A zeroed record. Free it with qImgFree (or qImgRelease) only: the module
+// keeps every live record so that palettes it grows reach their users.
+QImgImage* qImgNew();
 int qImgFree(QImgImage* image);         // 0; null is ignored
 QImgImage* qImgRelease(QImgImage* image);  // null; the default image is kept
 void qImgFreeBuffers(QImgImage* image);    // frees what the flags say it owns
@@ -47,8 +49,9 @@ int qImgReadHeader(FILE* file, QImgImage* image);  // 0, -1
 // Pixels, mask and palette into the image's pixel buffer and new buffers;
 // bytes_per_pixel 0 means the image's own. 0, or -1 on a short read.
 int qImgReadData(FILE* file, QImgImage* image, int bytes_per_pixel);
-// A whole block at the file's position; a block cut short still gives the
-// partly filled image. Null for no file or a header that cannot be taken.
+// A whole block at the file's position into a new record. Null for no file,
+// a bad header or a block cut short anywhere: the caller takes the default
+// image.
 QImgImage* qImgRead(FILE* file);
 
 // ---- Conversions ----
@@ -61,8 +64,10 @@ uint16_t qImgConvert565To555(uint16_t v);
 // One shade level (0..31) of count colours into out.
 void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int count, int level, uint16_t* out);
 int qImgFindShadeSetExact(const QImgShadeSet* set);  // index or -1
-// Appends a new set (or finds an equal one) and grows every texture and
-// library palette by its levels; the set's index.
+// Appends a new set (or finds an equal one) and grows every library palette
+// and every palette an image owns by its levels, each once in place; every
+// image that pointed at a palette that moved points at its new place. The
+// set's index.
 int qImgAddShadeSet(const QImgShadeSet* set);
 // Grows an owned palette buffer to hold every shade set's levels, computed
 // from its first count colours; the (moved) buffer.
@@ -72,7 +77,10 @@ int qImgGetShadeSetCount();
 const QImgShadeSet* qImgGetShadeSet(int index);  // null out of range
 
 // ---- The palette table (library palettes, 256 colours each) ----
-int qImgAddLibraryPalette(uint16_t* palette);  // takes the buffer; its index
+// Takes a buffer of 256 colours, extends it with every shade set's levels
+// (it may move: fetch it back with qImgGetLibraryPalette) and appends it.
+// Its index, or -1 for null.
+int qImgAddLibraryPalette(uint16_t* palette);
 uint16_t* qImgGetLibraryPalette(int index);    // null out of range
 int qImgGetLibraryPaletteCount();
 // Frees every library palette, the table and the shade sets (module free-all).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qImage/qImage.h"
+#include "qImage/qImgInternal.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
@@ -82,11 +83,20 @@ void* resampleBlock(const void* in, int elem, int stride, int width, int height,
 
 // ---- Records ----
 
-QImgImage* qImgNew() { return static_cast<QImgImage*>(qUtlCalloc(1, sizeof(QImgImage))); }
+QImgImage* qImgNew() {
+  auto* image = static_cast<QImgImage*>(qUtlCalloc(1, sizeof(QImgImage)));
+  std::lock_guard<std::mutex> hold(qImgState.images_lock);
+  qImgState.images.insert(image);
+  return image;
+}
 
 int qImgFree(QImgImage* image) {
   // The default image is static: freeing it would corrupt the heap.
   if (!image || image == &g_default_image) return 0;
+  {
+    std::lock_guard<std::mutex> hold(qImgState.images_lock);
+    qImgState.images.erase(image);
+  }
   if (image->surface && QVidDriverTable.image_surface_free) QVidDriverTable.image_surface_free(image);
   image->surface = nullptr;
   qImgFreeBuffers(image);
@@ -199,9 +209,12 @@ int qImgReadData(FILE* file, QImgImage* image, int bytes_per_pixel) {
   }
 
   if (!(image->flags & QIMG_FLAG_SHARED_PALETTE) && image->palette_size != 0) {
+    if (!fitsInFile(file, static_cast<long long>(image->palette_size) * b)) return -1;
     if (image->flags & QIMG_FLAG_OWN_PALETTE) qUtlFree(image->palette);
-    // Never fewer than the 256 base entries: indices are 8-bit whatever the count.
-    int entries = image->palette_size > QIMG_PALETTE_BASE ? image->palette_size : int{QIMG_PALETTE_BASE};
+    // Room for every shade level from the start, zeroed: indices are 8-bit
+    // whatever the count, and a shaded lookup may reach any level even of a
+    // palette that is never extended.
+    int entries = image->palette_size > qImgPaletteEntries() ? image->palette_size : qImgPaletteEntries();
     image->palette = static_cast<uint16_t*>(qUtlCalloc(entries, 2));
     // A palette image read from a file is 8-bit and opaque from here on. Its
     // mask is neither owned nor meaningful any more, so it goes now rather
@@ -234,8 +247,13 @@ QImgImage* qImgRead(FILE* file) {
     return nullptr;
   }
   image->pixels = qUtlCalloc(qImgByteSize(image), 1);
-  qImgReadData(file, image, qImgBytesPerPixel(image));
   image->flags |= QIMG_FLAG_OWN_PIXELS;
+  // A block cut anywhere gives no image at all, so the caller takes the
+  // default one instead of drawing a half-read record.
+  if (qImgReadData(file, image, qImgBytesPerPixel(image)) != 0) {
+    qImgFree(image);
+    return nullptr;
+  }
   return image;
 }
 

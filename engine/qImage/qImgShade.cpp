@@ -1,33 +1,39 @@
 // Shade sets and the palette table: 32-level blends toward one or two colours
 // appended to every palette, so palette textures can be darkened, fogged or
 // tinted by indexing further into their palette.
-#include <cstring>
-#include <vector>
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "qImage/qImage.h"
+#include "qImage/qImgInternal.h"
 #include "qImage/qImgTexture.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
 
+QImgState qImgState;
+
 namespace {
 
-std::vector<QImgShadeSet> g_sets;
-std::vector<uint16_t*> g_palettes;
-// Library palettes replaced by a grown copy. Images outside the texture table
-// (fonts, 2D screens) may still point at them, so they live until the table
-// is emptied.
-std::vector<uint16_t*> g_retired;
-
-int paletteEntries() { return QIMG_PALETTE_BASE + QIMG_SHADE_SET_SIZE * static_cast<int>(g_sets.size()); }
+QImgState& g = qImgState;
 
 int clampCount(int count) { return count < 0 ? 0 : count > QIMG_PALETTE_BASE ? QIMG_PALETTE_BASE : count; }
 
-// Every level of every set, from the first count base colours.
-void fillLevels(uint16_t* palette, int count) {
-  for (size_t s = 0; s < g_sets.size(); ++s)
+// The levels of sets first..last - 1, from the first count base colours.
+void fillLevels(uint16_t* palette, int count, size_t first, size_t last) {
+  for (size_t s = first; s < last; ++s)
     for (int l = 0; l < QIMG_SHADE_LEVELS; ++l)
-      qImgShadePalette(&g_sets[s], palette, count, l,
+      qImgShadePalette(&g.sets[s], palette, count, l,
                        palette + QIMG_PALETTE_BASE + (s * QIMG_SHADE_LEVELS + l) * QIMG_PALETTE_BASE);
+}
+
+// A palette that already holds every older set's levels, grown by the newest
+// set's: one reallocation, so the buffer may move.
+uint16_t* growByNewestSet(uint16_t* palette, int count) {
+  palette = static_cast<uint16_t*>(qUtlRealloc(palette, qImgPaletteEntries() * 2));
+  fillLevels(palette, clampCount(count), g.sets.size() - 1, g.sets.size());
+  return palette;
 }
 
 bool sameSet(const QImgShadeSet& a, const QImgShadeSet& b) {
@@ -37,6 +43,8 @@ bool sameSet(const QImgShadeSet& a, const QImgShadeSet& b) {
 }
 
 }  // namespace
+
+int qImgPaletteEntries() { return QIMG_PALETTE_BASE + QIMG_SHADE_SET_SIZE * static_cast<int>(g.sets.size()); }
 
 void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int count, int level, uint16_t* out) {
   if (!set || !colours || !out) return;
@@ -67,15 +75,15 @@ void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int coun
 
 int qImgFindShadeSetExact(const QImgShadeSet* set) {
   if (!set) return -1;
-  for (size_t i = 0; i < g_sets.size(); ++i)
-    if (sameSet(g_sets[i], *set)) return static_cast<int>(i);
+  for (size_t i = 0; i < g.sets.size(); ++i)
+    if (sameSet(g.sets[i], *set)) return static_cast<int>(i);
   return -1;
 }
 
 uint16_t* qImgExtendPalette(uint16_t* palette, int count) {
-  if (!palette || g_sets.empty()) return palette;
-  palette = static_cast<uint16_t*>(qUtlRealloc(palette, paletteEntries() * 2));
-  fillLevels(palette, clampCount(count));
+  if (!palette || g.sets.empty()) return palette;
+  palette = static_cast<uint16_t*>(qUtlRealloc(palette, qImgPaletteEntries() * 2));
+  fillLevels(palette, clampCount(count), 0, g.sets.size());
   return palette;
 }
 
@@ -83,30 +91,39 @@ int qImgAddShadeSet(const QImgShadeSet* set) {
   if (!set) return -1;
   int found = qImgFindShadeSetExact(set);
   if (found >= 0) return found;
-  g_sets.push_back(*set);
-  const int index = static_cast<int>(g_sets.size()) - 1;
+  // Palette buffers are sized in int bytes; past that no allocation can
+  // succeed anyway.
+  if ((QIMG_PALETTE_BASE + QIMG_SHADE_SET_SIZE * (static_cast<long long>(g.sets.size()) + 1)) * 2 > INT_MAX)
+    qUtlOutOfMemory();
+  g.sets.push_back(*set);
+  const int index = static_cast<int>(g.sets.size()) - 1;
 
-  // Every level is recomputed, not only the new set's: a palette that was
-  // never extended (an 8-bit one) would otherwise keep unset levels.
-  for (int i = 0; i < qImgTextureCount && i < QIMG_MAX_TEXTURES; ++i) {
-    QImgImage* image = qImgTextureTable[i].image;
-    // Only a buffer the image owns can move; a borrowed one is left alone.
-    if (!image || image->palette_size == 0 || (image->flags & QIMG_FLAG_SHARED_PALETTE) || !image->palette ||
-        !(image->flags & QIMG_FLAG_OWN_PALETTE))
-      continue;
-    image->palette = qImgExtendPalette(image->palette, image->palette_size);
+  // Each library palette grows once, where it is; the addresses it had are
+  // only compared afterwards, never read.
+  std::unordered_map<uintptr_t, uint16_t*> moved;
+  for (uint16_t*& palette : g.palettes) {
+    const auto old = reinterpret_cast<uintptr_t>(palette);
+    palette = growByNewestSet(palette, QIMG_PALETTE_BASE);
+    moved[old] = palette;
   }
 
-  for (uint16_t*& palette : g_palettes) {
-    auto* grown = static_cast<uint16_t*>(qUtlMalloc(paletteEntries() * 2));
-    std::memcpy(grown, palette, QIMG_PALETTE_BASE * 2);
-    fillLevels(grown, QIMG_PALETTE_BASE);
-    for (int i = 0; i < qImgTextureCount && i < QIMG_MAX_TEXTURES; ++i) {
-      QImgImage* image = qImgTextureTable[i].image;
-      if (image && image->palette == palette) image->palette = grown;
+  std::lock_guard<std::mutex> hold(g.images_lock);
+  std::unordered_set<QImgImage*> users(g.images);
+  // Table entries made outside qImgNew are users too.
+  for (int i = 0; i < qImgTextureCount && i < QIMG_MAX_TEXTURES; ++i)
+    if (qImgTextureTable[i].image) users.insert(qImgTextureTable[i].image);
+  for (QImgImage* image : users) {
+    if (!image->palette) continue;
+    auto to = moved.find(reinterpret_cast<uintptr_t>(image->palette));
+    if (to != moved.end()) {
+      image->palette = to->second;
+      continue;
     }
-    g_retired.push_back(palette);
-    palette = grown;
+    // Only a buffer the image owns can move; a borrowed one is left alone.
+    if (image->palette_size == 0 || (image->flags & QIMG_FLAG_SHARED_PALETTE) ||
+        !(image->flags & QIMG_FLAG_OWN_PALETTE))
+      continue;
+    image->palette = growByNewestSet(image->palette, image->palette_size);
   }
   return index;
 }
@@ -117,29 +134,30 @@ int qImgFindShadeSet(const float* rgb) {
   return qImgFindShadeSetExact(&set);
 }
 
-int qImgGetShadeSetCount() { return static_cast<int>(g_sets.size()); }
+int qImgGetShadeSetCount() { return static_cast<int>(g.sets.size()); }
 
 const QImgShadeSet* qImgGetShadeSet(int index) {
-  return index >= 0 && index < static_cast<int>(g_sets.size()) ? &g_sets[index] : nullptr;
+  return index >= 0 && index < static_cast<int>(g.sets.size()) ? &g.sets[index] : nullptr;
 }
 
 // ---- The palette table ----
 
 int qImgAddLibraryPalette(uint16_t* palette) {
-  g_palettes.push_back(palette);
-  return static_cast<int>(g_palettes.size()) - 1;
+  if (!palette) return -1;
+  // Every palette in the table carries every set's levels: adding a set
+  // grows only by the new one.
+  g.palettes.push_back(qImgExtendPalette(palette, QIMG_PALETTE_BASE));
+  return static_cast<int>(g.palettes.size()) - 1;
 }
 
 uint16_t* qImgGetLibraryPalette(int index) {
-  return index >= 0 && index < static_cast<int>(g_palettes.size()) ? g_palettes[index] : nullptr;
+  return index >= 0 && index < static_cast<int>(g.palettes.size()) ? g.palettes[index] : nullptr;
 }
 
-int qImgGetLibraryPaletteCount() { return static_cast<int>(g_palettes.size()); }
+int qImgGetLibraryPaletteCount() { return static_cast<int>(g.palettes.size()); }
 
 void qImgFreePalettes() {
-  for (uint16_t* p : g_palettes) qUtlFree(p);
-  for (uint16_t* p : g_retired) qUtlFree(p);
-  g_palettes.clear();
-  g_retired.clear();
-  g_sets.clear();
+  for (uint16_t* p : g.palettes) qUtlFree(p);
+  g.palettes.clear();
+  g.sets.clear();
 }

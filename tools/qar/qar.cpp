@@ -33,18 +33,6 @@ std::string baseName(const char* path) {
   return name;
 }
 
-bool readFile(const char* path, std::vector<char>& out) {
-  FILE* f = platFopen(path, "rb");
-  if (!f) return false;
-  out.clear();
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 int create(const char* archive, int count, char** files) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
@@ -57,10 +45,10 @@ int create(const char* archive, int count, char** files) {
   }
   CQarFile qar;
   if (!qar.Create(archive)) return fail("%s: cannot create", archive);
-  std::vector<char> data;
+  std::vector<uint8_t> data;
   for (int i = 0; i < count; ++i) {
     const char* error = nullptr;
-    if (!readFile(files[i], data))
+    if (!platReadFile(files[i], data))
       error = "%s: cannot read%s";
     else if (data.size() > static_cast<size_t>(INT_MAX))
       error = "%s: too large%s";

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count; not every compiler ships its header.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -12,6 +18,7 @@
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
+#include "qimg_block.h"
 
 namespace {
 
@@ -21,35 +28,16 @@ void use555() { qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F); }
 // The level block of shade set s, level l, inside a palette buffer.
 uint16_t* level(uint16_t* palette, int s, int l) { return palette + 256 + (s * 32 + l) * 256; }
 
-struct Block {
-  uint8_t flags = 0;
-  int16_t width = 0, height = 0;
-  uint8_t tag = 0;
-  int16_t palette_size = 0;
-  uint16_t hw_flags = 0;
-  std::vector<uint16_t> pixels16{};
-  std::vector<uint8_t> pixels8{};
-  std::vector<uint8_t> mask{};
-  std::vector<uint16_t> palette{};
-  std::vector<uint8_t> bytes() const {
-    QUtlByteWriter w;
-    w.put_u8(flags);
-    w.put_zeros(3);
-    w.put_i16(width);
-    w.put_i16(height);
-    w.put_u8(tag);
-    w.put_u8(0xAA);  // unread bytes carry junk
-    w.put_u8(0xBB);
-    w.put_u8(0xCC);
-    w.put_i16(palette_size);
-    w.put_u16(hw_flags);
-    for (uint16_t v : pixels16) w.put_u16(v);
-    w.put_bytes(pixels8.data(), pixels8.size());
-    w.put_bytes(mask.data(), mask.size());
-    for (uint16_t v : palette) w.put_u16(v);
-    return w.bytes();
-  }
-};
+// Blocks come from the image tool's writer; the bytes it leaves unread
+// carry junk here, as blocks written by other tools may.
+std::vector<uint8_t> blockBytes(const QimgBlock& block) {
+  std::vector<uint8_t> bytes = qimgBlockBytes(block);
+  bytes[1] = 0x11;
+  bytes[9] = 0xAA;
+  bytes[10] = 0xBB;
+  bytes[11] = 0xCC;
+  return bytes;
+}
 
 // A temporary file holding bytes, positioned at its start.
 struct TempFile {
@@ -167,15 +155,15 @@ TEST_F(ImageTest, FreeReleasesTheImagesOwnSurfaceThroughTheDriverTable) {
 }
 
 TEST_F(ImageTest, SixteenBitBlockWithMaskReadsHeaderPixelsAndMask) {
-  Block b;
+  QimgBlock b;
   b.flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_MASK_FOLLOWS;
   b.width = 2;
   b.height = 2;
   b.tag = 7;
   b.hw_flags = 3;
-  b.pixels16 = {0x1234, 0xFFFF, 0x07E0, 0x001F};
+  b.pixels = {0x1234, 0xFFFF, 0x07E0, 0x001F};
   b.mask = {1, 0, 1, 1};
-  auto bytes = b.bytes();
+  auto bytes = blockBytes(b);
   bytes.push_back(0x5A);  // the next block's first byte
   TempFile file(bytes);
   QImgImage* image = qImgRead(file.f);
@@ -204,13 +192,13 @@ TEST_F(ImageTest, SixteenBitBlockWithMaskReadsHeaderPixelsAndMask) {
 
 TEST_F(ImageTest, On555ScreenSixteenBitPixelsAreConverted) {
   use555();
-  Block b;
+  QimgBlock b;
   b.flags = QIMG_FLAG_16BIT;
   b.width = 4;
   b.height = 1;
   // 0x1234 is r 2, g 17, b 20; 5-5-5 keeps g's top five bits (8).
-  b.pixels16 = {0xFFFF, 0x07E0, 0x1234, 0xF800};
-  TempFile file(b.bytes());
+  b.pixels = {0xFFFF, 0x07E0, 0x1234, 0xF800};
+  TempFile file(blockBytes(b));
   QImgImage* image = qImgRead(file.f);
   ASSERT_NE(image, nullptr);
   auto* px = static_cast<uint16_t*>(image->pixels);
@@ -225,10 +213,10 @@ TEST_F(ImageTest, PaletteImageWithMaskComesOutEightBitOpaqueOwningPixelsAndPalet
   for (bool on555 : {false, true}) {
     SCOPED_TRACE(on555 ? "5-5-5" : "5-6-5");
     on555 ? use555() : use565();
-    const Block b{.flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_MASK_FOLLOWS, .width = 3,
-                  .height = 1, .palette_size = 2, .pixels8 = {1, 0, 1}, .mask = {0, 1, 1},
+    const QimgBlock b{.flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_MASK_FOLLOWS, .width = 3,
+                  .height = 1, .palette_size = 2, .pixels = {1, 0, 1}, .mask = {0, 1, 1},
                   .palette = {0xF800, 0x07E0}};
-    auto bytes = b.bytes();
+    auto bytes = blockBytes(b);
     TempFile file(bytes);
     QImgImage* image = qImgRead(file.f);
     ASSERT_NE(image, nullptr);
@@ -248,14 +236,14 @@ TEST_F(ImageTest, PaletteImageWithMaskComesOutEightBitOpaqueOwningPixelsAndPalet
 TEST_F(ImageTest, PaletteReadOnAScreenWithShadeSetsCarriesEveryLevel) {
   qImgAddShadeSet(&kTowardWhite);
   qImgAddShadeSet(&kTowardBlue);
-  Block b;
+  QimgBlock b;
   b.flags = QIMG_FLAG_16BIT;
   b.width = 1;
   b.height = 1;
   b.palette_size = 1;
-  b.pixels8 = {0};
+  b.pixels = {0};
   b.palette = {0xF800};
-  TempFile file(b.bytes());
+  TempFile file(blockBytes(b));
   QImgImage* image = qImgRead(file.f);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(level(image->palette, 0, 0)[0], 0xF800);
@@ -268,8 +256,8 @@ TEST_F(ImageTest, PaletteReadOnAScreenWithShadeSetsCarriesEveryLevel) {
 
 TEST_F(ImageTest, SharedPaletteBlockReadsNoPaletteAndIsNotExtended) {
   qImgAddShadeSet(&kTowardWhite);
-  const Block b{.flags = QIMG_FLAG_SHARED_PALETTE, .width = 2, .height = 1, .palette_size = 256, .pixels8 = {3, 4}};
-  auto bytes = b.bytes();
+  const QimgBlock b{.flags = QIMG_FLAG_SHARED_PALETTE, .width = 2, .height = 1, .palette_size = 256, .pixels = {3, 4}};
+  auto bytes = blockBytes(b);
   TempFile file(bytes);
   QImgImage* image = qImgRead(file.f);
   ASSERT_NE(image, nullptr);
@@ -280,11 +268,11 @@ TEST_F(ImageTest, SharedPaletteBlockReadsNoPaletteAndIsNotExtended) {
 }
 
 TEST_F(ImageTest, ReadDataTakesOnlyTheImagesOwnPixelSize) {
-  Block b;
+  QimgBlock b;
   b.width = 2;
   b.height = 1;
-  b.pixels8 = {9, 8};
-  TempFile file(b.bytes());
+  b.pixels = {9, 8};
+  TempFile file(blockBytes(b));
   QImgImage* image = qImgNew();
   ASSERT_EQ(qImgReadHeader(file.f, image), 0);
   image->pixels = qUtlCalloc(2, 1);
@@ -302,60 +290,54 @@ TEST_F(ImageTest, ReadDataTakesOnlyTheImagesOwnPixelSize) {
   qImgFree(image);
 }
 
-TEST_F(ImageTest, BadOrCutBlocksGiveNullOrAPartImageNeverACrash) {
-  Block good;
-  good.flags = QIMG_FLAG_16BIT | QIMG_FLAG_MASK_FOLLOWS;
+TEST_F(ImageTest, BadHeadersGiveNullAndClaimsBeyondTheFileAllocateNothing) {
+  QimgBlock good;
+  good.flags = QIMG_FLAG_16BIT;
   good.width = 2;
   good.height = 2;
-  good.pixels16 = {1, 2, 3, 4};
-  good.mask = {1, 1, 1, 1};
+  good.pixels = {1, 2, 3, 4};
 
   EXPECT_EQ(qImgRead(nullptr), nullptr);
-  {
-    TempFile header_cut(good.bytes(), good.bytes().size() - 10);
-    EXPECT_EQ(qImgRead(header_cut.f), nullptr);
+  struct Case {
+    const char* what;
+    int16_t width, height, palette_size;
+  } cases[] = {{"huge", 30000, 30000, 0}, {"no width", 0, 2, 0}, {"negative width", -5, 2, 0},
+               {"negative palette", 2, 2, -1}};
+  for (const Case& c : cases) {
+    QimgBlock bad = good;
+    bad.width = c.width;
+    bad.height = c.height;
+    bad.palette_size = c.palette_size;
+    TempFile file(blockBytes(bad));
+    EXPECT_EQ(qImgRead(file.f), nullptr) << c.what;
   }
-  {
-    // Pixels claimed beyond the end of the file are never allocated.
-    Block huge = good;
-    huge.width = 30000;
-    huge.height = 30000;
-    TempFile file(huge.bytes());
-    EXPECT_EQ(qImgRead(file.f), nullptr);
-  }
-  for (int16_t w : {0, -5}) {
-    Block bad = good;
-    bad.width = w;
-    TempFile file(bad.bytes());
-    EXPECT_EQ(qImgRead(file.f), nullptr) << w;
-  }
-  {
-    Block bad = good;
-    bad.palette_size = -1;
-    TempFile file(bad.bytes());
-    EXPECT_EQ(qImgRead(file.f), nullptr);
-  }
-  {
-    // The mask is cut short: the image comes back with its pixels.
-    TempFile file(good.bytes(), 2);
-    QImgImage* image = qImgRead(file.f);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(static_cast<uint16_t*>(image->pixels)[3], 4);
-    qImgRelease(image);
-  }
-  {
-    Block pal;
-    pal.flags = QIMG_FLAG_16BIT;
-    pal.width = 1;
-    pal.height = 1;
-    pal.palette_size = 4;
-    pal.pixels8 = {2};
-    pal.palette = {1, 2, 3, 4};
-    TempFile file(pal.bytes(), 3);
-    QImgImage* image = qImgRead(file.f);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->palette[0], 1);
-    qImgRelease(image);
+}
+
+// A palette image with a mask, read while shade sets exist: a cut anywhere,
+// in any of its four parts, gives no image rather than a half-made one.
+TEST_F(ImageTest, BlocksCutAnywhereGiveNoImage) {
+  qImgAddShadeSet(&kTowardWhite);
+  qImgAddShadeSet(&kTowardBlue);
+  const QimgBlock palette{.flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_MASK_FOLLOWS, .width = 3,
+                          .height = 2, .palette_size = 4, .pixels = {0, 1, 2, 3, 2, 1},
+                          .mask = {1, 1, 0, 1, 1, 1}, .palette = {0xF800, 0x07E0, 0x001F, 0xFFFF}};
+  const QimgBlock sixteen{.flags = QIMG_FLAG_16BIT | QIMG_FLAG_MASK_FOLLOWS, .width = 2, .height = 2,
+                          .pixels = {1, 2, 3, 4}, .mask = {1, 1, 1, 1}};
+  for (const QimgBlock* block : {&palette, &sixteen}) {
+    const auto bytes = blockBytes(*block);
+    const size_t pixels_end = 16 + block->pixels.size() * (block->palette_size ? 1 : 2);
+    const size_t mask_end = pixels_end + block->mask.size();
+    {
+      TempFile whole(bytes);
+      QImgImage* image = qImgRead(whole.f);
+      ASSERT_NE(image, nullptr);
+      qImgRelease(image);
+    }
+    for (size_t keep = 0; keep < bytes.size(); ++keep) {
+      const char* part = keep < 16 ? "header" : keep < pixels_end ? "pixels" : keep < mask_end ? "mask" : "palette";
+      TempFile file(bytes, bytes.size() - keep);
+      EXPECT_EQ(qImgRead(file.f), nullptr) << "cut in the " << part << " after " << keep << " bytes";
+    }
   }
 }
 
@@ -415,13 +397,13 @@ TEST_F(ImageTest, ExtendPaletteWithoutSetsReturnsItUnchanged) {
 TEST_F(ImageTest, AddingASetGrowsTextureAndLibraryPalettesAndRepointsTheirUsers) {
   EXPECT_EQ(qImgAddShadeSet(&kTowardWhite), 0);
 
-  // A library palette of 256 colours, already extended by set 0.
+  // A library palette of 256 colours: the table extends it by set 0.
   auto* lib = static_cast<uint16_t*>(qUtlCalloc(256, 2));
   lib[0] = 0xF800;
   lib[255] = 0x001F;
-  lib = qImgExtendPalette(lib, 256);
-  EXPECT_EQ(level(lib, 0, 31)[255], 0xFFFF);
   EXPECT_EQ(qImgAddLibraryPalette(lib), 0);
+  lib = qImgGetLibraryPalette(0);
+  EXPECT_EQ(level(lib, 0, 31)[255], 0xFFFF);
 
   // Texture 0 uses the library palette; texture 1 owns a two-colour palette;
   // texture 2 is a 16-bit image; entry 3 has no image.
@@ -463,6 +445,84 @@ TEST_F(ImageTest, AddingASetGrowsTextureAndLibraryPalettesAndRepointsTheirUsers)
   EXPECT_EQ(level(own->palette, 0, 31)[0], 0xFFFF);
   EXPECT_EQ(plain->palette, nullptr);
   EXPECT_EQ(qImgGetLibraryPaletteCount(), 1);
+}
+
+// A library palette of 256 colours, red then blue, in the table.
+uint16_t* addRedBluePalette() {
+  auto* colours = static_cast<uint16_t*>(qUtlCalloc(256, 2));
+  for (int i = 0; i < 256; ++i) colours[i] = i < 128 ? 0xF800 : 0x001F;
+  return qImgGetLibraryPalette(qImgAddLibraryPalette(colours));
+}
+
+TEST_F(ImageTest, LibraryPalettesAddedAfterShadeSetsCarryEveryLevel) {
+  qImgAddShadeSet(&kTowardWhite);
+  qImgAddShadeSet(&kTowardBlue);
+  EXPECT_EQ(qImgAddLibraryPalette(nullptr), -1);
+  uint16_t* lib = addRedBluePalette();
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(level(lib, 0, 31)[0], 0xFFFF);
+  EXPECT_EQ(level(lib, 1, 16)[0], 0x7810);
+  EXPECT_EQ(level(lib, 1, 31)[255], 0x001F);
+}
+
+// Fonts and 2D art live outside the texture table: a set added while they
+// point at a library palette, or own one, still reaches them.
+TEST_F(ImageTest, ImagesOutsideTheTableReadEveryLevelAfterAThirdSet) {
+  const QImgShadeSet toward_black{0, 0, 0, 0, 0, 0, 0, 1};
+  qImgAddShadeSet(&kTowardWhite);
+  qImgAddShadeSet(&kTowardBlue);
+  QImgImage* font = qImgNew();
+  qImgSetSize(font, 1, 1);
+  font->palette_size = 256;
+  font->flags = QIMG_FLAG_SHARED_PALETTE;
+  font->palette = addRedBluePalette();
+  const QimgBlock block{.flags = QIMG_FLAG_16BIT, .width = 1, .height = 1, .palette_size = 1, .pixels = {0},
+                        .palette = {0xF800}};
+  TempFile file(blockBytes(block));
+  QImgImage* art = qImgRead(file.f);
+  ASSERT_NE(art, nullptr);
+
+  EXPECT_EQ(qImgAddShadeSet(&toward_black), 2);
+  EXPECT_EQ(font->palette, qImgGetLibraryPalette(0));
+  for (QImgImage* image : {font, art}) {
+    SCOPED_TRACE(image == font ? "library palette" : "own palette");
+    EXPECT_EQ(image->palette[0], 0xF800);
+    EXPECT_EQ(level(image->palette, 0, 31)[0], 0xFFFF);
+    EXPECT_EQ(level(image->palette, 1, 16)[0], 0x7810);
+    // Toward black at level 16: red 123.39 -> 123 keeps 120.
+    EXPECT_EQ(level(image->palette, 2, 16)[0], 15 << 11);
+    EXPECT_EQ(level(image->palette, 2, 31)[0], 0x0000);
+  }
+  EXPECT_EQ(level(font->palette, 2, 0)[255], 0x001F);
+  qImgFree(font);
+  qImgRelease(art);
+}
+
+// Bytes the heap holds for the program right now.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST_F(ImageTest, TenSetsLeaveOnePalettesWorthOfMemoryPerPalette) {
+  constexpr int kPalettes = 4;
+  constexpr int kSets = 10;
+  for (int i = 0; i < kPalettes; ++i) addRedBluePalette();
+  const size_t before = heapInUse();
+  for (int s = 0; s < kSets; ++s) {
+    const QImgShadeSet set{0, 0, 0, s / 10.0f, 0.5f, 1, 0, 1};
+    ASSERT_EQ(qImgAddShadeSet(&set), s);
+  }
+  const size_t grown = kPalettes * size_t{QIMG_SHADE_SET_SIZE} * kSets * 2;
+  // Room for the set array and for page rounding of the big blocks; a copy
+  // kept of every older size would be several times the growth.
+  const size_t slack = 64 * 1024;
+  EXPECT_LE(heapInUse() - before, grown + slack);
+  EXPECT_EQ(level(qImgGetLibraryPalette(3), 9, 31)[0], 0xE41F);
 }
 
 TEST_F(ImageTest, ResampleToASquareTakesNearestRowsAndColumns) {

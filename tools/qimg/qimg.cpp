@@ -1,0 +1,181 @@
+// qimg: PNG art to the engine's image blocks and library palettes, and back.
+//   qimg encode [--format 565|555] [--palette own|FILE] [--tag N] [--clamp u|v|uv] IN.png OUT
+//   qimg palette [--format 565|555] IN.png OUT      256 colours, one per pixel in row order
+//   qimg decode [--format 565|555] [--palette FILE] IN OUT.png
+// --format names the screen the colours are kept for (565 by default);
+// --palette own makes an 8-bit image with its own palette, a palette file an
+// 8-bit image with that shared palette; without it the block is 16-bit. A
+// PNG with alpha gets a mask (not with a palette of its own: such an image is
+// opaque in the engine).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/plat_file.h"
+#include "qImage/qImage.h"
+#include "qVideo/qVideo.h"
+#include "qimg_png.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: qimg encode [--format 565|555] [--palette own|FILE] [--tag N] [--clamp u|v|uv] IN.png OUT\n"
+               "       qimg palette [--format 565|555] IN.png OUT\n"
+               "       qimg decode [--format 565|555] [--palette FILE] IN OUT.png\n");
+  return 2;
+}
+
+int fail(const std::string& path, const std::string& message) {
+  std::fprintf(stderr, "qimg: %s: %s\n", path.c_str(), message.c_str());
+  return 1;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = platFopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool readPng(const std::string& path, QimgRgba& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!platReadFile(path.c_str(), bytes)) {
+    error = "cannot read";
+    return false;
+  }
+  return qimgReadPng(bytes, out, error);
+}
+
+// A library palette file: 256 little-endian 5-6-5 colours.
+bool readPalette(const std::string& path, std::vector<uint16_t>& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!platReadFile(path.c_str(), bytes)) {
+    error = "cannot read";
+    return false;
+  }
+  if (bytes.size() != QIMG_LIBRARY_PALETTE_COLOURS * 2) {
+    error = "a palette file holds 512 bytes";
+    return false;
+  }
+  QUtlByteReader in(bytes.data(), bytes.size());
+  out.resize(QIMG_LIBRARY_PALETTE_COLOURS);
+  for (uint16_t& v : out) v = in.get_u16();
+  return true;
+}
+
+struct Args {
+  QimgFormat format = QimgFormat::k565;
+  std::string palette;  // "own", a palette file, or empty
+  int tag = 0;
+  uint16_t hw_flags = 0;
+  std::vector<std::string> files;
+};
+
+bool parse(int argc, char** argv, Args& a) {
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--format" && has_value) {
+      std::string v = argv[++i];
+      if (v != "565" && v != "555") return false;
+      a.format = v == "555" ? QimgFormat::k555 : QimgFormat::k565;
+    } else if (arg == "--palette" && has_value) {
+      a.palette = argv[++i];
+    } else if (arg == "--tag" && has_value) {
+      char* end = nullptr;
+      long v = std::strtol(argv[++i], &end, 0);
+      if (*end || v < 0 || v > 255) return false;
+      a.tag = static_cast<int>(v);
+    } else if (arg == "--clamp" && has_value) {
+      std::string v = argv[++i];
+      if (v != "u" && v != "v" && v != "uv") return false;
+      a.hw_flags = static_cast<uint16_t>((v.find('u') != std::string::npos ? 1 : 0) |
+                                         (v.find('v') != std::string::npos ? 2 : 0));
+    } else if (arg.starts_with("--")) {
+      return false;
+    } else {
+      a.files.push_back(arg);
+    }
+  }
+  return a.files.size() == 2;
+}
+
+int encode(const Args& a) {
+  QimgRgba image;
+  std::string error;
+  if (!readPng(a.files[0], image, error)) return fail(a.files[0], error);
+  QimgOptions options;
+  options.format = a.format;
+  options.tag = static_cast<uint8_t>(a.tag);
+  options.hw_flags = a.hw_flags;
+  if (a.palette == "own") {
+    options.kind = QimgKind::kOwnPalette;
+  } else if (!a.palette.empty()) {
+    options.kind = QimgKind::kSharedPalette;
+    if (!readPalette(a.palette, options.shared_palette, error)) return fail(a.palette, error);
+  }
+  QimgBlock block;
+  if (!qimgEncode(image, options, block, error)) return fail(a.files[0], error);
+  if (!writeFile(a.files[1], qimgBlockBytes(block))) return fail(a.files[1], "cannot write");
+  return 0;
+}
+
+int palette(const Args& a) {
+  if (!a.palette.empty()) return usage();
+  QimgRgba image;
+  std::string error;
+  if (!readPng(a.files[0], image, error)) return fail(a.files[0], error);
+  std::vector<uint16_t> colours;
+  if (!qimgPaletteFromRgba(image, a.format, colours, error)) return fail(a.files[0], error);
+  QUtlByteWriter out;
+  qimgPutPalette(out, colours);
+  if (!writeFile(a.files[1], out.bytes())) return fail(a.files[1], "cannot write");
+  return 0;
+}
+
+// Reads the block as the engine does on a screen of the chosen format.
+int decode(const Args& a) {
+  if (a.format == QimgFormat::k555)
+    qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F);
+  else
+    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+  std::vector<uint16_t> shared;
+  std::string error;
+  if (!a.palette.empty()) {
+    if (!readPalette(a.palette, shared, error)) return fail(a.palette, error);
+    // Library palettes are converted for the screen as they are opened.
+    if (a.format == QimgFormat::k555)
+      for (uint16_t& v : shared) v = qImgConvert565To555(v);
+  }
+  FILE* f = platFopen(a.files[0].c_str(), "rb");
+  if (!f) return fail(a.files[0], "cannot read");
+  QImgImage* image = qImgRead(f);
+  std::fclose(f);
+  if (!image) return fail(a.files[0], "not an image block, or cut short");
+  if (image->flags & QIMG_FLAG_SHARED_PALETTE) image->palette = shared.empty() ? nullptr : shared.data();
+  QimgRgba rgba;
+  bool ok = qimgDecodeImage(image, a.format, rgba, error);
+  if (image->flags & QIMG_FLAG_SHARED_PALETTE) image->palette = nullptr;
+  qImgRelease(image);
+  if (!ok) return fail(a.files[0], error);
+  std::vector<uint8_t> png;
+  if (!qimgWritePng(rgba, png, error)) return fail(a.files[1], error);
+  if (!writeFile(a.files[1], png)) return fail(a.files[1], "cannot write");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  Args a;
+  if (!parse(argc, argv, a)) return usage();
+  std::string command = argv[1];
+  if (command == "encode") return encode(a);
+  if (command == "palette") return palette(a);
+  if (command == "decode") return decode(a);
+  return usage();
+}
