@@ -146,3 +146,60 @@ void qRndrFillPalKeyAlpha565(int32_t u, int32_t v, int count, int v_shift);
 void qRndrFillPalKeyAlpha555(int32_t u, int32_t v, int count, int v_shift);
 void qRndrFillLit565(uint16_t* dest, int count, int32_t level, int32_t level_step);
 void qRndrFillLit555(uint16_t* dest, int count, int32_t level, int32_t level_step);
+
+// ---- Span buffer ----
+
+// One covered interval of a row, with the inverse depth (1/z, larger is
+// nearer) at both ends and its change per pixel.
+struct QRndrSpan {
+  QRndrSpan* next;  // the next span of the row, to the right
+  int32_t x0, x1;   // first and last pixel, x0 <= x1
+  float z0, z1, dz;
+};
+
+// Sizes the pool and the piece lists are made for. The pool holds
+// (rows + QRNDR_SPAN_ROW_SLACK) x QRNDR_SPANS_PER_ROW records a frame; what
+// a frame needs beyond it, or beyond a piece list, is drawn without
+// hidden-surface removal (see qRndrHseInsert).
+enum : int32_t {
+  QRNDR_SPAN_ROW_SLACK = 128,
+  QRNDR_SPANS_PER_ROW = 256,
+  QRNDR_MAX_PIECES = 320,
+  QRNDR_MAX_SPAN_ROWS = 8192,  // more rows than any window has
+};
+
+// The visible pieces of a pending span, left to right; touching pieces are
+// reported as one.
+struct QRndrPieces {
+  QRndrSpan* span[QRNDR_MAX_PIECES];
+  int32_t count;
+};
+using QRndrHseRoutine = void (*)(int row, QRndrPieces* pieces);
+
+// Allocates the buffer for `rows` rows (0 to QRNDR_MAX_SPAN_ROWS), empties
+// it and selects the ordinary insert and query; once, after a software
+// video mode is open, with the window's height. 0.
+int qRndrHseOpen(int rows);
+// Empties every row and the pool; once per software camera view.
+void qRndrHseReset();
+// The pending span: callers fill x0, x1, z0, z1 and dz, then insert, query
+// or test it. Always a writable record.
+QRndrSpan* qRndrHsePending();
+// The visible pieces of the pending span on the row. The insert links them
+// into the row so they hide what comes later; the query leaves the row as
+// it was. Rows outside the buffer give no pieces. When the pool or the
+// piece list runs out, the rest of the span is reported as one last piece
+// without being linked, so it is drawn without hidden-surface removal, and
+// the frame reports it once.
+void qRndrHseInsert(int row, QRndrPieces* pieces);
+void qRndrHseQuery(int row, QRndrPieces* pieces);
+// While the overwrite list is drawn: the pending span wins every overlap,
+// and the query gives the whole span.
+void qRndrHseInsertFront(int row, QRndrPieces* pieces);
+void qRndrHseQueryAll(int row, QRndrPieces* pieces);
+// 1 when some pixel of the pending span would be visible; nothing changes
+// but the pending span's start.
+void qRndrHseTest(int row, int* visible);
+// The inverse depth stored at pixel x of the row; twice the far-Z
+// reciprocal where nothing covers it, and always in hardware mode.
+void qRndrHseDepthAt(int x, int row, float* depth);

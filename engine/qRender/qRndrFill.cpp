@@ -229,6 +229,9 @@ void qRndrFillFlat(uint32_t colour, int count) {
     count -= 2;
   }
   const uint64_t quad = pair | (static_cast<uint64_t>(pair) << 32);
+  // Four quads at a time, which the compiler stores as wide words.
+  const uint64_t block[4] = {quad, quad, quad, quad};
+  for (; count >= 16; count -= 16, p += 16) std::memcpy(p, block, sizeof block);
   for (; count >= 4; count -= 4, p += 4) std::memcpy(p, &quad, 8);
   if (count) *p = c;
 }

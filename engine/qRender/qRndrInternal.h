@@ -6,6 +6,17 @@
 
 #include "qRender/qRender.h"
 
+struct QRndrSpanBuffer {
+  int32_t rows;
+  QRndrSpan** heads;  // rows + QRNDR_SPAN_ROW_SLACK
+  QRndrSpan* pool;    // the frame's records and, after them, two spare
+  QRndrSpan* cursor;  // the pending span; the record after it is its scratch
+  QRndrSpan* limit;   // the cursor never passes it, so both stay inside the pool
+  QRndrSpan idle[2];  // the pending span before the buffer is opened
+  QRndrHseRoutine insert, query;  // the current routines
+  int32_t overflow_reported;      // this frame
+};
+
 struct QRndrState {
   // Target. requested_* are the clip size as last set; clip_* the part of it
   // that lies inside the buffer (limit_*) the pixels belong to.
@@ -45,6 +56,8 @@ struct QRndrState {
   QRndrTexSpanState tex;
   void (*blit)(QImgImage* image, int x, int y, int key, const QVidRect* src);
 
+  QRndrSpanBuffer hse;
+
   // Fog, light and polygon-light colours, and the current blend colour the
   // lit blend draws toward.
   QRndrColorRamp fog, light, poly_light, blend;
@@ -56,6 +69,9 @@ extern QRndrState qRndrState;
 // layer, whose own lock is held when the video locks call in here.
 std::recursive_mutex& qRndrLock();
 #define QRNDR_LOCK() std::lock_guard<std::recursive_mutex> qrndr_guard_(qRndrLock())
+
+// Releases the span buffer and points the pending span at the idle records.
+void qRndrHseClear();
 
 // 5-5-5 unless the screen's green channel has 6 bits.
 inline bool qRndrIs555() { return qRndrState.green_bits == 5; }

@@ -100,7 +100,9 @@ void fillSpanTable(bool k555, bool transparency) {
 
 int qRndrInit() {
   QRNDR_LOCK();
+  qRndrHseClear();  // the pool goes before the state is cleared
   std::memset(&S, 0, sizeof S);
+  qRndrHseClear();
   qRndrSetInverseZTolerance(0.0001f);
   S.requested_span = 32;
   S.span_length = 32;

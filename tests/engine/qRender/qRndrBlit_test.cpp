@@ -21,21 +21,6 @@ TestImage numbered(int width, int height) {
 
 uint16_t number(int x, int y) { return static_cast<uint16_t>(((y + 1) << 8) | (x + 1)); }
 
-// The blend of source s over target d by a, channel by channel and away
-// from the routine's own arithmetic.
-uint16_t expectedBlend(uint16_t s, uint16_t d, int a, bool f555) {
-  int shifts[3] = {f555 ? 10 : 11, 5, 0};
-  int bits[3] = {5, f555 ? 5 : 6, 5};
-  int out = 0;
-  for (int c = 0; c < 3; ++c) {
-    int m = (1 << bits[c]) - 1;
-    int sv = (s >> shifts[c]) & m, dv = (d >> shifts[c]) & m;
-    int v = dv + static_cast<int>(std::floor((sv - dv) * a / 256.0));
-    out |= v << shifts[c];
-  }
-  return static_cast<uint16_t>(out);
-}
-
 TEST_F(RenderTest, AnImageLandsAtItsPlaceAndIsClippedToTheTarget) {
   TestTarget t(16, 8);
   t.select();
@@ -100,7 +85,7 @@ TEST_F(RenderTest, MaskValuesLeaveBlendOrWriteByTheFormatsThresholds) {
     for (int x = 0; x < 2; ++x) {
       uint16_t want = c.expect == Case::kLeave   ? under
                       : c.expect == Case::kWrite ? img.pixels[x]
-                                                 : expectedBlend(img.pixels[x], under, c.m, c.f555);
+                                                 : referenceBlend(img.pixels[x], under, c.m, c.f555);
       EXPECT_EQ(t.at(x, 0), want) << "pixel " << x;
     }
   }
@@ -116,7 +101,7 @@ TEST_F(RenderTest, ADarkerMaskedSourceLowersEveryChannelWithoutBorrowing) {
     img.mask = {200};
     img.rebind();
     qRndrBlitSoftware(&img.image, 0, 0, 0, nullptr);
-    EXPECT_EQ(t.at(0, 0), expectedBlend(0, 0x0421, 200, f555)) << f555;
+    EXPECT_EQ(t.at(0, 0), referenceBlend(0, 0x0421, 200, f555)) << f555;
   }
 }
 
@@ -158,7 +143,7 @@ TEST_F(RenderTest, AMaskedPaletteImageBlendsItsPaletteColours) {
   pal.rebind();
   qRndrBlitSoftware(&pal.image, 0, 0, 0, nullptr);
   EXPECT_EQ(t.at(0, 0), 0xF800);
-  EXPECT_EQ(t.at(1, 0), expectedBlend(0x001F, 0xFFFF, 100, false));
+  EXPECT_EQ(t.at(1, 0), referenceBlend(0x001F, 0xFFFF, 100, false));
 }
 
 TEST_F(RenderTest, TheBlockCopyAndTheRowCopyGiveTheSamePixels) {

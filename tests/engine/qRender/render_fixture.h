@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,25 @@
 inline void renderSetFormat(bool f555) {
   if (f555) qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F);
   else qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+}
+
+// Channel values of a pixel: red, green, blue.
+struct Channels {
+  int c[3];
+};
+inline Channels splitPixel(uint16_t p, bool f555) {
+  return f555 ? Channels{{p >> 10 & 31, p >> 5 & 31, p & 31}} : Channels{{p >> 11 & 31, p >> 5 & 63, p & 31}};
+}
+inline uint16_t joinPixel(Channels ch, bool f555) {
+  return static_cast<uint16_t>(f555 ? ch.c[0] << 10 | ch.c[1] << 5 | ch.c[2] : ch.c[0] << 11 | ch.c[1] << 5 | ch.c[2]);
+}
+
+// Source s over d by a, one channel at a time and away from the renderer's
+// own arithmetic.
+inline uint16_t referenceBlend(uint16_t s, uint16_t d, int a, bool f555) {
+  Channels cs = splitPixel(s, f555), cd = splitPixel(d, f555), out;
+  for (int i = 0; i < 3; ++i) out.c[i] = cd.c[i] + static_cast<int>(std::floor((cs.c[i] - cd.c[i]) * a / 256.0));
+  return joinPixel(out, f555);
 }
 
 // A 16-bit target of width x height with `pad` spare pixels per row and
