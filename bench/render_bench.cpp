@@ -1,9 +1,12 @@
 // Software renderer speed: every fill routine over full rows of a 640-wide
-// target, against a memset of the same bytes in the same run, and spans per
-// second through the span buffer at a typical depth complexity.
+// target, against a memset of the same bytes in the same run; spans per
+// second through the span buffer at a typical depth complexity; and flat
+// triangles per second at typical sizes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -180,5 +183,35 @@ void BM_SpanBufferInsert(benchmark::State& state) {
   state.counters["spans_per_frame"] = static_cast<double>(frame.items.size());
 }
 BENCHMARK(BM_SpanBufferInsert)->Unit(benchmark::kMillisecond);
+
+// Opaque flat triangles of about `area` pixels at random places and depths
+// over a 640 x 480 view, a frame's worth (three surfaces deep, at most 2000
+// triangles) between span buffer resets.
+void BM_RasterFlat(benchmark::State& state) {
+  Scene& s = scene();
+  qRndrHseOpen(kHeight);
+  const float side = std::sqrt(2.0f * static_cast<float>(state.range(0)));
+  std::vector<QRndrScreenVertex> tris;
+  qUtlSRand(2110);
+  const long per_frame = std::min(2000L, 3L * kWidth * kHeight / state.range(0));
+  for (long i = 0; i < per_frame; ++i) {
+    float x = static_cast<float>(qUtlRand() % static_cast<int>(kWidth - side - 2)) + 1.0f;
+    float y = static_cast<float>(qUtlRand() % static_cast<int>(kHeight - side - 2)) + 1.0f;
+    float w = 0.05f + static_cast<float>(qUtlRand()) / 32767.0f;
+    float skew = static_cast<float>(qUtlRand() % 100) / 100.0f * side;
+    tris.push_back({x + skew, y, w});
+    tris.push_back({x + side, y + side, w});
+    tris.push_back({x, y + side * 0.9f, w});
+  }
+  (void)s;
+  long drawn = 0;
+  for (auto _ : state) {
+    qRndrHseReset();
+    for (size_t i = 0; i < tris.size(); i += 3) qRndrRasterFlat(&tris[i], &tris[i], 3, 0x7BEF);
+    drawn += static_cast<long>(tris.size() / 3);
+  }
+  state.SetItemsProcessed(drawn);
+}
+BENCHMARK(BM_RasterFlat)->Arg(16)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -203,3 +203,21 @@ void qRndrHseTest(int row, int* visible);
 // The inverse depth stored at pixel x of the row; twice the far-Z
 // reciprocal where nothing covers it, and always in hardware mode.
 void qRndrHseDepthAt(int x, int row, float* depth);
+
+// ---- Polygon rasterisers ----
+
+// A screen vertex: pixel (i, j) has its centre at (i + 0.5, j + 0.5); w is
+// the inverse depth, larger nearer.
+struct QRndrScreenVertex {
+  float x, y, w;
+};
+
+// Convex polygons of 3 to 64 vertices, clipped to the view beforehand; the
+// plane triangle gives the depth. A polygon covers the pixels whose centres
+// lie in [left edge, right edge) on the rows whose centres lie in [top,
+// bottom); what lies outside the target's clip is not drawn. The opaque one
+// is inserted into the span buffer (hiding what comes later), the
+// translucent one only queried. colour is a packed pixel, alpha 0..255.
+void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
+void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
+                          uint32_t colour);
