@@ -17,7 +17,10 @@ kelvo_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# Jobs: CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL when set, else every core.
 kelvo_build() {  # preset name
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$(nproc)"
+  cmake --build --preset "$1" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
+
+kelvo_test_jobs() { echo "${CTEST_PARALLEL_LEVEL:-$(nproc)}"; }

@@ -19,30 +19,75 @@ function(kelvo_add_subdirs dir)
   endforeach()
 endfunction()
 
-# kelvo_library(NAME [DEPS lib...]): a static library of every .cpp in the
-# calling directory. Include paths are the repository root and engine/, so
-# code writes "qUtil/qUtlMemory.h", "platform/plat.h" or "game/...".
+# kelvo_library(NAME [DEPS lib...] [SOURCES file... [HEADERS file...]]): a
+# static library of every .cpp in the calling directory, or of SOURCES (with
+# the folder's headers, or HEADERS where two targets share a folder). Include
+# paths are the repository root and engine/, so code writes
+# "qUtil/qUtlMemory.h", "platform/plat.h" or "game/...". DEPS are exactly the
+# libraries whose headers the module includes: build.module_deps checks it,
+# and that the graph has no cycle. How a module is added: engine/README.md.
 function(kelvo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
-  if(NOT ARG_SOURCES)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;HEADERS" ${ARGN})
+  set(files "")  # none named: the module owns its whole folder
+  if(ARG_SOURCES)
+    if(NOT ARG_HEADERS)
+      file(GLOB ARG_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    endif()
+    set(files ${ARG_SOURCES} ${ARG_HEADERS})
+  else()
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  # Every library depends on the default module steps (engine/app), so that
-  # they come after it on every link line and any step it defines wins.
-  set(seams appSeams)
-  if(name STREQUAL "appSeams")
-    set(seams "")
-  endif()
   if(NOT ARG_SOURCES)
-    # A module whose first code has not arrived yet still links for its users.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${seams})
-    return()
+    message(FATAL_ERROR "kelvo_library(${name}): no sources; a module not built yet has its <prefix>Pending.cpp")
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${seams})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  kelvo_register_layer(${name} DIR ${CMAKE_CURRENT_SOURCE_DIR} DEPS ${ARG_DEPS} FILES ${files})
+  set_property(GLOBAL APPEND PROPERTY KELVO_MODULES ${name})
+endfunction()
+
+# kelvo_register_layer(NAME DIR dir [DEPS lib...] [FILES file...] [UNCHECKED]):
+# records a library for build.module_deps: whose headers are whose, and what
+# it lists. UNCHECKED: only its headers count (platform, below every module).
+function(kelvo_register_layer name)
+  cmake_parse_arguments(ARG "UNCHECKED" "DIR" "DEPS;FILES" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KELVO_LAYERS ${name})
+  set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_DIR ${ARG_DIR})
+  set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_DEPS "${ARG_DEPS}")
+  set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_FILES "${ARG_FILES}")
+  set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_UNCHECKED ${ARG_UNCHECKED})
+endfunction()
+
+# The layers as build.module_deps reads them, written once every directory
+# has been read.
+function(_kelvo_write_layers)
+  get_property(layers GLOBAL PROPERTY KELVO_LAYERS)
+  set(text "set(KELVO_LAYERS \"${layers}\")\n")
+  foreach(layer ${layers})
+    foreach(field DIR DEPS FILES UNCHECKED)
+      get_property(value GLOBAL PROPERTY KELVO_LAYER_${layer}_${field})
+      string(APPEND text "set(KELVO_LAYER_${layer}_${field} \"${value}\")\n")
+    endforeach()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/kelvo_layers.cmake.new "${text}")
+  file(COPY_FILE ${CMAKE_BINARY_DIR}/kelvo_layers.cmake.new ${CMAKE_BINARY_DIR}/kelvo_layers.cmake ONLY_IF_DIFFERENT)
+  file(REMOVE ${CMAKE_BINARY_DIR}/kelvo_layers.cmake.new)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kelvo_write_layers)
+
+# kelvo_link_every_module(TARGET): the program holds every object of every
+# module, not only the members its calls pull from the archives: so a module's
+# real code beside its Pending stand-in fails the link ("multiple definition"),
+# and so does any call that no module defines ("undefined reference"),
+# whatever the order of files and libraries. Called after every module is
+# defined (game/ is read after engine/).
+function(kelvo_link_every_module target)
+  get_property(modules GLOBAL PROPERTY KELVO_MODULES)
+  foreach(module ${modules})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${module}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${modules})
 endfunction()
 
 # kelvo_test(NAME LIBS lib... [SOURCES ...]): one GoogleTest binary of the

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/qAppSeams.h"
 #include "app/qAppSettings.h"
+#include "platform/plat_window.h"
 #include "qError/qError.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"

@@ -5,11 +5,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/plat_faults.h"
 #include "platform/plat_paint.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_window.h"
@@ -42,16 +42,10 @@ struct PlatDDSurface {
 
 namespace {
 
-struct Fault {
-  int32_t result = DD_OK;
-  int times = 0;
-};
-
 std::recursive_mutex g_lock;
 bool g_configured = false;
 PlatDDConfig g_config;
-std::array<Fault, static_cast<size_t>(PlatDDOp::Count)> g_faults;
-std::array<int, static_cast<size_t>(PlatDDOp::Count)> g_calls{};
+PlatFaults<PlatDDOp> g_faults;
 unsigned g_presents = 0;
 
 const PlatDDConfig& config() {
@@ -64,15 +58,9 @@ const PlatDDConfig& config() {
 
 // Counts the call and hands out an injected failure when one is due.
 int32_t enter(PlatDDOp op, PlatDDSurface* surface = nullptr) {
-  size_t i = static_cast<size_t>(op);
-  ++g_calls[i];
-  Fault& f = g_faults[i];
-  if (f.times > 0) {
-    --f.times;
-    if (f.result == DDERR_SURFACELOST && surface) surface->lost = true;
-    return f.result;
-  }
-  return DD_OK;
+  int32_t r = g_faults.Enter(op);
+  if (r == DDERR_SURFACELOST && surface) surface->lost = true;
+  return r;
 }
 
 PlatDDPixelFormat screenFormat() {
@@ -192,27 +180,27 @@ void platDDSetConfig(const PlatDDConfig& c) {
 void platDDResetConfig() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_configured = false;
-  g_faults = {};
+  g_faults.Clear();
 }
 
 void platDDInjectFault(PlatDDOp op, int32_t result, int times) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  g_faults[static_cast<size_t>(op)] = Fault{result, times};
+  g_faults.Inject(op, result, times);
 }
 
 void platDDClearFaults() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  g_faults = {};
+  g_faults.Clear();
 }
 
 int platDDCallCount(PlatDDOp op) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  return g_calls[static_cast<size_t>(op)];
+  return g_faults.Calls(op);
 }
 
 void platDDResetCounters() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  g_calls = {};
+  g_faults.ResetCalls();
   g_presents = 0;
 }
 

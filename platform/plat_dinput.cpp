@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_faults.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
@@ -29,13 +30,7 @@ struct Joystick {
   uint32_t pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
-struct Fault {
-  int32_t result = 0;
-  int times = 0;
-};
-
-std::array<Fault, static_cast<size_t>(PlatDIOp::Count)> g_faults;
-std::array<int, static_cast<size_t>(PlatDIOp::Count)> g_calls;
+PlatFaults<PlatDIOp> g_faults;
 std::vector<PlatDIDevice*> g_devices;
 std::vector<Joystick> g_scripted;  // scripted joysticks, listed after SDL's
 bool g_sdl_joysticks = false;  // SDL's joystick subsystem is ours while an object lives
@@ -45,14 +40,7 @@ int g_cursor_x = -1, g_cursor_y = -1;
 uint32_t g_sequence = 0;
 
 // A call of `op`: counts it and returns the injected failure, if one is due.
-int32_t enter(PlatDIOp op) {
-  size_t i = static_cast<size_t>(op);
-  ++g_calls[i];
-  Fault& f = g_faults[i];
-  if (f.times <= 0) return DI_OK;
-  --f.times;
-  return f.result;
-}
+int32_t enter(PlatDIOp op) { return g_faults.Enter(op); }
 
 }  // namespace
 
@@ -246,12 +234,10 @@ const char* platDIResultName(int32_t result) {
   return nullptr;
 }
 
-void platDIInjectFault(PlatDIOp op, int32_t result, int times) {
-  g_faults[static_cast<size_t>(op)] = Fault{result, times};
-}
-void platDIClearFaults() { g_faults = {}; }
-int platDICallCount(PlatDIOp op) { return g_calls[static_cast<size_t>(op)]; }
-void platDIResetCounters() { g_calls = {}; }
+void platDIInjectFault(PlatDIOp op, int32_t result, int times) { g_faults.Inject(op, result, times); }
+void platDIClearFaults() { g_faults.Clear(); }
+int platDICallCount(PlatDIOp op) { return g_faults.Calls(op); }
+void platDIResetCounters() { g_faults.ResetCalls(); }
 
 int32_t platDICreate(uint32_t version, PlatDInput** out) {
   if (!out) return DIERR_INVALIDPARAM;
@@ -569,8 +555,8 @@ void platDIScriptReset() {
     d->mx = d->my = d->mz = 0;
     std::fill(std::begin(d->mbuttons), std::end(d->mbuttons), 0);
   }
-  g_faults = {};
-  g_calls = {};
+  g_faults.Clear();
+  g_faults.ResetCalls();
   g_cursor_x = g_cursor_y = -1;
 }
 

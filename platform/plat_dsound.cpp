@@ -5,13 +5,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/plat_faults.h"
 #include "platform/plat_window.h"
 
 struct PlatDSound {
@@ -40,29 +40,19 @@ struct PlatDSBuffer {
 
 namespace {
 
-struct Fault {
-  int32_t result = DS_OK;
-  int times = 0;
-};
-
 std::recursive_mutex g_lock;
-std::array<Fault, static_cast<size_t>(PlatDSOp::Count)> g_faults;
-std::array<int, static_cast<size_t>(PlatDSOp::Count)> g_calls{};
+PlatFaults<PlatDSOp> g_faults;
 int g_lose_new = 0;
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 int32_t enter(PlatDSOp op, PlatDSBuffer* buffer = nullptr) {
-  auto i = static_cast<size_t>(op);
-  ++g_calls[i];
-  Fault& f = g_faults[i];
-  if (f.times <= 0) return DS_OK;
-  --f.times;
-  if (f.result == DSERR_BUFFERLOST && buffer) {
+  int32_t r = g_faults.Enter(op);
+  if (r == DSERR_BUFFERLOST && buffer) {
     buffer->lost = true;
     buffer->playing = false;
   }
-  return f.result;
+  return r;
 }
 
 uint32_t frameBytes(const PlatDSBuffer* b) { return b->format.block_align; }
@@ -172,23 +162,23 @@ const char* platDSResultName(int32_t result) {
 
 void platDSInjectFault(PlatDSOp op, int32_t result, int times) {
   Guard lock(g_lock);
-  g_faults[static_cast<size_t>(op)] = Fault{result, times};
+  g_faults.Inject(op, result, times);
 }
 
 void platDSClearFaults() {
   Guard lock(g_lock);
-  g_faults.fill(Fault{});
+  g_faults.Clear();
   g_lose_new = 0;
 }
 
 int platDSCallCount(PlatDSOp op) {
   Guard lock(g_lock);
-  return g_calls[static_cast<size_t>(op)];
+  return g_faults.Calls(op);
 }
 
 void platDSResetCounters() {
   Guard lock(g_lock);
-  g_calls.fill(0);
+  g_faults.ResetCalls();
 }
 
 void platDSMarkLost(PlatDSBuffer* buffer) {

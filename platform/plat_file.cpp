@@ -1,12 +1,16 @@
-// Path resolution: Windows-style engine paths onto a case-sensitive file system.
+// Path resolution: Windows-style engine paths onto a case-sensitive file
+// system; file times; stdio streams in memory.
 #include "platform/plat_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -138,4 +142,86 @@ std::string platTempDir() {
   std::string dir = (t && *t) ? t : "/tmp";
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+int platFileModTime(const char* path, int64_t* seconds) {
+  if (!path || !seconds) return 0;
+  struct stat st;
+  if (::stat(platResolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  *seconds = static_cast<int64_t>(st.st_mtime);
+  return 1;
+}
+
+// Behind the FILE: glibc's fopencookie.
+struct PlatMemFile {
+  FILE* file = nullptr;  // null once closed
+  std::vector<uint8_t> bytes;
+  size_t pos = 0;
+};
+
+namespace {
+
+ssize_t memRead(void* cookie, char* out, size_t n) {
+  auto* m = static_cast<PlatMemFile*>(cookie);
+  if (m->pos >= m->bytes.size()) return 0;
+  size_t k = std::min(n, m->bytes.size() - m->pos);
+  std::memcpy(out, m->bytes.data() + m->pos, k);
+  m->pos += k;
+  return static_cast<ssize_t>(k);
+}
+
+ssize_t memWrite(void* cookie, const char* in, size_t n) {
+  auto* m = static_cast<PlatMemFile*>(cookie);
+  // A stream seeked far out must not allocate wildly.
+  if (m->pos > static_cast<size_t>(INT_MAX) || n > static_cast<size_t>(INT_MAX) - m->pos) return -1;
+  if (m->bytes.size() < m->pos + n) m->bytes.resize(m->pos + n);
+  std::memcpy(m->bytes.data() + m->pos, in, n);
+  m->pos += n;
+  return static_cast<ssize_t>(n);
+}
+
+int memSeek(void* cookie, off64_t* offset, int whence) {
+  auto* m = static_cast<PlatMemFile*>(cookie);
+  long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(m->pos)
+                                                                : static_cast<long long>(m->bytes.size());
+  long long target = base + static_cast<long long>(*offset);
+  if (target < 0) return -1;
+  m->pos = static_cast<size_t>(target);
+  *offset = target;
+  return 0;
+}
+
+int memClose(void* cookie) {
+  // The stream was closed by whoever held it: it must not be closed again.
+  static_cast<PlatMemFile*>(cookie)->file = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+PlatMemFile* platMemFileOpen(const void* data, size_t size, const char* mode) {
+  if (!mode || (size > 0 && !data)) return nullptr;
+  auto* m = new PlatMemFile;
+  if (size > 0) m->bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+  m->file = fopencookie(m, mode, cookie_io_functions_t{memRead, memWrite, memSeek, memClose});
+  if (!m->file) {
+    delete m;
+    return nullptr;
+  }
+  return m;
+}
+
+FILE* platMemFileStream(const PlatMemFile* file) { return file ? file->file : nullptr; }
+
+const std::vector<uint8_t>& platMemFileBytes(const PlatMemFile* file) {
+  static const std::vector<uint8_t> kNone;
+  return file ? file->bytes : kNone;
+}
+
+int platMemFileFree(PlatMemFile* file) {
+  if (!file) return 0;
+  int was_open = file->file ? 1 : 0;
+  if (file->file) std::fclose(file->file);
+  delete file;
+  return was_open;
 }

@@ -27,3 +27,23 @@ int platFileSync(FILE* file);
 int platRename(const char* from, const char* to);
 // The temporary directory, ending in a separator.
 std::string platTempDir();
+// Modification time of a regular file, in seconds since 1970; 1, or 0 (and
+// *seconds untouched) when the path names no regular file.
+int platFileModTime(const char* path, int64_t* seconds);
+
+// ---- Streams in memory ----
+// A stdio stream over bytes in memory, so callers keep their stdio calls
+// while nothing touches the disk. Writing grows it (to INT_MAX bytes; a write
+// past that fails). Whoever fcloses its FILE closes it; the record keeps its
+// bytes until freed.
+struct PlatMemFile;
+// A stream over a copy of `size` bytes of data, opened with an fopen mode;
+// null on failure.
+PlatMemFile* platMemFileOpen(const void* data, size_t size, const char* mode);
+// The open stream, or null once it was closed.
+FILE* platMemFileStream(const PlatMemFile* file);
+// The bytes as they stand (flush the stream first).
+const std::vector<uint8_t>& platMemFileBytes(const PlatMemFile* file);
+// Closes the stream if it is still open and frees the record; 1 when it was
+// still open, else 0 (also for null).
+int platMemFileFree(PlatMemFile* file);

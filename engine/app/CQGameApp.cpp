@@ -5,18 +5,26 @@
 #include <new>
 
 #include "app/CQGameFrame.h"
-#include "app/qAppSeams.h"
 #include "platform/plat_window.h"
+#include "qClass/kwNode.h"
+#include "qEffect/qEffect.h"
 #include "qError/qError.h"
+#include "qImage/qImage.h"
+#include "qInput/qInput.h"
+#include "qModel/kModel.h"
+#include "qNetwork/qNetwork.h"
+#include "qReader/qRdr.h"
+#include "qRender/qRender.h"
+#include "qSound/qSound.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
+#include "qWeapon/qWeapon.h"
 
 namespace {
 
 const char* passed(bool ok) { return ok ? "PASSED" : "FAILED"; }
-
-int videoDriverType() { return &qVidHardwareMode ? qVidHardwareMode : 0; }
 
 // The box for an exception that reached the run loop.
 void showFatalError(std::exception_ptr error) {
@@ -85,7 +93,7 @@ int CQGameApp::InitEngine(PlatWindow* window) {
   std::printf("qUtlInit:  %s\n", passed(qUtlInit() == 0));
   std::printf("qWepInit:  %s\n", passed(qWepInit() == 0));
   std::printf("qImgInit:  %s\n", passed(qImgInit(nullptr, 1) == 0));
-  if (videoDriverType() == 2) qInMouseSetCoopLevel(5);
+  if (qVidHardwareMode == 2) qInMouseSetCoopLevel(5);
   std::printf("qInInit:  %s\n", passed(qInInit(window, instance) == 0));
   std::fflush(stdout);
   qUtlTimerStart();

@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "app/CQGameApp.h"
-#include "app/qAppSeams.h"
 #include "platform/plat_file.h"
 #include "platform/plat_paint.h"
+#include "qInput/qInput.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlLog.h"
 #include "qUtil/qUtlRunning.h"
+#include "qVideo/qVideo.h"
 
 namespace {
 

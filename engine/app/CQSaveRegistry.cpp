@@ -3,7 +3,6 @@
 #include "app/CQSaveRegistry.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -12,75 +11,31 @@
 #include "qReader/CQarFile.h"
 #include "qUtil/qUtlMemory.h"
 
-// A growable byte stream behind a stdio FILE (glibc's fopencookie), so that
-// callbacks keep their stdio calls while nothing touches the disk.
+// A temporary file of the registry: a stream in memory, nothing touches the disk.
 struct CQSaveRegistry::TempStream {
-  FILE* file = nullptr;  // null once closed
-  std::vector<uint8_t> bytes;
-  size_t pos = 0;
+  explicit TempStream(PlatMemFile* f) : file(f) {}
+  ~TempStream() { platMemFileFree(file); }
+  TempStream(const TempStream&) = delete;
+  TempStream& operator=(const TempStream&) = delete;
+  PlatMemFile* file;
 };
 
 namespace {
 
 CQSaveRegistry* g_registry = nullptr;
 
-using TempStream = CQSaveRegistry::TempStream;
-
-ssize_t tempRead(void* cookie, char* out, size_t n) {
-  auto* s = static_cast<TempStream*>(cookie);
-  if (s->pos >= s->bytes.size()) return 0;
-  size_t k = std::min(n, s->bytes.size() - s->pos);
-  std::memcpy(out, s->bytes.data() + s->pos, k);
-  s->pos += k;
-  return static_cast<ssize_t>(k);
-}
-
-ssize_t tempWrite(void* cookie, const char* in, size_t n) {
-  auto* s = static_cast<TempStream*>(cookie);
-  // A chunk's size is an int; a stream seeked far out must not allocate wildly.
-  if (s->pos > static_cast<size_t>(INT_MAX) || n > static_cast<size_t>(INT_MAX) - s->pos) return -1;
-  if (s->bytes.size() < s->pos + n) s->bytes.resize(s->pos + n);
-  std::memcpy(s->bytes.data() + s->pos, in, n);
-  s->pos += n;
-  return static_cast<ssize_t>(n);
-}
-
-int tempSeek(void* cookie, off64_t* offset, int whence) {
-  auto* s = static_cast<TempStream*>(cookie);
-  long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(s->pos)
-                                                                : static_cast<long long>(s->bytes.size());
-  long long target = base + static_cast<long long>(*offset);
-  if (target < 0) return -1;
-  s->pos = static_cast<size_t>(target);
-  *offset = target;
-  return 0;
-}
-
-int tempClose(void* cookie) {
-  // A callback that closes the stream itself must not be closed again later.
-  static_cast<TempStream*>(cookie)->file = nullptr;
-  return 0;
-}
-
 FILE* openTempStream(CQSaveRegistry* reg, const void* data, int size, const char* mode) {
-  auto stream = std::make_unique<TempStream>();
-  if (size > 0) stream->bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-  cookie_io_functions_t io = {tempRead, tempWrite, tempSeek, tempClose};
-  stream->file = fopencookie(stream.get(), mode, io);
-  if (!stream->file) return nullptr;
-  FILE* file = stream->file;
-  reg->temp_streams.push_back(std::move(stream));
-  return file;
+  PlatMemFile* file = platMemFileOpen(data, size > 0 ? static_cast<size_t>(size) : 0, mode);
+  if (!file) return nullptr;
+  reg->temp_streams.push_back(std::make_unique<CQSaveRegistry::TempStream>(file));
+  return platMemFileStream(file);
 }
 
+// Closes what is still open (a callback may have closed its stream itself).
 int removeTempStreams(CQSaveRegistry* reg) {
   int removed = 0;
-  for (auto& s : reg->temp_streams) {
-    if (s->file) {
-      std::fclose(s->file);
-      ++removed;
-    }
-  }
+  for (auto& s : reg->temp_streams)
+    if (platMemFileStream(s->file)) ++removed;
   reg->temp_streams.clear();
   return removed;
 }
@@ -265,13 +220,13 @@ int qAppWriteSaveTempFile(FILE* file, QSaveContext* context, const char* key) {
   CQSaveRegistry* reg = g_registry;
   if (!reg) return 0;
   auto it = std::find_if(reg->temp_streams.begin(), reg->temp_streams.end(),
-                         [file](const auto& s) { return file && s->file == file; });
+                         [file](const auto& s) { return file && platMemFileStream(s->file) == file; });
   int written = 0;
   if (it == reg->temp_streams.end() || std::fflush(file) != 0) {
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Save stream cannot be written as chunk \"%s\"", key ? key : "");
     if (reg->saving) reg->save_failed = 1;
   } else {
-    const auto& bytes = (*it)->bytes;
+    const std::vector<uint8_t>& bytes = platMemFileBytes((*it)->file);
     written = qAppWriteSaveChunk(context, key, bytes.data(), static_cast<int>(bytes.size()));
   }
   int removed = removeTempStreams(reg);

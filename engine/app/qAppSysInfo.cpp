@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "platform/plat_sysinfo.h"
-
-// The video layer's count of usable Direct3D drivers. The video module sits
-// above this library, so the count is taken only when the program links it.
-int qVidGetDriverCount() __attribute__((weak));
+#include "qUtil/qUtlRunning.h"
 
 namespace {
 
@@ -207,7 +204,11 @@ QSysCpuSpeed qAppMeasureCpuSpeed(int clocks) {
 
 int qAppGetCpuSpeed() { return static_cast<int>(qAppMeasureCpuSpeed(0).norm_mhz); }
 
-int qAppHas3DDriver() { return (qVidGetDriverCount && qVidGetDriverCount() > 0) ? 1 : 0; }
+// The video layer sits above the probe: its count arrives through the table it installs.
+int qAppHas3DDriver() {
+  const QUtlVideoOps* video = qUtlGetVideoOps();
+  return (video->driver_count && video->driver_count() > 0) ? 1 : 0;
+}
 
 int qAppGetPhysicalMemory() {
   uint64_t kb = platSysSource()->physicalMemory() / 1024;

@@ -11,6 +11,7 @@
 #include "qClass/kwList.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlString.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ int kwNodeArrayShutdown() {
   return 0;
 }
 
+int kClsInit() { return 0; }
 int kwShutdown() { return kwNodeArrayShutdown(); }
 
 int kwNodeArraySize() { return g_size; }
@@ -186,7 +188,7 @@ Node* kwNodeNew() {
   node->cell_col = -1;
   node->cell_row = -1;
   node->zone_id = 255;
-  std::strcpy(node->desc, "Default_node_name");
+  qUtlStringCopy(node->desc, "Default_node_name", KW_NODE_DESC_SIZE);
   node->damage_handler = nullptr;
   return node;
 }
@@ -237,11 +239,7 @@ int kwNodeFree(Node* node) {
 
 int kwNodeSetDescription(Node* node, const char* text) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
-  if (!text) text = "";
-  size_t n = std::strlen(text);
-  if (n > KW_NODE_DESC_SIZE - 1) n = KW_NODE_DESC_SIZE - 1;
-  std::memcpy(node->desc, text, n);
-  node->desc[n] = 0;
+  qUtlStringCopy(node->desc, text, KW_NODE_DESC_SIZE);
   return KW_OK;
 }
 

@@ -112,6 +112,9 @@ int kwNodeArrayInit();
 int kwIsInitialized();
 int kwDeleteAllNodes();
 int kwNodeArrayShutdown();
+// The scene graph's steps among the engine module initialisers (empty; 0)
+// and in the engine shutdown (kwNodeArrayShutdown).
+int kClsInit();
 int kwShutdown();
 
 // The pool as it stands, for the world file and for tests.

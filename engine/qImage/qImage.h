@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "qImage/qImgImage.h"
+#include "qVideo/qVidImage.h"
 
 // ---- Sizes ----
 enum : int32_t {
@@ -24,6 +24,13 @@ struct QImgShadeSet {
   float first_weight;
   float second_weight;
 };
+
+// ---- Module ----
+// Among the engine module initialisers (no fonts file, image libraries
+// opened); 0.
+int qImgInit(const char* fonts_file, int open_image_libraries);
+// In the engine shutdown; 0.
+int qImgShutdown();
 
 // ---- Records ----
 // A zeroed record. Free it with qImgFree (or qImgRelease) only: the module

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qImage/qImgImage.h"
+#include "qVideo/qVidImage.h"
 
 struct QVidTexture;
 

@@ -9,6 +9,7 @@
 #include "app/qAppSettings.h"
 #include "qInput/qInInternal.h"
 #include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlString.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void freeMap(CQCommandMap* m) {
 
 const char* copyOut(const char* text, char* out, int size) {
   if (!out || size <= 0) return "";
-  std::snprintf(out, static_cast<size_t>(size), "%s", text);
+  qUtlStringCopy(out, text, static_cast<size_t>(size));
   return out;
 }
 

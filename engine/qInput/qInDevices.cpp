@@ -22,40 +22,46 @@ struct KeyEntry {
   QInKeyCallback callback = nullptr;
 };
 
-PlatDInput* g_di = nullptr;
-PlatWindow* g_window = nullptr;
-bool g_ready = false;
+// The module's whole state; qInShutdown puts it back as it starts.
+struct QInState {
+  PlatDInput* di = nullptr;
+  PlatWindow* window = nullptr;
+  bool ready = false;
 
-// Keyboard.
-PlatDIDevice* g_kbd = nullptr;
-uint8_t g_kbd_status = 0;
-int g_kbd_uses = 0;
-KeyEntry g_keys[QIN_KEY_CODES];
-int g_mods = 0;
-PlatDIObjectData* g_events = nullptr;  // kEvents records
-int g_event_mods[kEvents];             // modifiers applied to each event of the last read
-int g_pressed_as[256];                 // the code each held scan code was pressed under
-QInTextHook g_text_hook = nullptr;
-void* g_text_arg = nullptr;
+  // Keyboard.
+  PlatDIDevice* kbd = nullptr;
+  uint8_t kbd_status = 0;
+  int kbd_uses = 0;
+  KeyEntry keys[QIN_KEY_CODES];
+  int mods = 0;
+  PlatDIObjectData events[kEvents];
+  int event_mods[kEvents] = {};  // modifiers applied to each event of the last read
+  int pressed_as[256] = {};      // the code each held scan code was pressed under
+  QInTextHook text_hook = nullptr;
+  void* text_arg = nullptr;
 
-// Mouse.
-PlatDIDevice* g_mouse = nullptr;
-uint8_t g_mouse_status = 0;
-int g_mouse_uses = 0;
-int g_mouse_level = PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_FOREGROUND;
-PlatDIMouseState g_mouse_now, g_mouse_before;
-QInMouseState g_mouse_rec = {};
-int g_area_w = 0, g_area_h = 0, g_half_w = 0, g_half_h = 0;
-float g_inv_half_w = 0, g_inv_half_h = 0;
+  // Mouse.
+  PlatDIDevice* mouse = nullptr;
+  uint8_t mouse_status = 0;
+  int mouse_uses = 0;
+  int mouse_level = PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_FOREGROUND;
+  PlatDIMouseState mouse_now, mouse_before;
+  QInMouseState mouse_rec = {};
+  int32_t mouse_result = DI_OK;
+  int area_w = 0, area_h = 0, half_w = 0, half_h = 0;
+  float inv_half_w = 0, inv_half_h = 0;
 
-// Joystick.
-PlatDIDevice* g_joy = nullptr;
-uint8_t g_joy_status = 0;
-int g_joy_uses = 0;  // nothing raises it: the game polls the joystick itself
-int g_joy_axes = 0;
-uint32_t g_joy_ff = 0;
-QInJoyState g_joy_now, g_joy_before;
-QInJoyCalibration g_calibration = {};
+  // Joystick.
+  PlatDIDevice* joy = nullptr;
+  uint8_t joy_status = 0;
+  int joy_uses = 0;  // nothing raises it: the game polls the joystick itself
+  int joy_axes = 0;
+  uint32_t joy_ff = 0;
+  QInJoyState joy_now, joy_before;
+  QInJoyCalibration calibration = {};
+};
+
+QInState S;
 
 int modifierBit(int scan) {
   switch (scan) {
@@ -76,14 +82,14 @@ int32_t buttonState(bool now, bool before) {
 
 void pressKey(int code) {
   if (!validCode(code)) return;
-  int32_t& s = g_keys[code].state;
+  int32_t& s = S.keys[code].state;
   s = s == 1 ? 3 : 1;
-  if (g_text_hook) g_text_hook(qInKeyToAscii(code), g_text_arg);
+  if (S.text_hook) S.text_hook(qInKeyToAscii(code), S.text_arg);
 }
 
 void releaseKey(int code) {
   // A second release must not carry the state past the 4 bit.
-  if (validCode(code)) g_keys[code].state |= 4;
+  if (validCode(code)) S.keys[code].state |= 4;
 }
 
 // The key table's step for one event; returns the code it counted as and
@@ -93,21 +99,21 @@ int keyEvent(const PlatDIObjectData& e, int* applied) {
   bool down = (e.data & 0x80) != 0;
   *applied = 0;
   if (int bit = modifierBit(scan)) {
-    g_mods = down ? (g_mods | bit) : (g_mods & ~bit);
+    S.mods = down ? (S.mods | bit) : (S.mods & ~bit);
     if (down) pressKey(scan); else releaseKey(scan);
     return scan;
   }
   if (!down) {
     // The release goes to the code the press counted as, so a modifier let go
     // first does not leave that code held for ever.
-    int code = g_pressed_as[scan] ? g_pressed_as[scan] : scan;
-    g_pressed_as[scan] = 0;
+    int code = S.pressed_as[scan] ? S.pressed_as[scan] : scan;
+    S.pressed_as[scan] = 0;
     *applied = code & (QIN_ALT | QIN_CTRL | QIN_SHIFT);
     releaseKey(code);
     return code;
   }
   int code = scan;
-  if (g_mods) {
+  if (S.mods) {
     bool apply = true;
     if (_qInMapBindsKey(scan)) {
       static const int kCombos[7] = {QIN_ALT, QIN_CTRL, QIN_ALT | QIN_CTRL, QIN_SHIFT,
@@ -116,23 +122,23 @@ int keyEvent(const PlatDIObjectData& e, int* applied) {
                           [scan](int m) { return _qInMapBindsKey(scan | m); });
     }
     if (apply) {
-      if (g_keys[scan].state != 0) g_keys[scan].state = 4;
-      *applied = g_mods;
-      code = scan | g_mods;
+      if (S.keys[scan].state != 0) S.keys[scan].state = 4;
+      *applied = S.mods;
+      code = scan | S.mods;
     }
   }
-  g_pressed_as[scan] = code;
+  S.pressed_as[scan] = code;
   pressKey(code);
   return code;
 }
 
-// Reads up to `max` events into g_events; -1 on a failure other than a lost
+// Reads up to `max` events into S.events; -1 on a failure other than a lost
 // device (reported), else the count.
 int readEvents(uint32_t max) {
   uint32_t n = max;
-  int32_t r = platDIGetDeviceData(g_kbd, g_events, &n);
+  int32_t r = platDIGetDeviceData(S.kbd, S.events, &n);
   if (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED) {
-    platDIAcquire(g_kbd);
+    platDIAcquire(S.kbd);
   } else if (platDIFailed(r)) {
     qInError(r, __FILE__, __LINE__);
     return -1;
@@ -141,49 +147,48 @@ int readEvents(uint32_t max) {
 }
 
 void setMouseNormals() {
-  g_mouse_rec.nx = static_cast<float>(g_mouse_rec.x - g_half_w) * g_inv_half_w;
-  g_mouse_rec.ny = static_cast<float>(g_mouse_rec.y - g_half_h) * g_inv_half_h;
-  g_mouse_rec.ndx = static_cast<float>(g_mouse_rec.dx) * g_inv_half_w;
-  g_mouse_rec.ndy = static_cast<float>(g_mouse_rec.dy) * g_inv_half_h;
+  S.mouse_rec.nx = static_cast<float>(S.mouse_rec.x - S.half_w) * S.inv_half_w;
+  S.mouse_rec.ny = static_cast<float>(S.mouse_rec.y - S.half_h) * S.inv_half_h;
+  S.mouse_rec.ndx = static_cast<float>(S.mouse_rec.dx) * S.inv_half_w;
+  S.mouse_rec.ndy = static_cast<float>(S.mouse_rec.dy) * S.inv_half_h;
 }
 
 void mouseFlush() {
-  if (!(g_mouse_status & kPresent)) return;
-  g_mouse_before = g_mouse_now;
-  g_mouse_rec.dx = g_mouse_rec.dy = 0;
-  g_mouse_rec.left = g_mouse_rec.right = g_mouse_rec.middle = 0;
+  if (!(S.mouse_status & kPresent)) return;
+  S.mouse_before = S.mouse_now;
+  S.mouse_rec.dx = S.mouse_rec.dy = 0;
+  S.mouse_rec.left = S.mouse_rec.right = S.mouse_rec.middle = 0;
   setMouseNormals();
 }
 
 int32_t mousePoll(int dispatch) {
-  g_mouse_rec.dx = g_mouse_rec.dy = 0;
-  if (!g_mouse) return DIERR_NOTINITIALIZED;
-  if (!platDIIsAcquired(g_mouse) && platDIFailed(platDIAcquire(g_mouse))) return DIERR_INPUTLOST;
+  S.mouse_rec.dx = S.mouse_rec.dy = 0;
+  if (!S.mouse) return DIERR_NOTINITIALIZED;
+  if (!platDIIsAcquired(S.mouse) && platDIFailed(platDIAcquire(S.mouse))) return DIERR_INPUTLOST;
   PlatDIMouseState s;
-  int32_t r = platDIPoll(g_mouse);
-  if (!platDIFailed(r)) r = platDIGetMouseState(g_mouse, &s);
+  int32_t r = platDIPoll(S.mouse);
+  if (!platDIFailed(r)) r = platDIGetMouseState(S.mouse, &s);
   if (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED) {
-    platDIAcquire(g_mouse);
+    platDIAcquire(S.mouse);
     return r;
   }
   if (platDIFailed(r)) return r;
-  g_mouse_before = g_mouse_now;
-  g_mouse_now = s;
-  g_mouse_rec.dx = static_cast<int32_t>(static_cast<float>(s.x) * 1.3f);
-  g_mouse_rec.dy = static_cast<int32_t>(static_cast<float>(s.y) * 1.3f);
-  g_mouse_rec.x = std::clamp(g_mouse_rec.x + g_mouse_rec.dx, 0, std::max(0, g_area_w - 1));
-  g_mouse_rec.y = std::clamp(g_mouse_rec.y + g_mouse_rec.dy, 0, std::max(0, g_area_h - 1));
+  S.mouse_before = S.mouse_now;
+  S.mouse_now = s;
+  S.mouse_rec.dx = static_cast<int32_t>(static_cast<float>(s.x) * 1.3f);
+  S.mouse_rec.dy = static_cast<int32_t>(static_cast<float>(s.y) * 1.3f);
+  S.mouse_rec.x = std::clamp(S.mouse_rec.x + S.mouse_rec.dx, 0, std::max(0, S.area_w - 1));
+  S.mouse_rec.y = std::clamp(S.mouse_rec.y + S.mouse_rec.dy, 0, std::max(0, S.area_h - 1));
   setMouseNormals();
-  int32_t* fields[3] = {&g_mouse_rec.left, &g_mouse_rec.right, &g_mouse_rec.middle};
+  int32_t* fields[3] = {&S.mouse_rec.left, &S.mouse_rec.right, &S.mouse_rec.middle};
   for (int b = 0; b < 3; ++b)
-    *fields[b] = buttonState(g_mouse_now.buttons[b] & 0x80, g_mouse_before.buttons[b] & 0x80);
+    *fields[b] = buttonState(S.mouse_now.buttons[b] & 0x80, S.mouse_before.buttons[b] & 0x80);
   if (dispatch)
     for (int b = 0; b < 3; ++b)
       if (*fields[b] == 1) _qInDispatchMouseButton(b + 1);
   return DI_OK;
 }
 
-int32_t g_mouse_result = DI_OK;
 
 bool joyDown(const QInJoyState& s, int button) { return (s.buttons[button - 1] & 0x80) != 0; }
 
@@ -198,42 +203,39 @@ void waitForInput() {
 // ---- Module ----
 
 int qInInit(PlatWindow* window, void* /*instance*/) {
-  if (g_ready) return 1;
-  int32_t r = platDICreate(0x500, &g_di);
+  if (S.ready) return 1;
+  int32_t r = platDICreate(0x500, &S.di);
   if (platDIFailed(r)) {
     qInError(r, __FILE__, __LINE__);
-    g_di = nullptr;
+    S.di = nullptr;
     return -1;
   }
-  g_window = window;
-  if (qInKbdInit() == 0) g_kbd_status = kPresent;
+  S.window = window;
+  if (qInKbdInit() == 0) S.kbd_status = kPresent;
   qInMouseInit();
   qInJoyInit(window);
   qInKbdUseBegin();
   qInMouseUseBegin();
-  g_ready = true;
+  S.ready = true;
   return 0;
 }
 
 int qInShutdown() {
-  if (!g_ready) return 1;
+  if (!S.ready) return 1;
   qInJoyShutdown();
   qInKbdShutdown();
   qInMouseShutdown();
-  platDIRelease(g_di);
-  g_di = nullptr;
-  g_window = nullptr;
-  g_kbd_uses = g_mouse_uses = 0;
-  g_ready = false;
+  platDIRelease(S.di);
+  S = QInState{};
   return 0;
 }
 
-int qInIsReady() { return g_ready ? 1 : 0; }
+int qInIsReady() { return S.ready ? 1 : 0; }
 
 void qInPoll(int dispatch) {
-  if (g_mouse_status == kPresent && g_mouse_uses > 0) g_mouse_result = mousePoll(dispatch);
-  if (g_joy_status == kPresent && g_joy_uses != 0) qInJoyPoll(dispatch);
-  if (g_kbd_status == kPresent && g_kbd_uses > 0) qInKbdPoll(dispatch);
+  if (S.mouse_status == kPresent && S.mouse_uses > 0) S.mouse_result = mousePoll(dispatch);
+  if (S.joy_status == kPresent && S.joy_uses != 0) qInJoyPoll(dispatch);
+  if (S.kbd_status == kPresent && S.kbd_uses > 0) qInKbdPoll(dispatch);
 }
 
 void qInKbdPollDispatch() { qInKbdPoll(1); }
@@ -245,94 +247,91 @@ void qInFlush() {
 }
 
 void qInSuspend() {
-  for (uint8_t* s : {&g_joy_status, &g_mouse_status, &g_kbd_status})
+  for (uint8_t* s : {&S.joy_status, &S.mouse_status, &S.kbd_status})
     if ((*s & kPresent) && !(*s & kSuspended)) *s |= kSuspended;
 }
 
 void qInResume() {
-  if (!g_ready) return;
-  if (g_joy_status & kSuspended) {
+  if (!S.ready) return;
+  if (S.joy_status & kSuspended) {
     qInJoyFlush();
-    g_joy_status &= ~kSuspended;
+    S.joy_status &= ~kSuspended;
   }
   qInKbdResume();
-  if (g_mouse_status & kSuspended) {
+  if (S.mouse_status & kSuspended) {
     mouseFlush();
-    g_mouse_status &= ~kSuspended;
+    S.mouse_status &= ~kSuspended;
   }
 }
 
 int qInKbdUseBegin() {
-  if (!(g_kbd_status & kPresent)) return g_kbd_uses;
-  if (g_kbd_uses == 0) qInKbdFlush();
-  return ++g_kbd_uses;
+  if (!(S.kbd_status & kPresent)) return S.kbd_uses;
+  if (S.kbd_uses == 0) qInKbdFlush();
+  return ++S.kbd_uses;
 }
 
 int qInMouseUseBegin() {
-  if (!(g_mouse_status & kPresent)) return g_mouse_uses;
-  if (g_mouse_uses == 0) mouseFlush();
-  return ++g_mouse_uses;
+  if (!(S.mouse_status & kPresent)) return S.mouse_uses;
+  if (S.mouse_uses == 0) mouseFlush();
+  return ++S.mouse_uses;
 }
 
 int qInMouseUseEnd() {
-  if (g_mouse_uses > 0) --g_mouse_uses;
-  return g_mouse_uses;
+  if (S.mouse_uses > 0) --S.mouse_uses;
+  return S.mouse_uses;
 }
 
 void qInKbdSuspend() {
-  if (g_kbd_status & kPresent) g_kbd_status |= kSuspended;
+  if (S.kbd_status & kPresent) S.kbd_status |= kSuspended;
 }
 
 void qInKbdResume() {
-  if (!(g_kbd_status & kSuspended)) return;
+  if (!(S.kbd_status & kSuspended)) return;
   qInKbdFlush();
-  g_kbd_status &= ~kSuspended;
+  S.kbd_status &= ~kSuspended;
 }
 
 // ---- Keyboard ----
 
 int qInKbdInit() {
-  if (!g_di) return 1;
-  if (g_kbd) qInKbdShutdown();
-  int32_t r = platDICreateDevice(g_di, PlatDIDeviceKind::Keyboard, 0, &g_kbd);
-  if (!platDIFailed(r)) r = platDISetCooperativeLevel(g_kbd, g_window, PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND);
-  if (!platDIFailed(r)) r = platDISetBufferSize(g_kbd, kEvents);
-  if (!platDIFailed(r)) r = platDISetDataFormat(g_kbd);
-  if (!platDIFailed(r)) r = platDIAcquire(g_kbd);
+  if (!S.di) return 1;
+  if (S.kbd) qInKbdShutdown();
+  int32_t r = platDICreateDevice(S.di, PlatDIDeviceKind::Keyboard, 0, &S.kbd);
+  if (!platDIFailed(r)) r = platDISetCooperativeLevel(S.kbd, S.window, PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND);
+  if (!platDIFailed(r)) r = platDISetBufferSize(S.kbd, kEvents);
+  if (!platDIFailed(r)) r = platDISetDataFormat(S.kbd);
+  if (!platDIFailed(r)) r = platDIAcquire(S.kbd);
   if (platDIFailed(r)) {
     qInError(r, __FILE__, __LINE__);
-    platDIDeviceRelease(g_kbd);
-    g_kbd = nullptr;
+    platDIDeviceRelease(S.kbd);
+    S.kbd = nullptr;
     return 1;
   }
-  g_events = new PlatDIObjectData[kEvents];
   qInKbdFlush();
   qInClearKeyCallbacks();
   return 0;
 }
 
 int qInKbdShutdown() {
-  if (g_kbd) {
-    platDIUnacquire(g_kbd);
-    platDIDeviceRelease(g_kbd);
+  if (S.kbd) {
+    platDIUnacquire(S.kbd);
+    platDIDeviceRelease(S.kbd);
   }
-  g_kbd = nullptr;
-  delete[] g_events;
-  g_events = nullptr;
-  g_kbd_status = 0;
+  S.kbd = nullptr;
+  S.kbd_status = 0;
   return 0;
 }
 
 void qInKbdPoll(int dispatch) {
-  if (!g_kbd) return;
+  if (!S.kbd) return;
   int n = readEvents(kEvents);
   if (n <= 0) return;
-  for (int i = 0; i < n; ++i) keyEvent(g_events[i], &g_event_mods[i]);
+  for (int i = 0; i < n; ++i) keyEvent(S.events[i], &S.event_mods[i]);
   if (!dispatch) return;
   for (int i = 0; i < n; ++i) {
-    int code = static_cast<int>(g_events[i].ofs & 0xFF) | g_event_mods[i];
+    int code = static_cast<int>(S.events[i].ofs & 0xFF) | S.event_mods[i];
     if (!validCode(code)) continue;
-    KeyEntry& k = g_keys[code];
+    KeyEntry& k = S.keys[code];
     if (k.callback && (k.state & 1)) {
       k.callback(code);
       k.state = 0;
@@ -341,24 +340,24 @@ void qInKbdPoll(int dispatch) {
 }
 
 void qInKbdFlush() {
-  if (g_kbd) {
+  if (S.kbd) {
     for (;;) {
       int n = readEvents(kEvents);
       if (n <= 0) break;
       for (int i = 0; i < n; ++i) {
-        int scan = static_cast<int>(g_events[i].ofs & 0xFF);
-        if (int bit = modifierBit(scan)) g_mods = (g_events[i].data & 0x80) ? (g_mods | bit) : (g_mods & ~bit);
+        int scan = static_cast<int>(S.events[i].ofs & 0xFF);
+        if (int bit = modifierBit(scan)) S.mods = (S.events[i].data & 0x80) ? (S.mods | bit) : (S.mods & ~bit);
       }
     }
   }
-  for (KeyEntry& k : g_keys) k.state = 0;
-  std::fill(std::begin(g_pressed_as), std::end(g_pressed_as), 0);
-  g_mods = 0;
+  for (KeyEntry& k : S.keys) k.state = 0;
+  std::fill(std::begin(S.pressed_as), std::end(S.pressed_as), 0);
+  S.mods = 0;
 }
 
 int qInKeyState(int code) {
   if (!validCode(code)) return 0;
-  int32_t& s = g_keys[code].state;
+  int32_t& s = S.keys[code].state;
   int v = s;
   if (v & 4) s = 0;
   else if (v == 1) s = 2;
@@ -366,30 +365,30 @@ int qInKeyState(int code) {
 }
 
 int qInSetKeyCallback(int code, QInKeyCallback callback) {
-  if (!validCode(code) || g_keys[code].callback) return -1;
-  g_keys[code].callback = callback;
+  if (!validCode(code) || S.keys[code].callback) return -1;
+  S.keys[code].callback = callback;
   return 0;
 }
 
 void qInClearKeyCallbacks() {
-  for (KeyEntry& k : g_keys) k.callback = nullptr;
+  for (KeyEntry& k : S.keys) k.callback = nullptr;
 }
 
 void qInSetTextHook(QInTextHook hook, void* arg) {
-  g_text_hook = hook;
-  g_text_arg = arg;
+  S.text_hook = hook;
+  S.text_arg = arg;
 }
 
 int qInNextKey(int wait) {
-  if (!g_kbd) return 0;
+  if (!S.kbd) return 0;
   for (;;) {
     int n = readEvents(1);
     if (n < 0) return 0;
     if (n == 1) {
       int applied = 0;
-      int code = keyEvent(g_events[0], &applied);
-      bool press = (g_events[0].data & 0x80) != 0;
-      if (press && !modifierBit(static_cast<int>(g_events[0].ofs & 0xFF))) return code;
+      int code = keyEvent(S.events[0], &applied);
+      bool press = (S.events[0].data & 0x80) != 0;
+      if (press && !modifierBit(static_cast<int>(S.events[0].ofs & 0xFF))) return code;
       continue;
     }
     if (!wait) return 0;
@@ -400,25 +399,25 @@ int qInNextKey(int wait) {
 // ---- Mouse ----
 
 int qInMouseInit() {
-  if (!g_di) return 1;
-  if (g_mouse) qInMouseShutdown();
-  int32_t r = platDICreateDevice(g_di, PlatDIDeviceKind::Mouse, 0, &g_mouse);
-  if (!platDIFailed(r)) r = platDISetDataFormat(g_mouse);
-  if (!platDIFailed(r)) r = platDISetCooperativeLevel(g_mouse, g_window, static_cast<uint32_t>(g_mouse_level));
-  if (!platDIFailed(r)) r = platDISetBufferSize(g_mouse, 16);
+  if (!S.di) return 1;
+  if (S.mouse) qInMouseShutdown();
+  int32_t r = platDICreateDevice(S.di, PlatDIDeviceKind::Mouse, 0, &S.mouse);
+  if (!platDIFailed(r)) r = platDISetDataFormat(S.mouse);
+  if (!platDIFailed(r)) r = platDISetCooperativeLevel(S.mouse, S.window, static_cast<uint32_t>(S.mouse_level));
+  if (!platDIFailed(r)) r = platDISetBufferSize(S.mouse, 16);
   if (platDIFailed(r)) {
     qInError(r, __FILE__, __LINE__);
-    platDIDeviceRelease(g_mouse);
-    g_mouse = nullptr;
+    platDIDeviceRelease(S.mouse);
+    S.mouse = nullptr;
     return 1;
   }
-  g_mouse_now = g_mouse_before = PlatDIMouseState{};
-  g_mouse_rec.left = g_mouse_rec.right = g_mouse_rec.middle = 0;
-  g_mouse_status = kPresent;
-  platDIAcquire(g_mouse);  // a refusal now is retried by every poll
-  if (g_area_w == 0 || g_area_h == 0) {
+  S.mouse_now = S.mouse_before = PlatDIMouseState{};
+  S.mouse_rec.left = S.mouse_rec.right = S.mouse_rec.middle = 0;
+  S.mouse_status = kPresent;
+  platDIAcquire(S.mouse);  // a refusal now is retried by every poll
+  if (S.area_w == 0 || S.area_h == 0) {
     int w = 0, h = 0;
-    if (g_window) platWindowGetClientSize(g_window, &w, &h);
+    if (S.window) platWindowGetClientSize(S.window, &w, &h);
     qInMouseSetArea(w, h);
   }
   qInMouseCentre();
@@ -426,52 +425,52 @@ int qInMouseInit() {
 }
 
 int qInMouseShutdown() {
-  if (g_mouse) {
-    platDIUnacquire(g_mouse);
-    platDIDeviceRelease(g_mouse);
+  if (S.mouse) {
+    platDIUnacquire(S.mouse);
+    platDIDeviceRelease(S.mouse);
   }
-  g_mouse = nullptr;
-  g_mouse_status = 0;
+  S.mouse = nullptr;
+  S.mouse_status = 0;
   return 1;
 }
 
 int qInMouseSetCoopLevel(int level) {
-  int before = g_mouse_level;
-  g_mouse_level = level;
+  int before = S.mouse_level;
+  S.mouse_level = level;
   return before;
 }
 
 void qInMouseSetArea(int width, int height) {
-  g_area_w = std::max(0, width);
-  g_area_h = std::max(0, height);
-  g_half_w = g_area_w / 2;
-  g_half_h = g_area_h / 2;
+  S.area_w = std::max(0, width);
+  S.area_h = std::max(0, height);
+  S.half_w = S.area_w / 2;
+  S.half_h = S.area_h / 2;
   // An empty area has no scale: its normalised values stay 0.
-  g_inv_half_w = g_half_w ? 1.0f / static_cast<float>(g_half_w) : 0.0f;
-  g_inv_half_h = g_half_h ? 1.0f / static_cast<float>(g_half_h) : 0.0f;
+  S.inv_half_w = S.half_w ? 1.0f / static_cast<float>(S.half_w) : 0.0f;
+  S.inv_half_h = S.half_h ? 1.0f / static_cast<float>(S.half_h) : 0.0f;
 }
 
 void qInMouseCentre() {
-  g_mouse_rec.x = g_half_w;
-  g_mouse_rec.y = g_half_h;
-  g_mouse_rec.dx = g_mouse_rec.dy = 0;
+  S.mouse_rec.x = S.half_w;
+  S.mouse_rec.y = S.half_h;
+  S.mouse_rec.dx = S.mouse_rec.dy = 0;
   setMouseNormals();
-  platDISetCursorPos(g_window, g_half_w, g_half_h);
+  platDISetCursorPos(S.window, S.half_w, S.half_h);
 }
 
 int qInMouseRead(QInMouseState* out) {
-  if (g_mouse_status & kPresent) g_mouse_result = mousePoll(1);
-  if (out) *out = g_mouse_rec;
-  return g_mouse_result;
+  if (S.mouse_status & kPresent) S.mouse_result = mousePoll(1);
+  if (out) *out = S.mouse_rec;
+  return S.mouse_result;
 }
 
-QInMouseState* qInGetMouseState() { return &g_mouse_rec; }
+QInMouseState* qInGetMouseState() { return &S.mouse_rec; }
 
 int qInNextMouseButton(int wait) {
-  if (!g_mouse) return 0;
+  if (!S.mouse) return 0;
   for (;;) {
     mousePoll(0);
-    const int32_t states[3] = {g_mouse_rec.left, g_mouse_rec.right, g_mouse_rec.middle};
+    const int32_t states[3] = {S.mouse_rec.left, S.mouse_rec.right, S.mouse_rec.middle};
     for (int b = 0; b < 3; ++b) {
       if (states[b] == 2) {
         mouseFlush();
@@ -487,29 +486,29 @@ int qInNextMouseButton(int wait) {
 
 namespace {
 bool takeFirstJoystick(int index, const char*, void*) {
-  return platDIFailed(platDICreateDevice(g_di, PlatDIDeviceKind::Joystick, index, &g_joy));
+  return platDIFailed(platDICreateDevice(S.di, PlatDIDeviceKind::Joystick, index, &S.joy));
 }
 }  // namespace
 
 int qInJoyInit(PlatWindow* window) {
-  if (!g_di) return 0;
-  if (g_joy) qInJoyShutdown();
-  g_joy = nullptr;
-  platDIEnumJoysticks(g_di, takeFirstJoystick, nullptr);
-  if (!g_joy) return 0;
+  if (!S.di) return 0;
+  if (S.joy) qInJoyShutdown();
+  S.joy = nullptr;
+  platDIEnumJoysticks(S.di, takeFirstJoystick, nullptr);
+  if (!S.joy) return 0;
   PlatDIJoyCaps caps;
-  int32_t r = platDISetDataFormat(g_joy);
-  if (!platDIFailed(r)) r = platDIGetJoyCaps(g_joy, &caps);
+  int32_t r = platDISetDataFormat(S.joy);
+  if (!platDIFailed(r)) r = platDIGetJoyCaps(S.joy, &caps);
   if (!platDIFailed(r)) {
-    g_joy_axes = caps.axes;
-    g_joy_ff = caps.flags & PLAT_DIDC_FORCEFEEDBACK;
-    uint32_t level = g_joy_ff ? (PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_FOREGROUND) : (PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_BACKGROUND);
-    r = platDISetCooperativeLevel(g_joy, window, level);
+    S.joy_axes = caps.axes;
+    S.joy_ff = caps.flags & PLAT_DIDC_FORCEFEEDBACK;
+    uint32_t level = S.joy_ff ? (PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_FOREGROUND) : (PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_BACKGROUND);
+    r = platDISetCooperativeLevel(S.joy, window, level);
   }
   if (platDIFailed(r)) {
     qInError(r, __FILE__, __LINE__);
-    platDIDeviceRelease(g_joy);
-    g_joy = nullptr;
+    platDIDeviceRelease(S.joy);
+    S.joy = nullptr;
     return 0;
   }
   QInJoyCalibration c = {};
@@ -521,20 +520,20 @@ int qInJoyInit(PlatWindow* window) {
     axes[a]->dead_zone = dead[a];
   }
   qInSetJoyCalibration(&c);
-  platDIAcquire(g_joy);
-  g_joy_now = g_joy_before = QInJoyState{};
-  g_joy_status = kPresent;
+  platDIAcquire(S.joy);
+  S.joy_now = S.joy_before = QInJoyState{};
+  S.joy_status = kPresent;
   return 1;
 }
 
 int qInJoyShutdown() {
-  if (g_joy) {
-    platDIUnacquire(g_joy);
-    platDIDeviceRelease(g_joy);
+  if (S.joy) {
+    platDIUnacquire(S.joy);
+    platDIDeviceRelease(S.joy);
   }
-  g_joy = nullptr;
-  g_joy_status = 0;
-  g_joy_axes = 0;
+  S.joy = nullptr;
+  S.joy_status = 0;
+  S.joy_axes = 0;
   return 0;
 }
 
@@ -542,51 +541,51 @@ int qInSetJoyCalibration(QInJoyCalibration* c) {
   if (!c) return 0;
   QInJoyCalibration::Axis* axes[4] = {&c->x, &c->y, &c->z, &c->rz};
   const PlatDIAxis ids[4] = {PlatDIAxis::X, PlatDIAxis::Y, PlatDIAxis::Z, PlatDIAxis::Rz};
-  int accepted = g_joy ? 1 : 0;
+  int accepted = S.joy ? 1 : 0;
   for (int a = 0; a < 4; ++a) {
     QInJoyCalibration::Axis& axis = *axes[a];
-    if (g_joy && platDIFailed(platDISetAxisRange(g_joy, ids[a], axis.min, axis.max)))
-      platDIGetAxisRange(g_joy, ids[a], &axis.min, &axis.max);
+    if (S.joy && platDIFailed(platDISetAxisRange(S.joy, ids[a], axis.min, axis.max)))
+      platDIGetAxisRange(S.joy, ids[a], &axis.min, &axis.max);
     axis.centre = (static_cast<float>(axis.min) + static_cast<float>(axis.max)) * 0.5f;
     axis.scale = axis.max != axis.min ? 2.0f / static_cast<float>(axis.max - axis.min) : 0.0f;
-    if (g_joy && platDIFailed(platDISetAxisDeadZone(g_joy, ids[a], axis.dead_zone))) accepted = 0;
+    if (S.joy && platDIFailed(platDISetAxisDeadZone(S.joy, ids[a], axis.dead_zone))) accepted = 0;
   }
-  g_calibration = *c;
+  S.calibration = *c;
   return accepted;
 }
 
-QInJoyCalibration* qInGetJoyCalibration() { return &g_calibration; }
-int qInJoyPresent() { return (g_joy_status & kPresent) ? 1 : 0; }
-int qInJoyAxisCount() { return g_joy_axes; }
+QInJoyCalibration* qInGetJoyCalibration() { return &S.calibration; }
+int qInJoyPresent() { return (S.joy_status & kPresent) ? 1 : 0; }
+int qInJoyAxisCount() { return S.joy_axes; }
 
 QInJoyState* qInJoyPoll(int dispatch) {
-  if (!g_joy || !(g_joy_status & kPresent)) return nullptr;
+  if (!S.joy || !(S.joy_status & kPresent)) return nullptr;
   QInJoyState s;
-  int32_t r = platDIPoll(g_joy);
-  if (!platDIFailed(r)) r = platDIGetJoyState(g_joy, &s);
+  int32_t r = platDIPoll(S.joy);
+  if (!platDIFailed(r)) r = platDIGetJoyState(S.joy, &s);
   if (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED) {
-    platDIAcquire(g_joy);
+    platDIAcquire(S.joy);
     return nullptr;
   }
   if (platDIFailed(r)) {
     qInError(r, __FILE__, __LINE__);
     return nullptr;
   }
-  g_joy_before = g_joy_now;
-  g_joy_now = s;
+  S.joy_before = S.joy_now;
+  S.joy_now = s;
   if (dispatch)
     for (int b = 1; b <= kJoyButtons; ++b)
       if (qInJoyButtonState(b) == 1) _qInDispatchJoyButton(b);
-  return &g_joy_now;
+  return &S.joy_now;
 }
 
 int qInJoyButtonState(int button) {
   if (button < 1 || button > kJoyButtons) return 0;
-  return buttonState(joyDown(g_joy_now, button), joyDown(g_joy_before, button));
+  return buttonState(joyDown(S.joy_now, button), joyDown(S.joy_before, button));
 }
 
 int qInNextJoyButton(int wait) {
-  if (!g_joy) return 0;
+  if (!S.joy) return 0;
   for (;;) {
     qInJoyPoll(1);
     for (int b = 1; b <= kJoyButtons; ++b) {
@@ -601,13 +600,13 @@ int qInNextJoyButton(int wait) {
 }
 
 int qInJoyPov(int n) {
-  if ((g_joy_status & kSuspended) || n < 0 || n > 3) return 0xffff;
-  uint32_t v = g_joy_now.pov[n];
+  if ((S.joy_status & kSuspended) || n < 0 || n > 3) return 0xffff;
+  uint32_t v = S.joy_now.pov[n];
   return (v & 0xFFFF) == 0xFFFF ? 0xffff : static_cast<int>(v);
 }
 
 void qInJoyFlush() {
-  for (QInJoyState* s : {&g_joy_now, &g_joy_before}) {
+  for (QInJoyState* s : {&S.joy_now, &S.joy_before}) {
     std::fill(s->buttons, s->buttons + kJoyButtons, 0);
     std::fill(std::begin(s->pov), std::end(s->pov), 0xFFFFFFFFu);
   }

@@ -2,8 +2,6 @@
 // against the text files, and positioning the shared file at a script.
 #include "qInterp/qInterpArchive.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <strings.h>
 
@@ -39,11 +37,10 @@ void qInterpPutRecord(QUtlByteWriter& out, const std::vector<std::string>& token
 void qInterpPutEndRecord(QUtlByteWriter& out) { out.put_u32(0); }
 
 int qInterpFileTime(const char* path, uint32_t* mtime) {
-  if (!path) return 0;
-  struct stat st;
-  if (stat(platResolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  int64_t seconds = 0;
+  if (!platFileModTime(path, &seconds)) return 0;
   // The field is 32 bits wide: times are kept modulo 2^32, as written.
-  *mtime = static_cast<uint32_t>(st.st_mtime);
+  *mtime = static_cast<uint32_t>(seconds);
   return 1;
 }
 

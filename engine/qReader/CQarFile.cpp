@@ -12,6 +12,7 @@
 #include "qError/qError.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlString.h"
 
 namespace {
 
@@ -107,10 +108,10 @@ int CQarFile::AddEntry(const char* name, const void* data, int size, const char*
   std::memset(&e, 0, sizeof e);
   e.offset = static_cast<uint32_t>(end);
   e.size = static_cast<uint32_t>(size);
-  std::strcpy(e.name, name);
+  qUtlStringCopy(e.name, name, QAR_NAME_SIZE);
   if (second_name) {
     e.flags = QAR_FLAG_SECOND_NAME;
-    std::strcpy(e.second_name, second_name);
+    qUtlStringCopy(e.second_name, second_name, QAR_NAME_SIZE);
     if (extra) {
       e.extra[0] = extra[0];
       e.extra[1] = extra[1];

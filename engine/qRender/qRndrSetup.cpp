@@ -99,6 +99,10 @@ void fillSpanTable(bool k555, bool transparency) {
 }  // namespace
 
 int qRndrInit() {
+  // The video locks hand their buffer over through this; the screen
+  // effects' target joins it when the effects arrive.
+  static const QVidRenderTargetOps kTargets = {qRndrSetTarget, nullptr};
+  qVidSetRenderTargetOps(&kTargets);
   QRNDR_LOCK();
   qRndrHseClear();  // the pool goes before the state is cleared
   std::memset(&S, 0, sizeof S);

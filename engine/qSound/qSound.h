@@ -91,6 +91,9 @@ int qSndLoadConfig(PlatWindow* window, const char* file_name);
 int qSndCloseDevice();
 // The engine shutdown step; always 1. The module stays initialised.
 int qSndShutdown();
+// The CD-audio handler of the frame's MCI notifications (flags and device
+// of the message), before the current state hears of them.
+void qSndCdNotify(int flags, int device_id);
 // The new master volume (the SoundVolume setting's value); applies to later plays.
 float qSndSetMasterVolume(float volume);
 float qSndGetSpeedOfSound();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qError/qError.h"
+#include "qUtil/qUtlString.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ int _QLocFormatMessage(char* buffer, int size, int id, const PlatMsgArg* args, i
   std::string text(static_cast<size_t>(size) + 2, '\0');
   int length = platMsgTableFormat(s_library, static_cast<uint32_t>(id), text.data(), size + 2, args, arg_count);
   if (length > 2 && text[length - 2] == '\r') text[length - 2] = 0;
-  std::strncpy(buffer, text.c_str(), static_cast<size_t>(size) - 1);
-  buffer[size - 1] = 0;
+  qUtlStringCopy(buffer, text.c_str(), static_cast<size_t>(size));
   return std::min(length, size - 1);
 }
 

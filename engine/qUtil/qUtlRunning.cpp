@@ -6,13 +6,17 @@
 int32_t qutl_running = 0;
 PlatWindow* qutl_main_window = nullptr;
 
-// The video layer's driver type; a program without the video layer has 0.
-extern int32_t qVidHardwareMode __attribute__((weak));
+namespace {
+QUtlVideoOps g_video_ops = {};
+}  // namespace
+
+void qUtlSetVideoOps(const QUtlVideoOps* ops) { g_video_ops = ops ? *ops : QUtlVideoOps{}; }
+const QUtlVideoOps* qUtlGetVideoOps() { return &g_video_ops; }
 
 void qUtlSetRunning(int running) { qutl_running = running; }
 
 int qUtlIsRunning() {
-  if (&qVidHardwareMode && qVidHardwareMode == 2) return 0;
+  if (g_video_ops.driver_type && g_video_ops.driver_type() == 2) return 0;
   return qutl_running;
 }
 

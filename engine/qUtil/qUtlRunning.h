@@ -1,5 +1,6 @@
-// The engine-running flag, the program's main window and the utility
-// module's start-up and shutdown steps.
+// The engine-running flag, the program's main window, the utility module's
+// start-up and shutdown steps, and what the modules below the video layer
+// read of it.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,15 @@ struct PlatWindow;
 extern int32_t qutl_running;  // 0 until the engine start ends
 // Set by the game's frame after it creates its window; qUtlOpenLogs clears it.
 extern PlatWindow* qutl_main_window;
+
+// What the modules below the video layer read of it, installed by the video
+// layer (qVidInitState). Copied; null entries, or none installed, read as 0.
+struct QUtlVideoOps {
+  int (*driver_type)();   // qVidHardwareMode
+  int (*driver_count)();  // qVidGetDriverCount: usable Direct3D drivers
+};
+void qUtlSetVideoOps(const QUtlVideoOps* ops);
+const QUtlVideoOps* qUtlGetVideoOps();  // never null
 
 void qUtlSetRunning(int running);
 // 0 under video driver type 2, else the flag. The frame shows its splash and

@@ -88,7 +88,7 @@ int qVidSurfaceLock(PlatDDSurface* surface, struct PlatDDLocked* out);
 int qVidSurfaceUnlock(PlatDDSurface* surface);
 uint32_t qVidSettingValue(const char* name);  // 0 when missing
 
-// Direct3D driver routines (Part of the Direct3D driver; defaults in qVidD3DSeams.cpp).
+// Direct3D driver routines (stand-ins in qVidPending.cpp).
 int qVidCreateDevice();
 int qVidPresentD3D(const QVidRect* src, const QVidRect* dst, int wait, int keep);
 void qVidApplyFogColor();
@@ -119,8 +119,3 @@ void qVidDrawPoint(const void* vertex, uint32_t color);
 void qVidFlushTransparent();
 void qVidFlushOverwrite();
 void qVidDrawTint();
-
-// Neighbours that the locks hand their buffer to; absent ones are skipped.
-int qRndrSetTarget(uint16_t* pixels, const QVidRect* rect, int bits_per_pixel, int pitch) __attribute__((weak));
-void qRndrSetEffectTarget(uint16_t* pixels, int width, int height, int pitch) __attribute__((weak));
-void qTwoDSetEffectTarget(uint16_t* pixels, int width, int height, int pitch) __attribute__((weak));

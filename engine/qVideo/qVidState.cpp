@@ -9,6 +9,8 @@
 #include "platform/plat_window.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlRunning.h"
+#include "qUtil/qUtlString.h"
 #include "qVideo/qVidInternal.h"
 
 QVidState qVidState;
@@ -25,16 +27,17 @@ std::recursive_mutex& qVidLock() {
 namespace {
 
 QVidState& S = qVidState;
+// Installed from above; they outlive a reset of the state.
+QVidRenderTargetOps g_render_targets = {};
+QVidTwoDTargetOps g_twod_targets = {};
 
 // Copies text into a fixed field, leaving room for a suffix.
 void copyField(char* out, size_t size, const char* text, const char* suffix = "") {
   size_t suffix_len = std::strlen(suffix);
   size_t room = size - 1 - (suffix_len < size - 1 ? suffix_len : size - 1);
-  size_t n = text ? std::strlen(text) : 0;
-  if (n > room) n = room;
-  if (n) std::memcpy(out, text, n);
-  std::memcpy(out + n, suffix, size - 1 - n < suffix_len ? size - 1 - n : suffix_len);
-  out[n + (size - 1 - n < suffix_len ? size - 1 - n : suffix_len)] = '\0';
+  qUtlStringCopy(out, text, room + 1);
+  size_t n = std::strlen(out);
+  qUtlStringCopy(out + n, suffix, size - n);
 }
 
 void print(const char* format, const char* a = nullptr, const char* b = nullptr) {
@@ -170,9 +173,9 @@ void setModeSize(int mode) {
 
 // Hands a locked buffer to the renderer, the screen effects and the 2D layer.
 void setTargets(const QVidBuffer& b) {
-  if (qRndrSetTarget) qRndrSetTarget(b.pixels, nullptr, 0, b.pitch);
-  if (qRndrSetEffectTarget) qRndrSetEffectTarget(b.pixels, b.width, b.height, b.pitch);
-  if (qTwoDSetEffectTarget) qTwoDSetEffectTarget(b.pixels, b.width, b.height, b.pitch);
+  if (g_render_targets.set_target) g_render_targets.set_target(b.pixels, nullptr, 0, b.pitch);
+  if (g_render_targets.set_effect_target) g_render_targets.set_effect_target(b.pixels, b.width, b.height, b.pitch);
+  if (g_twod_targets.set_effect_target) g_twod_targets.set_effect_target(b.pixels, b.width, b.height, b.pitch);
 }
 
 void fillTable() {
@@ -249,8 +252,20 @@ void useColor(const float color[3]) {
 
 // ---- Start-up and device choice ----
 
+void qVidSetRenderTargetOps(const QVidRenderTargetOps* ops) {
+  QVID_LOCK();
+  g_render_targets = ops ? *ops : QVidRenderTargetOps{};
+}
+
+void qVidSetTwoDTargetOps(const QVidTwoDTargetOps* ops) {
+  QVID_LOCK();
+  g_twod_targets = ops ? *ops : QVidTwoDTargetOps{};
+}
+
 int qVidInitState() {
   QVID_LOCK();
+  static const QUtlVideoOps kBelow = {[] { return static_cast<int>(qVidHardwareMode); }, qVidGetDriverCount};
+  qUtlSetVideoOps(&kBelow);
   // A second reset (tests) must not strand the surfaces of the first.
   if (S.text_dc) platTextDCDelete(S.text_dc);
   if (S.ddraw) qVidReleaseDirectDraw();

@@ -132,8 +132,24 @@ extern struct QVidDriverTable QVidDriverTable;
 extern uint32_t qVidFrameCounter;  // incremented by every present; the game resets it
 extern int32_t qVidHardwareMode;   // the driver type: 0 software over DirectDraw, 1 Direct3D
 
+// ---- Where the locks hand their buffer ----
+// The renderer and the 2D library sit above this layer: each installs the
+// setters through which a lock hands it the locked buffer (copied; null, or
+// an entry left null, hands nothing).
+struct QVidRenderTargetOps {
+  int (*set_target)(uint16_t* pixels, const QVidRect* rect, int bits_per_pixel, int pitch);  // qRndrSetTarget
+  void (*set_effect_target)(uint16_t* pixels, int width, int height, int pitch);  // qRndrSetEffectTarget
+};
+void qVidSetRenderTargetOps(const QVidRenderTargetOps* ops);  // by the renderer's start-up
+struct QVidTwoDTargetOps {
+  void (*set_effect_target)(uint16_t* pixels, int width, int height, int pitch);  // qTwoDSetEffectTarget
+};
+void qVidSetTwoDTargetOps(const QVidTwoDTargetOps* ops);  // by the 2D library's start-up
+
 // ---- Start-up and device choice ----
-int qVidInitState();  // once, by the frame window's constructor; 0
+// Once, by the frame window's constructor; 0. Also installs what the modules
+// below read of the layer (qUtlSetVideoOps).
+int qVidInitState();
 int qVidEnumerateAll();  // 1, or 0 when the platform enumeration fails
 int qVidSelectDevice(int n);  // -1 software (0), else Direct3D on device n (1)
 int qVidGetDeviceCount();

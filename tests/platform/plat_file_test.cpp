@@ -1,7 +1,9 @@
 // Engine paths resolve onto the file system as they would on Windows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +71,50 @@ TEST_F(PathTest, WritingThroughAFoldedDirectoryCreatesTheFileThere) {
   EXPECT_EQ(platRename(win("data\\common\\saved.bin").c_str(), win("data\\common\\SavedGames\\s.bin").c_str()), 0);
   EXPECT_TRUE(fs::exists(root / "Data/Common/SavedGames/s.bin"));
   EXPECT_EQ(platRemove(win("data\\common\\savedgames\\S.BIN").c_str()), 0);
+}
+
+TEST_F(PathTest, OnlyARegularFileHasAModificationTime) {
+  fs::path file = root / "Data" / "Common" / "QRDR" / "Weapons.qrd";
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  int64_t seconds = -1;
+  ASSERT_EQ(platFileModTime(win("data\\common\\qrdr\\WEAPONS.QRD").c_str(), &seconds), 1);
+  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  EXPECT_NEAR(static_cast<double>(now - seconds), 400.0 * 24 * 3600, 120.0);
+  for (const std::string& other : {win("Data"), win("Data\\nothing.qrd")}) {
+    int64_t untouched = 7;
+    EXPECT_EQ(platFileModTime(other.c_str(), &untouched), 0) << other;
+    EXPECT_EQ(untouched, 7);
+  }
+}
+
+TEST(MemFile, AStreamReadsItsBytesGrowsWhenWrittenAndRefusesAWriteFarOut) {
+  PlatMemFile* m = platMemFileOpen("abc", 3, "r+");
+  ASSERT_NE(m, nullptr);
+  FILE* f = platMemFileStream(m);
+  char got[4] = {};
+  ASSERT_EQ(std::fread(got, 1, 3, f), 3u);
+  EXPECT_STREQ(got, "abc");
+  std::fputs("de", f);
+  ASSERT_EQ(std::fflush(f), 0);
+  EXPECT_EQ(std::string(platMemFileBytes(m).begin(), platMemFileBytes(m).end()), "abcde");
+  // Far past INT_MAX the write fails instead of allocating that much.
+  ASSERT_EQ(fseeko(f, static_cast<off_t>(1) << 32, SEEK_SET), 0);
+  std::fputc('x', f);
+  EXPECT_NE(std::fflush(f), 0);
+  EXPECT_EQ(platMemFileBytes(m).size(), 5u);
+  EXPECT_EQ(platMemFileFree(m), 1);
+}
+
+TEST(MemFile, AStreamClosedByItsHolderIsNotClosedAgain) {
+  PlatMemFile* m = platMemFileOpen(nullptr, 0, "w+");
+  ASSERT_NE(m, nullptr);
+  std::fputs("kept", platMemFileStream(m));
+  EXPECT_EQ(std::fclose(platMemFileStream(m)), 0);
+  EXPECT_EQ(platMemFileStream(m), nullptr);
+  EXPECT_EQ(platMemFileBytes(m).size(), 4u);
+  EXPECT_EQ(platMemFileFree(m), 0);
+  EXPECT_EQ(platMemFileFree(nullptr), 0);
+  EXPECT_EQ(platMemFileOpen(nullptr, 2, "r"), nullptr);
 }
 
 TEST(PathEdge, NullAndEmptyPathsFailCleanly) {

@@ -1,7 +1,7 @@
 // Writing image data blocks and library palettes.
 #include "qimg_block.h"
 
-#include "qImage/qImgImage.h"
+#include "qVideo/qVidImage.h"
 
 void qimgPutBlock(QUtlByteWriter& out, const QimgBlock& block) {
   out.put_u8(block.flags);

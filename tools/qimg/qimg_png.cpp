@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "qImage/qImgImage.h"
+#include "qVideo/qVidImage.h"
 
 namespace {
 

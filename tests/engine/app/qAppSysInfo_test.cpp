@@ -10,6 +10,7 @@
 #include "app/qAppSysInfo.h"
 #include "platform/plat_sysinfo.h"
 #include "platform/plat_time.h"
+#include "qUtil/qUtlRunning.h"
 
 namespace {
 
@@ -323,6 +324,21 @@ TEST_F(ProbeTest, TheRecordHoldsWhatTheProbeFound) {
   EXPECT_EQ(qAppTestCpuSignature(), 1);  // 0x633 has 0x630
   m.signature = 0x623;
   EXPECT_EQ(qAppTestCpuSignature(), 0);
+}
+
+TEST_F(ProbeTest, TheThreeDDriverFlagIsTheCountOfTheVideoLayerOnceItIsInstalled) {
+  EXPECT_EQ(qAppHas3DDriver(), 0);  // nothing installed: no video layer has looked
+  for (int count : {0, 2}) {
+    static int s_count;
+    s_count = count;
+    const QUtlVideoOps video = {nullptr, [] { return s_count; }};
+    qUtlSetVideoOps(&video);
+    QSysInfo info;
+    qAppProbeSystem(&info);
+    EXPECT_EQ((info.flags & QSYS_FLAG_3D_DRIVER) != 0, count > 0) << count;
+  }
+  qUtlSetVideoOps(nullptr);
+  EXPECT_EQ(qAppHas3DDriver(), 0);
 }
 
 TEST_F(ProbeTest, GetSystemInfoCopiesTheStartUpRecordOrHandsItOut) {

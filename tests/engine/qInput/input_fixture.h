@@ -44,7 +44,6 @@ class InputTest : public ::testing::Test {
   }
   void TearDown() override {
     qInShutdown();
-    qInMouseSetArea(0, 0);  // the next start takes the window's size again
     qInDestroyCommandMap();
     qAppFreeSettings();
     platDIScriptReset();

@@ -102,6 +102,20 @@ TEST_F(MouseTest, TheMouseTakesTheWindowSizeAndAShutDownMouseIsNotRead) {
   EXPECT_EQ(qInGetMouseState()->dx, 13);
 }
 
+TEST_F(MouseTest, AShutdownPutsTheModuleBackAsItStarts) {
+  qInMouseSetArea(100, 50);
+  qInMouseCentre();
+  qInMouseSetCoopLevel(9);
+  ASSERT_EQ(qInShutdown(), 0);
+  EXPECT_EQ(qInIsReady(), 0);
+  EXPECT_EQ(qInGetMouseState()->x, 0);
+  EXPECT_EQ(qInMouseSetCoopLevel(5), PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_FOREGROUND);
+  // The next start takes the window's size again, not the area set before.
+  ASSERT_EQ(qInInit(window, nullptr), 0);
+  EXPECT_EQ(qInGetMouseState()->x, 320);
+  EXPECT_EQ(qInGetMouseState()->y, 240);
+}
+
 TEST_F(InputTest, WithoutAJoystickItsCallsAnswerNothing) {
   EXPECT_EQ(qInJoyPresent(), 0);
   EXPECT_EQ(qInJoyPoll(1), nullptr);

@@ -13,23 +13,33 @@
 #include "platform/plat_text.h"
 #include "platform/plat_window.h"
 #include "qError/qError.h"
+#include "qUtil/qUtlRunning.h"
 #include "qVideo/qVidInternal.h"
 #include "qVideo/qVideo.h"
 
 // Reports are echoed so the reporter's text can be read back.
 static const int g_verbose_errors = (setenv("KELVO_ERRORS", "1", 1), 0);
 
-// The 2D layer's effect target, recorded as the locks hand it over.
-static uint16_t* g_effect_pixels = nullptr;
-static int g_effect_width = 0, g_effect_height = 0, g_effect_pitch = 0;
-void qTwoDSetEffectTarget(uint16_t* pixels, int width, int height, int pitch) {
-  g_effect_pixels = pixels;
-  g_effect_width = width;
-  g_effect_height = height;
-  g_effect_pitch = pitch;
-}
-
 namespace {
+
+// The buffers the locks hand over, as the renderer and the 2D layer would
+// receive them through the setters they install.
+struct HandedTarget {
+  uint16_t* pixels = nullptr;
+  int width = 0, height = 0, pitch = 0;
+};
+HandedTarget g_render_target, g_render_effect, g_twod_effect;
+
+const QVidRenderTargetOps kRecordRenderTargets = {
+    [](uint16_t* pixels, const QVidRect*, int, int pitch) {
+      g_render_target = {pixels, 0, 0, pitch};
+      return 0;
+    },
+    [](uint16_t* pixels, int width, int height, int pitch) { g_render_effect = {pixels, width, height, pitch}; },
+};
+const QVidTwoDTargetOps kRecordTwoDTargets = {
+    [](uint16_t* pixels, int width, int height, int pitch) { g_twod_effect = {pixels, width, height, pitch}; },
+};
 
 PlatD3DDeviceInfo usableDriver(const char* name) {
   PlatD3DDeviceInfo d;
@@ -60,8 +70,13 @@ class VideoTest : public ::testing::Test {
     platDDResetCounters();
     window = platWindowCreate("video test", 640, 480, platDefWindowProc, nullptr);
     ASSERT_NE(window, nullptr);
+    g_render_target = g_render_effect = g_twod_effect = {};
+    qVidSetRenderTargetOps(&kRecordRenderTargets);
+    qVidSetTwoDTargetOps(&kRecordTwoDTargets);
   }
   void TearDown() override {
+    qVidSetRenderTargetOps(nullptr);
+    qVidSetTwoDTargetOps(nullptr);
     qVidClose();
     platDDResetConfig();
     platShutdown();
@@ -282,6 +297,21 @@ TEST_F(VideoTest, SelectingTheSoftwareDriverOrABadDeviceLeavesNoDirect3DDriver) 
   EXPECT_EQ(open(QVID_640x480x16), 0);  // the default display driver still opens
 }
 
+TEST_F(VideoTest, TheModulesBelowReadTheDriverTypeAndCountTheLayerInstalls) {
+  qUtlSetVideoOps(nullptr);
+  init();
+  const QUtlVideoOps* video = qUtlGetVideoOps();
+  ASSERT_NE(video->driver_type, nullptr);
+  ASSERT_NE(video->driver_count, nullptr);
+  EXPECT_EQ(video->driver_count(), qVidGetDriverCount());
+  EXPECT_GT(video->driver_count(), 0);
+  EXPECT_EQ(qVidSelectDevice(0), 1);
+  EXPECT_EQ(video->driver_type(), 1);
+  qVidSetDriverType(2);
+  EXPECT_EQ(video->driver_type(), 2);
+  qVidSetDriverType(0);
+}
+
 TEST_F(VideoTest, AFailedEnumerationIsReportedAndKeepsNoDevices) {
   platDDSetConfig(platDDDefaultConfig());
   platDDInjectFault(PlatDDOp::Enumerate, DDERR_GENERIC, 1);
@@ -364,9 +394,14 @@ TEST_F(VideoTest, ASecondLockOrUnlockChangesNothingAndTheLockHandsOverItsBuffer)
   platDDResetCounters();
   ASSERT_EQ(qVidLockRender(), 0);
   EXPECT_EQ(qVidIsRenderLocked(), 1);
-  EXPECT_EQ(g_effect_pixels, qVidGetRenderPixels());
-  EXPECT_EQ(g_effect_width, 800);
-  EXPECT_EQ(g_effect_pitch, 1600);
+  for (const HandedTarget* t : {&g_render_target, &g_render_effect, &g_twod_effect}) {
+    EXPECT_EQ(t->pixels, qVidGetRenderPixels());
+    EXPECT_EQ(t->pitch, 1600);
+  }
+  for (const HandedTarget* t : {&g_render_effect, &g_twod_effect}) {
+    EXPECT_EQ(t->width, 800);
+    EXPECT_EQ(t->height, 600);
+  }
   EXPECT_EQ(qVidLockRender(), 0);
   EXPECT_EQ(platDDCallCount(PlatDDOp::Lock), 1);
   EXPECT_EQ(qVidUnlockRender(), 0);
@@ -375,7 +410,8 @@ TEST_F(VideoTest, ASecondLockOrUnlockChangesNothingAndTheLockHandsOverItsBuffer)
   // Software back buffer outside the doubled modes: not locked, pointer from the mode set.
   EXPECT_EQ(qVidLockBack(), 0);
   EXPECT_EQ(platDDCallCount(PlatDDOp::Lock), 1);
-  EXPECT_EQ(g_effect_pixels, qVidGetBackPixels());
+  EXPECT_EQ(g_render_target.pixels, qVidGetBackPixels());
+  EXPECT_EQ(g_twod_effect.pixels, qVidGetBackPixels());
 }
 
 TEST_F(VideoTest, ALostSurfaceIsRestoredAndTheLockRetried) {

@@ -1,0 +1,9 @@
+// Effects and animation: effect instances, compiled animations and their
+// runner, triggers and saved activations.
+#pragma once
+
+// Among the engine module initialisers: clears the effect and animation
+// state; 0.
+int qEffInit();
+// In the engine shutdown; 0.
+int qEffShutdown();

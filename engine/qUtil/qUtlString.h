@@ -1,0 +1,8 @@
+// The one bounded string copy.
+#pragma once
+#include <cstddef>
+
+// Copies src (null: an empty text) into dest, cut to dest_size - 1
+// characters and always terminated, as OpenBSD's strlcpy. 1 when the whole
+// text fit, 0 when it was cut; with dest_size 0 nothing is written (0).
+int qUtlStringCopy(char* dest, const char* src, size_t dest_size);
