@@ -1,6 +1,7 @@
 // DirectDraw stand-in: memory surfaces, blits, fills, flips, fault injection,
 // and the presenter that shows the primary in the SDL window.
 #include "platform/plat_ddraw.h"
+#include "platform/plat_ddraw_surface.h"
 
 #include <SDL.h>
 
@@ -22,24 +23,6 @@ struct PlatDDraw {
   int mode_height = 0;
 };
 
-struct PlatDDSurface {
-  PlatDDraw* dd = nullptr;
-  uint32_t flags = 0;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;  // bytes
-  std::vector<uint16_t> memory;  // sized once: the address never moves
-  PlatDDPlacement placement = PlatDDPlacement::System;
-  PlatDDPixelFormat format;
-  uint16_t color_key = 0;
-  bool lost = false;
-  bool locked = false;
-  int page_locks = 0;
-  PlatDDSurface* back = nullptr;  // attached back surface of a flip primary
-  bool attached = false;          // this is a flip chain's back surface
-  PlatWindow* window = nullptr;
-};
-
 namespace {
 
 std::recursive_mutex g_lock;
@@ -56,12 +39,7 @@ const PlatDDConfig& config() {
   return g_config;
 }
 
-// Counts the call and hands out an injected failure when one is due.
-int32_t enter(PlatDDOp op, PlatDDSurface* surface = nullptr) {
-  int32_t r = g_faults.Enter(op);
-  if (r == DDERR_SURFACELOST && surface) surface->lost = true;
-  return r;
-}
+int32_t enter(PlatDDOp op, PlatDDSurface* surface = nullptr) { return platDDEnter(op, surface); }
 
 PlatDDPixelFormat screenFormat() {
   const PlatDDConfig& c = config();
@@ -91,6 +69,16 @@ PlatDDSurface* newSurface(PlatDDraw* dd, uint32_t flags, int width, int height, 
   s->placement = placement == PlatDDPlacement::Default ? PlatDDPlacement::Video : placement;
   s->format = screenFormat();
   return s;
+}
+
+bool validFormat(const PlatDDPixelFormat& f) {
+  uint32_t masks[] = {f.red_mask, f.green_mask, f.blue_mask, f.alpha_mask};
+  uint32_t seen = 0;
+  for (uint32_t m : masks) {
+    if ((m & ~0xFFFFu) || (m & seen)) return false;
+    seen |= m;
+  }
+  return f.bits == 16;
 }
 
 uint16_t* row(PlatDDSurface* s, int y) { return s->memory.data() + static_cast<size_t>(y) * (s->pitch / 2); }
@@ -133,6 +121,15 @@ uint32_t envMegabytes() {
 }
 
 }  // namespace
+
+std::recursive_mutex& platDDMutex() { return g_lock; }
+
+// Counts the call and hands out an injected failure when one is due.
+int32_t platDDEnter(PlatDDOp op, PlatDDSurface* surface) {
+  int32_t r = g_faults.Enter(op);
+  if (r == DDERR_SURFACELOST && surface) surface->lost = true;
+  return r;
+}
 
 const char* platDDResultName(int32_t result) {
   switch (result) {
@@ -276,6 +273,19 @@ int32_t platDDGetAvailableVidMem(PlatDDraw* dd, uint32_t caps, uint32_t* total, 
   return DD_OK;
 }
 
+bool platDDFindD3DDevice(const PlatDDraw* dd, const uint8_t* guid, PlatD3DDeviceInfo* out) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  const PlatDDAdapterInfo* a = adapterOf(dd);
+  if (!a) return false;
+  for (const PlatD3DDeviceInfo& d : a->d3d_devices) {
+    if (!guid || std::memcmp(d.guid, guid, 16) == 0) {
+      if (out) *out = d;
+      return true;
+    }
+  }
+  return false;
+}
+
 int32_t platDDEnumD3DDevices(PlatDDraw* dd, PlatD3DEnumCallback callback, void* context) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   if (int32_t r = enter(PlatDDOp::EnumD3D)) return r;
@@ -356,7 +366,10 @@ int32_t platDDCreateSurface(PlatDDraw* dd, const PlatDDSurfaceDesc& desc, PlatDD
   }
   if (w <= 0 || h <= 0) return DDERR_INVALIDPARAMS;
   if (w > 4096 || h > 4096) return DDERR_TOOBIGSIZE;
+  if ((desc.flags & PLAT_DDSD_PIXELFORMAT) && !validFormat(desc.format)) return DDERR_INVALIDPIXELFORMAT;
   PlatDDSurface* s = newSurface(dd, desc.flags, w, h, desc.placement);
+  if (desc.flags & PLAT_DDSD_PIXELFORMAT) s->format = desc.format;
+  if (desc.flags & PLAT_DDSD_ZBUFFER) s->format = PlatDDPixelFormat{};
   if (desc.flags & PLAT_DDSD_COLORKEY) s->color_key = desc.color_key;
   if ((desc.flags & PLAT_DDSD_PRIMARY) && (desc.flags & PLAT_DDSD_FLIP)) {
     s->back = newSurface(dd, desc.flags & ~(PLAT_DDSD_PRIMARY | PLAT_DDSD_FLIP), w, h, desc.placement);
@@ -376,8 +389,25 @@ int32_t platDDGetAttachedBack(PlatDDSurface* primary, PlatDDSurface** out) {
 void platDDSurfaceRelease(PlatDDSurface* s) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   if (!s || s->attached) return;  // the chain's back goes with its primary
+  for (PlatDDSurface* t : {s, s->back}) {
+    if (!t) continue;
+    if (t->zbuffer) t->zbuffer->z_owner = nullptr;
+    if (t->z_owner) t->z_owner->zbuffer = nullptr;
+  }
   delete s->back;
   delete s;
+}
+
+int32_t platDDSurfaceAddAttached(PlatDDSurface* target, PlatDDSurface* z) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (!target || !z) return DDERR_INVALIDPARAMS;
+  if (int32_t r = enter(PlatDDOp::AddAttached, target)) return r;
+  if (!(z->flags & PLAT_DDSD_ZBUFFER) || (target->flags & PLAT_DDSD_ZBUFFER)) return DDERR_CANNOTATTACHSURFACE;
+  if (target->zbuffer || z->z_owner) return DDERR_SURFACEALREADYATTACHED;
+  if (z->width != target->width || z->height != target->height) return DDERR_INVALIDPARAMS;
+  target->zbuffer = z;
+  z->z_owner = target;
+  return DD_OK;
 }
 
 int32_t platDDSurfaceLock(PlatDDSurface* s, PlatDDLocked* out) {

@@ -99,6 +99,15 @@ const char* platDDResultName(int32_t result);
 
 // ---- Configuration: the one adapter and the screen, overridable by tests ----
 
+// A depth-buffer format a 3D device offers (flags DDPF_ZBUFFER, with
+// DDPF_STENCILBUFFER when part of it is stencil).
+inline constexpr uint32_t DDPF_ZBUFFER = 0x00000400;
+inline constexpr uint32_t DDPF_STENCILBUFFER = 0x00004000;
+struct PlatDDZFormat {
+  uint32_t flags = DDPF_ZBUFFER;
+  int bits = 16;
+};
+
 // One Direct3D device that an adapter reports (the hardware description part
 // the video layer decides on).
 struct PlatD3DDeviceInfo {
@@ -110,6 +119,9 @@ struct PlatD3DDeviceInfo {
   uint32_t depth_bit_depths = 0x400;   // DDBD_16 = 0x400, DDBD_24 = 0x200, DDBD_32 = 0x100
   uint32_t max_texture_width = 1024;   // 0 means "not reported"
   uint32_t max_texture_height = 1024;
+  uint32_t dev_caps = 0;      // D3DDEVCAPS_... of plat_d3d.h
+  uint32_t texture_caps = 0;  // D3DPTEXTURECAPS_... (power of two, square only)
+  std::vector<PlatDDZFormat> z_formats{PlatDDZFormat{}};  // in the order they are offered
 };
 
 struct PlatDDAdapterInfo {
@@ -144,6 +156,10 @@ void platDDResetConfig();
 enum class PlatDDOp {
   Enumerate, Create, GetCaps, GetVidMem, EnumD3D, Cooperative, SetDisplayMode,
   CreateSurface, Lock, Unlock, Restore, Blt, ColorFill, DepthFill, Flip, PageLock, PageUnlock,
+  AddAttached,
+  // The 3D device (plat_d3d.h).
+  D3DCreate, D3DEnumZFormats, D3DCreateDevice, D3DGetCaps, D3DSetViewport, D3DRenderState, D3DLightState,
+  D3DSetTexture, D3DBeginScene, D3DEndScene, D3DDraw, D3DGetTexture, D3DTextureLoad,
   Count
 };
 // The next `times` calls of `op` fail with `result`. DDERR_SURFACELOST also
@@ -200,19 +216,25 @@ inline constexpr uint32_t PLAT_DDSD_OFFSCREEN = 0x0004;
 inline constexpr uint32_t PLAT_DDSD_3DDEVICE = 0x0008;
 inline constexpr uint32_t PLAT_DDSD_ZBUFFER = 0x0010;
 inline constexpr uint32_t PLAT_DDSD_COLORKEY = 0x0020;  // source colour key given
+inline constexpr uint32_t PLAT_DDSD_TEXTURE = 0x0040;   // a texture surface of the 3D device
+inline constexpr uint32_t PLAT_DDSD_PIXELFORMAT = 0x0080;  // `format` given (else the screen's)
 enum class PlatDDPlacement { Default, System, Video, NonLocal };
 
+struct PlatDDPixelFormat {
+  int bits = 16;
+  uint32_t red_mask = 0, green_mask = 0, blue_mask = 0;
+  uint32_t alpha_mask = 0;
+};
+
+// Every surface is 16 bits a pixel: a format of another size, or with masks
+// that overlap, is refused with DDERR_INVALIDPIXELFORMAT.
 struct PlatDDSurfaceDesc {
   uint32_t flags = 0;
   int width = 0;   // ignored for the primary
   int height = 0;
   PlatDDPlacement placement = PlatDDPlacement::Default;
   uint16_t color_key = 0;
-};
-
-struct PlatDDPixelFormat {
-  int bits = 16;
-  uint32_t red_mask = 0, green_mask = 0, blue_mask = 0;
+  PlatDDPixelFormat format;  // with PLAT_DDSD_PIXELFORMAT
 };
 
 struct PlatDDLocked {
@@ -230,7 +252,12 @@ int32_t platDDCreateSurface(PlatDDraw* dd, const PlatDDSurfaceDesc& desc, PlatDD
 // The back surface attached to a flip-chain primary (not a new reference).
 int32_t platDDGetAttachedBack(PlatDDSurface* primary, PlatDDSurface** out);
 // Releases a surface; a flip primary takes its attached back surface with it.
+// A depth surface leaves its target; release a 3D device and the textures of
+// a surface before the surface itself.
 void platDDSurfaceRelease(PlatDDSurface* surface);
+// Attaches a depth surface (PLAT_DDSD_ZBUFFER, the target's size) to a render
+// target, where the 3D device finds it.
+int32_t platDDSurfaceAddAttached(PlatDDSurface* target, PlatDDSurface* zbuffer);
 int32_t platDDSurfaceLock(PlatDDSurface* surface, PlatDDLocked* out);
 int32_t platDDSurfaceUnlock(PlatDDSurface* surface);
 // Restores a lost surface (its memory stays where it was; the contents are not kept).

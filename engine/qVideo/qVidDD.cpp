@@ -14,24 +14,6 @@ namespace {
 
 QVidState& S = qVidState;
 
-// A lost surface is restored and the call repeated while the restore works;
-// a busy blitter is waited for. Both are bounded so a surface that is lost
-// again at once cannot hang the frame.
-constexpr int kMaxRetries = 16;
-
-template <class Call>
-int32_t withRetry(PlatDDSurface* restore, Call call) {
-  int32_t r = call();
-  for (int i = 0; i < kMaxRetries && (r == DDERR_SURFACELOST || r == DDERR_WASSTILLDRAWING); ++i) {
-    if (r == DDERR_SURFACELOST) {
-      int32_t rr = platDDSurfaceRestore(restore);
-      if (rr != DD_OK) return rr;
-    }
-    r = call();
-  }
-  return r;
-}
-
 const PlatDDRect* toPlat(const QVidRect* r) { return reinterpret_cast<const PlatDDRect*>(r); }
 static_assert(sizeof(QVidRect) == sizeof(PlatDDRect));
 
@@ -152,7 +134,7 @@ int copyBuffers(QVidBuffer& dst, QVidBuffer& src, const QVidRect* src_rect, cons
 }
 
 int fillWithRetry(PlatDDSurface* surface, const QVidRect* rect, uint32_t value, bool depth) {
-  int32_t r = withRetry(surface, [&] {
+  int32_t r = qVidRetry(surface, [&] {
     return depth ? platDDDepthFill(surface, toPlat(rect), value) : platDDColorFill(surface, toPlat(rect), value);
   });
   return r == DD_OK ? 0 : reportFail(r, __LINE__);
@@ -241,14 +223,14 @@ int qVidReportError(int32_t result, const char* file, int line) {
 }
 
 int qVidSurfaceLock(PlatDDSurface* surface, PlatDDLocked* out) {
-  int32_t r = withRetry(surface, [&] { return platDDSurfaceLock(surface, out); });
+  int32_t r = qVidRetry(surface, [&] { return platDDSurfaceLock(surface, out); });
   if (r == DD_OK) return 0;
   reportFail(r, __LINE__);
   return QVID_ERR_DIRECTX;
 }
 
 int qVidSurfaceUnlock(PlatDDSurface* surface) {
-  int32_t r = withRetry(surface, [&] { return platDDSurfaceUnlock(surface); });
+  int32_t r = qVidRetry(surface, [&] { return platDDSurfaceUnlock(surface); });
   if (r == DD_OK) return 0;
   reportFail(r, __LINE__);
   return QVID_ERR_DIRECTX;
@@ -263,7 +245,9 @@ int qVidCreateDirectDraw() {
 }
 
 void qVidReleaseSurfaces() {
-  S.default_texture = nullptr;
+  // The device draws into the render surface: it goes first. Textures are
+  // surfaces of their own and outlive a mode change.
+  qVidReleaseDevice();
   S.clipper = 0;
   if (S.depth) {
     platDDSurfaceRelease(S.depth);
@@ -276,6 +260,8 @@ void qVidReleaseSurfaces() {
 }
 
 void qVidReleaseDirectDraw() {
+  qVidTextureDestroy(S.default_texture);
+  S.default_texture = nullptr;
   qVidReleaseSurfaces();
   if (S.ddraw) {
     platDDRestoreDisplayMode(S.ddraw);
@@ -294,7 +280,6 @@ int qVidCloseDD() {
     platTextDCDelete(S.text_dc);
     S.text_dc = nullptr;
   }
-  S.default_texture = nullptr;
   qVidReleaseDirectDraw();
   return 0;
 }
@@ -365,7 +350,7 @@ int qVidPresentDD(const QVidRect* src, const QVidRect* dst, int wait, int keep) 
   int32_t r;
   if (S.pixel_doubled || !S.swap_mode) {
     // Doubled modes were stretched by the render-to-back copy already.
-    r = withRetry(S.primary.surface,
+    r = qVidRetry(S.primary.surface,
                   [&] { return platDDBlt(S.primary.surface, toPlat(dst), S.back.surface, toPlat(src), flags); });
     if (r != DD_OK) {
       reportFail(r, __LINE__);
@@ -379,7 +364,7 @@ int qVidPresentDD(const QVidRect* src, const QVidRect* dst, int wait, int keep) 
     return QVID_ERR_DIRECTX;
   }
   S.back.page_locked = 1;
-  r = withRetry(S.primary.surface, [&] {
+  r = qVidRetry(S.primary.surface, [&] {
     return platDDBlt(S.primary.surface, toPlat(dst), S.back.surface, toPlat(src), PLAT_DDBLT_ASYNC);
   });
   if (r != DD_OK) {

@@ -2,9 +2,10 @@
 #pragma once
 #include <mutex>
 
+#include "platform/plat_d3d.h"
+#include "platform/plat_ddraw.h"
 #include "qVideo/qVideo.h"
 
-struct PlatDDraw;
 struct PlatFont;
 
 struct QVidDriverOps {
@@ -18,6 +19,51 @@ struct QVidDriverOps {
   int (*clear)(const QVidRect* rect, QVidBuffer* buffer);
   int (*clear_depth)(const QVidRect* rect);
   void (*apply_fog_color)();
+};
+
+// Sizes of the Direct3D driver's polygon store. A polygon never has more
+// vertices than the scratch polygon and the queue entries hold; the model
+// clipper keeps within it. The queue sizes are in the full-queue messages.
+enum : int32_t {
+  QVID_MAX_POLY_VERTICES = 64,
+  QVID_MAX_TRANSPARENT_POLYS = 384,
+  QVID_MAX_OVERWRITE_POLYS = 384,
+};
+
+// Kinds of overwrite entries: the routine that queued an opaque polygon.
+enum : int32_t {
+  QVID_KIND_TRANSLUCENT = 0,
+  QVID_KIND_FLAT = 1,
+  QVID_KIND_GOURAUD = 2,
+  QVID_KIND_LIT = 3,
+  QVID_KIND_TEXTURED = 4,
+  QVID_KIND_TEXTURED_LIT = 5,
+  QVID_KIND_TEXTURED_COLOR_LIT = 6,
+};
+
+// One queued polygon, built as the device draws it (the kind is only read
+// in the overwrite queue).
+struct QVidQueuedPoly {
+  int32_t kind;
+  int32_t count;
+  QVidTexture* texture;
+  int32_t depth_key;  // the caller's; no flush reads it
+  PlatD3DTLVertex v[QVID_MAX_POLY_VERTICES];
+};
+
+// Device states as last sent, so a state goes to the device only when it
+// changes. -1 (NaN for the floats) is unknown: the next set always goes through.
+struct QVidD3DCache {
+  int32_t shade_mode;
+  int32_t alpha_blend;
+  int32_t z_write;
+  int32_t texture_blend;
+  int32_t address_u;
+  int32_t address_v;
+  int32_t fog_enable;
+  int32_t fog_mode;
+  float fog_start;
+  float fog_end;
 };
 
 struct QVidState {
@@ -59,8 +105,20 @@ struct QVidState {
   PlatDDraw* ddraw;
   PlatDDSurface* depth;
   int32_t clipper;  // 1 while the primary is tied to the window
-  int32_t fog_mode_cache;
   QVidTexture* default_texture;
+  // The Direct3D driver.
+  PlatD3D* d3d;
+  PlatD3DDevice* device;
+  PlatD3DDeviceDesc hw_desc;         // of the device, read at its creation
+  PlatD3DDeviceDesc emulation_desc;
+  QVidD3DCache cache;
+  PlatD3DTLVertex scratch[QVID_MAX_POLY_VERTICES];
+  QVidQueuedPoly transparent[QVID_MAX_TRANSPARENT_POLYS];
+  int32_t transparent_count;
+  QVidQueuedPoly overwrite[QVID_MAX_OVERWRITE_POLYS];
+  int32_t overwrite_count;
+  PlatD3DTLVertex tint[4];
+  int32_t tint_pending;
 };
 
 extern QVidState qVidState;
@@ -88,34 +146,38 @@ int qVidSurfaceLock(PlatDDSurface* surface, struct PlatDDLocked* out);
 int qVidSurfaceUnlock(PlatDDSurface* surface);
 uint32_t qVidSettingValue(const char* name);  // 0 when missing
 
-// Direct3D driver routines (stand-ins in qVidPending.cpp).
-int qVidCreateDevice();
+// A lost surface is restored and the call repeated while the restore works;
+// a busy blitter is waited for. Both are bounded so a surface that is lost
+// again at once cannot hang the frame.
+inline constexpr int kQVidMaxRetries = 16;
+template <class Call>
+int32_t qVidRetry(PlatDDSurface* restore, Call call) {
+  int32_t r = call();
+  for (int i = 0; i < kQVidMaxRetries && (r == DDERR_SURFACELOST || r == DDERR_WASSTILLDRAWING); ++i) {
+    if (r == DDERR_SURFACELOST) {
+      int32_t rr = platDDSurfaceRestore(restore);
+      if (rr != DD_OK) return rr;
+    }
+    r = call();
+  }
+  return r;
+}
+
+// Direct3D driver routines (qVidD3D.cpp).
+int qVidCreateDevice();   // by the set-mode routine for driver type 1
+void qVidReleaseDevice();  // with the surfaces, before them
 int qVidPresentD3D(const QVidRect* src, const QVidRect* dst, int wait, int keep);
 void qVidApplyFogColor();
-void qVidResetTint();
+void qVidResetTint();  // by qVidOpen: no fog on the quad, nothing pending
+int qVidBeginSceneD3D();
+int qVidEndSceneD3D();
+
+// Hardware textures (qVidTexture.cpp).
 extern const uint16_t qVidDefaultTexturePixels[64];
-QVidTexture* qVidUploadTexture(const char* name, QImgImage* image, int alpha, int clamp_u, int clamp_v);
-int qVidTextureLock(QVidTexture* t, uint16_t** pixels, int* pitch);
-int qVidTextureUnlock(QVidTexture* t);
-int qVidTextureReleasePalette(void* palette_holder);
-int qVidTextureReload(QVidTexture* t, QImgImage* image);
-int qVidTextureFree(QVidTexture* t);
-void qVidSetFogEnable(int on);
-void qVidSetFogStart(float start);
-void qVidSetFogEnd(float end);
-void qVidSetFog(float start, float end);
-void qVidDrawPolyFlat(const void* v, uint32_t color, int alpha, int count, float depth_key, int overwrite);
-void qVidDrawPolyGouraud(const void* v, const uint32_t* colors, int alpha, int count, float depth_key, int overwrite);
-void qVidDrawPolyLit(const void* v, const void* ignored, uint32_t color, const float* k, const float* intensities,
-                     const float* fog, int alpha, int count, float depth_key, int overwrite);
-void qVidDrawPolyTextured(const void* v, const void* uvs, int count, QVidTexture* t, float depth_key, float alpha,
-                          int overwrite);
-void qVidDrawPolyTexturedLit(const void* v, const void* uvs, const float* k, const float* intensities,
-                             const float* fog, int count, QVidTexture* t, float depth_key, float alpha, int overwrite);
-void qVidDrawPolyTexturedColorLit(const void* v, const void* uvs, const float* k, const float* intensities,
-                                  const float* fog, int count, QVidTexture* t, float depth_key, float alpha,
-                                  int overwrite);
-void qVidDrawPoint(const void* vertex, uint32_t color);
-void qVidFlushTransparent();
-void qVidFlushOverwrite();
-void qVidDrawTint();
+int qVidTextureCopyPixels(PlatDDSurface* surface, const QImgImage* image, int alpha);
+// Writes the image in the format of the alpha textures: 4-4-4-4 with a mask,
+// else 1-5-5-5; pitch in bytes.
+void qVidConvertAlphaPixels(uint16_t* destination, const QImgImage* image, int pitch);
+// Frees any texture, the default one too (the layer's own release).
+void qVidTextureDestroy(QVidTexture* t);
+

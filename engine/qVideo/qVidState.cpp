@@ -276,7 +276,7 @@ int qVidInitState() {
   S.full_screen = 1;
   S.dither_request = -1;
   S.fill_mode_request = -1;
-  S.fog_mode_cache = 0;
+  S.cache.fog_mode = 0;
   qVidModelLightingValue = 0.02f;
   qVidSetPixelFormat(0, 0, 0, 0, 0, 0);
   qVidSetDriver(0, 1);

@@ -12,8 +12,8 @@
 
 struct PlatWindow;
 struct PlatDDSurface;
+struct PlatD3DTexture;
 struct PlatTextDC;
-struct QVidTexture;
 
 // Results of the layer's calls.
 enum : int32_t {
@@ -83,8 +83,30 @@ struct QVidDevice {
   QVidD3DDriver drivers[QVID_MAX_DRIVERS];
 };
 
-// The one table of video routines, in the order callers rely on. The vertex
-// arguments of the Direct3D routines are that driver's own vertex records.
+// Texture coordinates of the hardware polygon routines.
+struct QVidUV {
+  float u, v;
+};
+
+// A hardware texture: the system-memory copy the program writes into, the
+// video-memory copy the device draws from (loaded from the first), and how
+// it is drawn. The upload's default texture stands in for any that cannot
+// be made.
+enum : int32_t { QVID_BLEND_DECAL = 1, QVID_BLEND_MODULATE_ALPHA = 4, QVID_BLEND_DECAL_MASK = 5 };
+enum : int32_t { QVID_ADDRESS_WRAP = 1, QVID_ADDRESS_CLAMP = 3 };
+struct QVidTexture {
+  PlatDDSurface* system_surface;
+  PlatDDSurface* video_surface;
+  PlatD3DTexture* texture;  // of the video surface: what the polygon routines set
+  void* palette;            // always none: palettes are refused
+  int32_t blend;            // decal (opaque), modulate-alpha (4-4-4-4 with a mask), decal-mask (1-5-5-5 keyed)
+  int32_t address_u;        // wrap or clamp
+  int32_t address_v;
+};
+
+// The one table of video routines, in the order callers rely on. The
+// polygon routines take screen vertices (x, y and z = the reciprocal depth,
+// larger nearer) and, last, the caller's depth key and the overwrite flag.
 struct QVidDriverTable {
   int (*copy_render_to_back)(const QVidRect* src, const QVidRect* dst);
   int (*copy_back_to_render)(const QVidRect* src, const QVidRect* dst);
@@ -92,7 +114,7 @@ struct QVidDriverTable {
   QVidTexture* (*upload_texture)(const char* name, QImgImage* image, int alpha, int clamp_u, int clamp_v);
   int (*texture_lock)(QVidTexture* t, uint16_t** pixels, int* pitch);
   int (*texture_unlock)(QVidTexture* t);
-  int (*texture_release_palette)(void* palette_holder);
+  int (*texture_release_palette)(QVidTexture* t);
   int (*texture_reload)(QVidTexture* t, QImgImage* image);
   int (*texture_free)(QVidTexture* t);
   void (*empty)();
@@ -107,21 +129,22 @@ struct QVidDriverTable {
   void (*set_fog_start)(float start);
   void (*set_fog_end)(float end);
   void (*set_fog)(float start, float end);
-  void (*draw_poly_flat)(const void* vertices, uint32_t color, int alpha, int count, float depth_key, int overwrite);
-  void (*draw_poly_gouraud)(const void* vertices, const uint32_t* colors, int alpha, int count, float depth_key,
+  void (*draw_poly_flat)(const Vec3* vertices, uint32_t color, int alpha, int count, int32_t depth_key,
+                         int overwrite);
+  void (*draw_poly_gouraud)(const Vec3* vertices, const uint32_t* colors, int alpha, int count, int32_t depth_key,
                             int overwrite);
-  void (*draw_poly_lit)(const void* vertices, const void* ignored, uint32_t color, const float* k,
-                        const float* intensities, const float* fog, int alpha, int count, float depth_key,
+  void (*draw_poly_lit)(const Vec3* vertices, uint32_t ignored, float r, float g, float b, const float* k,
+                        const float* intensities, const float* fog, int alpha, int count, int32_t depth_key,
                         int overwrite);
-  void (*draw_poly_textured)(const void* vertices, const void* uvs, int count, QVidTexture* texture, float depth_key,
-                             float alpha, int overwrite);
-  void (*draw_poly_textured_lit)(const void* vertices, const void* uvs, const float* k, const float* intensities,
-                                 const float* fog, int count, QVidTexture* texture, float depth_key, float alpha,
+  void (*draw_poly_textured)(const Vec3* vertices, const QVidUV* uvs, int count, QVidTexture* texture,
+                             int32_t depth_key, float alpha, int overwrite);
+  void (*draw_poly_textured_lit)(const Vec3* vertices, const QVidUV* uvs, const float* k, const float* intensities,
+                                 const float* fog, int count, QVidTexture* texture, int32_t depth_key, float alpha,
                                  int overwrite);
-  void (*draw_poly_textured_color_lit)(const void* vertices, const void* uvs, const float* k,
+  void (*draw_poly_textured_color_lit)(const Vec3* vertices, const QVidUV* uvs, const float* k,
                                        const float* intensities, const float* fog, int count, QVidTexture* texture,
-                                       float depth_key, float alpha, int overwrite);
-  void (*draw_point)(const void* vertex, uint32_t color);
+                                       int32_t depth_key, float alpha, int overwrite);
+  void (*draw_point)(const Vec3* vertex, uint32_t color);
   void (*flush_transparent)();
   void (*flush_overwrite)();
   void (*draw_tint)();
@@ -234,9 +257,68 @@ void qVidFreeImage(QImgImage* image);
 int qVidLoadPalette(const char* file);
 int qVidSetPalette(const uint8_t* entries);
 
-// ---- Scene brackets of the Direct3D driver ----
+// ---- The Direct3D driver (hardware path only: callers test qVidHardwareMode) ----
+// One scene at a time: a second begin does nothing, and one end closes it.
 int qVidBeginScene();
 int qVidEndScene();
+// Fog of the device. The fog that shows is each polygon's own fog amounts.
+void qVidSetFogEnable(int on);
+void qVidSetFogStart(float start);
+void qVidSetFogEnd(float end);
+void qVidSetFog(float start, float end);  // on, with the fog colour, start and end
+// Polygons of 3 to 64 vertices, drawn at once when opaque, else queued for
+// the flushes; overwrite polygons wait for qVidFlushOverwrite, which draws
+// them over everything. Colours are packed screen pixels; flat and Gouraud
+// alphas are 0..255, textured alphas 0..1; k dims (0 none, 1 black),
+// intensities light (times the light colour) and fog amounts fog (0 none,
+// 1 full) each vertex; the lit routines take null for either array.
+void qVidDrawPolyFlat(const Vec3* v, uint32_t color, int alpha, int count, int32_t depth_key, int overwrite);
+void qVidDrawPolyGouraud(const Vec3* v, const uint32_t* colors, int alpha, int count, int32_t depth_key,
+                         int overwrite);
+// r, g, b: the base colour, 0..255; the packed colour is not used. Only
+// opaque polygons (alpha 255) are drawn.
+void qVidDrawPolyLit(const Vec3* v, uint32_t ignored, float r, float g, float b, const float* k,
+                     const float* intensities, const float* fog, int alpha, int count, int32_t depth_key,
+                     int overwrite);
+void qVidDrawPolyTextured(const Vec3* v, const QVidUV* uvs, int count, QVidTexture* t, int32_t depth_key,
+                          float alpha, int overwrite);
+// k[0] dims every vertex.
+void qVidDrawPolyTexturedLit(const Vec3* v, const QVidUV* uvs, const float* k, const float* intensities,
+                             const float* fog, int count, QVidTexture* t, int32_t depth_key, float alpha,
+                             int overwrite);
+// k[i] dims vertex i.
+void qVidDrawPolyTexturedColorLit(const Vec3* v, const QVidUV* uvs, const float* k, const float* intensities,
+                                  const float* fog, int count, QVidTexture* t, int32_t depth_key, float alpha,
+                                  int overwrite);
+void qVidDrawPoint(const Vec3* v, uint32_t color);
+// After the scene's polygons: the translucent ones far to near, then the
+// overwrite ones in submission order over everything. Both queues are empty after.
+void qVidFlushTransparent();
+void qVidFlushOverwrite();
+// The screen tint: set by the renderer (rect null: the whole back buffer,
+// amount 0..1), drawn once by qVidDrawTint at the end of the scene.
+void qVidSetTint(uint32_t color, const QVidRect* rect, double amount);
+void qVidSetTintDepth(float z);
+void qVidDrawTint();
+
+// ---- Hardware textures ----
+// The texture of an image (alpha: the image's transparent flag; clamp_u,
+// clamp_v: its clamp bits), or the default texture when a rule refuses the
+// image or the device fails; the name is for the messages only.
+QVidTexture* qVidUploadTexture(const char* name, QImgImage* image, int alpha, int clamp_u, int clamp_v);
+int qVidTextureLock(QVidTexture* t, uint16_t** pixels, int* pitch);  // 1, or 0 on failure
+int qVidTextureUnlock(QVidTexture* t);                               // 1, or 0
+int qVidTextureReleasePalette(QVidTexture* t);                       // 0: there are no palettes
+// Copies the image in again when one is given (an image of another size is
+// refused), then loads the copy into the drawn texture; 1, or 0.
+int qVidTextureReload(QVidTexture* t, QImgImage* image);
+int qVidTextureFree(QVidTexture* t);  // 0; the default texture is kept
+QVidTexture* qVidGetDefaultTexture();
+int qVidPowerOfTwoBelow(int n);  // the largest power of two not above n; 1 for n <= 1
+// Installed by the image module: resamples an image in place to n x n, for
+// devices that take only square textures. Without it such images get the
+// default texture.
+void qVidSetImageResample(void (*resample)(QImgImage* image, int n));
 
 // ---- DirectDraw driver calls used by the other parts of the layer ----
 int qVidReportError(int32_t result, const char* file, int line);  // always -1

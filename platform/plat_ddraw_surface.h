@@ -1,0 +1,38 @@
+// Inside the platform layer only: the surface record and the lock that our
+// DirectDraw and our CPU 3D device share, since the device draws straight
+// into surface memory.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/plat_ddraw.h"
+
+struct PlatDDSurface {
+  PlatDDraw* dd = nullptr;
+  uint32_t flags = 0;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes
+  std::vector<uint16_t> memory;  // sized once: the address never moves
+  PlatDDPlacement placement = PlatDDPlacement::System;
+  PlatDDPixelFormat format;
+  uint16_t color_key = 0;
+  bool lost = false;
+  bool locked = false;
+  int page_locks = 0;
+  PlatDDSurface* back = nullptr;  // attached back surface of a flip primary
+  bool attached = false;          // this is a flip chain's back surface
+  PlatWindow* window = nullptr;
+  PlatDDSurface* zbuffer = nullptr;   // depth surface attached to this render target
+  PlatDDSurface* z_owner = nullptr;   // of a depth surface: the target it is attached to
+};
+
+// The one lock of our DirectDraw and 3D device (recursive: calls nest).
+std::recursive_mutex& platDDMutex();
+// Counts a call of `op` and hands out an injected failure when one is due
+// (a lost-surface fault also marks `surface` lost). Call under the lock.
+int32_t platDDEnter(PlatDDOp op, PlatDDSurface* surface = nullptr);
+// The 3D device of dd's adapter with that GUID (null: the first); false when
+// the object or the device does not exist.
+bool platDDFindD3DDevice(const PlatDDraw* dd, const uint8_t* guid, PlatD3DDeviceInfo* out);
