@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/plat_file.h"
@@ -30,6 +31,9 @@ struct PlatRegKey {
   bool writable = false;
   bool dirty = false;
   std::vector<PlatRegValue> values;  // in file order, new ones appended
+  // Each value's position by its name in lower case, so that reading a hive
+  // stays linear in its size however many values it holds.
+  std::unordered_map<std::string, size_t> positions;
 };
 
 namespace {
@@ -164,18 +168,25 @@ bool parseValueLine(std::string_view s, PlatRegValue* v) {
   return false;
 }
 
+std::string lowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = lowerAscii(c);
+  return lower;
+}
+
 PlatRegValue* findValue(PlatRegKey* key, std::string_view name) {
-  for (PlatRegValue& v : key->values)
-    if (sameNoCase(v.name, name)) return &v;
-  return nullptr;
+  auto it = key->positions.find(lowerName(name));
+  return it == key->positions.end() ? nullptr : &key->values[it->second];
 }
 
 void storeValue(PlatRegKey* key, PlatRegValue&& v) {
-  if (PlatRegValue* old = findValue(key, v.name)) {
-    old->type = v.type;
-    old->data = std::move(v.data);
-  } else {
+  auto [it, added] = key->positions.emplace(lowerName(v.name), key->values.size());
+  if (added) {
     key->values.push_back(std::move(v));
+  } else {
+    PlatRegValue& old = key->values[it->second];
+    old.type = v.type;
+    old.data = std::move(v.data);
   }
 }
 

@@ -1,9 +1,11 @@
 // Draws the splash bitmap "GAMEBMP": a dusk sky over the sea, the sun on the
 // horizon with its reflection, a carrier's silhouette and a jet climbing away.
-// Writes a 640 x 480 24-bit BMP to the path given; no text in the picture.
+// Writes a 640 x 480 24-bit BMP to the path given, or the same picture at
+// another size (small bitmaps for tests); no text in the picture.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "qUtil/qUtlBytes.h"
@@ -100,20 +102,25 @@ uint8_t byte(double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 :
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gamebmp OUTPUT.bmp\n");
+  int width = kWidth, height = kHeight;
+  if (argc == 4) {
+    width = std::atoi(argv[2]);
+    height = std::atoi(argv[3]);
+  }
+  if ((argc != 2 && argc != 4) || width < 1 || width > kWidth || height < 1 || height > kHeight) {
+    std::fprintf(stderr, "usage: gamebmp OUTPUT.bmp [WIDTH HEIGHT], at most %d x %d\n", kWidth, kHeight);
     return 2;
   }
-  const uint32_t row_bytes = (kWidth * 3 + 3) & ~3u;
-  const uint32_t data_bytes = row_bytes * kHeight;
+  const uint32_t row_bytes = (width * 3 + 3) & ~3u;
+  const uint32_t data_bytes = row_bytes * height;
   QUtlByteWriter w;
   w.put_u16(0x4D42);  // "BM"
   w.put_u32(14 + 40 + data_bytes);
   w.put_u32(0);
   w.put_u32(14 + 40);
   w.put_u32(40);
-  w.put_i32(kWidth);
-  w.put_i32(kHeight);  // positive: rows bottom to top
+  w.put_i32(width);
+  w.put_i32(height);  // positive: rows bottom to top
   w.put_u16(1);
   w.put_u16(24);
   w.put_u32(0);
@@ -122,14 +129,14 @@ int main(int argc, char** argv) {
   w.put_i32(2835);
   w.put_u32(0);
   w.put_u32(0);
-  for (int y = kHeight - 1; y >= 0; --y) {
-    for (int x = 0; x < kWidth; ++x) {
-      Rgb c = pixel(x, y);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      Rgb c = pixel(x * kWidth / width, y * kHeight / height);
       w.put_u8(byte(c.b));
       w.put_u8(byte(c.g));
       w.put_u8(byte(c.r));
     }
-    w.put_zeros(row_bytes - kWidth * 3);
+    w.put_zeros(row_bytes - width * 3);
   }
   if (w.size() != 14 + 40 + data_bytes) return 1;
   FILE* f = std::fopen(argv[1], "wb");

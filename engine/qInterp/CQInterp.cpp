@@ -106,6 +106,8 @@ int CQInterp::HandleCommandLast(const char*) {
 
 int CQInterp::OnError(const char*) { return 0; }
 
+FILE* CQInterp::OpenScript(const char* path) { return platFopen(path, "r"); }
+
 void CQInterp::Reset() {
   macros.clear();
   variables.clear();
@@ -125,6 +127,12 @@ int CQInterp::RunFile(const char* path) {
     ReportFault("source %s: files nested deeper than %d", path, static_cast<int>(QINTERP_MAX_INCLUDE_DEPTH));
     return 0;
   }
+  if (!current_file) {
+    source_count = 0;
+  } else if (++source_count > QINTERP_MAX_SOURCES) {
+    ReportFault("source %s: more than %d files sourced", path, static_cast<int>(QINTERP_MAX_SOURCES));
+    return 0;
+  }
   if (current_file) {
     long position = std::ftell(current_file);
     include_stack.push_back(
@@ -136,7 +144,7 @@ int CQInterp::RunFile(const char* path) {
     stream = OpenFromArchive(path);
     compiled = stream != nullptr;
   }
-  if (!stream) stream = platFopen(path, "r");
+  if (!stream) stream = OpenScript(path);
   int result = 0;
   if (stream) {
     current_path = path;
@@ -160,6 +168,11 @@ int CQInterp::RunFile(const char* path) {
 
 int CQInterp::RunStream(FILE* file, int compiled) {
   if (!file) return 0;
+  // The stream is the caller's and may be closed once this returns: the
+  // interpreter goes back to what it read before (nothing at the top level).
+  FILE* outer_file = current_file;
+  int32_t outer_compiled = compiled_mode;
+  if (!outer_file) source_count = 0;
   compiled_mode = compiled;
   current_file = file;
   for (;;) {
@@ -167,7 +180,8 @@ int CQInterp::RunStream(FILE* file, int compiled) {
     int more = ReadLine(g_line);
     if (!ExecuteLine(g_line) || !more) break;
   }
-  compiled_mode = 0;
+  current_file = outer_file;
+  compiled_mode = outer_compiled;
   return 1;
 }
 

@@ -20,7 +20,10 @@ enum : int {
   QINTERP_MACRO_NAME_MAX = 63,
   // Scripts that source themselves would otherwise recurse until the stack
   // runs out; real worlds nest a handful of files.
-  QINTERP_MAX_INCLUDE_DEPTH = 32
+  QINTERP_MAX_INCLUDE_DEPTH = 32,
+  // Files one outermost script may source in all. The depth limit does not
+  // bound the count: a file that sources itself twice would run 2^32 files.
+  QINTERP_MAX_SOURCES = 4096
 };
 
 enum : int32_t { QINTERP_VAR_INT = 0, QINTERP_VAR_FLOAT = 1, QINTERP_VAR_STRING = 2 };
@@ -64,13 +67,17 @@ class CQInterp {
   virtual int HandleCommand(const char* keyword);
   virtual int HandleCommandLast(const char* keyword);
   virtual int OnError(const char* keyword);
+  // Opens the text script of RunFile when the archive does not hold it; null
+  // when there is none. Hosts that keep their scripts elsewhere replace it.
+  virtual FILE* OpenScript(const char* path);
 
   // Frees macros, variables, the include stack and the archive path list.
   void Reset();
   // 1 when the script ran, 0 when no stream could be opened (or the source
-  // nesting limit was reached).
+  // nesting or count limit was reached).
   int RunFile(const char* path);
-  // 1, or 0 for a null file. The stream is not closed.
+  // 1, or 0 for a null file. The stream is not closed, and not kept: the
+  // interpreter reads on from where it was before.
   int RunStream(FILE* file, int compiled);
   // 0 when the line executed Quit (or for a null text), else 1.
   int ExecuteLine(const char* text);
@@ -137,6 +144,7 @@ class CQInterp {
   int32_t compiled_mode = 0;
   FILE* current_file = nullptr;
   std::vector<QInterpInclude> include_stack;
+  int32_t source_count = 0;  // files sourced since the outermost script began
   QInterpBuildState* build_state = nullptr;
   int32_t skip_depth = 0;
   Node* current_node = nullptr;

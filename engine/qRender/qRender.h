@@ -1,7 +1,223 @@
-// The software renderer: its set-up, render target and the drawing routines.
+// The software renderer: its start-up and render target, the image blit, the
+// span and pixel fill routines, the span buffer that removes hidden surfaces
+// row by row, and the polygon rasterisers. Set-up, target and blit calls take
+// the renderer's lock (the loading screen's thread blits while the main thread
+// loads); the span buffer, the fills and the rasterisers run on the main
+// thread only.
 #pragma once
+#include <cstdint>
 
-// Among the engine module initialisers; 0.
-int qRndrInit();
-// In the engine shutdown; 0.
-int qRndrShutdown();
+#include "qVideo/qVideo.h"
+
+// ---- Start-up and render target ----
+
+int qRndrInit();            // once at engine start, before the video open; 0
+int qRndrShutdown();        // at engine shutdown; 0
+int qRndrSetupAfterOpen();  // after every video open, so the fills match the screen; 0
+// Copies the screen format from the video layer and fills the fill-routine
+// table by format and the GfxFlags setting; a target that is not 16-bit
+// keeps the table as it was. 0.
+int qRndrSelectSpans();
+
+// The buffer drawn into. A rectangle sets the clip size (right - left by
+// bottom - top) and the clip rectangle; non-zero bits set the bytes per
+// pixel. The video locks pass neither, changing only the pixels and the
+// pitch. The clip never reaches past a video buffer's own size nor past the
+// pitch. Returns span length x bytes per pixel.
+int qRndrSetTarget(uint16_t* pixels, const QVidRect* rect, int bits_per_pixel, int pitch);
+int qRndrSetClipSize(const QVidRect* rect);  // clip size only; null does nothing; the width
+uint16_t* qRndrGetTarget(int* width, int* height, int* bits, int* pitch);
+void qRndrSetStride(int stride);  // kept, read by nothing
+
+// ---- Perspective texturing (script commands) ----
+
+void qRndrSetPerspectiveDeltaX(int n);  // span length: largest power of two <= max(n, 8)
+void qRndrSetAdaptiveCorrection(int short_span, int long_span, float threshold);
+void qRndrSetPerspectiveFarZ(float z);      // keeps 1 / z; 0 is ignored
+void qRndrSetInverseZTolerance(float t);    // t, 1 + t, 1 / (1 + t) (0 when 1 + t is 0)
+
+// Fills an image's software-texture fields; the texture table calls it for
+// every image it loads.
+void qRndrPrepareTexture(QImgImage* image);
+void qRndrSetFullIntensity(float* out);  // 255
+
+// ---- Image blit ----
+
+// Puts (the source rectangle of) an image at x, y of the target: through the
+// image's own surface when it has one and the target is the back buffer,
+// else qRndrBlitSoftware. key: the colour (or index) a transparent image
+// without a mask leaves out.
+void qRndrBlit(QImgImage* image, int x, int y, int key, const QVidRect* src);
+// Sources wider or higher than 2048 draw nothing; the source is clipped to
+// the image and the destination to the clip size, so no rectangle reaches
+// outside either buffer.
+void qRndrBlitSoftware(QImgImage* image, int x, int y, int key, const QVidRect* src);
+
+// ---- Per-polygon values, set by the polygon submitters ----
+
+extern float qRndrDepthScale;   // 1 + priority x 0.01
+extern float qRndrDepthOffset;  // 0
+extern int32_t qRndrFrontFacing;
+
+// ---- Colour records ----
+
+// One colour in the forms the fills need.
+struct QRndrColorRamp {
+  float r, g, b;              // 0..1
+  int32_t red, green, blue;   // channel values in their pixel positions
+  uint16_t packed;
+  uint32_t packed_pair;       // packed in both halves
+  // Entry k: the channels times 31 - k, red and blue shifted left by 11,
+  // green right by 5, as the lit blend adds them.
+  uint32_t ramp[32];
+};
+void qRndrBuildColorRamp(QRndrColorRamp* record, int32_t red, int32_t green, int32_t blue);
+
+// ---- Span and pixel fill routines ----
+
+// Every routine fills `count` pixels from the texture span state's
+// span_dest; the rasterisers set the state before each call.
+using QRndrFillFlatFn = void (*)(uint32_t colour, int count);
+using QRndrFillFlatBlendFn = void (*)(uint32_t colour, int alpha, int count);
+// Pixel i takes the texel at u + i x du, v + i x dv (12.20 fixed point).
+using QRndrFillTexFn = void (*)(int32_t u, int32_t v, int count, int v_shift);
+// Works on pixels already drawn; level and step are 16.16 on the 0..255 scale.
+using QRndrLitBlendFn = void (*)(uint16_t* dest, int count, int32_t level, int32_t level_step);
+
+struct QRndrSpanRoutines {
+  QRndrFillFlatFn fill_flat;
+  QRndrFillFlatBlendFn fill_flat_blend;
+  QRndrFillTexFn fill_tex;
+  QRndrFillTexFn fill_pal;
+  QRndrFillTexFn key_tex_mask;
+  QRndrFillTexFn key_tex;
+  QRndrFillTexFn key_pal_mask;
+  QRndrFillTexFn key_pal;
+  QRndrFillTexFn blend_tex;
+  QRndrFillTexFn blend_pal;
+  QRndrFillTexFn keyblend_tex_mask;
+  QRndrFillTexFn keyblend_pal_mask;
+  QRndrFillTexFn keyblend_tex;
+  QRndrFillTexFn keyblend_pal;
+  QRndrLitBlendFn lit_blend;
+};
+
+// The texture span state: one record, valid for one routine call.
+struct QRndrTexSpanState {
+  uint16_t* span_dest;       // first pixel of the run
+  const void* tex_pixels;    // 16-bit texels or 8-bit indices
+  const uint16_t* tex_shades;  // the shade table from the chosen level on
+  const uint8_t* tex_mask;   // one byte per texel, or null
+  int32_t du, dv;            // 12.20 steps per pixel
+  int32_t u_mask;            // width - 1
+  int32_t v_mask;            // (height - 1) << 20
+  int32_t alpha;             // 0..255, the alpha and keyed-alpha routines
+  float alpha_scale;         // 0..1, the mask-times-alpha routines
+  int32_t level, level_step;  // 16.16 on the 0..255 scale
+};
+
+const QRndrSpanRoutines* qRndrGetSpanRoutines();
+QRndrTexSpanState* qRndrGetTexSpanState();
+
+// The opaque, keyed and shaded texture routines serve widths 8 to 1024 and
+// draw nothing for others; the masked and alpha ones serve any power of two.
+void qRndrFillFlat(uint32_t colour, int count);
+void qRndrFillFlatBlend565(uint32_t colour, int alpha, int count);
+void qRndrFillFlatBlend555(uint32_t colour, int alpha, int count);
+void qRndrFillTex(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPal(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalShaded(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexKey(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalKey(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexMask565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexMask555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalMask565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalMask555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexAlpha565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexAlpha555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalAlpha565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalAlpha555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexMaskAlpha565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexMaskAlpha555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalMaskAlpha565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalMaskAlpha555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillTexKeyAlpha(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalKeyAlpha565(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillPalKeyAlpha555(int32_t u, int32_t v, int count, int v_shift);
+void qRndrFillLit565(uint16_t* dest, int count, int32_t level, int32_t level_step);
+void qRndrFillLit555(uint16_t* dest, int count, int32_t level, int32_t level_step);
+
+// ---- Span buffer ----
+
+// One covered interval of a row, with the inverse depth (1/z, larger is
+// nearer) at both ends and its change per pixel.
+struct QRndrSpan {
+  QRndrSpan* next;  // the next span of the row, to the right
+  int32_t x0, x1;   // first and last pixel, x0 <= x1
+  float z0, z1, dz;
+};
+
+// Sizes the pool and the piece lists are made for. The pool holds
+// (rows + QRNDR_SPAN_ROW_SLACK) x QRNDR_SPANS_PER_ROW records a frame; what
+// a frame needs beyond it, or beyond a piece list, is drawn without
+// hidden-surface removal (see qRndrHseInsert).
+enum : int32_t {
+  QRNDR_SPAN_ROW_SLACK = 128,
+  QRNDR_SPANS_PER_ROW = 256,
+  QRNDR_MAX_PIECES = 320,
+  QRNDR_MAX_SPAN_ROWS = 8192,  // more rows than any window has
+};
+
+// The visible pieces of a pending span, left to right; touching pieces are
+// reported as one.
+struct QRndrPieces {
+  QRndrSpan* span[QRNDR_MAX_PIECES];
+  int32_t count;
+};
+using QRndrHseRoutine = void (*)(int row, QRndrPieces* pieces);
+
+// Allocates the buffer for `rows` rows (0 to QRNDR_MAX_SPAN_ROWS), empties
+// it and selects the ordinary insert and query; once, after a software
+// video mode is open, with the window's height. 0.
+int qRndrHseOpen(int rows);
+// Empties every row and the pool; once per software camera view.
+void qRndrHseReset();
+// The pending span: callers fill x0, x1, z0, z1 and dz, then insert, query
+// or test it. Always a writable record.
+QRndrSpan* qRndrHsePending();
+// The visible pieces of the pending span on the row. The insert links them
+// into the row so they hide what comes later; the query leaves the row as
+// it was. Rows outside the buffer give no pieces. When the pool or the
+// piece list runs out, the rest of the span is reported as one last piece
+// without being linked, so it is drawn without hidden-surface removal, and
+// the frame reports it once.
+void qRndrHseInsert(int row, QRndrPieces* pieces);
+void qRndrHseQuery(int row, QRndrPieces* pieces);
+// While the overwrite list is drawn: the pending span wins every overlap,
+// and the query gives the whole span.
+void qRndrHseInsertFront(int row, QRndrPieces* pieces);
+void qRndrHseQueryAll(int row, QRndrPieces* pieces);
+// 1 when some pixel of the pending span would be visible; nothing changes
+// but the pending span's start.
+void qRndrHseTest(int row, int* visible);
+// The inverse depth stored at pixel x of the row; twice the far-Z
+// reciprocal where nothing covers it, and always in hardware mode.
+void qRndrHseDepthAt(int x, int row, float* depth);
+
+// ---- Polygon rasterisers ----
+
+// A screen vertex: pixel (i, j) has its centre at (i + 0.5, j + 0.5); w is
+// the inverse depth, larger nearer.
+struct QRndrScreenVertex {
+  float x, y, w;
+};
+
+// Convex polygons of 3 to 64 vertices, clipped to the view beforehand; the
+// plane triangle gives the depth. A polygon covers the pixels whose centres
+// lie in [left edge, right edge) on the rows whose centres lie in [top,
+// bottom); what lies outside the target's clip is not drawn. The opaque one
+// is inserted into the span buffer (hiding what comes later), the
+// translucent one only queried. colour is a packed pixel, alpha 0..255.
+void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
+void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
+                          uint32_t colour);

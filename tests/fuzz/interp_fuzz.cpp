@@ -1,67 +1,113 @@
-// The script reader on arbitrary bytes, taken three ways: as a text script,
-// as a stream of compiled lines and as a compiled-script archive. Whatever
-// the bytes, every run ends with the line state released and no file nested.
-#include <unistd.h>
+// The script reader on arbitrary bytes, taken four ways: as a text script,
+// as a stream of compiled lines, as a compiled-script archive, and as a set
+// of scripts that RunFile runs and `source`s from memory. Whatever the
+// bytes, every run ends with the line state released and no file nested.
+//
+// As a script set, the bytes are split at lines "#-- NAME": the text before
+// the first is "main.kw", each part after one is the script NAME, and a part
+// whose NAME ends in ".qbd" is the compiled-script archive.
+#include <strings.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/plat_file.h"
+#include "fuzz_files.h"
 #include "qInterp/CQInterp.h"
 
 namespace {
 
-void check(bool holds) {
-  if (!holds) __builtin_trap();
+const auto check = fuzzCheck;
+
+// `mkdir` would make directories anywhere. The word loses its built-in
+// meaning when its first letter is upper case; a NUL or a line end never
+// sits inside a token, so the bytes cannot spell it any other way.
+void defuse(std::vector<uint8_t>& bytes) {
+  const std::string_view word = "mkdir";
+  for (size_t i = 0; i + word.size() <= bytes.size(); ++i)
+    if (std::memcmp(bytes.data() + i, word.data(), word.size()) == 0) bytes[i] = 'M';
 }
 
-// Fuzzed input must not reach files beyond its own: `source` could name an
-// endless device and `mkdir` any directory. The words lose their built-in
-// meaning when their first letter is upper case; a NUL or a line end never
-// sits inside a token, so the bytes cannot spell them any other way.
-void defuse(std::vector<uint8_t>& bytes) {
-  for (const char* word : {"source", "mkdir"}) {
-    std::string w = word;
-    for (size_t i = 0; i + w.size() <= bytes.size(); ++i) {
-      if (std::equal(w.begin(), w.end(), bytes.begin() + static_cast<long>(i))) bytes[i] = static_cast<uint8_t>(w[0] - 32);
-    }
-  }
+// Formats what the interpreter prints, so every format and argument is used.
+void printInto(const char* format, va_list args) {
+  char text[2048];
+  std::vsnprintf(text, sizeof text, format, args);
 }
+
+using Scripts = std::map<std::string, std::string, std::less<>>;
+
+// A host with a few variables and words that read typed arguments, whose
+// scripts come from memory.
+class FuzzInterp : public CQInterp {
+ public:
+  FuzzInterp(const char* archive, const Scripts* scripts) : CQInterp(archive, ""), scripts_(scripts) {
+    print_callback = printInto;
+    RegisterVariable("count", QINTERP_VAR_INT, &count);
+    RegisterVariable("scale", QINTERP_VAR_FLOAT, &scale);
+    RegisterVariable("pilot", QINTERP_VAR_STRING, pilot);
+  }
+
+  FILE* OpenScript(const char* path) override {
+    check(include_stack.size() <= QINTERP_MAX_INCLUDE_DEPTH);
+    check(source_count <= QINTERP_MAX_SOURCES);
+    // Enough for nesting and the depth limit; the count limit has its own
+    // test, and reaching it on every run would slow the fuzzing tenfold.
+    if (++opened > kMaxOpened) return nullptr;
+    auto it = scripts_ ? scripts_->find(std::string_view(path)) : Scripts::const_iterator();
+    if (!scripts_ || it == scripts_->end()) return nullptr;
+    return fmemopen(const_cast<char*>(it->second.data()), it->second.size(), "r");
+  }
+
+  int HandleCommand(const char* keyword) override {
+    if (std::strcmp(keyword, "Flag") == 0) {
+      int b = NextArgBool(-1);
+      check(b == -1 || b == 0 || b == 1);
+    } else if (std::strcmp(keyword, "Count") == 0) {
+      count = NextArgInt(count);
+    } else if (std::strcmp(keyword, "Scale") == 0) {
+      scale = NextArgFloat(scale);
+    } else if (std::strcmp(keyword, "Args") == 0) {
+      // Every argument as every type; past the last, the fallbacks.
+      while (NextArg()) {
+        --arg_index;
+        NextArgBool(0);
+        --arg_index;
+        NextArgInt(0);
+        --arg_index;
+        NextArgFloat(0);
+      }
+      check(NextArgBool(5) == 5 && NextArgInt(6) == 6 && NextArgFloat(7) == 7);
+    } else {
+      CountMiss();
+      return 1;
+    }
+    return 0;
+  }
+
+  static constexpr int kMaxOpened = 256;
+  int opened = 0;
+  int32_t count = 0;
+  float scale = 1;
+  char pilot[16] = "Maverick";
+
+ private:
+  const Scripts* scripts_;
+};
 
 void checkIdle(const CQInterp& in) {
   check(in.line_copy == nullptr && in.token_count == 0);
   check(in.compiled_mode == 0 && in.include_stack.empty() && in.skip_depth >= 0);
 }
 
-void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(name, "wb");
-  check(f != nullptr);
-  check(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-  std::fclose(f);
-}
-
-// A private directory for the files written here; the working directory
-// stays as it is, since the fuzzer's own paths may be relative.
-const std::string& scratch(const char* name) {
-  static const std::string dir = [] {
-    std::string d = platTempDir() + "kelvo_interp_fuzz_" + std::to_string(::getpid());
-    platMkdir(d.c_str());
-    return d + "/";
-  }();
-  static std::string path;
-  path = dir + name;
-  return path;
-}
-
 void runStream(const std::vector<uint8_t>& bytes, int compiled) {
-  const std::string& path = scratch("stream.bin");
-  writeFile(path.c_str(), bytes);
-  FILE* f = std::fopen(path.c_str(), compiled ? "rb" : "r");
+  FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "r");
   check(f != nullptr);
-  CQInterp in("", "");
+  FuzzInterp in("", nullptr);
   in.SetMacro("M", "%M%%M%");
   in.Define("D");
   check(in.RunStream(f, compiled) == 1);
@@ -70,10 +116,10 @@ void runStream(const std::vector<uint8_t>& bytes, int compiled) {
 }
 
 void runArchive(const std::vector<uint8_t>& bytes) {
-  std::string path = scratch("interp.qbd");
-  writeFile(path.c_str(), bytes);
-  CQInterp in(path.c_str(), "");
-  if (!in.OpenArchive(path.c_str())) {
+  static FuzzFile file("interp.qbd");
+  file.Write(bytes.data(), bytes.size());
+  FuzzInterp in(file.path(), nullptr);
+  if (!in.OpenArchive(file.path())) {
     check(in.archive_file == nullptr);
     return;
   }
@@ -88,6 +134,54 @@ void runArchive(const std::vector<uint8_t>& bytes) {
   }
 }
 
+void splitScripts(std::string_view all, Scripts* scripts, std::string* archive) {
+  std::string name = "main.kw", text;
+  auto finish = [&] {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".qbd") == 0)
+      *archive = text;
+    else
+      scripts->emplace(name, text);  // the first of a name stands
+  };
+  size_t pos = 0;
+  while (pos < all.size()) {
+    size_t eol = all.find('\n', pos);
+    size_t next = eol == std::string_view::npos ? all.size() : eol + 1;
+    std::string_view line = all.substr(pos, next - pos);
+    if (line.starts_with("#-- ") && scripts->size() < 16) {
+      finish();
+      text.clear();
+      name.assign(line.substr(4, line.size() - 4 - (line.back() == '\n' ? 1 : 0)));
+    } else {
+      text.append(line);
+    }
+    pos = next;
+  }
+  finish();
+}
+
+void runScripts(const std::vector<uint8_t>& bytes) {
+  static FuzzFile file("scripts.qbd");
+  Scripts scripts;
+  std::string archive;
+  splitScripts(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &scripts, &archive);
+  file.Write(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
+  FuzzInterp in(archive.empty() ? "" : file.path(), &scripts);
+  in.Define("D");
+  in.RunFile("main.kw");
+  checkIdle(in);
+  check(in.current_file == nullptr);
+  in.opened = 0;
+  // A stream of the host's own first, then the set again on the same
+  // interpreter: nothing of the first stream may linger.
+  const std::string& main = scripts.find("main.kw")->second;
+  FILE* f = fmemopen(const_cast<char*>(main.data()), main.size(), "r");
+  check(f != nullptr);
+  in.RunStream(f, 0);
+  std::fclose(f);
+  in.RunFile("main.kw");
+  checkIdle(in);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,5 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runStream(bytes, 0);
   runStream(bytes, 1);
   runArchive(bytes);
+  runScripts(bytes);
   return 0;
 }

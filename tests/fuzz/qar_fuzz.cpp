@@ -1,43 +1,26 @@
 // The archive reader on arbitrary bytes: a file it accepts must have every
 // block inside the file and every entry readable both ways.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "platform/plat_file.h"
+#include "fuzz_files.h"
 #include "qReader/CQarFile.h"
 
 namespace {
 
-const std::string& inputPath() {
-  static const std::string path = [] {
-    std::string p = platTempDir() + "kelvo_qar_fuzz_" + std::to_string(getpid()) + ".qbd";
-    std::atexit([] { std::remove(inputPath().c_str()); });
-    return p;
-  }();
-  return path;
-}
-
-void check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+const auto check = fuzzCheck;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = inputPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  check(f != nullptr);
-  check(std::fwrite(data, 1, size, f) == size);
-  std::fclose(f);
+  // Lives until exit, which removes it.
+  static FuzzFile input("qar_fuzz.qbd");
+  input.Write(data, size);
 
   CQarFile qar;
-  if (!qar.OpenRead(path.c_str())) {
+  if (!qar.OpenRead(input.path())) {
     check(qar.count == 0);
     return 0;
   }

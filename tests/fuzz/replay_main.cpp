@@ -1,6 +1,8 @@
 // Stands in for libFuzzer in ordinary builds: feeds every seed file, and
-// every truncation of it, to the harness once. Arguments are seed files or
-// directories of them.
+// its truncations from either end, to the harness once. Arguments are seed
+// files or directories of them. Small seeds are cut at every length; a large
+// one (a full-screen bitmap) at every length near its ends, where headers and
+// trailers sit, and at evenly spaced lengths between, so a replay stays short.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +11,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+constexpr size_t kEveryCut = 64 * 1024;  // seeds up to this are cut at every length
+constexpr size_t kEdge = 256;            // lengths this near an end are all tried
+constexpr size_t kSpacedCuts = 512;      // lengths tried between the edges
+}  // namespace
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -33,8 +41,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t size = bytes.size();
+    const size_t stride = size <= kEveryCut ? 1 : size / kSpacedCuts;
     // Both ends cut: the trailer sits at the end, the blocks at the start.
-    for (size_t n = 0; n <= bytes.size(); ++n) {
+    for (size_t n = 0; n <= size; ++n) {
+      if (n >= kEdge && size - n >= kEdge && n % stride != 0) continue;
       LLVMFuzzerTestOneInput(bytes.data(), n);
       LLVMFuzzerTestOneInput(bytes.data() + n, bytes.size() - n);
       runs += 2;

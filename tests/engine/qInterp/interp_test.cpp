@@ -251,6 +251,20 @@ TEST_F(InterpTest, AScriptThatSourcesItselfStopsAtTheNestingLimit) {
   EXPECT_TRUE(in.include_stack.empty());
 }
 
+TEST_F(InterpTest, AScriptThatSourcesItselfTwiceStopsAtTheSourceCount) {
+  RecordingInterp in;
+  RunText(in, "Echo level\nsource s.kw\nsource s.kw\n");
+  EXPECT_EQ(in.first.size(), static_cast<size_t>(QINTERP_MAX_SOURCES) + 1);
+  EXPECT_NE(g_printed.find("source s.kw: more than 4096 files sourced"), std::string::npos);
+  EXPECT_TRUE(in.include_stack.empty());
+  // The count is per outermost script: the next one sources again.
+  g_printed.clear();
+  WriteText("once.kw", "Echo once\n");
+  in.first.clear();
+  RunText(in, "source once.kw\n");
+  EXPECT_EQ(in.first, (Tokens{"Echo|once"}));
+}
+
 TEST_F(InterpTest, MkdirCreatesAndReportsAFailureWithErrno) {
   RecordingInterp in;
   RunText(in, "mkdir made\nmkdir made\nmkdir no/such/parent\n");
@@ -328,6 +342,40 @@ TEST_F(InterpTest, KeywordComparisonsUseTokenZero) {
   p.ExecuteLine("NodeSetActive ON\n");
   EXPECT_EQ(p.starts, 1);
   EXPECT_EQ(p.equals, 0);
+}
+
+TEST_F(InterpTest, AStreamTheHostRunsAndClosesIsNotReadAgain) {
+  RecordingInterp in;
+  WriteText("host.kw", "Echo host\n");
+  FILE* host = std::fopen("host.kw", "r");
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(in.RunStream(host, 0), 1);
+  std::fclose(host);
+  EXPECT_EQ(in.current_file, nullptr);
+  // The next script starts at the top level, not nested in the closed stream.
+  RunText(in, "Echo script\n");
+  EXPECT_EQ(in.first, (Tokens{"Echo|host", "Echo|script"}));
+  EXPECT_TRUE(in.include_stack.empty());
+  EXPECT_EQ(in.current_file, nullptr);
+}
+
+class StreamInLineInterp : public RecordingInterp {
+ public:
+  // "Inline" runs a stream of the host's own in the middle of a script.
+  int HandleCommand(const char* keyword) override {
+    if (std::string(keyword) != "Inline") return RecordingInterp::HandleCommand(keyword);
+    FILE* f = std::fopen("inline.kw", "r");
+    RunStream(f, 0);
+    std::fclose(f);
+    return 0;
+  }
+};
+
+TEST_F(InterpTest, AHostStreamInsideAScriptReturnsToTheScript) {
+  StreamInLineInterp in;
+  WriteText("inline.kw", "Echo inline\n");
+  RunText(in, "Echo one\nInline\nEcho two\n");
+  EXPECT_EQ(in.first, (Tokens{"Echo|one", "Echo|inline", "Echo|two"}));
 }
 
 TEST_F(InterpTest, AMissingScriptReturnsZero) {
