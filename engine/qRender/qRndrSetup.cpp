@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/qAppSettings.h"
+#include "qImage/qImage.h"
 #include "qRender/qRndrInternal.h"
 
 QRndrState qRndrState;
@@ -103,6 +104,9 @@ int qRndrInit() {
   // effects' target joins it when the effects arrive.
   static const QVidRenderTargetOps kTargets = {qRndrSetTarget, nullptr};
   qVidSetRenderTargetOps(&kTargets);
+  // The texture table prepares every image it loads.
+  static const QImgRenderOps kImages = {qRndrPrepareTexture};
+  qImgSetRenderOps(&kImages);
   QRNDR_LOCK();
   qRndrHseClear();  // the pool goes before the state is cleared
   std::memset(&S, 0, sizeof S);
