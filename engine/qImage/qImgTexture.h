@@ -26,3 +26,7 @@ struct QImgTextureEntry {
 
 extern QImgTextureEntry qImgTextureTable[QIMG_MAX_TEXTURES];
 extern int32_t qImgTextureCount;  // entries in use, filled from the front
+
+// The image of frame n of an entry's animation chain, stopping at the last
+// frame; the default image for no entry.
+QImgImage* qImgTextureFrame(QImgTextureEntry* entry, int n);

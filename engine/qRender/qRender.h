@@ -212,6 +212,15 @@ struct QRndrScreenVertex {
   float x, y, w;
 };
 
+// A value that varies linearly over the screen: at pixel (i, j) it is
+// c + i x dx + j x dy, the plane's value at the pixel's centre.
+struct QRndrPlane {
+  float c, dx, dy;
+  float at(int32_t i, int32_t j) const { return c + static_cast<float>(i) * dx + static_cast<float>(j) * dy; }
+  // At any screen point, pixel centres being at + 0.5.
+  float atPoint(float x, float y) const { return c + (x - 0.5f) * dx + (y - 0.5f) * dy; }
+};
+
 // Convex polygons of 3 to 64 vertices, clipped to the view beforehand; the
 // plane triangle gives the depth. A polygon covers the pixels whose centres
 // lie in [left edge, right edge) on the rows whose centres lie in [top,
@@ -221,3 +230,45 @@ struct QRndrScreenVertex {
 void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
 void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
                           uint32_t colour);
+
+// ---- Textured polygon rasterisers ----
+
+struct QImgTextureEntry;
+
+// The texture planes of a polygon: the w that texture coordinates are
+// divided by, and the numerators s = u.w.W and t = v.w.H (W, H the first
+// frame's size), so that s / w and t / w are texels of the first frame.
+struct QRndrTexGradients {
+  QRndrPlane w, s, t;
+};
+
+// Textured polygons: the plane triangle gives the depth and, with its uv
+// (1.0 = the texture's full width or height), the texture mapping; a
+// mapping record (the plane triangle's three camera-space points, or null)
+// maps with the projection's perspective instead. level: a shade index
+// (shade set x 32 + level) whose palette colours are drawn, -1 for the base
+// colours. The opaque and lit ones are inserted into the span buffer, the
+// others only queried. Textures wider or higher than 2048, and images whose
+// masks reach outside their own pixels, draw nothing.
+void qRndrRasterTextured(QImgTextureEntry* texture, const QRndrScreenVertex* vertices, const Vec3* mapping,
+                         const QRndrScreenVertex* plane, const QVidUV* uv, int count, int level);
+// alpha 0..255.
+void qRndrRasterTexturedBlend(QImgTextureEntry* texture, const QRndrScreenVertex* vertices, const Vec3* mapping,
+                              const QRndrScreenVertex* plane, const QVidUV* uv, int count, int alpha, int level);
+// Transparent texels (mask or colour 0) leave the target.
+void qRndrRasterTexturedKey(QImgTextureEntry* texture, const QRndrScreenVertex* vertices,
+                            const QRndrScreenVertex* plane, const QVidUV* uv, int count, int level);
+// alpha 0..1.
+void qRndrRasterTexturedKeyBlend(QImgTextureEntry* texture, const QRndrScreenVertex* vertices,
+                                 const QRndrScreenVertex* plane, const QVidUV* uv, int count, float alpha, int level);
+// intensities: 0..255 at the first three vertices, toward the current blend
+// colour (or through a shade set for palette textures). same_mapping reuses
+// the texture planes of this rasteriser's previous call, for the triangles
+// of one fan.
+void qRndrRasterTexturedLit(QImgTextureEntry* texture, const QRndrScreenVertex* vertices, const Vec3* mapping,
+                            const QRndrScreenVertex* plane, const QVidUV* uv, const float* intensities, int count,
+                            int same_mapping, int level);
+// The frame of the texture's chain whose texel density suits the polygon:
+// frame n when about 2n texels fall on a pixel at its nearest plane vertex.
+QImgImage* qRndrPolygonTexture(QImgTextureEntry* texture, const QRndrScreenVertex* plane,
+                               const QRndrTexGradients* gradients);

@@ -61,6 +61,23 @@ struct QRndrState {
   // Fog, light and polygon-light colours, and the current blend colour the
   // lit blend draws toward.
   QRndrColorRamp fog, light, poly_light, blend;
+
+  // The palette shade index (shade set x 32 + level) the submitters draw
+  // palette textures with, and the second shade set the lit rasteriser
+  // shades them through; -1 for none.
+  int32_t shade_index, shade_set;
+
+  // The lit rasteriser's texture planes of its last call, which the other
+  // triangles of one fan reuse: valid only for the same texture entry and
+  // first image.
+  struct {
+    const QImgTextureEntry* texture;
+    const QImgImage* first;
+    QImgImage* image;
+    QRndrTexGradients planes;
+    float scale;
+    float x_ref, w_ref;  // where the adaptive segment length measures w from
+  } lit_mapping;
 };
 
 extern QRndrState qRndrState;
