@@ -1,6 +1,6 @@
-// Golden images: a small corner of 16-bit pixels as hex words, one row a
-// line, compared with a file kept beside the tests. KELVO_UPDATE_GOLDEN=1
-// writes the file anew after a deliberate change (the test is then skipped).
+// Golden pixel files: a small region of 16-bit pixels as rows of hex words,
+// kept beside the tests so a change of what is drawn shows in review.
+// KELVO_UPDATE_GOLDEN=1 writes them anew after a deliberate change.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include <sstream>
 #include <string>
 
-// width x height pixels from the top left; rows are pitch bytes apart.
-inline std::string goldenHex(const uint16_t* pixels, int pitch, int width, int height) {
+// pixel(x, y) for each row of the w x h region, words separated by spaces.
+template <class Pixel>
+std::string goldenDump(int w, int h, Pixel pixel) {
   std::ostringstream out;
   char word[8];
-  for (int y = 0; y < height; ++y) {
-    const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < width; ++x) {
-      std::snprintf(word, sizeof word, x ? " %04x" : "%04x", row[x]);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::snprintf(word, sizeof word, x ? " %04x" : "%04x", static_cast<unsigned>(static_cast<uint16_t>(pixel(x, y))));
       out << word;
     }
     out << '\n';
@@ -33,12 +33,13 @@ inline std::string goldenRead(const std::string& path) {
   return s.str();
 }
 
-// Call as the test's last step: it may skip the test.
-inline void goldenCompare(const std::string& path, const std::string& pixels) {
+// Expects the dump to equal the file; with KELVO_UPDATE_GOLDEN=1 writes it
+// instead and skips the test.
+inline void goldenExpect(const std::string& path, const std::string& dump) {
   const char* update = std::getenv("KELVO_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
-    std::ofstream(path) << pixels;
+    std::ofstream(path) << dump;
     GTEST_SKIP() << "wrote " << path;
   }
-  EXPECT_EQ(pixels, goldenRead(path)) << "golden file " << path;
+  EXPECT_EQ(dump, goldenRead(path)) << "golden file " << path;
 }

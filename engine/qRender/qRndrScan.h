@@ -34,8 +34,6 @@ inline int64_t qRndrFixed(float v) {
 inline int64_t qRndrFirstCentre(int64_t fixed) { return (fixed + 32767) >> 16; }
 inline int64_t qRndrLastCentreBefore(int64_t fixed) { return (fixed - 32769) >> 16; }
 
-enum : int32_t { QRNDR_MAX_POLY_VERTICES = 64 };
-
 // Scan-converts a convex polygon of 3 to 64 vertices: calls row(j, p, q)
 // for each row j from first_row to last_row (inclusive) whose centre lies
 // in [top, bottom), with the first and last pixels whose centres lie in

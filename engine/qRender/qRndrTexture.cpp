@@ -291,7 +291,7 @@ void qRndrRasterTexturedLit(QImgTextureEntry* texture, const QRndrScreenVertex* 
   int32_t set = -1;
   if (pal && level < 0) {
     const float blend[3] = {S.blend.r, S.blend.g, S.blend.b};
-    set = S.shade_set >= 0 ? S.shade_set : qImgFindShadeSet(blend);
+    set = S.fx.shade_set >= 0 ? S.fx.shade_set : qImgFindShadeSet(blend);
     if (set >= qImgGetShadeSetCount()) set = -1;
   }
   if (set >= 0) T.tex_shades = m.image->palette + QIMG_PALETTE_BASE + int64_t{set} * QIMG_SHADE_SET_SIZE;

@@ -487,11 +487,11 @@ TEST_F(TexRasterTest, LitPaletteTexturesTakeTheShadeSetOrTheLevelOrTheBaseColour
     return target.at(7, 1);
   };
   // The second shade set: its level 12, no blend after.
-  qRndrState.shade_set = 0;
+  qRndrState.fx.shade_set = 0;
   EXPECT_EQ(drawLit(-1), 0x4000 + QIMG_PALETTE_BASE + 12 * 256 + index);
   // No second set, and none toward the blend colour: the base colour, then
   // the lit blend toward the blend colour.
-  qRndrState.shade_set = -1;
+  qRndrState.fx.shade_set = -1;
   qRndrBuildColorRamp(&qRndrState.blend, 0, 0, 0);
   qRndrState.blend.r = 0.3f;
   uint16_t expected = static_cast<uint16_t>(0x4000 + index);
@@ -610,7 +610,7 @@ std::string drawGolden(Kind kind, bool f555) {
       break;
   }
   EXPECT_TRUE(target.guardsIntact());
-  std::string out = goldenHex(target.pixels(), target.pitch(), kGoldenW, kGoldenH);
+  std::string out = goldenDump(kGoldenW, kGoldenH, [&](int x, int y) { return target.at(x, y); });
   qImgFreePalettes();
   return out;
 }
@@ -627,7 +627,7 @@ TEST_P(TexGoldenTest, TheSceneDrawsTheSamePixelsOnEveryRun) {
   std::string first = drawGolden(c.kind, c.f555);
   EXPECT_EQ(drawGolden(c.kind, c.f555), first);
   std::string name = std::string("texture_") + kindName(c.kind) + (c.f555 ? "_555.txt" : "_565.txt");
-  goldenCompare(std::string(KELVO_GOLDEN_DIR) + "/" + name, first);
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/" + name, first);
 }
 
 std::vector<GoldenCase> goldenCases() {

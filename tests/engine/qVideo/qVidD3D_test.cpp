@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -532,10 +531,7 @@ void drawGoldenScene(std::vector<QImgImage*>& images, std::vector<QVidTexture*>&
   qVidEndScene();
 }
 
-std::string dumpRegion(int w, int h) {
-  PlatDDLocked m = platDDSurfaceMemory(S.render.surface);
-  return goldenHex(m.pixels, m.pitch, w, h);
-}
+std::string dumpRegion(int w, int h) { return goldenDump(w, h, renderPixel); }
 
 constexpr int kGoldenW = 32, kGoldenH = 24;
 
@@ -564,7 +560,7 @@ TEST_P(GoldenSceneTest, TheSceneDrawsTheSamePixelsOnEveryRun) {
     textures.clear();
     qVidClose();
   }
-  goldenCompare(path, first);
+  goldenExpect(path, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFormats, GoldenSceneTest, ::testing::Values(false, true),
