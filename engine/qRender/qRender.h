@@ -289,20 +289,17 @@ enum : int32_t {
   QRNDR_FLARE_TEXTURES = 4,
 };
 
-// What a light point knows of its light: whether it has a lens flare, the
-// distances over which the flare (and the point) fade out, and the point's
-// blend per unit of distance inside that fade.
-struct QRndrLightRecord {
-  int32_t flare;  // non-zero: a lens flare
+// What a light point's light gives: a lens flare when `flare` is non-zero,
+// and the distances over which the point and its flare fade out.
+struct QRndrFlareRecord {
+  int32_t flare;
   float near_distance, far_distance;
-  float fade_factor;
 };
-
 struct QRndrLightPoint {
-  float x, y;     // screen
-  float depth;    // projected depth x depth scale + depth offset
-  int32_t colour;  // packed pixel
-  const QRndrLightRecord* light;  // or null
+  float x, y;   // screen position
+  float depth;  // inverse depth, times the depth scale plus the depth offset
+  int32_t colour;  // a packed pixel
+  const QRndrFlareRecord* light;  // or null
 };
 
 // The model drawing hands every projected, clipped polygon here, with the
@@ -331,7 +328,7 @@ void qRndrFlushOverwrite();
 
 // By the model drawing: the point's z becomes z x depth scale + depth
 // offset; points beyond the 650th of a frame are ignored.
-void qRndrAddLightPoint(const Vec3* point, int colour, const QRndrLightRecord* light);
+void qRndrAddLightPoint(const Vec3* point, int colour, const QRndrFlareRecord* light);
 int qRndrGetLightPointCount();
 void qRndrClearLightPoints();
 // By the game after the view: draws and empties the list, and ends the

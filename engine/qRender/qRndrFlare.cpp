@@ -27,7 +27,7 @@ int32_t truncated(float v) {
 
 }  // namespace
 
-void qRndrAddLightPoint(const Vec3* point, int colour, const QRndrLightRecord* light) {
+void qRndrAddLightPoint(const Vec3* point, int colour, const QRndrFlareRecord* light) {
   if (!point || L.point_count >= QRNDR_MAX_LIGHT_POINTS) return;
   L.points[L.point_count++] = {point->x, point->y, point->z * qRndrDepthScale + qRndrDepthOffset, colour, light};
 }

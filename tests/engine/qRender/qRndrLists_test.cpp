@@ -260,8 +260,8 @@ TEST_F(ListTest, LitTexturesAreDrawnAsAFanAndPaletteOnesShadeTowardThePolygonLig
 
 // ---- Light points ----
 
-QRndrLightRecord kFlaring{1, 5.0f, 20.0f, 1.0f};
-QRndrLightRecord kPlain{0, 5.0f, 20.0f, 1.0f};
+QRndrFlareRecord kFlaring{1, 5.0f, 20.0f};
+QRndrFlareRecord kPlain{0, 5.0f, 20.0f};
 
 TEST_F(ListTest, LightPointsTakeTheDepthValuesAndStopAt650) {
   qRndrDepthScale = 2.0f;
@@ -439,7 +439,7 @@ std::vector<std::unique_ptr<Texture>> flareTextures() {
   return t;
 }
 
-const QRndrLightRecord kLamp{1, 5.0f, 40.0f, 8.0f};
+const QRndrFlareRecord kLamp{1, 5.0f, 40.0f};
 
 // The software view: a wall, two translucent panes and a translucent sign,
 // an overwrite strip, a lamp that flares and one behind the wall.
