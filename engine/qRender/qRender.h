@@ -221,3 +221,11 @@ struct QRndrScreenVertex {
 void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
 void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
                           uint32_t colour);
+
+// ---- Clip polygons ----
+
+// Stores up to 8 vertices (x, y in pixels, z the depth the polygon takes in
+// the span buffer) as the next of at most 7 clip polygons that every span
+// buffer reset inserts first; the number in use. A window's closed clear
+// polygon is one.
+int qRndrAddClipPolygon(const Vec3* vertices, int count);
