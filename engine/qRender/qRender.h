@@ -360,3 +360,11 @@ void qRndrDrawFlareChain(const QRndrLightPoint* point, float fade);
 void qRndrDrawFlareSprite(const Vec3* centre, QImgTextureEntry* texture, float half_size, const QVidRect* view);
 // One light point as one pixel (the 2D primitives).
 void qRndrDrawLightPoint(const QRndrLightPoint* point, int y_offset, float scale);
+
+// ---- Clip polygons ----
+
+// Stores up to 8 vertices (x, y in pixels, z the depth the polygon takes in
+// the span buffer) as the next of at most 7 clip polygons that every span
+// buffer reset inserts first; the number in use. A window's closed clear
+// polygon is one.
+int qRndrAddClipPolygon(const Vec3* vertices, int count);
