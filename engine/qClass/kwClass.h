@@ -26,6 +26,9 @@ struct KWClassOps {
   int (*multiply_local)(Node* node, int mode);
   // kwSequenceStep / kwAnimateStep of the per-frame world step. Null: nothing.
   int (*step)(Node* node);
+  // Run as the record is released, however the node was deleted, for what the
+  // record holds outside the pool (a sound node's reserved voice). Null: nothing.
+  void (*release)(Node* node);
 };
 
 // Installs (copies) a class's hooks; null restores the plain behaviour.
@@ -74,11 +77,21 @@ struct KWModelSceneOps {
 void kwSetModelSceneOps(const KWModelSceneOps* ops);
 const KWModelSceneOps* kwGetModelSceneOps();
 
-// The sound module's calls that the camera's listener makes; installed by
-// the sound module at its start-up. Null entries: no listener update.
+// The sound module's calls that the camera's listener and the sound nodes
+// make; installed by the sound module at its start-up. Null entries: no
+// listener update, no sound found or played.
+struct QSndSound;
+struct QSndVoice;
 struct KWSoundOps {
   float (*get_speed_of_sound)();
   int (*set_listener)(const Matrix34* matrix, const Vec3* velocity);
+  QSndSound* (*find)(const char* name);
+  QSndVoice* (*play)(QSndSound* sound, float volume);
+  QSndVoice* (*play_3d)(QSndSound* sound, const Vec3* position, float volume, const Vec3* velocity);
+  int (*set_3d)(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler);
+  int (*stop)(QSndVoice* voice);
+  int (*lock_voice)(QSndVoice* voice);
+  int (*unlock_voice)(QSndVoice* voice);
 };
 void kwSetSoundOps(const KWSoundOps* ops);
 const KWSoundOps* kwGetSoundOps();

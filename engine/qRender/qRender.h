@@ -229,3 +229,9 @@ void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVe
 // buffer reset inserts first; the number in use. A window's closed clear
 // polygon is one.
 int qRndrAddClipPolygon(const Vec3* vertices, int count);
+
+// ---- Blend colours ----
+
+// The light colour record from (r, g, b) 0..1, clamped in place; a change
+// below 0.01 in every channel changes nothing.
+void qRndrSetLightColor(Vec3* rgb);
