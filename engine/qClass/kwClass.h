@@ -64,15 +64,30 @@ struct KWModelOps {
 void kwSetModelOps(const KWModelOps* ops);
 const KWModelOps* kwGetModelOps();
 
-// What the camera set-up asks of the model library's view set-up; installed
-// by the model library. An entry left null skips that step.
+// What the camera set-up asks of the model library's view set-up and what
+// the world hands to its lighting and fog; installed by the model library.
+// An entry left null skips that step.
 struct Camera;
+struct Light;
 struct KWModelSceneOps {
   // kModSetFrustum: the camera-space frustum normals, after a field of view
   // or zoom change.
   void (*set_frustum)(Camera* camera);
   // kModTransformFrustum: the world-space normals, every set-up.
   void (*transform_frustum)(Camera* camera);
+  // kModLightSetup: the rendered world's lights, once per render.
+  void (*light_setup)(Node** nodes, Light** records, int count);
+  // The fog setters of the model library's drawing state, in the world update.
+  void (*set_fog_enable)(int on);
+  void (*set_fog_linear)(int on);
+  void (*set_fog_color)(const Vec3* colour);
+  void (*set_fog_near)(float distance);
+  void (*set_fog_far)(float distance);
+  void (*set_fog_top)(float height);
+  void (*set_fog_bottom)(float height);
+  void (*set_fog_density)(float density);
+  // kModApplyFogColor: after any of the fog setters.
+  void (*apply_fog_color)();
 };
 void kwSetModelSceneOps(const KWModelSceneOps* ops);
 const KWModelSceneOps* kwGetModelSceneOps();

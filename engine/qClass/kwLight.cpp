@@ -6,6 +6,7 @@
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwTransform.h"
+#include "qClass/kwWorld.h"
 #include "qError/qError.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlMemory.h"
@@ -63,6 +64,7 @@ void kwLightInstallClass() {
   KWClassOps ops = *kwClassGetOps(KW_CLASS_LIGHT);
   ops.free_node = kwLightFree;
   ops.multiply_local = multiplyLight;
+  ops.release = kwWorldReleaseMember;
   kwClassSetOps(KW_CLASS_LIGHT, &ops);
 }
 

@@ -7,6 +7,7 @@
 #include "qClass/kwLight.h"
 #include "qClass/kwList.h"
 #include "qClass/kwTransform.h"
+#include "qClass/kwWorld.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlString.h"
@@ -29,7 +30,9 @@ void releaseVoice(Sound* snd) {
 }
 
 void releaseRecord(Node* node) {
-  if (node->class_type == KW_CLASS_SOUND && node->class_data) releaseVoice(static_cast<Sound*>(node->class_data));
+  if (node->class_type != KW_CLASS_SOUND || !node->class_data) return;
+  releaseVoice(static_cast<Sound*>(node->class_data));
+  kwWorldReleaseMember(node);
 }
 
 int multiplySound(Node* node, int) {

@@ -235,3 +235,5 @@ int qRndrAddClipPolygon(const Vec3* vertices, int count);
 // The light colour record from (r, g, b) 0..1, clamped in place; a change
 // below 0.01 in every channel changes nothing.
 void qRndrSetLightColor(Vec3* rgb);
+// The same for the fog colour record.
+void qRndrSetFogColor(Vec3* rgb);
