@@ -368,3 +368,11 @@ void qRndrDrawLightPoint(const QRndrLightPoint* point, int y_offset, float scale
 // buffer reset inserts first; the number in use. A window's closed clear
 // polygon is one.
 int qRndrAddClipPolygon(const Vec3* vertices, int count);
+
+// ---- Blend colours ----
+
+// The light colour record from (r, g, b) 0..1, clamped in place; a change
+// below 0.01 in every channel changes nothing.
+void qRndrSetLightColor(Vec3* rgb);
+// The same for the fog colour record.
+void qRndrSetFogColor(Vec3* rgb);
