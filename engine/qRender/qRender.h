@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qImage/qImage.h"
 #include "qVideo/qVideo.h"
 
 // ---- Start-up and render target ----
@@ -221,3 +222,83 @@ struct QRndrScreenVertex {
 void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
 void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
                           uint32_t colour);
+
+// ---- Full-screen effects ----
+
+// They work on the effect target, the buffer the video layer locked last.
+// Rectangles are {left, top, right, bottom} in its pixels, null for each
+// effect's default, and every effect is clamped to the target.
+
+// The copy buffer and the random table, sized for the back buffer (and at
+// least for the effect target): after the video open, and freed at shutdown.
+// The table is drawn from qUtlRand, so a seed before this fixes the noise.
+void qRndrEffectsAlloc();
+void qRndrEffectsFree();
+// By the video locks; width and height are the buffer's, pitch in bytes.
+void qRndrSetEffectTarget(uint16_t* pixels, int width, int height, int pitch);
+
+// Fades the rectangle (right inclusive, bottom exclusive; default the whole
+// target) towards the colour by amount 0..1. Under Direct3D it becomes the
+// device's tint quad; in software it stays pending, applied every frame by
+// qRndrApplyTint, until the light points end it.
+void qRndrSetTint(uint32_t colour, const QVidRect* rect, double amount);
+void qRndrApplyTint();
+
+// Sine waves: column (or row) left + i, left + i + period, ... moves by
+// trunc(amplitude x sin(phase + i / period)) pixels; up and left for a
+// positive shift of a column or a negative one of a row. Period <= 0 does nothing.
+void qRndrWaveColumns(int amplitude, int period, int phase, const QVidRect* rect);
+void qRndrWaveRows(int amplitude, int period, int phase, const QVidRect* rect);
+
+// Random pixels from the random table: its bytes choose colour1 (<= 84),
+// colour2 or colour3 (> 170), and a pixel is written where the next byte is
+// below density x 256. The row starts come from qUtlRand.
+void qRndrNoise(const QVidRect* rect, uint32_t colour1, double density, uint32_t colour2, uint32_t colour3);
+
+// Pushes the ring between the radii out (or in) by amplitude x sin(r /
+// wavelength + phase) pixels at radius r; the bounds (default the whole
+// target, right and bottom exclusive) limit what is read and written.
+void qRndrRipple(int cx, int cy, int inner, int outer, int amplitude, float wavelength, float phase,
+                 const QVidRect* rect);
+// One step of the ripple in progress: the pixel at offset (sx, sy) from its
+// centre to offset (dx, dy) of the copy buffer, when both lie in its bounds.
+void qRndrRipplePixel(int dx, int dy, int sx, int sy);
+
+// (a + 2b + c) / 4 per channel with the neighbours either side inside the
+// rectangle (right and bottom exclusive); the rectangle's own edge rows or
+// columns, which lack one, stay as they are. Type 1 left and right, 2 above
+// and below, anything else both.
+void qRndrBlur(const QVidRect* rect, int type);
+void qRndrBlurBoth(const QVidRect* rect);
+void qRndrBlurRows(const QVidRect* rect);     // above and below
+void qRndrBlurColumns(const QVidRect* rect);  // left and right
+
+// Keeps only the green of every pixel (right inclusive, bottom exclusive);
+// under Direct3D a green tint quad of amount 0.3.
+void qRndrGreenFilter(const QVidRect* rect);
+
+// A particle line of the 2D library: drawn from (x + dx, y + dy) at the
+// start alpha to (x, y) at the end alpha, width pixels thick.
+struct QRndrLineRecord {
+  int32_t x, y, dx, dy;
+  uint32_t colour;  // a packed pixel in the low half
+  float alpha_end, alpha_start;
+  int32_t width;
+};
+static_assert(sizeof(QRndrLineRecord) == 32, "the 2D library hands over 32-byte records");
+void qRndrDrawLines(const QRndrLineRecord* records, int count, const QVidRect* rect);
+// Inside the clip (right and bottom exclusive; null the target) shrunk by
+// the width on every side; the alpha (0..1) runs from start to end and is
+// blended with the global-alpha thresholds of the format.
+void qRndrThickLine(const QVidRect* clip, int x0, int y0, int x1, int y1, uint32_t colour, float alpha_end,
+                    float alpha_start, int width);
+
+// The palette shade the 8-bit texture spans draw with: the shade set of the
+// record (found or added) x 32 + trunc(intensity / 8) in 0..31; none (-1)
+// without a record. The RGB form blends toward that colour alone.
+void qRndrSetShade(const QImgShadeSet* record, float intensity);
+void qRndrSetShadeRGB(const Vec3* rgb, float intensity);
+// The second shade set: the record's, or none (-1).
+void qRndrSetShadeSet(const QImgShadeSet* record);
+int32_t qRndrGetShadeIndex();
+int32_t qRndrGetShadeSet();

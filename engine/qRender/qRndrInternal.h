@@ -17,6 +17,25 @@ struct QRndrSpanBuffer {
   int32_t overflow_reported;      // this frame
 };
 
+// The screen effects' target and buffers, the pending tint, the ripple in
+// progress and the palette shade.
+struct QRndrEffects {
+  uint16_t* pixels;
+  int32_t width, height;  // never more than the rows hold (row_length)
+  int32_t pitch, row_length;
+  uint16_t* copy;  // width x height of the target, rows of `width`
+  int32_t copy_size;
+  uint8_t* random;  // 25 bytes per back-buffer column
+  int32_t random_size;
+  int32_t tint_pending;
+  QVidRect tint_rect;
+  uint16_t tint_colour;
+  double tint_amount;  // 0..1
+  QVidRect ripple_bounds;  // right and bottom exclusive, inside the target
+  int32_t ripple_cx, ripple_cy;
+  int32_t shade_index, shade_set;  // -1 none
+};
+
 struct QRndrState {
   // Target. requested_* are the clip size as last set; clip_* the part of it
   // that lies inside the buffer (limit_*) the pixels belong to.
@@ -61,6 +80,8 @@ struct QRndrState {
   // Fog, light and polygon-light colours, and the current blend colour the
   // lit blend draws toward.
   QRndrColorRamp fog, light, poly_light, blend;
+
+  QRndrEffects fx;
 };
 
 extern QRndrState qRndrState;
@@ -72,6 +93,10 @@ std::recursive_mutex& qRndrLock();
 
 // Releases the span buffer and points the pending span at the idle records.
 void qRndrHseClear();
+
+// Effect buffers go before the state is cleared; the rest of the effect
+// state to its start-up values.
+void qRndrEffectsReset();
 
 // 5-5-5 unless the screen's green channel has 6 bits.
 inline bool qRndrIs555() { return qRndrState.green_bits == 5; }

@@ -99,14 +99,16 @@ void fillSpanTable(bool k555, bool transparency) {
 }  // namespace
 
 int qRndrInit() {
-  // The video locks hand their buffer over through this; the screen
-  // effects' target joins it when the effects arrive.
-  static const QVidRenderTargetOps kTargets = {qRndrSetTarget, nullptr};
+  // The video locks hand their buffer over through this, to the render
+  // target and to the screen effects.
+  static const QVidRenderTargetOps kTargets = {qRndrSetTarget, qRndrSetEffectTarget};
   qVidSetRenderTargetOps(&kTargets);
   QRNDR_LOCK();
   qRndrHseClear();  // the pool goes before the state is cleared
+  qRndrEffectsReset();
   std::memset(&S, 0, sizeof S);
   qRndrHseClear();
+  qRndrEffectsReset();
   qRndrSetInverseZTolerance(0.0001f);
   S.requested_span = 32;
   S.span_length = 32;
@@ -130,9 +132,15 @@ int qRndrInit() {
   return 0;
 }
 
-int qRndrShutdown() { return 0; }
+int qRndrShutdown() {
+  qRndrEffectsFree();
+  return 0;
+}
 
-int qRndrSetupAfterOpen() { return qRndrSelectSpans(); }
+int qRndrSetupAfterOpen() {
+  qRndrEffectsAlloc();
+  return qRndrSelectSpans();
+}
 
 int qRndrSelectSpans() {
   int rb = 0, gb = 0, bb = 0, rs = 0, gs = 0, bs = 0;
