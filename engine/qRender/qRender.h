@@ -84,6 +84,12 @@ using QRndrFillFlatBlendFn = void (*)(uint32_t colour, int alpha, int count);
 using QRndrFillTexFn = void (*)(int32_t u, int32_t v, int count, int v_shift);
 // Works on pixels already drawn; level and step are 16.16 on the 0..255 scale.
 using QRndrLitBlendFn = void (*)(uint16_t* dest, int count, int32_t level, int32_t level_step);
+// The 2D entries: a pixel, a line, a dashed line and a line clipped to an
+// inclusive rectangle, in target pixels.
+using QRndrPixelFn = void (*)(int x, int y, uint32_t colour);
+using QRndrLineFn = void (*)(int x0, int y0, int x1, int y1, uint32_t colour);
+using QRndrDashedLineFn = void (*)(int x0, int y0, int x1, int y1, uint32_t colour, int dashes);
+using QRndrClippedLineFn = void (*)(int x0, int y0, int x1, int y1, const QVidRect* rect, uint32_t colour);
 
 struct QRndrSpanRoutines {
   QRndrFillFlatFn fill_flat;
@@ -101,6 +107,10 @@ struct QRndrSpanRoutines {
   QRndrFillTexFn keyblend_tex;
   QRndrFillTexFn keyblend_pal;
   QRndrLitBlendFn lit_blend;
+  QRndrPixelFn pixel;
+  QRndrLineFn line;
+  QRndrDashedLineFn dashed_line;
+  QRndrClippedLineFn clipped_line;
 };
 
 // The texture span state: one record, valid for one routine call.
@@ -302,3 +312,86 @@ void qRndrSetShadeRGB(const Vec3* rgb, float intensity);
 void qRndrSetShadeSet(const QImgShadeSet* record);
 int32_t qRndrGetShadeIndex();
 int32_t qRndrGetShadeSet();
+
+// ---- 2D primitives ----
+
+// Straight into the render target, colour a packed pixel; whatever lies
+// outside the target's clip is not drawn, whatever the coordinates.
+// Lines: both ends drawn, stepping along x when |dx| > |dy|, else along y.
+void qRndrPutPixel(int x, int y, uint32_t colour);
+void qRndrDrawLineRaw(int x0, int y0, int x1, int y1, uint32_t colour);
+// Runs of (major + 1) / dashes + 1 pixels drawn and skipped in turn, from a
+// drawn one; fewer than 1 dash draws the line solid.
+void qRndrDrawDashedRaw(int x0, int y0, int x1, int y1, uint32_t colour, int dashes);
+// Cut at the rectangle's edges (inclusive), nothing outside it drawn.
+void qRndrDrawClippedLine(int x0, int y0, int x1, int y1, const QVidRect* rect, uint32_t colour);
+
+// Through the fill-routine table, so nothing is drawn before a 16-bit
+// target's routines are chosen.
+void qRndrLine(int x0, int y0, int x1, int y1, uint32_t colour);
+void qRndrDashedLine(int x0, int y0, int x1, int y1, uint32_t colour, int dashes);
+struct QRndrPoint {
+  int32_t x, y;
+};
+// segments + 1 points, each segment clipped to the inclusive rectangle.
+void qRndrPolyline(const QRndrPoint* points, int segments, const QVidRect* rect, uint32_t colour);
+void qRndrPixel(int x, int y, uint32_t colour);
+// A circle outline (the midpoint method); nothing for a radius of 0 or less.
+// The last argument is accepted and not read.
+void qRndrCircle(int cx, int cy, int radius, uint32_t colour, int extra);
+// A filled polygon of 3 to 64 vertices (x, y; z not read), by the
+// rasterisers' pixel-centre rules except that each row's last pixel is
+// left out; more vertices are refused with a report. No span buffer.
+void qRndrFillPolygon2D(const Vec3* vertices, int count, uint32_t colour);
+
+// ---- Window clip polygons ----
+
+// Clear polygons of the windows, put into the span buffer at every reset
+// before anything is drawn, so that what lies behind them stays hidden.
+enum : int32_t { QRNDR_MAX_CLIP_POLYGONS = 7, QRNDR_CLIP_POLYGON_VERTICES = 8 };
+struct QRndrClipPolygon {
+  Vec3 v[QRNDR_CLIP_POLYGON_VERTICES];  // z: the depth it takes in the span buffer
+  int32_t count;
+};
+void qRndrClearClipPolygons();
+// Keeps the first 8 vertices; the eighth polygon and after are ignored. The
+// number in use.
+int qRndrAddClipPolygon(const Vec3* vertices, int count);
+// One polygon into the span buffer with the current insert routine, at the
+// depth of its first vertex (the span buffer's reset calls it for each).
+void qRndrSpanInsertClip(const Vec3* vertices, int count);
+
+// ---- Light points ----
+
+// What a light point's light gives: a lens flare when `flare` is non-zero,
+// and the distances over which the point and its flare fade out.
+struct QRndrFlareRecord {
+  int32_t flare;
+  float near_distance, far_distance;
+};
+struct QRndrLightPoint {
+  float x, y;   // screen position
+  float depth;  // inverse depth, times the depth scale plus the depth offset
+  int32_t colour;  // a packed pixel
+  const QRndrFlareRecord* light;  // or null
+};
+// One pixel, drawn only strictly inside the clip: tinted toward a pending
+// tint, faded out beyond its light's near distance and gone from its far
+// distance on. Position x scale, y x scale + y_offset.
+void qRndrDrawLightPoint(const QRndrLightPoint* point, int y_offset, float scale);
+
+// ---- Colour state ----
+
+// Set a colour from r, g, b, clamped in place to 0..1; a change of less
+// than 0.01 in every channel is ignored. Under Direct3D the device's colour
+// follows.
+void qRndrSetFogColor(Vec3* rgb);
+void qRndrSetLightColor(Vec3* rgb);
+void qRndrSetPolygonLightColor(Vec3* rgb);
+// Make that colour the blend colour of the lit fills and qRndrBlendPixel,
+// unless it is within 0.01 of it in every channel.
+void qRndrUseFogColor();
+void qRndrUseLightColor();
+void qRndrUsePolygonLightColor();
+// The pixel toward the blend colour by amount 0..256; main thread only.
+void qRndrBlendPixel(uint16_t* pixel, int amount);

@@ -82,6 +82,9 @@ struct QRndrState {
   QRndrColorRamp fog, light, poly_light, blend;
 
   QRndrEffects fx;
+
+  QRndrClipPolygon clip_polygons[QRNDR_MAX_CLIP_POLYGONS];
+  int32_t clip_polygon_count;
 };
 
 extern QRndrState qRndrState;
@@ -93,6 +96,13 @@ std::recursive_mutex& qRndrLock();
 
 // Releases the span buffer and points the pending span at the idle records.
 void qRndrHseClear();
+
+// A colour record from 0..1 channels in the renderer's copy of the screen
+// format.
+void qRndrPackColor(QRndrColorRamp* record, float r, float g, float b);
+
+// Every stored clip polygon into the span buffer, in the order added.
+void qRndrInsertClipPolygons();
 
 // Effect buffers go before the state is cleared; the rest of the effect
 // state to its start-up values.

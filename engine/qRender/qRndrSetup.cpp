@@ -29,8 +29,9 @@ int32_t shiftLeft(int32_t value, int32_t shift) {
 
 int32_t clampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
-// A colour record from 0..1 channels in the renderer's copy of the screen format.
-void setColor(QRndrColorRamp* record, float r, float g, float b) {
+}  // namespace
+
+void qRndrPackColor(QRndrColorRamp* record, float r, float g, float b) {
   record->r = r;
   record->g = g;
   record->b = b;
@@ -41,7 +42,9 @@ void setColor(QRndrColorRamp* record, float r, float g, float b) {
   qRndrBuildColorRamp(record, red, green, blue);
 }
 
-void rebuildColor(QRndrColorRamp* record) { setColor(record, record->r, record->g, record->b); }
+namespace {
+
+void rebuildColor(QRndrColorRamp* record) { qRndrPackColor(record, record->r, record->g, record->b); }
 
 // The drawable part of the requested clip.
 void applyClip() {
@@ -74,6 +77,10 @@ void fillSpanTable(bool k555, bool transparency) {
   t.key_tex = qRndrFillTexKey;
   t.key_pal = qRndrFillPalKey;
   t.lit_blend = k555 ? qRndrFillLit555 : qRndrFillLit565;
+  t.pixel = qRndrPutPixel;
+  t.line = qRndrDrawLineRaw;
+  t.dashed_line = qRndrDrawDashedRaw;
+  t.clipped_line = qRndrDrawClippedLine;
   if (transparency) {
     t.key_tex_mask = k555 ? qRndrFillTexMask555 : qRndrFillTexMask565;
     t.key_pal_mask = k555 ? qRndrFillPalMask555 : qRndrFillPalMask565;
@@ -119,7 +126,7 @@ int qRndrInit() {
   qRndrDepthOffset = 0.0f;
   qRndrDepthScale = 1.0f;
   qRndrFrontFacing = 1;
-  setColor(&S.fog, 0.04f, 0.04f, 0.04f);
+  qRndrPackColor(&S.fog, 0.04f, 0.04f, 0.04f);
   S.light = S.fog;
   S.poly_light = S.fog;
   S.blend = S.fog;
