@@ -32,6 +32,11 @@ int qImgInit(const char* fonts_file, int open_image_libraries);
 // In the engine shutdown; 0.
 int qImgShutdown();
 
+// ---- Finding images by name ----
+// Searches the texture libraries, then the image libraries. The caller owns
+// the image (qImgRelease).
+QImgImage* qImgFind(const char* name);
+
 // ---- Records ----
 // A zeroed record. Free it with qImgFree (or qImgRelease) only: the module
 // keeps every live record so that palettes it grows reach their users.

@@ -7,6 +7,15 @@
 #include <vector>
 
 #include "qImage/qImage.h"
+#include "qImage/qImgFont.h"
+
+// The fonts of the last load: their records in one block, in the order of
+// the fonts file, and the slots that point into it.
+struct QImgFontTable {
+  std::vector<QImgFont> records;
+  QImgFont* slots[QIMG_FONT_SLOTS] = {};
+  uint32_t key = 0;  // the colour of gap columns
+};
 
 struct QImgState {
   std::vector<QImgShadeSet> sets;
@@ -19,9 +28,15 @@ struct QImgState {
   // The loading screen's thread makes and frees images while the main
   // thread loads.
   std::mutex images_lock;
+
+  QImgFontTable fonts;
 };
 
 extern QImgState qImgState;
 
 // Entries of a palette buffer with every shade set's levels.
 int qImgPaletteEntries();
+
+// By qImgInit: no fonts, the key colour 0, then the fonts of the file when
+// one is given.
+void qImgInitFonts(const char* fonts_file);

@@ -26,3 +26,6 @@ struct QImgTextureEntry {
 
 extern QImgTextureEntry qImgTextureTable[QIMG_MAX_TEXTURES];
 extern int32_t qImgTextureCount;  // entries in use, filled from the front
+
+// Adds ";"-separated directories to the image search path.
+int qImgAddPath(const char* directories);
