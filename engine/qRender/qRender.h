@@ -344,6 +344,13 @@ void qRndrCircle(int cx, int cy, int radius, uint32_t colour, int extra);
 // left out; more vertices are refused with a report. No span buffer.
 void qRndrFillPolygon2D(const Vec3* vertices, int count, uint32_t colour);
 
+// Text in bitmap font n (qImgGetFont: font 0 for a bad number): a space
+// advances by the font's space width, a line feed starts the next line at
+// x one font height lower, a carriage return does nothing, and any other
+// character is its glyph ("!" for those below 33 or from 128 on). Nothing
+// is drawn without a font or when the first line would reach the clip height.
+void qRndrDrawText(const char* text, int x, int y, int font);
+
 // ---- Window clip polygons ----
 
 // Clear polygons of the windows, put into the span buffer at every reset
