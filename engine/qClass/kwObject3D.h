@@ -5,6 +5,8 @@
 
 #include "qMath/qMath.h"
 
+struct Node;
+
 // Object3D::object_flags.
 enum : uint32_t {
   KW_OBJ_CHANGED = 0x01,       // the local matrix must be rebuilt from rotate, scale, translate
@@ -25,3 +27,8 @@ struct Object3D {
   Matrix34 matrix;        // its translation row is the object's translation
   Matrix34 world_matrix;  // node-to-world, valid while single_parent_chain and not stale
 };
+
+// A new object3d node: rotate 0, scale 1, identity matrix, changed and
+// identity, queued for its update; only on the list of all nodes. Null when
+// the pool is full.
+Node* kwObject3DNew();

@@ -36,6 +36,42 @@ struct QRndrEffects {
   int32_t shade_index, shade_set;  // -1 none
 };
 
+// One polygon waiting in the transparent or the overwrite list, with the
+// per-polygon values it was submitted with.
+struct QRndrPolyEntry {
+  int32_t kind;  // the overwrite list's: QRNDR_ENTRY_FLAT, _TEXTURED, _LIT
+  QImgTextureEntry* texture;  // null: flat
+  int32_t count;
+  QRndrScreenVertex vertices[QRNDR_MAX_POLY_VERTICES];
+  QRndrScreenVertex gradient[3];
+  QVidUV uv[3];
+  Vec3 camera[3];
+  int32_t has_camera;
+  float shades[QRNDR_MAX_POLY_VERTICES];  // textured lit: per vertex, 0..255
+  // 0..255 for flat polygons and textures without transparent texels in the
+  // transparent list, 0..1 for the others; the overwrite list keeps what
+  // was submitted.
+  float alpha;
+  uint32_t colour;
+  int32_t front_facing;
+  float depth_offset, depth_scale;
+  int32_t shade_index;
+};
+enum : int32_t { QRNDR_ENTRY_FLAT = 0, QRNDR_ENTRY_TEXTURED = 1, QRNDR_ENTRY_LIT = 2 };
+
+struct QRndrLists {
+  QRndrPolyEntry transparent[QRNDR_MAX_TRANSPARENT_POLYS];
+  int32_t transparent_count;
+  QRndrPolyEntry overwrite[QRNDR_MAX_OVERWRITE_POLYS];
+  int32_t overwrite_count;
+  QRndrLightPoint points[QRNDR_MAX_LIGHT_POINTS];
+  int32_t point_count;
+  QRndrLightPoint* flare_sources[QRNDR_MAX_FLARE_SOURCES];  // into points
+  int32_t flare_count;
+  QImgTextureEntry* flare_textures[QRNDR_FLARE_TEXTURES];
+  int32_t flares_enabled;  // all four textures set
+};
+
 struct QRndrState {
   // Target. requested_* are the clip size as last set; clip_* the part of it
   // that lies inside the buffer (limit_*) the pixels belong to.
@@ -85,6 +121,20 @@ struct QRndrState {
 
   QRndrClipPolygon clip_polygons[QRNDR_MAX_CLIP_POLYGONS];
   int32_t clip_polygon_count;
+
+  // The lit rasteriser's texture planes of its last call, which the other
+  // triangles of one fan reuse: valid only for the same texture entry and
+  // first image.
+  struct {
+    const QImgTextureEntry* texture;
+    const QImgImage* first;
+    QImgImage* image;
+    QRndrTexGradients planes;
+    float scale;
+    float x_ref, w_ref;  // where the adaptive segment length measures w from
+  } lit_mapping;
+
+  QRndrLists lists;
 };
 
 extern QRndrState qRndrState;

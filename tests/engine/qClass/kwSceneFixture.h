@@ -1,5 +1,5 @@
-// Shared fixture of the scene tests: a fresh pool per test, object3d nodes
-// made by hand (their constructor and setters belong to the class module),
+// Shared fixture of the scene tests: a fresh pool per test, object3d setters
+// made by hand (they belong to the class module),
 // stand-in models and a minimal stand-in for the world's area partition.
 #pragma once
 #include <gtest/gtest.h>
@@ -155,15 +155,8 @@ class SceneTest : public ::testing::Test {
 
   // An object3d node as its reset leaves it: identity, changed, marked and queued.
   static Node* object(const char* name) {
-    Node* n = named(name);
-    n->class_type = KW_CLASS_OBJECT3D;
-    auto* obj = static_cast<Object3D*>(qUtlCalloc(1, sizeof(Object3D)));
-    obj->opacity = 1;
-    obj->scale = {1, 1, 1};
-    obj->matrix = Matrix34{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
-    obj->object_flags = KW_OBJ_CHANGED | KW_OBJ_IDENTITY;
-    n->class_data = obj;
-    moved(n);
+    Node* n = kwObject3DNew();
+    kwNodeSetDescription(n, name);
     return n;
   }
 

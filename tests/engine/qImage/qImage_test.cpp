@@ -62,7 +62,10 @@ class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override {
-    for (int i = 0; i < qImgTextureCount; ++i) qImgFree(qImgTextureTable[i].image);
+    for (int i = 0; i < qImgTextureCount; ++i) {
+      qImgFree(qImgTextureTable[i].image);
+      qImgTextureTable[i].image = nullptr;
+    }
     reset();
   }
   static void reset() {

@@ -7,12 +7,20 @@
 #include <vector>
 
 #include "platform/plat_file.h"
+#include "qError/qError.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgFont.h"
 #include "qImage/qImgInternal.h"
+#include "qImage/qImgTexture.h"
+#include "qReader/CQarFile.h"
+#include "qReader/qRdr.h"
+#include "qUtil/qUtlPath.h"
 #include "qVideo/qVideo.h"
 #include "qfont_render.h"
 #include "qimg_block.h"
+#include "test_files.h"
+#include "test_temp_dir.h"
+#include "tools/qrd/qrd_text.h"
 
 namespace {
 
@@ -21,6 +29,7 @@ const char* const kFaces[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
 
 // The block as the engine reads it from a library.
+QImgImage* readBlock(const QimgBlock& block);
 QImgImage* readBlock(const QimgBlock& block) {
   std::vector<uint8_t> bytes = qimgBlockBytes(block);
   PlatMemFile* file = platMemFileOpen(bytes.data(), bytes.size(), "rb");
@@ -190,6 +199,120 @@ TEST_F(FontTest, ABadOrEmptySlotGivesSlotZeroAndNoFontLeavesTheSizeAlone) {
   for (int n : {-1, 1, 19, 20, 1000}) EXPECT_EQ(qImgGetFont(n), zero) << n;
   EXPECT_EQ(qImgFreeFonts(), 1);
   EXPECT_EQ(qImgGetFont(3), nullptr);
+}
+
+// ---- Loading ----
+
+// Fonts files in an archive the reader searches, font images in an image
+// library of the test's directory.
+class FontLoadTest : public FontTest {
+ protected:
+  void SetUp() override {
+    FontTest::SetUp();
+    qRdrShutdown();
+    qRdrInit("");
+    qImgAddPath(dir_.path().string().c_str());
+  }
+  void TearDown() override {
+    FontTest::TearDown();
+    qImgFreeTextures();
+    qImgState.image_libraries.clear();
+    qRdrShutdown();
+    qUtlPathListFreeGlobal();
+  }
+  // An image library of strips whose first glyph is `tag` columns wide, so
+  // the tests can tell the fonts apart.
+  void library(const std::vector<std::pair<std::string, int>>& fonts) {
+    QimgLibrary lib;
+    for (const auto& [name, tag] : fonts) lib.entries.push_back({name, qimgBlockBytes(handStrip({tag, 2, 2}, 1, 190))});
+    ASSERT_TRUE(testWriteFile((dir_.path() / "image.qbd").string(), qimgLibraryBytes(lib)));
+    qImgAddImageLibrary("image", 0, 0);
+  }
+  void fontsFile(const std::string& text, const char* name = "fonts.qrd") {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(qrdCompile(text, name, &bytes, &error)) << error;
+    std::string archive = (dir_.path() / ("fonts" + std::to_string(archives_++) + ".qbd")).string();
+    CQarFile qar;
+    ASSERT_EQ(qar.Create(archive.c_str()), 1);
+    ASSERT_EQ(qar.AddEntry(name, bytes.data(), static_cast<int>(bytes.size())), 1);
+    ASSERT_EQ(qar.Close(), 1);
+    ASSERT_EQ(qRdrOpenArchive(archive.c_str(), 0), 1);
+  }
+  // The first glyph's width of the font in slot n, -1 for none.
+  static int tagOf(int n) {
+    QImgFont* f = qImgGetFont(n);
+    return f ? f->glyphs[0].right - f->glyphs[0].left - 1 : -1;
+  }
+
+  TestTempDir dir_;
+  int archives_ = 0;
+};
+
+TEST_F(FontLoadTest, AMissingFileOrKeyIsReportedAndLeavesNoFonts) {
+  library({{"plain", 3}});
+  int reports = qErrReportCount();
+  EXPECT_EQ(qImgLoadFonts("fonts.qrd"), -1);
+  fontsFile("{ NOT_FONTS { \"plain\" } }");
+  EXPECT_EQ(qImgLoadFonts("fonts.qrd"), -1);
+  EXPECT_EQ(qErrReportCount(), reports + 2);
+  EXPECT_EQ(qImgGetFont(0), nullptr);
+}
+
+TEST_F(FontLoadTest, ANameWithoutAnImageLeavesItsSlotToTheNextFont) {
+  library({{"first", 1}, {"third", 3}});
+  fontsFile("{ FONTS { \"first\" \"second\" \"third\" } }");
+  ASSERT_EQ(qImgLoadFonts("fonts.qrd"), 0);
+  EXPECT_EQ(tagOf(0), 1);
+  EXPECT_EQ(tagOf(1), 3);
+  EXPECT_EQ(tagOf(2), 3);
+  EXPECT_EQ(qImgGetFont(1), qImgGetFont(2));
+  // Marked transparent, so its mask or key leaves the background.
+  EXPECT_TRUE(qImgGetFont(0)->image->flags & QIMG_FLAG_TRANSPARENT);
+  // A short font is reported and kept: three glyphs here.
+  EXPECT_EQ(qImgFontFindGlyphs(qImgGetFont(0)), 4);
+}
+
+TEST_F(FontLoadTest, NamesPastTheTwentiethAreIgnored) {
+  std::vector<std::pair<std::string, int>> fonts;
+  std::string names;
+  for (int i = 0; i < 23; ++i) {
+    fonts.push_back({"f" + std::to_string(i), i + 1});
+    names += " \"f" + std::to_string(i) + "\"";
+  }
+  library(fonts);
+  fontsFile("{ FONTS {" + names + " } }");
+  ASSERT_EQ(qImgLoadFonts("fonts.qrd"), 0);
+  for (int n = 0; n < QIMG_FONT_SLOTS; ++n) EXPECT_EQ(tagOf(n), n + 1);
+  EXPECT_EQ(qImgState.fonts.records.size(), 20u);
+  EXPECT_EQ(tagOf(20), 1);  // a bad slot: font 0
+  // A second load replaces the first.
+  fontsFile("{ FONTS { \"f5\" } }", "other.qrd");
+  ASSERT_EQ(qImgLoadFonts("other.qrd"), 0);
+  EXPECT_EQ(tagOf(0), 6);
+  EXPECT_EQ(tagOf(7), 6);
+}
+
+TEST_F(FontLoadTest, TheDemoFontsAreFoundAndMeasureText) {
+  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0), 1);
+  qImgAddPath(KELVO_RUN_DIR "/qbd");
+  qImgOpenImageLibraries(1);
+  int reports = qErrReportCount();
+  ASSERT_EQ(qImgLoadFonts("fonts.qrd"), 0);
+  EXPECT_EQ(qErrReportCount(), reports);  // every font has all its glyphs
+  for (int n = 0; n < 4; ++n) {
+    QImgFont* f = qImgGetFont(n);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(qImgFontFindGlyphs(f), 95) << n;
+  }
+  EXPECT_NE(qImgGetFont(0), qImgGetFont(1));
+  int w = 0, h = 0, w2 = 0, h2 = 0;
+  qImgTextSize("Kelvo", 0, &w, &h);
+  EXPECT_GT(w, 20);
+  EXPECT_EQ(h, qImgGetFont(0)->image->height);
+  qImgTextSize("Kelvo\nKelvo Kelvo", 0, &w2, &h2);
+  EXPECT_GT(w2, 2 * w);
+  EXPECT_EQ(h2, 2 * h);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ class EffectsTest : public RenderTest {
 
   void useFormat(bool f555) {
     format555 = f555;
+    // No back buffer from an earlier test: the buffers take the target's size.
+    testing::internal::CaptureStdout();
+    qVidInitState();
+    testing::internal::GetCapturedStdout();
     start(f555);
     target = TestTarget(kW, kH, kPad);
     for (int y = 0; y < kH; ++y)
@@ -423,6 +427,7 @@ TEST_F(EffectsTest, TheShadeIndexIsTheSetTimes32PlusTheLevel) {
   EXPECT_EQ(qRndrGetShadeSet(), set);
   qRndrSetShadeSet(nullptr);
   EXPECT_EQ(qRndrGetShadeSet(), -1);
+  qImgFreePalettes();  // the shade sets go with the palettes, for the tests after
 }
 
 // ---- Wild input ----

@@ -7,6 +7,9 @@
 
 #include "platform/plat_file.h"
 #include "qImage/qImgInternal.h"
+#include "qImage/qImgTexture.h"
+#include "qReader/qRdr.h"
+#include "qUtil/qUtlPath.h"
 #include "qimg_block.h"
 #include "render_fixture.h"
 
@@ -120,6 +123,46 @@ TEST_F(TextTest, TextRunningOffEveryEdgeStaysInsideTheTarget) {
   for (int x : {-100000, -3, 60, 2147483000})
     for (int y : {-2147483000, -4, 0, 17}) qRndrDrawText("WIDE TEXT\nMORE", x, y, 0);
   EXPECT_TRUE(target.guardsIntact());
+}
+
+// The fonts the program ships, found as the program finds them: the fonts
+// file in the base archive, the images in the image library.
+TEST(DemoTextTest, TheDemoFontsDrawTextInsideTheSizeTheyMeasure) {
+  renderSetFormat(false);
+  qRndrInit();
+  TestTarget target(240, 60, 2);
+  target.select();
+  qRndrSelectSpans();
+  qRdrShutdown();
+  qRdrInit("");
+  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0), 1);
+  qImgAddPath(KELVO_RUN_DIR "/qbd");
+  ASSERT_EQ(qImgInit("fonts.qrd", 1), 0);
+  const char* text = "Kelvo 0.169\nHUD ALT 1200";
+  for (int font = 0; font < 4; ++font) {
+    ASSERT_NE(qImgGetFont(font), nullptr);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 240; ++x) target.at(x, y) = 0;
+    int w = 0, h = 0;
+    qImgTextSize(text, font, &w, &h);
+    qRndrDrawText(text, 3, 2, font);
+    int inked = 0, outside = 0, second_line = 0;
+    const int line = qImgGetFont(font)->image->height;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 240; ++x) {
+        if (!target.at(x, y)) continue;
+        ++inked;
+        if (x < 3 || x >= 3 + w || y < 2 || y >= 2 + h) ++outside;
+        if (y >= 2 + line) ++second_line;
+      }
+    EXPECT_GT(inked, 40) << font;
+    EXPECT_GT(second_line, 10) << font;
+    EXPECT_EQ(outside, 0) << font;
+    EXPECT_TRUE(target.guardsIntact());
+  }
+  qImgShutdown();
+  qRdrShutdown();
+  qUtlPathListFreeGlobal();
 }
 
 }  // namespace
