@@ -221,3 +221,9 @@ struct QRndrScreenVertex {
 void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
 void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
                           uint32_t colour);
+
+// ---- Colour state ----
+
+// Sets the fog colour record from 0..1 channels; the vector is clamped in
+// place.
+void qRndrSetFogColor(Vec3* rgb);
