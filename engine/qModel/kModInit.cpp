@@ -21,11 +21,11 @@ namespace {
 KModState& S = kModState;
 
 // What the scene graph asks of the pool when nodes take and drop models.
-const KWModelOps kModelOps = {
-    [](Model3D* m) { kModModel3DAddRef(m); },        [](Model3D* m) { kModModel3DRelease(m); },
-    [](Model3D* m) { return m ? m->ref_count : 0; }, nullptr,
-    [](Model3D* m) { return kModModel3DFree(m); },
-};
+void addRef(Model3D* m) { kModModel3DAddRef(m); }
+void release(Model3D* m) { kModModel3DRelease(m); }
+int refCount(Model3D* m) { return m ? m->ref_count : 0; }
+void bounds(Model3D* m, float box[6]) { kModModel3DBounds(m, box); }
+const KWModelOps kModelOps = {addRef, release, refCount, bounds, kModModel3DFree};
 
 }  // namespace
 

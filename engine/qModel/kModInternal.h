@@ -2,10 +2,12 @@
 // and find cache, the soil table, the Model3D pool, and the drawing state
 // that the setters keep.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "qModel/kModel.h"
+#include "qUtil/qUtlBytes.h"
 
 struct KModState {
   // Materials. The records never move while the pool lives: polygons keep
@@ -44,6 +46,12 @@ extern KModState kModState;
 // A 0..255 colour packed for the screen; channels outside the range (a file
 // may hold anything) are clamped first.
 uint16_t kModPackColor(float r, float g, float b);
+
+// The world file's sections: all of a buffer written; n bytes read, false
+// when the file holds fewer (nothing is allocated for a count it cannot
+// hold).
+bool kModWriteAll(FILE* file, const QUtlByteWriter& out);
+bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
 
 // Frees a cycle record and its frames; null is ignored.
 void kModFreeCycleRecord(CycleTexture* cycle);

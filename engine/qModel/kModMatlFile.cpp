@@ -54,17 +54,6 @@ void putCycle(QUtlByteWriter& out, const CycleTexture* c) {
   for (int k = 0; k < c->frame_count; ++k) out.put_i32(qImgTextureIndex(c->frames[k]));
 }
 
-bool writeAll(FILE* file, const QUtlByteWriter& out) {
-  return std::fwrite(out.bytes().data(), 1, out.size(), file) == out.size();
-}
-
-bool readExactly(FILE* file, std::vector<uint8_t>& bytes, long long n) {
-  const long left = qUtlFileBytesLeft(file);
-  if (n < 0 || left < 0 || n > left) return false;
-  bytes.resize(static_cast<size_t>(n));
-  return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 // A texture index as read: -1 is the default entry (what a material without
 // a texture of its own shows), others must name a used table entry.
 bool textureAt(int32_t index, QImgTextureEntry** out) {
@@ -99,6 +88,17 @@ int readFailed(const char* text) {
 
 }  // namespace
 
+bool kModWriteAll(FILE* file, const QUtlByteWriter& out) {
+  return std::fwrite(out.bytes().data(), 1, out.size(), file) == out.size();
+}
+
+bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n) {
+  const long left = qUtlFileBytesLeft(file);
+  if (n < 0 || left < 0 || n > left) return false;
+  bytes.resize(static_cast<size_t>(n));
+  return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 int kModWriteMaterials(FILE* file) {
   if (!file) return 0;
   const int32_t size = static_cast<int32_t>(S.materials.size());
@@ -107,12 +107,12 @@ int kModWriteMaterials(FILE* file) {
   header.put_u32(static_cast<uint32_t>(S.material_used));
   header.put_i32(S.material_free);
   header.put_i32(S.material_head);
-  if (!writeAll(file, header)) qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing material buffer.");
+  if (!kModWriteAll(file, header)) qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing material buffer.");
 
   int result = size;
   QUtlByteWriter records;
   for (int32_t i = 0; i < size; ++i) putRecord(records, S.materials[i], S.material_in_use[i] != 0);
-  if (!writeAll(file, records)) {
+  if (!kModWriteAll(file, records)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing material buffer.");
     result = 0;
   }
@@ -121,7 +121,7 @@ int kModWriteMaterials(FILE* file) {
     if (!(m.flags & KMOD_MATL_CYCLE)) continue;
     QUtlByteWriter cycle;
     putCycle(cycle, m.cycle);
-    if (!writeAll(file, cycle)) {
+    if (!kModWriteAll(file, cycle)) {
       qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing material buffer.");
       return 0;
     }
@@ -133,7 +133,7 @@ int kModReadMaterials(FILE* file) {
   static const char* const kBuffer = "Error reading Kelvo Material buffer data.";
   static const char* const kCycle = "Error reading Kelvo Material cycle texture data.";
   std::vector<uint8_t> bytes;
-  if (!file || !readExactly(file, bytes, kHeaderSize)) return readFailed(kBuffer);
+  if (!file || !kModReadExactly(file, bytes, kHeaderSize)) return readFailed(kBuffer);
   QUtlByteReader h(bytes.data(), bytes.size());
   const uint32_t size = h.get_u32();
   const uint32_t used = h.get_u32();
@@ -142,7 +142,7 @@ int kModReadMaterials(FILE* file) {
   if (size == 0) return 0;
   const auto n = static_cast<int32_t>(size);
   if (size > KMOD_MATL_MAX_POOL || used > size || free_head < -1 || free_head >= n || used_head < -1 ||
-      used_head >= n || !readExactly(file, bytes, static_cast<long long>(size) * KMOD_MATL_RECORD_SIZE))
+      used_head >= n || !kModReadExactly(file, bytes, static_cast<long long>(size) * KMOD_MATL_RECORD_SIZE))
     return readFailed(kBuffer);
 
   std::vector<Material> pool(n, Material{});
@@ -199,7 +199,7 @@ int kModReadMaterials(FILE* file) {
   for (int32_t i = used_head; i >= 0; i = pool[i].next) {
     Material& m = pool[i];
     if (!(m.flags & KMOD_MATL_CYCLE)) continue;
-    if (!readExactly(file, bytes, KMOD_CYCLE_RECORD_SIZE)) {
+    if (!kModReadExactly(file, bytes, KMOD_CYCLE_RECORD_SIZE)) {
       freeCycles();
       return readFailed(kCycle);
     }
@@ -212,7 +212,7 @@ int kModReadMaterials(FILE* file) {
     cycle.frame_count = c.get_i32();
     cycle.frames_added = c.get_i32();
     if (cycle.frame_count < 0 || cycle.frames_added < 0 || cycle.frames_added > cycle.frame_count ||
-        !readExactly(file, bytes, static_cast<long long>(cycle.frame_count) * 4)) {
+        !kModReadExactly(file, bytes, static_cast<long long>(cycle.frame_count) * 4)) {
       freeCycles();
       return readFailed(kCycle);
     }
@@ -231,6 +231,16 @@ int kModReadMaterials(FILE* file) {
   }
 
   kModFreeMaterials();
+  // Models still in their pool keep drawable materials: the record of the
+  // same index in the new pool (the model section read next replaces them).
+  const Material* old_base = S.materials.data();
+  const size_t old_size = S.materials.size();
+  for (Model3D& model : S.models)
+    for (Model3DPolygon& p : model.polygons)
+      if (p.material >= old_base && p.material < old_base + old_size) {
+        const auto index = static_cast<size_t>(p.material - old_base);
+        p.material = index < pool.size() ? &pool[index] : &S.default_material;
+      }
   S.materials = std::move(pool);
   S.material_in_use = std::move(in_use);
   S.material_size = n;

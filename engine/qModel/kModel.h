@@ -4,6 +4,7 @@
 // construction tolerances.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "qMath/qMath.h"
@@ -111,6 +112,73 @@ int kModModel3DAddRef(Model3D* model);       // 0
 int kModModel3DRelease(Model3D* model);      // 0; never below 0
 int kModModel3DIndex(const Model3D* model);  // -1 for none or outside the pool
 Model3D* kModModel3DAt(int index);           // null outside the pool
+
+// ---- Construction ----
+// Script "ModelPolygonEnd", the terrain features: a polygon of 3 to 57
+// vertices, cleaned of colinear vertices, a fan of triangles when not
+// planar, a fan of quadrilaterals above 48 vertices, welded into the model.
+// normals, uvs and the morph positions may be null; region is 4 bytes or
+// null. 0 added, 1 refused (a refused polygon leaves no record), 2 added as
+// several polygons. The morph uvs move nothing.
+int kModAddPolygon(Model3D* model, int n, const Vec3* vertices, const Vec3* normals, const QVidUV* uvs, int with_morph,
+                   const Vec3* morph_vertices, const QVidUV* morph_uvs, Material* material, int priority,
+                   int show_back_face, const uint8_t* region);
+int kModAddPolygonNoNormals(Model3D* model, int n, const Vec3* vertices, const QVidUV* uvs, int with_morph,
+                            const Vec3* morph_vertices, const QVidUV* morph_uvs, Material* material, int priority,
+                            int show_back_face, const uint8_t* region);
+// The index of the vertex within the weld tolerance of v, or of v appended;
+// -1 (warned) from 922 vertices on.
+int kModAddVertex(Model3D* model, const Vec3* v);
+// The index of the vertex equal to v with the same offset to its morph
+// position, or of both appended; -1 (warned, nothing appended) once that
+// would make 922.
+int kModAddMorphVertex(Model3D* model, const Vec3* v, const Vec3* morph_position);
+int kModAddNormal(Model3D* model, const Vec3* n);  // likewise, within 0.0001
+
+// Fills the box (min x, y, z, max x, y, z: of the vertices, point light
+// positions and morphed vertices; symmetric for a facade; as given for
+// points) and sets the centre and the radius, which it returns.
+float kModModel3DBounds(Model3D* model, float box[6]);
+// 1 when animated, morphing, scrolling or drawn with a writable or cycled
+// material.
+int kModModel3DIsAnimated(const Model3D* model);
+// Script "Object3DSetMorphVertex": every vertex but the fixed ones (listed,
+// or used by fewer than min_uses polygons) moves by (0, amount, 0).
+void kModModel3DSetMorph(Model3D* model, const int* fixed, float amount, int count, int min_uses);
+// A new pool model with copies of the arrays; materials shared, or copied
+// once each (only the writable and cycled ones with special_only). Null
+// when the pool is full.
+Model3D* kModModel3DClone(const Model3D* model, int copy_materials, int special_only);
+Model3D* kModModel3DCopy(const Model3D* model, int copy_materials);
+
+// Script "ModelNew" with "Facade", "Object3DSetFacade", "Object3DSetPoints".
+void kModModel3DSetKind(Model3D* model, int kind);
+uint32_t kModModel3DSetLighting(Model3D* model, int on);  // the old flags, 0 for none
+// Every polygon of the model.
+void kModModel3DSetPriority(Model3D* model, int priority);
+void kModModel3DSetShowBackFace(Model3D* model, int flag);
+void kModModel3DSetRegion(Model3D* model, const uint8_t region[4]);  // polygons without one
+// The (shared) material of every untextured polygon: r = value, g = b = 0.
+void kModModel3DSetColor(Model3D* model, int value);
+// The cycle texture of the first polygon's material.
+int kModModel3DSetCycle(Model3D* model, int n);  // -1 for a null model
+int kModModel3DAddCycleFrame(Model3D* model, QImgTextureEntry* entry);
+int kModModel3DSetCycleLoop(Model3D* model, int flag);
+int kModModel3DSetCycleSpeed(Model3D* model, float speed);
+// Shows the frame (modulo the count; 0 for a negative index) from there on.
+int kModModel3DSetCycleFrame(Model3D* model, int index);
+int kModModel3DResetCycle(Model3D* model);
+void kModModel3DResetWrittenTextures(Model3D* model);
+
+// ---- The world file's Model3D section (after the material section) ----
+// The pool size written, 0 for none or a failed write (reported).
+int kModWriteModels(FILE* file);
+// The pool size read, 0 for an empty section, -1 for a short or bad one
+// (reported; the pool is left as it was).
+int kModReadModels(FILE* file);
+// Model index of the section starting at the file's position, read into a
+// new pool model; null when it is not there or cannot be read.
+Model3D* kModReadModel(FILE* file, int index);
 
 // ---- Drawing state ----
 

@@ -15,16 +15,7 @@ namespace {
 
 const auto check = fuzzCheck;
 
-std::vector<uint8_t> written() {
-  FILE* f = std::tmpfile();
-  check(f != nullptr);
-  check(kModWriteMaterials(f) == kModGetMaterialArraySize());
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(f)));
-  std::rewind(f);
-  check(std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size());
-  std::fclose(f);
-  return bytes;
-}
+std::vector<uint8_t> written() { return fuzzWrittenSection(kModWriteMaterials, kModGetMaterialArraySize()); }
 
 int readBytes(const std::vector<uint8_t>& bytes) {
   FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
