@@ -7,11 +7,19 @@
 #include "app/qAppSettings.h"
 #include "platform/plat_window.h"
 #include "qError/qError.h"
+#include "qReader/qRdr.h"
+#include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+
+int CDemoIntroState::Enter() {
+  // Without sound the introduction still runs.
+  if (qSndLoadConfig(qutl_main_window, "sounds.qrd")) qSndLoadSet("MENU");
+  return 1;
+}
 
 int CDemoIntroState::Tick() {
   qUtlTimerUpdate();
@@ -53,12 +61,23 @@ int Vantir2App::InitInstance() {
   return 1;
 }
 
+int Vantir2App::ExitInstance() {
+  if (engine_running) {
+    engine_running = false;
+    ShutdownEngine();
+  }
+  return CQGameApp::ExitInstance();
+}
+
 int Vantir2App::InitEngine(PlatWindow* window) {
   if (!CQGameApp::InitEngine(window)) return 0;
+  // The base reader archive: every record file the states read comes from it.
+  qRdrOpenArchive("qbd\\qrdr.qbd", 1);
   if (OpenGameVideo(window) != 0) {
     platMessageBox("Video Error:", "Failed to initalize video device", PLAT_MB_ICONERROR);
     return 0;
   }
+  engine_running = true;
   return 1;
 }
 

@@ -7,9 +7,11 @@
 
 enum { VANTIR_CMD_NEW_GAME = 104 };
 
-// The state the engine enters when it starts.
+// The state the engine enters when it starts: it reads "sounds.qrd" and
+// loads the menu's sound set.
 class CDemoIntroState : public CQGameState {
  public:
+  int Enter() override;
   int Tick() override;
 };
 
@@ -34,11 +36,15 @@ class Vantir2App : public CQGameApp {
     StartEngine();
     return 1;
   }
+  // The end of the program: until the front end has its quit state, a
+  // program that ends with the engine running shuts it down here.
+  int ExitInstance() override;
   // The fatal allocation-failure handler: a box with messages 128 and 129,
   // then exit code 1.
   [[noreturn]] static void OnOutOfMemory();
 
   CDemoIntroState demo_intro_state;
+  bool engine_running = false;  // InitEngine succeeded and nothing shut it down since
 };
 
 // Opens the video layer with the D3DFlag, FullScreen and VMode settings and

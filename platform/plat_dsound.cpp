@@ -14,28 +14,39 @@
 #include "platform/plat_faults.h"
 #include "platform/plat_window.h"
 
+// One mixer block: the audio thread holds the layer's lock for one block at a
+// time, so a lock or cursor query on the main thread waits at most that long.
+constexpr int kMixBlock = 512;
+
 struct PlatDSound {
   std::vector<PlatDSBuffer*> buffers;
   PlatWindow* window = nullptr;
   uint32_t level = 0;
   SDL_AudioDeviceID audio = 0;
   bool audio_subsystem = false;
+  // The mixer's accumulator: made with the device, so mixing never allocates.
+  std::array<float, 2 * kMixBlock> acc{};
 };
 
 struct PlatDSBuffer {
   PlatDSound* ds = nullptr;
   uint32_t flags = 0;
   PlatWaveFormat format;
-  std::shared_ptr<std::vector<uint8_t>> data;  // shared with duplicates
+  std::shared_ptr<std::vector<uint8_t>> data;  // shared with duplicates; whole frames only
+  uint32_t frames = 0;                         // data->size() / block_align
   bool lost = false;
   bool locked = false;
   bool playing = false;
   bool looping = false;
-  uint32_t frame = 0;  // play cursor in frames
-  uint32_t frac = 0;   // fraction of a frame, 1/65536ths
+  uint64_t pos = 0;  // play cursor in frames, 32.32 fixed point
   int32_t volume = 0;
   int32_t pan = 0;
   uint32_t frequency = 0;
+  // Derived when volume, pan or frequency are set, so the mixer reads them
+  // once per block and never calls pow on the audio thread.
+  float gain_left = 1.0f;
+  float gain_right = 1.0f;
+  uint64_t step = 0;  // source frames per output frame, 32.32
 };
 
 namespace {
@@ -56,9 +67,6 @@ int32_t enter(PlatDSOp op, PlatDSBuffer* buffer = nullptr) {
 }
 
 uint32_t frameBytes(const PlatDSBuffer* b) { return b->format.block_align; }
-uint32_t totalFrames(const PlatDSBuffer* b) {
-  return b->data ? static_cast<uint32_t>(b->data->size() / frameBytes(b)) : 0;
-}
 bool isPrimary(const PlatDSBuffer* b) { return (b->flags & PLAT_DSBCAPS_PRIMARYBUFFER) != 0; }
 
 float dbGain(int32_t hundredths) {
@@ -66,53 +74,108 @@ float dbGain(int32_t hundredths) {
   return std::pow(10.0f, static_cast<float>(hundredths) / 2000.0f);
 }
 
-float sampleAt(const PlatDSBuffer* b, uint32_t frame, int channel) {
-  const uint8_t* p = b->data->data() + static_cast<size_t>(frame) * frameBytes(b);
-  int ch = b->format.channels == 2 ? channel : 0;
-  if (b->format.bits_per_sample == 8) return (static_cast<float>(p[ch]) - 128.0f) * 256.0f;
-  const uint8_t* s = p + ch * 2;
-  return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(s[0] | (s[1] << 8))));
+void updateGains(PlatDSBuffer* b) {
+  float gain = dbGain(b->volume);
+  b->gain_left = gain * (b->pan > 0 ? dbGain(-b->pan) : 1.0f);
+  b->gain_right = gain * (b->pan < 0 ? dbGain(b->pan) : 1.0f);
 }
 
-void mixLocked(PlatDSound* ds, int16_t* out, int frames) {
-  std::vector<float> acc(static_cast<size_t>(frames) * 2, 0.0f);
+void setFrequency(PlatDSBuffer* b, uint32_t hz) {
+  b->frequency = hz;
+  b->step = (static_cast<uint64_t>(hz) << 32) / PLAT_DS_MIX_RATE;
+}
+
+// One channel of one frame as a 16-bit value.
+template <int Bits>
+float sampleAt(const uint8_t* frame, int channel) {
+  if constexpr (Bits == 8) {
+    return (static_cast<float>(frame[channel]) - 128.0f) * 256.0f;
+  } else {
+    const uint8_t* s = frame + 2 * channel;
+    return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(s[0] | (s[1] << 8))));
+  }
+}
+
+// Adds `frames` frames of the buffer into acc, interpolating linearly between
+// source frames, and advances its cursor. The frame after the last is the
+// first when looping, else the last again: nothing past the data is read.
+template <int Bits, int Channels>
+void mixBuffer(PlatDSBuffer* b, float* acc, int frames) {
+  constexpr uint32_t kFrameBytes = Channels * Bits / 8;
+  constexpr float kFraction = 1.0f / 4294967296.0f;
+  const uint8_t* base = b->data->data();
+  const uint32_t total = b->frames;
+  const uint64_t step = b->step;
+  const float left = b->gain_left;
+  const float right = b->gain_right;
+  const bool looping = b->looping;
+  uint64_t pos = b->pos;
+  for (int i = 0; i < frames; ++i) {
+    auto i0 = static_cast<uint32_t>(pos >> 32);
+    uint32_t i1 = i0 + 1;
+    if (i1 >= total) i1 = looping ? 0 : i0;
+    float t = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
+    const uint8_t* f0 = base + static_cast<size_t>(i0) * kFrameBytes;
+    const uint8_t* f1 = base + static_cast<size_t>(i1) * kFrameBytes;
+    float l0 = sampleAt<Bits>(f0, 0);
+    float l = l0 + (sampleAt<Bits>(f1, 0) - l0) * t;
+    float r = l;
+    if constexpr (Channels == 2) {
+      float r0 = sampleAt<Bits>(f0, 1);
+      r = r0 + (sampleAt<Bits>(f1, 1) - r0) * t;
+    }
+    acc[2 * i] += l * left;
+    acc[2 * i + 1] += r * right;
+    pos += step;
+    if ((pos >> 32) >= total) {
+      if (!looping) {
+        b->playing = false;
+        pos = 0;
+        break;
+      }
+      pos = (((pos >> 32) % total) << 32) | (pos & 0xFFFFFFFFu);
+    }
+  }
+  b->pos = pos;
+}
+
+// One block (frames <= kMixBlock) of every playing buffer into out.
+void mixBlock(PlatDSound* ds, int16_t* out, int frames) {
+  float* acc = ds->acc.data();
+  std::fill(acc, acc + 2 * frames, 0.0f);
   for (PlatDSBuffer* b : ds->buffers) {
     if (isPrimary(b) || !b->playing || b->lost) continue;
-    uint32_t total = totalFrames(b);
-    if (total == 0) {
+    if (b->frames == 0) {
       b->playing = false;
       continue;
     }
-    float gain = dbGain(b->volume);
-    float left = gain * (b->pan > 0 ? dbGain(-b->pan) : 1.0f);
-    float right = gain * (b->pan < 0 ? dbGain(b->pan) : 1.0f);
-    // Resampling by nearest frame: the step is the buffer's rate over ours.
-    uint64_t step = (static_cast<uint64_t>(b->frequency) << 16) / PLAT_DS_MIX_RATE;
-    for (int i = 0; i < frames && b->playing; ++i) {
-      acc[2 * i] += sampleAt(b, b->frame, 0) * left;
-      acc[2 * i + 1] += sampleAt(b, b->frame, 1) * right;
-      uint64_t next = static_cast<uint64_t>(b->frac) + step;
-      uint64_t frame = b->frame + (next >> 16);
-      b->frac = static_cast<uint32_t>(next & 0xFFFF);
-      if (frame >= total) {
-        if (b->looping) {
-          frame %= total;
-        } else {
-          frame = 0;
-          b->frac = 0;
-          b->playing = false;
-        }
-      }
-      b->frame = static_cast<uint32_t>(frame);
+    bool stereo = b->format.channels == 2;
+    if (b->format.bits_per_sample == 8) {
+      if (stereo) mixBuffer<8, 2>(b, acc, frames);
+      else mixBuffer<8, 1>(b, acc, frames);
+    } else {
+      if (stereo) mixBuffer<16, 2>(b, acc, frames);
+      else mixBuffer<16, 1>(b, acc, frames);
     }
   }
-  for (size_t i = 0; i < acc.size(); ++i)
-    out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768.0f, 32767.0f));
+  for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768.0f, 32767.0f));
+}
+
+// Block by block, taking the lock for each.
+void mixInBlocks(PlatDSound* ds, int16_t* out, int frames) {
+  while (frames > 0) {
+    int n = std::min(frames, kMixBlock);
+    {
+      Guard lock(g_lock);
+      mixBlock(ds, out, n);
+    }
+    out += 2 * n;
+    frames -= n;
+  }
 }
 
 void audioCallback(void* user, Uint8* stream, int len) {
-  Guard lock(g_lock);
-  mixLocked(static_cast<PlatDSound*>(user), reinterpret_cast<int16_t*>(stream), len / 4);
+  mixInBlocks(static_cast<PlatDSound*>(user), reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
 void openAudio(PlatDSound* ds) {
@@ -123,7 +186,7 @@ void openAudio(PlatDSound* ds) {
   want.freq = PLAT_DS_MIX_RATE;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = kMixBlock;
   want.callback = audioCallback;
   want.userdata = ds;
   ds->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
@@ -194,9 +257,8 @@ void platDSLoseNewBuffers(int count) {
 }
 
 void platDSMix(PlatDSound* ds, int16_t* out, int frames) {
-  Guard lock(g_lock);
   if (!ds || !out || frames <= 0) return;
-  mixLocked(ds, out, frames);
+  mixInBlocks(ds, out, frames);
 }
 
 int32_t platDSCreate(PlatDSound** out) {
@@ -256,13 +318,17 @@ int32_t platDSCreateSoundBuffer(PlatDSound* ds, const PlatDSBufferDesc& desc, Pl
     if (!desc.format || desc.buffer_bytes < 4 || desc.buffer_bytes > 0x0FFFFFFFu) return DSERR_INVALIDPARAM;
     if (desc.format->format_tag != PLAT_WAVE_FORMAT_PCM || !validFormat(*desc.format)) return DSERR_BADFORMAT;
     b->format = *desc.format;
-    b->data = std::make_shared<std::vector<uint8_t>>(desc.buffer_bytes, b->format.bits_per_sample == 8 ? 0x80 : 0);
+    // A trailing partial frame would be read past: the buffer holds whole frames.
+    b->frames = desc.buffer_bytes / frameBytes(b.get());
+    if (b->frames == 0) return DSERR_INVALIDPARAM;
+    b->data = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(b->frames) * frameBytes(b.get()),
+                                                     b->format.bits_per_sample == 8 ? 0x80 : 0);
     if (g_lose_new > 0) {
       --g_lose_new;
       b->lost = true;
     }
   }
-  b->frequency = b->format.samples_per_sec;
+  setFrequency(b.get(), b->format.samples_per_sec);
   *out = b.get();
   ds->buffers.push_back(b.release());
   return DS_OK;
@@ -278,9 +344,12 @@ int32_t platDSDuplicateSoundBuffer(PlatDSound* ds, PlatDSBuffer* original, PlatD
   b->flags = original->flags;
   b->format = original->format;
   b->data = original->data;
+  b->frames = original->frames;
   b->volume = original->volume;
   b->pan = original->pan;
-  b->frequency = original->frequency;
+  b->gain_left = original->gain_left;
+  b->gain_right = original->gain_right;
+  setFrequency(b, original->frequency);
   ds->buffers.push_back(b);
   *out = b;
   return DS_OK;
@@ -375,9 +444,10 @@ int32_t platDSBufferSetCurrentPosition(PlatDSBuffer* buffer, uint32_t offset) {
   Guard lock(g_lock);
   if (!buffer || isPrimary(buffer)) return DSERR_INVALIDPARAM;
   if (int32_t r = enter(PlatDSOp::SetPosition, buffer)) return r;
-  if (offset >= buffer->data->size()) return DSERR_INVALIDPARAM;
-  buffer->frame = offset / frameBytes(buffer);
-  buffer->frac = 0;
+  // Inside a frame means that frame.
+  uint32_t frame = offset / frameBytes(buffer);
+  if (frame >= buffer->frames) return DSERR_INVALIDPARAM;
+  buffer->pos = static_cast<uint64_t>(frame) << 32;
   return DS_OK;
 }
 
@@ -385,7 +455,7 @@ int32_t platDSBufferGetCurrentPosition(PlatDSBuffer* buffer, uint32_t* play, uin
   Guard lock(g_lock);
   if (!buffer || isPrimary(buffer)) return DSERR_INVALIDPARAM;
   if (int32_t r = enter(PlatDSOp::GetPosition, buffer)) return r;
-  uint32_t at = buffer->frame * frameBytes(buffer);
+  uint32_t at = static_cast<uint32_t>(buffer->pos >> 32) * frameBytes(buffer);
   if (play) *play = at;
   if (write) *write = at;
   return DS_OK;
@@ -398,6 +468,7 @@ int32_t platDSBufferSetVolume(PlatDSBuffer* buffer, int32_t volume) {
   if (!(buffer->flags & PLAT_DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
   if (volume < PLAT_DSBVOLUME_MIN || volume > 0) return DSERR_INVALIDPARAM;
   buffer->volume = volume;
+  updateGains(buffer);
   return DS_OK;
 }
 
@@ -416,6 +487,7 @@ int32_t platDSBufferSetPan(PlatDSBuffer* buffer, int32_t pan) {
   if (!(buffer->flags & PLAT_DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
   if (pan < PLAT_DSBPAN_LEFT || pan > PLAT_DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
   buffer->pan = pan;
+  updateGains(buffer);
   return DS_OK;
 }
 
@@ -434,7 +506,7 @@ int32_t platDSBufferSetFrequency(PlatDSBuffer* buffer, uint32_t hz) {
   if (!(buffer->flags & PLAT_DSBCAPS_CTRLFREQUENCY) || isPrimary(buffer)) return DSERR_CONTROLUNAVAIL;
   if (hz == 0) hz = buffer->format.samples_per_sec;  // DSBFREQUENCY_ORIGINAL
   if (hz < PLAT_DSBFREQUENCY_MIN || hz > PLAT_DSBFREQUENCY_MAX) return DSERR_INVALIDPARAM;
-  buffer->frequency = hz;
+  setFrequency(buffer, hz);
   return DS_OK;
 }
 

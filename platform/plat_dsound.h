@@ -103,8 +103,10 @@ void platDSLoseNewBuffers(int count);
 // The mixed stream's rate; frames are interleaved left/right int16 pairs.
 inline constexpr int PLAT_DS_MIX_RATE = 44100;
 // Mixes the next `frames` frames of every playing buffer of the device into
-// out (2 x frames samples) and advances the buffers, as the audio thread does.
-// Headless this is the only thing that moves play positions.
+// out (2 x frames samples) and advances the buffers, as the audio thread does:
+// resampled to the mix rate by linear interpolation, in blocks that each hold
+// the layer's lock once. Headless this is the only thing that moves play
+// positions.
 void platDSMix(PlatDSound* ds, int16_t* out, int frames);
 
 // ---- Device ----
@@ -118,7 +120,8 @@ int32_t platDSSetCooperativeLevel(PlatDSound* ds, PlatWindow* window, uint32_t l
 int32_t platDSGetCaps(PlatDSound* ds, PlatDSCaps* caps);
 // PRIMARYBUFFER in the flags makes the device's primary buffer (no data; its
 // format is the mixer's). Else a secondary buffer of buffer_bytes of silence
-// in the given PCM format (8 or 16 bits, 1 or 2 channels).
+// in the given PCM format (8 or 16 bits, 1 or 2 channels), cut to whole
+// frames (a partial frame at the end is dropped).
 int32_t platDSCreateSoundBuffer(PlatDSound* ds, const PlatDSBufferDesc& desc, PlatDSBuffer** out);
 // A new buffer over the same data, with its own position, volume and state.
 int32_t platDSDuplicateSoundBuffer(PlatDSound* ds, PlatDSBuffer* original, PlatDSBuffer** out);
@@ -136,7 +139,8 @@ int32_t platDSBufferStop(PlatDSBuffer* buffer);
 int32_t platDSBufferGetStatus(PlatDSBuffer* buffer, uint32_t* status);
 // Clears a buffer's lost state; its memory, and so its contents, were kept.
 int32_t platDSBufferRestore(PlatDSBuffer* buffer);
-// Play cursor in bytes; the write cursor is the play cursor here.
+// Play cursor in bytes; the write cursor is the play cursor here. An offset
+// inside a frame starts at that frame.
 int32_t platDSBufferSetCurrentPosition(PlatDSBuffer* buffer, uint32_t offset);
 int32_t platDSBufferGetCurrentPosition(PlatDSBuffer* buffer, uint32_t* play, uint32_t* write);
 // Hundredths of a decibel, -10000..0; needs CTRLVOLUME.

@@ -1,5 +1,5 @@
 // Fault injection and call counts for the stand-in devices (DirectDraw,
-// DirectSound, DirectInput), by operation. `Op` is the device's enum class of
+// DirectSound, DirectInput, MCI), by operation. `Op` is the device's enum class of
 // operations, ending in `Count`. Not locked: a device that locks its calls
 // takes the same lock around these.
 #pragma once

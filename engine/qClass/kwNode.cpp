@@ -38,8 +38,13 @@ int indexOf(const Node* node) {
 
 bool stillLinked(const Node* node) { return node->child_count || node->parent_count || node->graphics_data; }
 
-// Frees what a record owns: the link arrays and the class record.
+// Frees what a record owns: the link arrays and the class record, after the
+// class has let go of what the record holds elsewhere.
 void freeOwned(Node* node) {
+  if (node->class_data) {
+    const KWClassOps* ops = kwClassGetOps(node->class_type);
+    if (ops->release) ops->release(node);
+  }
   qUtlFree(node->children);
   node->children = nullptr;
   node->child_count = 0;
@@ -92,6 +97,23 @@ int kwReportNullNode(const char* file, int line) {
 int kwReportNullClassData(const char* file, int line) {
   qErrReport(QERR_INTERNAL, file, line, "Null class data pointer");
   return KW_NULL;
+}
+
+int kwReportBadClass(const char* file, int line, int wanted, int found) {
+  qErrReport(QERR_INTERNAL, file, line, "Bad Class Found.\n Wanted (%d)\n Found (%d)", wanted, found);
+  return KW_WRONG_CLASS;
+}
+
+void* kwNodeClassRecord(Node* node, int class_type, int* result, const char* file, int line) {
+  int r = KW_OK;
+  if (!node)
+    r = kwReportNullNode(file, line);
+  else if (node->class_type != class_type)
+    r = kwReportBadClass(file, line, class_type, node->class_type);
+  else if (!node->class_data)
+    r = kwReportNullClassData(file, line);
+  if (result) *result = r;
+  return r == KW_OK ? node->class_data : nullptr;
 }
 
 void kwSetNodeArraySize(int count) {

@@ -127,7 +127,7 @@ void putBody(QUtlByteWriter& out, const Model3D& m) {
     out.put_f32(l.g);
     out.put_f32(l.b);
     out.put_u32(0);
-    out.put_i32(l.flare.on);
+    out.put_i32(l.flare.flare);
     out.put_f32(l.flare.near_distance);
     out.put_f32(l.flare.far_distance);
     out.put_zeros(kLightReserved);
@@ -200,7 +200,7 @@ bool readBody(FILE* file, const Record& r, Model3D& m) {
     l.g = in.get_f32();
     l.b = in.get_f32();
     in.skip(4);
-    l.flare.on = in.get_i32();
+    l.flare.flare = in.get_i32();
     l.flare.near_distance = in.get_f32();
     l.flare.far_distance = in.get_f32();
     in.skip(kLightReserved);

@@ -9,6 +9,7 @@
 
 #include "qMath/qMath.h"
 #include "qModel/kModMaterial.h"
+#include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 
 struct Node;
@@ -43,12 +44,6 @@ struct Model3DPolygon {
   uint8_t region[4];  // byte 0: 1 when assigned; byte 1: the region number
 };
 
-// The flare the renderer's light-point list reads of a point light.
-struct KModLightFlare {
-  int32_t on;
-  float near_distance, far_distance;  // of the flare's fade
-};
-
 struct Model3DPointLight {
   int32_t kind;   // 0 steady or blinking, 1 a sequence of positions
   int32_t blink;  // 1 blinks (kind 0)
@@ -59,7 +54,7 @@ struct Model3DPointLight {
   uint16_t color16;  // packed for the screen
   float r, g, b;     // 0..255
   std::vector<Vec3> positions;
-  KModLightFlare flare;
+  QRndrFlareRecord flare;  // what the renderer's light-point list reads of the light
 };
 
 struct Model3D {
@@ -248,3 +243,23 @@ void kModSetCoplanarTolerance(double t);  // script "SetCoplanarTolerance"
 void kModSetColinearTolerance(double t);  // script "SetColinearTolerance"
 double kModGetCoplanarTolerance();
 double kModGetColinearTolerance();
+
+// ---- View set-up ----
+
+struct Camera;
+
+// The camera's six inward frustum normals in camera space, in plane-bit
+// order (left, right, top, bottom, near, far); the camera set-up calls it
+// when a field of view or zoom changed.
+void kModSetFrustum(Camera* camera);
+// The same normals turned into world space by the camera's matrix; every
+// camera set-up, once the matrix is known.
+void kModTransformFrustum(Camera* camera);
+
+// ---- Lights ----
+
+struct Light;
+
+// The rendered world's light nodes and their records; once per render of a
+// world, before any model of it is drawn.
+void kModLightSetup(Node** nodes, Light** records, int count);

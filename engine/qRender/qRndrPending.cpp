@@ -1,5 +1,4 @@
-// The colour-state setters are not in this build yet: the fog colour keeps
-// its start-up value.
+// The 2D primitives are not in this build yet: a light point draws nothing.
 #include "qRender/qRender.h"
 
-void qRndrSetFogColor(Vec3*) {}
+void qRndrDrawLightPoint(const QRndrLightPoint*, int, float) {}

@@ -128,6 +128,8 @@ int qRndrInit() {
   S.bytes_per_pixel = 1;
   S.stride[0] = S.stride[1] = 1;
   S.blit = qRndrBlitSoftware;
+  S.fx.shade_index = -1;
+  S.fx.shade_set = -1;
   S.gfx_flags_name = qVidHardwareMode ? "GfxFlags_HW" : "GfxFlags_SW";
   S.gfx_flags_builtin = -1;
   S.span_bytes = S.span_length * S.bytes_per_pixel;

@@ -1,4 +1,5 @@
 // Module start-up, the device, "sounds.qrd", master volume and shutdown.
+#include <cmath>
 #include <cstring>
 
 #include "app/qAppSettings.h"
@@ -34,29 +35,15 @@ float* floatSetting(const char* name, float* fallback) {
   return s && s->kind == QSETTING_FLOAT ? &s->value.f : fallback;
 }
 
-bool numberAt(QRdrNode* list, int index, float* out) {
-  if (!list || list->type != QRDR_LIST || index >= list->value.list[0].value.i) return false;
-  QRdrNode& n = list->value.list[index];
-  if (n.type == QRDR_FLOAT) *out = n.value.f;
-  else if (n.type == QRDR_INT) *out = static_cast<float>(n.value.i);
-  else return false;
-  return true;
-}
-
-const char* stringAt(QRdrNode* list, int index) {
-  if (!list || list->type != QRDR_LIST || index >= list->value.list[0].value.i) return nullptr;
-  QRdrNode& n = list->value.list[index];
-  return n.type == QRDR_STRING ? n.value.text : nullptr;
-}
-
-int elementCount(QRdrNode* list) { return list && list->type == QRDR_LIST ? list->value.list[0].value.i - 1 : 0; }
+// A sound's volume is 0..1 in either syntax; one that is not a number is silence.
+float unitVolume(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 // A flag key has no value of its own, so it may end the entry's list, where a
 // key lookup passes it over: look at the entry's own elements after the names.
 bool hasFlag(QRdrNode* entry, const char* key) {
-  int n = elementCount(entry);
+  int n = _qSndElementCount(entry);
   for (int i = 3; i <= n; ++i) {
-    const char* s = stringAt(entry, i);
+    const char* s = _qSndStringAt(entry, i);
     if (s && std::strcmp(s, key) == 0) return true;
   }
   return false;
@@ -71,7 +58,7 @@ void readQuality(QRdrNode* entry, const char* key, char** file, int32_t* rate, i
     return;
   }
   float r, b, c;
-  if (numberAt(v, 1, &r) && numberAt(v, 2, &b) && numberAt(v, 3, &c)) {
+  if (_qSndNumberAt(v, 1, &r) && _qSndNumberAt(v, 2, &b) && _qSndNumberAt(v, 3, &c)) {
     *rate = static_cast<int32_t>(r);
     *bits = static_cast<int32_t>(b);
     *channels = static_cast<int32_t>(c);
@@ -91,16 +78,16 @@ void readKeyed(QSndSound* s, QRdrNode* entry) {
   if (s->flags & QSND_QUEUE) {
     QRdrNode* q = qRdrFindKey(entry, "QUEUE");
     float delay;
-    if (q && q->type == QRDR_LIST && numberAt(q, 1, &delay)) s->queue_delay = delay;
+    if (q && q->type == QRDR_LIST && _qSndNumberAt(q, 1, &delay)) s->queue_delay = delay;
   }
   float v = 1.0f;
   qRdrGetFloat(entry, "VOLUME", &v);
-  s->volume = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+  s->volume = unitVolume(v);
   s->a3d_dist = 1.0f;
   qRdrGetFloat(entry, "A3DDIST", &s->a3d_dist);
   QRdrNode* range = qRdrFindKey(entry, "RANGE");
   float lo, hi;
-  if (range && numberAt(range, 1, &lo) && numberAt(range, 2, &hi)) {
+  if (range && _qSndNumberAt(range, 1, &lo) && _qSndNumberAt(range, 2, &hi)) {
     s->range_min = lo;
     s->range_max = hi;
     s->flags |= QSND_3D;
@@ -113,17 +100,18 @@ void readKeyed(QSndSound* s, QRdrNode* entry) {
 void readPositional(QSndSound* s, QRdrNode* entry) {
   int at = 3;
   s->volume = 1.0f;
-  if (at <= elementCount(entry) && entry->value.list[at].type == QRDR_FLOAT) s->volume = entry->value.list[at++].value.f;
+  if (at <= _qSndElementCount(entry) && entry->value.list[at].type == QRDR_FLOAT)
+    s->volume = unitVolume(entry->value.list[at++].value.f);
   static const uint32_t bits[3] = {QSND_LOOPED, QSND_3D, QSND_PURGEABLE};
   for (uint32_t bit : bits) {
-    const char* text = stringAt(entry, at++);
+    const char* text = _qSndStringAt(entry, at++);
     if (!text)
       qErrReport(QERR_DATA, __FILE__, __LINE__, "Sound %s: flag %d is missing", s->name ? s->name : "?", at - 4);
     else if (std::strcmp(text, "TRUE") == 0)
       s->flags |= bit;
   }
   float lo, hi;
-  if (elementCount(entry) == at + 1 && numberAt(entry, at, &lo) && numberAt(entry, at + 1, &hi)) {
+  if (_qSndElementCount(entry) == at + 1 && _qSndNumberAt(entry, at, &lo) && _qSndNumberAt(entry, at + 1, &hi)) {
     s->range_min = lo;
     s->range_max = hi;
   }
@@ -138,8 +126,8 @@ void readSound(QSndSound* s, QRdrNode* entry, int syntax) {
   s->high_rate = 44100, s->high_bits = 16, s->high_channels = 2;
   s->med_rate = 22050, s->med_bits = 16, s->med_channels = 1;
   s->low_rate = 11025, s->low_bits = 8, s->low_channels = 1;
-  s->name = stringAt(entry, 1);
-  s->file = stringAt(entry, 2);
+  s->name = _qSndStringAt(entry, 1);
+  s->file = _qSndStringAt(entry, 2);
   if (!s->name || !s->file) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Sound entry without a name and a file: skipped");
     s->name = s->file = nullptr;
@@ -150,15 +138,15 @@ void readSound(QSndSound* s, QRdrNode* entry, int syntax) {
 }
 
 void readSets(QRdrNode* sets, int syntax) {
-  int n = elementCount(sets);
+  int n = _qSndElementCount(sets);
   for (int i = 1; i + 1 <= n; i += 2) {
-    const char* name = stringAt(sets, i);
+    const char* name = _qSndStringAt(sets, i);
     QRdrNode* list = &sets->value.list[i + 1];
     if (!name || list->type != QRDR_LIST) {
       qErrReport(QERR_DATA, __FILE__, __LINE__, "SETS: element %d is not a set name and its sound list", i);
       continue;
     }
-    int count = elementCount(list);
+    int count = _qSndElementCount(list);
     QSndSet* set = qSndCreateSet(name, count);
     for (int j = 0; j < count; ++j) {
       QRdrNode* entry = &list->value.list[j + 1];
@@ -194,9 +182,29 @@ int openDevice() {
 
 }  // namespace
 
+int _qSndElementCount(const QRdrNode* list) {
+  return list && list->type == QRDR_LIST ? list->value.list[0].value.i - 1 : 0;
+}
+
+bool _qSndNumberAt(const QRdrNode* list, int index, float* out) {
+  if (index < 1 || index > _qSndElementCount(list)) return false;
+  const QRdrNode& n = list->value.list[index];
+  if (n.type == QRDR_FLOAT) *out = n.value.f;
+  else if (n.type == QRDR_INT) *out = static_cast<float>(n.value.i);
+  else return false;
+  return true;
+}
+
+const char* _qSndStringAt(const QRdrNode* list, int index) {
+  if (index < 1 || index > _qSndElementCount(list)) return nullptr;
+  const QRdrNode& n = list->value.list[index];
+  return n.type == QRDR_STRING ? n.value.text : nullptr;
+}
+
 int qSndInit(PlatWindow* window) {
   QSND_GUARD;
   if (qsnd.initialised) return 0;
+  _qSndInstallSceneOps();
   qsnd.initialised = 1;
   qsnd.device_open = 0;
   qsnd.window = window;
@@ -214,6 +222,7 @@ int qSndInit(PlatWindow* window) {
   qsnd.next_start = 0.0f;
   qsnd.queued_voice = nullptr;
   qsnd.listener_set = 0;
+  qsnd.cd_mode = 2;
   return 1;
 }
 
@@ -221,19 +230,29 @@ int qSndLoadConfig(PlatWindow* window, const char* file_name) {
   QSND_GUARD;
   if (!qsnd.initialised || qsnd.device_open) return 0;
   if (window) qsnd.window = window;
-  if (!openDevice()) return 0;
-  qsnd.device_open = 1;
+  if (!_qSndOpenDevice()) return 0;
   QRdrNode* root = qRdrOpen(file_name, 0);
   if (!root) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Failed to find menu sounds (%s)", file_name ? file_name : "");
     return 0;
   }
+  _qSndReadConfig(root);
+  return 1;
+}
+
+int _qSndOpenDevice() {
+  if (!openDevice()) return 0;
+  qsnd.device_open = 1;
+  return 1;
+}
+
+void _qSndReadConfig(QRdrNode* root) {
   // The sets of an earlier tree went with the device, so nothing borrows from it.
   qRdrFree(qsnd.config);
   qsnd.config = root;
   int syntax = 1;
   qRdrGetInt(root, "SYNTAX", &syntax);
-  if (syntax != 1 && syntax != 2) return 1;
+  if (syntax != 1 && syntax != 2) return;
   qSndCdOpen(qRdrFindKey(root, "CD_TRACKS"));
   if (const char* dirs = qRdrGetString(root, "SOUND_PATH")) {
     if (qsnd.sound_path) qUtlPathListAdd(qsnd.sound_path, dirs);
@@ -243,14 +262,13 @@ int qSndLoadConfig(PlatWindow* window, const char* file_name) {
   if (qRdrGetFloat(root, "SPEED_OF_SOUND", &speed)) qSndSetSpeedOfSound(speed);
   if (QRdrNode* sets = qRdrFindKey(root, "SETS")) readSets(sets, syntax);
   if (QRdrNode* groups = qRdrFindKey(root, "SOUND_GROUPS")) qSndReadGroups(groups);
-  return 1;
 }
 
 int qSndCloseDevice() {
   QSND_GUARD;
   if (!qsnd.initialised || !qsnd.device_open) return 0;
   qSndCdClose();
-  _qSndFreeGroups();
+  qSndFreeGroups();
   _qSndFreeAllSets();
   platDSBufferRelease(qsnd.primary);
   qsnd.primary = nullptr;
@@ -264,11 +282,11 @@ int qSndShutdown() {
   QSND_GUARD;
   _qSndQueueClear();
   qsnd.queue = qListFree(qsnd.queue);
-  _qSndFreeGroups();
+  qSndFreeGroups();
   qSndCloseDevice();
   qSndCdClose();
   _qSndFreeAllSets();
-  _qSndDropFades();
+  qSndFadeClearAll();
   qsnd.config = qRdrFree(qsnd.config);
   qsnd.sound_path = qUtlPathListFree(qsnd.sound_path);
   return 1;
@@ -295,7 +313,8 @@ float qSndGetSpeedOfSound() {
 void qSndSetSpeedOfSound(float speed) {
   QSND_GUARD;
   qsnd.speed_of_sound = speed;
-  qsnd.inverse_speed = 1.0f / speed;
+  // No speed (or none that is a number) means no Doppler shift, not a division by zero.
+  qsnd.inverse_speed = speed > 0.0f && std::isfinite(speed) ? 1.0f / speed : 0.0f;
 }
 
 const char* qSndDsErrorName(int32_t code) {

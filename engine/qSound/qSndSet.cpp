@@ -2,6 +2,7 @@
 // unloading, lookups, and each sound's buffer with its cue table.
 #include <cstring>
 
+#include "qClass/kwSound.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qSound/CQWaveFile.h"
@@ -39,10 +40,7 @@ void loadWave(QSndSound* s, CQWaveFile& wave, int loaded) {
 }
 
 void releaseSounds(QSndSet* set) {
-  for (int i = 0; i < set->count; ++i) {
-    _qSndQueueDropSound(&set->sounds[i]);
-    qSndRelease(&set->sounds[i]);
-  }
+  for (int i = 0; i < set->count; ++i) qSndRelease(&set->sounds[i]);
 }
 
 void freeSet(QSndSet* set) {
@@ -157,6 +155,7 @@ int qSndCreateBuffer(QSndSound* sound, CQWaveFile* wave) {
     return 0;
   }
   sound->voice.kind = 0;
+  sound->voice.owner = sound;
   PlatDSBuffer* buffer = sound->voice.buffer;
   uint32_t status = 0;
   if (!qSndDsError(platDSBufferGetStatus(buffer, &status), __FILE__, __LINE__)) return 0;
@@ -165,10 +164,14 @@ int qSndCreateBuffer(QSndSound* sound, CQWaveFile* wave) {
   void* p1 = nullptr;
   void* p2 = nullptr;
   uint32_t n1 = 0, n2 = 0;
-  if (!qSndDsError(platDSBufferLock(buffer, 0, wave->data_size, &p1, &n1, &p2, &n2, 0), __FILE__, __LINE__))
+  // The buffer holds whole frames, so it may be a little shorter than the data.
+  if (!qSndDsError(platDSBufferLock(buffer, 0, 0, &p1, &n1, &p2, &n2, PLAT_DSBLOCK_ENTIREBUFFER), __FILE__,
+                   __LINE__))
     return 0;
+  n1 = n1 < wave->data_size ? n1 : wave->data_size;
   std::memcpy(p1, wave->data, n1);
-  if (p2 && n2) std::memcpy(p2, wave->data + n1, n2);
+  n2 = p2 && n2 ? (n2 < wave->data_size - n1 ? n2 : wave->data_size - n1) : 0;
+  if (n2) std::memcpy(p2, wave->data + n1, n2);
   if (!qSndDsError(platDSBufferUnlock(buffer, p1, n1, p2, n2), __FILE__, __LINE__) ||
       !qSndDsError(platDSBufferSetCurrentPosition(buffer, 0), __FILE__, __LINE__))
     return 0;
@@ -196,6 +199,7 @@ int qSndCreateBuffer(QSndSound* sound, CQWaveFile* wave) {
 int qSndRelease(QSndSound* sound) {
   QSND_GUARD;
   if (!sound || sound->kind != 0) return 0;
+  _qSndForgetSound(sound);
   qUtlFree(sound->cue_times);
   qUtlFree(sound->cue_deadlines);
   sound->cue_times = sound->cue_deadlines = nullptr;
@@ -221,25 +225,13 @@ int qSndRelease(QSndSound* sound) {
 void _qSndFreeAllSets() {
   for (QSndSet* set : qsnd.sets) freeSet(set);
   qsnd.sets.clear();
+  ++qsnd.sets_generation;
 }
 
-void _qSndQueueDropSound(QSndSound* sound) {
-  if (qsnd.queue) {
-    for (QListNode* n = qsnd.queue->head; n && qsnd.queue->count;) {
-      auto* e = static_cast<QSndQueueEntry*>(n->item);
-      QListNode* next = n->next == qsnd.queue->head ? nullptr : n->next;
-      if (e->sound == sound) {
-        qListRemove(qsnd.queue, e);
-        qUtlFree(e);
-      }
-      n = next;
-    }
-  }
-  if (qsnd.queued_voice && qsnd.queued_voice->owner == sound) qsnd.queued_voice = nullptr;
-}
-
-void _qSndQueueClear() {
-  if (qsnd.queue)
-    while (qsnd.queue->count) qUtlFree(qListPopHead(qsnd.queue));
-  qsnd.queued_voice = nullptr;
+void _qSndForgetSound(QSndSound* sound) {
+  kwSoundForget(sound);
+  _qSndQueueDropSound(sound);
+  _qSndCueForget(sound);
+  _qSndGroupDropSound(sound);
+  _qSndFadeDropSound(sound);
 }

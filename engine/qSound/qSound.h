@@ -1,6 +1,9 @@
 // The sound module: the device and "sounds.qrd", sound sets loaded by detail
-// level from the sound archives or loose wave files, and their buffers.
-// Volumes are linear 0..1 here and hundredths of a decibel inside.
+// level from the sound archives or loose wave files, their buffers, and
+// playback: voices, software 3D against one listener, the queue, pause and
+// mute. Volumes are linear 0..1 here and hundredths of a decibel inside.
+// Every call answers its failure value while sound is off (not initialised,
+// or the device not open).
 #pragma once
 #include <cstdint>
 
@@ -8,8 +11,10 @@
 
 struct PlatWindow;
 struct PlatDSBuffer;
+struct PlatWaveFormat;
 struct QRdrNode;
 struct QSndSound;
+struct QSndSnapshot;
 class CQWaveFile;
 
 // Sound flag bits.
@@ -27,8 +32,9 @@ enum : uint32_t {
 
 enum { QSND_MAX_DUPS = 5 };  // 1 primary + 5 duplicates: six plays of one sound at once
 
-// One playing instance of a sound. `kind` 1 marks a group player, so one
-// handle type serves both.
+// One playing instance of a sound. `kind` 1 marks a group player, which
+// begins with the same two words, so one handle type serves both: every call
+// that takes a voice takes a player.
 struct QSndVoice {
   int32_t reserved;
   int32_t kind;
@@ -91,9 +97,6 @@ int qSndLoadConfig(PlatWindow* window, const char* file_name);
 int qSndCloseDevice();
 // The engine shutdown step; always 1. The module stays initialised.
 int qSndShutdown();
-// The CD-audio handler of the frame's MCI notifications (flags and device
-// of the message), before the current state hears of them.
-void qSndCdNotify(int flags, int device_id);
 // The new master volume (the SoundVolume setting's value); applies to later plays.
 float qSndSetMasterVolume(float volume);
 float qSndGetSpeedOfSound();
@@ -121,3 +124,105 @@ int qSndCreateBuffer(QSndSound* sound, CQWaveFile* wave);
 // Frees the sound's buffers, duplicates, cue arrays and quality file names.
 // 0 for null or a group.
 int qSndRelease(QSndSound* sound);
+
+// ---- Playback ----
+
+// Starts the sound (flat) or a group player at volume x its own VOLUME x the
+// master volume; null for an unloaded or queued sound. All six voices busy:
+// the primary restarts for the new request.
+QSndVoice* qSndPlay(QSndSound* sound, float volume);
+// As qSndPlay at a position (null: flat) with a velocity (null: kept). A
+// non-looped sound beyond its range does not start (null); a looped one
+// starts silent.
+QSndVoice* qSndPlay3D(QSndSound* sound, const Vec3* position, float volume, const Vec3* velocity);
+// Linear 0..1 to hundredths of a decibel: 1 and above 0, 1/1024 and below -10000.
+int32_t qSndVolumeToDb(float volume);
+// Applies a position and velocity (null keeps the stored one) and the
+// listener: distance attenuation, pan and, with doppler set, the frequency
+// shift on the buffer's present frequency, so callers set the base frequency
+// first each frame. 1 applied, 0 silenced beyond range or a device error, -1
+// a group player or a voice without a buffer. Each frame for moving sources.
+int qSndSet3D(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler);
+// The listener's matrix (row 0 its right-hand direction, t its position) and
+// velocity; null keeps what was given before. The camera calls it as it sets up.
+int qSndSetListener(const Matrix34* matrix, const Vec3* velocity);
+// volume x the master volume (not the sound's own VOLUME); 0 for a group player.
+int qSndSetVolume(QSndVoice* voice, float volume);
+// 0..1 over the sound's frequency range (20000..90000 Hz); needs FREQUENCY.
+// -1 for a group player, 0 on a device error.
+int qSndSetFrequency(QSndVoice* voice, float x);
+// A reserved voice is never given to another play. The sound node reserves
+// the voice it plays and releases it when it stops. 0 when nothing changed.
+int qSndLockVoice(QSndVoice* voice);
+int qSndUnlockVoice(QSndVoice* voice);
+// 1 while it plays, 0 when not; -1 for sound off or null.
+int qSndIsPlaying(QSndVoice* handle);
+// 0 for a stopped voice; for a group player 1 when it was running, else 0;
+// -1 for sound off, null or a voice without a buffer.
+int qSndStop(QSndVoice* handle);
+// Once per frame: fades, cues and, with run_queue set, the queue. The first
+// argument is for a back end this build does not have. The flying state
+// passes (0, queued sounds allowed now); the loading screen's thread (1, 0).
+void qSndUpdate(int skip_commit, int run_queue);
+
+// Pause is capture + stop, resume restart + free; silencing for a movie or a
+// debrief is capture + stop + free. Restart plays each captured voice again
+// from its start, its volume moved by the master volume's change since the
+// capture. Null snapshots are accepted; all but capture give 1.
+QSndSnapshot* qSndCapturePlaying();
+int qSndStopCaptured(QSndSnapshot* snapshot);
+int qSndRestartCaptured(QSndSnapshot* snapshot);
+int qSndFreeCaptured(QSndSnapshot* snapshot);
+
+// Raises (non-zero) or lowers the mute count, never below 0, writes the
+// MuteSound setting and re-applies every playing voice's volume. Whether
+// sound was muted before; 0 before qSndInit. The MuteSound setter calls it.
+int qSndMute(int raise);
+int qSndIsMuted();
+// Drops every queued request, stops every group player and restores the
+// groups' play counts. The mission restart calls it.
+void qSndStopAll();
+
+// ---- CD audio, fades and streamed sounds ----
+
+// Opens the "cdaudio" device and reads the CD_TRACKS list (null: none); 1
+// when it is open with a disc in it (also when it already was), else 0 with
+// the device closed. The configuration read calls it.
+int qSndCdOpen(QRdrNode* tracks);
+// Stops and closes the device and forgets the track names; 1.
+int qSndCdClose();
+// 0 when the CD is not open; else stops it; 1. The game's shutdown calls it.
+int qSndCdStop();
+// Seeks to the track and plays it: mode 2 that track, 5 that track again
+// and again, any other mode to the end of the disc. 0 when the CD is not
+// open or a command fails.
+int qSndCdPlayTrack(int track, int mode);
+// The application's MCI notice (flags, device id), before the state's own
+// handler: a track in mode 5 that ended well plays again.
+void qSndCdNotify(int flags, int device_id);
+// Prints "file(line): MCIError [text]" on standard error; 0.
+int qSndMciError(uint32_t code, const char* source_file, int line);
+
+// Once per frame from qSndUpdate: every fade steps 2500 hundredths of a
+// decibel per second toward its target.
+void qSndFadeUpdate(float frame_time);
+// At shutdown: stops every active fade's voice and frees every fade.
+void qSndFadeClearAll();
+
+// A looping sound of its own (in no set) over a copy of `bytes` of PCM data
+// in the given format, for the movie player to refill while it plays. Null
+// for a format the device does not take (8- or 16-bit PCM, 1 or 2 channels,
+// a rate within the device's, a matching block alignment) or a size that is
+// 0 or not whole blocks.
+QSndSound* qSndCreateFromMemory(const PlatWaveFormat* format, const void* data, uint32_t bytes);
+// Releases and frees a sound made by qSndCreateFromMemory; 0 for any other.
+int qSndDestroy(QSndSound* sound);
+// Locks `bytes` from `offset` of the sound's buffer: one region, or two when
+// the range wraps past the end (the second from the start). 1, or 0 after
+// reporting the device's error. A lock waits at most one mixer block.
+int qSndLock(QSndSound* sound, uint32_t offset, uint32_t bytes, void** first, void** second, uint32_t* first_bytes,
+             uint32_t* second_bytes);
+// Unlocks with the lengths written; 1 or 0.
+int qSndUnlock(QSndSound* sound, void* first, void* second, uint32_t first_bytes, uint32_t second_bytes);
+// The play cursor in bytes; 0 when the query fails.
+uint32_t qSndGetPosition(QSndSound* sound);

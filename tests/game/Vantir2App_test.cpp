@@ -8,6 +8,8 @@
 
 #include "game/Vantir2App.h"
 #include "platform/plat_window.h"
+#include "qReader/qRdr.h"
+#include "qSound/qSndInternal.h"
 #include "qUtil/qUtlMemory.h"
 #include "test_temp_dir.h"
 
@@ -25,6 +27,24 @@ TEST(GameStart, WithoutMessagesDllTheProgramEndsBeforeItOpensItsWindow) {
   }
   std::filesystem::current_path(before);
   platShutdown();
+}
+
+TEST(DemoIntro, EnteringReadsTheSoundConfigurationAndLoadsTheMenuSet) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(KELVO_RUN_DIR);
+  qRdrInit("");
+  ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+  _qSndReset();
+  ASSERT_EQ(qSndInit(nullptr), 1);
+  CDemoIntroState intro;
+  EXPECT_EQ(intro.Enter(), 1);
+  ASSERT_NE(qSndFindSet("MENU"), nullptr);
+  EXPECT_EQ(qSndFindSet("MENU")->loaded, 1);
+  EXPECT_NE(qSndFind("snd_menu_click"), nullptr);
+  EXPECT_EQ(qSndFind("snd_engine"), nullptr);  // the flying set waits for its state
+  _qSndReset();
+  qRdrShutdown();
+  std::filesystem::current_path(before);
 }
 
 TEST(OutOfMemory, TheGameHandlerShowsMessages128And129AndEndsWithCode1) {

@@ -210,6 +210,60 @@ TEST_F(DSound, a_buffer_stops_at_its_end_unless_it_loops_and_rate_sets_the_pace)
   EXPECT_EQ(play, 10u * 2);
 }
 
+TEST_F(DSound, resampling_interpolates_between_frames_and_never_reads_past_the_last) {
+  const struct {
+    uint32_t flags;
+    std::vector<int16_t> left;
+  } cases[] = {
+      {0, {0, 500, 1000, 1000, 0}},                     // the last frame holds, then the end
+      {PLAT_DSBPLAY_LOOPING, {0, 500, 1000, 500, 0}},  // the frame after the last is the first
+  };
+  for (const auto& c : cases) {
+    PlatDSBuffer* b = make(2, 0, PLAT_DSBCAPS_CTRLVOLUME | PLAT_DSBCAPS_CTRLFREQUENCY, 1, PLAT_DS_MIX_RATE / 2);
+    void* p1;
+    void* p2;
+    uint32_t n1, n2;
+    platDSBufferLock(b, 2, 2, &p1, &n1, &p2, &n2, 0);
+    static_cast<uint8_t*>(p1)[0] = 1000 & 0xFF;
+    static_cast<uint8_t*>(p1)[1] = 1000 >> 8;
+    platDSBufferUnlock(b, p1, n1, p2, n2);
+    platDSBufferPlay(b, c.flags);
+    std::vector<int16_t> out = mix(5);
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      EXPECT_EQ(out[2 * i], c.left[i]) << c.flags << " " << i;
+      EXPECT_EQ(out[2 * i + 1], c.left[i]);
+    }
+    platDSBufferRelease(b);
+  }
+}
+
+TEST_F(DSound, buffers_hold_whole_frames_and_positions_round_down_to_a_frame) {
+  const struct {
+    int channels, bits;
+    uint32_t bytes, kept;
+  } cases[] = {{1, 16, 101, 100}, {2, 16, 7, 4}, {2, 8, 5, 4}, {1, 8, 5, 5}};
+  for (const auto& c : cases) {
+    auto align = static_cast<uint16_t>(c.channels * c.bits / 8);
+    PlatWaveFormat f{PLAT_WAVE_FORMAT_PCM, static_cast<uint16_t>(c.channels), 22050, 22050u * align, align,
+                     static_cast<uint16_t>(c.bits)};
+    PlatDSBufferDesc desc;
+    desc.flags = PLAT_DSBCAPS_CTRLVOLUME;
+    desc.buffer_bytes = c.bytes;
+    desc.format = &f;
+    PlatDSBuffer* b = nullptr;
+    ASSERT_EQ(platDSCreateSoundBuffer(ds_, desc, &b), DS_OK);
+    EXPECT_EQ(platDSBufferBytes(b), c.kept);
+    uint32_t play = 0;
+    EXPECT_EQ(platDSBufferSetCurrentPosition(b, c.kept - 1), DS_OK);
+    platDSBufferGetCurrentPosition(b, &play, nullptr);
+    EXPECT_EQ(play, c.kept - align);
+    EXPECT_EQ(platDSBufferSetCurrentPosition(b, c.kept), DSERR_INVALIDPARAM);
+    platDSBufferPlay(b, 0);
+    mix(4);  // the last frame and beyond: the sanitizers watch the reads
+    platDSBufferRelease(b);
+  }
+}
+
 TEST_F(DSound, a_duplicate_shares_the_data_but_plays_on_its_own) {
   PlatDSBuffer* b = make(10, 2000);
   platDSBufferSetVolume(b, -2000);

@@ -188,6 +188,8 @@ TEST_F(Device, positional_entries_take_volume_flags_and_an_optional_range) {
       "  { p1 \"a.wav\" 0.5 TRUE FALSE TRUE 10.0 90.0 }"
       "  { p2 \"a.wav\" FALSE TRUE true }"
       "  { p3 \"a.wav\" TRUE TRUE TRUE 10.0 }"
+      "  { p4 \"a.wav\" 2.5 FALSE FALSE FALSE }"
+      "  { p5 \"a.wav\" float(0x7FC00000) FALSE FALSE FALSE }"
       "}",
       1);
   QSndSound* p1 = sound("A", 0);
@@ -205,6 +207,8 @@ TEST_F(Device, positional_entries_take_volume_flags_and_an_optional_range) {
   EXPECT_EQ(p3->flags, QSND_LOOPED | QSND_3D | QSND_PURGEABLE);
   EXPECT_EQ(p3->range_min, 50.0f);  // one number is not a range
   EXPECT_EQ(p3->range_max, 400.0f);
+  EXPECT_EQ(sound("A", 3)->volume, 1.0f);  // held to 0..1 as in the keyed syntax
+  EXPECT_EQ(sound("A", 4)->volume, 0.0f);  // not a number: silence
 }
 
 TEST_F(Device, a_positional_entry_without_its_flags_is_reported_not_overread) {

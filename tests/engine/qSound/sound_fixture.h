@@ -9,6 +9,7 @@
 
 #include "app/qAppSettings.h"
 #include "platform/plat_dsound.h"
+#include "platform/plat_mci.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
@@ -25,6 +26,7 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platDSClearFaults();
+    platMciReset();
     _qSndReset();
     qAppFreeSettings();
     qRdrShutdown();
@@ -35,6 +37,7 @@ class SoundTest : public ::testing::Test {
     qAppFreeSettings();
     qRdrShutdown();
     platDSClearFaults();
+    platMciReset();
   }
 
   std::string dir() const { return tmp_.path().string(); }
@@ -83,6 +86,31 @@ class SoundTest : public ::testing::Test {
   QSndSound* sound(const char* set, int index) {
     QSndSet* s = qSndFindSet(set);
     return s && index < s->count ? &s->sounds[index] : nullptr;
+  }
+
+  // The next frames of the device's memory mixer, left and right interleaved.
+  static std::vector<int16_t> mix(int frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+    platDSMix(qsnd.device, out.data(), frames);
+    return out;
+  }
+
+  static int32_t bufferVolume(QSndVoice* v) {
+    int32_t volume = 1;
+    platDSBufferGetVolume(v->buffer, &volume);
+    return volume;
+  }
+  static int32_t bufferPan(QSndVoice* v) {
+    int32_t pan = -1;
+    platDSBufferGetPan(v->buffer, &pan);
+    return pan;
+  }
+  static bool playing(QSndVoice* v) { return qSndIsPlaying(v) == 1; }
+
+  // A listener at the position, facing -z with +x to its right.
+  static void listenAt(Vec3 at, Vec3 velocity = {0, 0, 0}) {
+    Matrix34 m{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, at};
+    qSndSetListener(&m, &velocity);
   }
 
  private:
