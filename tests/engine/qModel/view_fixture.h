@@ -72,5 +72,11 @@ class ViewTest : public ::testing::Test {
   Node* camera_ = nullptr;
 
  private:
-  static inline const KWModelSceneOps kSceneOps = {kModSetFrustum, kModTransformFrustum};
+  // The camera's half of the model library's table.
+  static inline const KWModelSceneOps kSceneOps = [] {
+    KWModelSceneOps ops{};
+    ops.set_frustum = kModSetFrustum;
+    ops.transform_frustum = kModTransformFrustum;
+    return ops;
+  }();
 };
