@@ -58,10 +58,20 @@ TEST_F(ViewTest, a_camera_whose_window_does_not_answer_takes_the_origin_and_the_
   EXPECT_FLOAT_EQ(kModView.point_max_x, static_cast<float>(qVidGetBackWidth()) - 0.001f);
 }
 
-TEST_F(ViewTest, the_reject_area_is_kept_twice) {
+TEST_F(ViewTest, the_reject_area_is_kept_twice_and_the_start_up_restores_the_view_defaults) {
   EXPECT_EQ(kModView.reject_area2, 4.0f);
   kModSetSmallPolygonReject(3.0f);
   EXPECT_EQ(kModView.reject_area2, 6.0f);
+  view();
+  kModInsetEnabled = 1;
+  kModSetBFETolerance(0.1f);
+  kModInit();
+  EXPECT_EQ(kModView.reject_area2, 4.0f);
+  EXPECT_EQ(kModView.camera, nullptr);
+  EXPECT_EQ(kModView.clip.max.x, 320.0f);
+  EXPECT_EQ(kModView.clip.y_limit, 199.0f);
+  EXPECT_EQ(kModInsetEnabled, 0);
+  EXPECT_EQ(kModGetBFETolerance(), 0.005f);
 }
 
 // The planes' normals are in the camera's own space, which looks along -z
