@@ -9,7 +9,8 @@
 
 #include "qMath/qMath.h"
 #include "qModel/kModMaterial.h"
-#include "qModel/kModView.h"  // the view set-up, the frustum and the working polygon's clipper
+#include "qModel/kModLight.h"  // the lights and fog of the drawing
+#include "qModel/kModView.h"   // the view set-up, the frustum and the working polygon's clipper
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 
@@ -244,11 +245,3 @@ void kModSetCoplanarTolerance(double t);  // script "SetCoplanarTolerance"
 void kModSetColinearTolerance(double t);  // script "SetColinearTolerance"
 double kModGetCoplanarTolerance();
 double kModGetColinearTolerance();
-
-// ---- Lights ----
-
-struct Light;
-
-// The rendered world's light nodes and their records; once per render of a
-// world, before any model of it is drawn.
-void kModLightSetup(Node** nodes, Light** records, int count);
