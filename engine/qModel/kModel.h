@@ -186,6 +186,21 @@ extern KModDrawFn kModDrawRoutine;
 int kModDrawModel(Node* node, int clip_flags);
 int kModDrawModelHW(Node* node, int clip_flags);
 
+// Node::draw_flags: the game's virtual cockpit, drawn on the software path
+// through a fixed view while the pilot looks straight ahead.
+enum : uint32_t { KMOD_DRAW_COCKPIT_VIEW = 0x20000000 };
+// The drawn model's vertices in camera space, grown to the largest model.
+extern std::vector<Vec3> kModCameraVertices;
+// Per model, on the model-to-camera matrix: fog when it is on, the model
+// takes it and its sphere shows some; lights when the lighting flag is on
+// and lights or the ambient light reach it; mixed when more than one does,
+// their mix then being the polygon-light colour.
+void kModPolygonLightSetup(const Model3D* model, int* fog, int* lights, int* mixed);
+// A point light's point (model space, through the matrix-stack top) as a
+// light point when it projects into the view; on the hardware path also
+// drawn by the device.
+void kModDrawPoint(const Vec3* point, uint16_t colour, const Model3DPointLight* light);
+
 extern int32_t kModVertexShading;
 extern int32_t kModPaletteShading;  // software mode only
 extern int32_t kModOverwrite;       // the object's polygons go to the overwrite lists
