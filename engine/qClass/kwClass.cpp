@@ -13,6 +13,7 @@ KWSoundOps g_sound = {};
 QSaveFunc g_world_save = nullptr;
 QLoadFunc g_world_load = nullptr;
 KWShutdownHook g_shutdown = nullptr;
+KWReleaseWatcher g_watchers[KW_RELEASE_WATCHERS] = {};
 }  // namespace
 
 void kwClassSetOps(int class_type, const KWClassOps* ops) {
@@ -61,4 +62,26 @@ void kwRegisterSaveChunk() { qAppRegisterSaveHandler("KWWorld", g_world_save, g_
 void kwSetShutdownHook(KWShutdownHook fn) { g_shutdown = fn; }
 void kwRunShutdownHooks() {
   if (g_shutdown) g_shutdown();
+}
+
+int kwAddReleaseWatcher(KWReleaseWatcher fn) {
+  for (KWReleaseWatcher w : g_watchers)
+    if (w == fn) return 0;
+  for (KWReleaseWatcher& w : g_watchers) {
+    if (!w) {
+      w = fn;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void kwRemoveReleaseWatcher(KWReleaseWatcher fn) {
+  for (KWReleaseWatcher& w : g_watchers)
+    if (w == fn) w = nullptr;
+}
+
+void kwNotifyRelease(Node* node) {
+  for (KWReleaseWatcher w : g_watchers)
+    if (w) w(node);
 }

@@ -7,3 +7,10 @@
 int qEffInit();
 // In the engine shutdown; 0.
 int qEffShutdown();
+
+// Script "AnimSetQBDFile": names the compiled animation file that the next
+// load reads.
+void qEffAnimSetFile(const char* path);
+// Script "AnimSetDebugFrame": marks the next frame for the animation
+// runner's debugging.
+void qEffAnimSetDebugFrame();
