@@ -31,6 +31,11 @@ struct QImgShadeSet {
 int qImgInit(const char* fonts_file, int open_image_libraries);
 // In the engine shutdown; 0.
 int qImgShutdown();
+// Before a new set of textures: every loaded entry of the texture table
+// releases its image (never the default one) and hardware texture, every
+// registered entry empties, the table's count goes to 0, and the library
+// palettes, the palette table and the shade sets are freed; 0.
+int qImgFreeAll();
 
 // ---- Records ----
 // A zeroed record. Free it with qImgFree (or qImgRelease) only: the module
@@ -90,5 +95,6 @@ const QImgShadeSet* qImgGetShadeSet(int index);  // null out of range
 int qImgAddLibraryPalette(uint16_t* palette);
 uint16_t* qImgGetLibraryPalette(int index);    // null out of range
 int qImgGetLibraryPaletteCount();
-// Frees every library palette, the table and the shade sets (module free-all).
+// Frees every library palette, the table and the shade sets (a step of
+// qImgFreeAll).
 void qImgFreePalettes();
