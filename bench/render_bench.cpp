@@ -1,7 +1,9 @@
 // Software renderer speed: every fill routine over full rows of a 640-wide
 // target, against a memset of the same bytes in the same run; spans per
 // second through the span buffer at a typical depth complexity; and flat
-// triangles per second at typical sizes.
+// triangles per second at typical sizes; textured pixels per second of each
+// textured rasteriser over a view-filling polygon in perspective, against a
+// memset of the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qImage/qImgTexture.h"
 #include "qRender/qRndrInternal.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlRandom.h"
@@ -213,5 +216,51 @@ void BM_RasterFlat(benchmark::State& state) {
   state.SetItemsProcessed(drawn);
 }
 BENCHMARK(BM_RasterFlat)->Arg(16)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A floor in perspective over the whole 640 x 480 view, tilted so its depth
+// changes along rows too, in the scene's 256 x 256 texture repeated eight
+// times each way; drawn once a frame after a span-buffer reset. Argument:
+// 0 opaque, 1 lit, 2 keyed, 3 translucent; the adaptive segments of the
+// renderer's default selection (32 to 512 pixels).
+void BM_RasterTextured(benchmark::State& state) {
+  Scene& s = scene();
+  qRndrHseOpen(kHeight);
+  qRndrSetAdaptiveCorrection(32, 512, 0.1f);
+  static QImgImage image{};
+  image.width = image.height = 256;
+  image.row_length = 256;
+  image.pixel_count = 256 * 256;
+  image.flags = QIMG_FLAG_16BIT;
+  image.pixels = s.texels.data();
+  qRndrPrepareTexture(&image);
+  static QImgTextureEntry entry{};
+  entry.image = &image;
+  const QRndrScreenVertex view[4] = {{0, 0, 0.05f}, {kWidth, 0, 0.2f}, {kWidth, kHeight, 1.0f}, {0, kHeight, 0.85f}};
+  const QVidUV uv[3] = {{0, 0}, {8, 0}, {8, 8}};
+  const float light[3] = {40, 250, 120};
+  const long pixels = static_cast<long>(kWidth) * kHeight;
+  auto start = Clock::now();
+  for (auto _ : state) {
+    qRndrHseReset();
+    switch (state.range(0)) {
+      case 0: qRndrRasterTextured(&entry, view, nullptr, view, uv, 4, -1); break;
+      case 1: qRndrRasterTexturedLit(&entry, view, nullptr, view, uv, light, 4, 0, -1); break;
+      case 2: qRndrRasterTexturedKey(&entry, view, view, uv, 4, -1); break;
+      default: qRndrRasterTexturedBlend(&entry, view, nullptr, view, uv, 4, 128, -1); break;
+    }
+    benchmark::ClobberMemory();
+  }
+  auto draw_time = Clock::now() - start;
+  start = Clock::now();
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+    std::memset(s.target.data(), 0x5A, static_cast<size_t>(pixels) * 2);
+    benchmark::ClobberMemory();
+  }
+  auto memset_time = Clock::now() - start;
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.counters["x_memset"] = std::chrono::duration<double>(draw_time).count() /
+                               std::chrono::duration<double>(memset_time).count();
+}
+BENCHMARK(BM_RasterTextured)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

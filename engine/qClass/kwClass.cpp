@@ -8,6 +8,8 @@ KWClassOps g_ops[KW_CLASS_COUNT] = {};
 const KWClassOps g_plain = {};
 KWWorldPartitionOps g_partition = {};
 KWModelOps g_models = {};
+KWModelSceneOps g_model_scene = {};
+KWSoundOps g_sound = {};
 QSaveFunc g_world_save = nullptr;
 QLoadFunc g_world_load = nullptr;
 KWShutdownHook g_shutdown = nullptr;
@@ -42,6 +44,12 @@ const KWWorldPartitionOps* kwGetWorldPartitionOps() { return &g_partition; }
 
 void kwSetModelOps(const KWModelOps* ops) { g_models = ops ? *ops : KWModelOps{}; }
 const KWModelOps* kwGetModelOps() { return &g_models; }
+
+void kwSetModelSceneOps(const KWModelSceneOps* ops) { g_model_scene = ops ? *ops : KWModelSceneOps{}; }
+const KWModelSceneOps* kwGetModelSceneOps() { return &g_model_scene; }
+
+void kwSetSoundOps(const KWSoundOps* ops) { g_sound = ops ? *ops : KWSoundOps{}; }
+const KWSoundOps* kwGetSoundOps() { return &g_sound; }
 
 void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load) {
   g_world_save = save;

@@ -61,6 +61,28 @@ struct KWModelOps {
 void kwSetModelOps(const KWModelOps* ops);
 const KWModelOps* kwGetModelOps();
 
+// What the camera set-up asks of the model library's view set-up; installed
+// by the model library. An entry left null skips that step.
+struct Camera;
+struct KWModelSceneOps {
+  // kModSetFrustum: the camera-space frustum normals, after a field of view
+  // or zoom change.
+  void (*set_frustum)(Camera* camera);
+  // kModTransformFrustum: the world-space normals, every set-up.
+  void (*transform_frustum)(Camera* camera);
+};
+void kwSetModelSceneOps(const KWModelSceneOps* ops);
+const KWModelSceneOps* kwGetModelSceneOps();
+
+// The sound module's calls that the camera's listener makes; installed by
+// the sound module at its start-up. Null entries: no listener update.
+struct KWSoundOps {
+  float (*get_speed_of_sound)();
+  int (*set_listener)(const Matrix34* matrix, const Vec3* velocity);
+};
+void kwSetSoundOps(const KWSoundOps* ops);
+const KWSoundOps* kwGetSoundOps();
+
 // The save and load routines of the scene's save chunk "KWWorld" (the world
 // node's fog), registered by kwNodeArrayInit while the save switch is on.
 void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load);

@@ -94,6 +94,23 @@ int kwReportNullClassData(const char* file, int line) {
   return KW_NULL;
 }
 
+int kwReportBadClass(const char* file, int line, int wanted, int found) {
+  qErrReport(QERR_INTERNAL, file, line, "Bad Class Found.\n Wanted (%d)\n Found (%d)", wanted, found);
+  return KW_WRONG_CLASS;
+}
+
+void* kwNodeClassRecord(Node* node, int class_type, int* result, const char* file, int line) {
+  int r = KW_OK;
+  if (!node)
+    r = kwReportNullNode(file, line);
+  else if (node->class_type != class_type)
+    r = kwReportBadClass(file, line, class_type, node->class_type);
+  else if (!node->class_data)
+    r = kwReportNullClassData(file, line);
+  if (result) *result = r;
+  return r == KW_OK ? node->class_data : nullptr;
+}
+
 void kwSetNodeArraySize(int count) {
   if (g_size) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; size already set to %d.", g_size);

@@ -156,3 +156,8 @@ int kwNodeSetActionPriority(Node* node, int priority);
 // The two null reports, shared by every scene-graph operation.
 int kwReportNullNode(const char* file, int line);
 int kwReportNullClassData(const char* file, int line);
+// "Bad Class Found" with the class wanted and the node's; 3.
+int kwReportBadClass(const char* file, int line, int wanted, int found);
+// The record of a node of class_type; null after the report of a null node
+// or record (*result 5) or of another class (*result 3).
+void* kwNodeClassRecord(Node* node, int class_type, int* result, const char* file, int line);

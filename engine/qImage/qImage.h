@@ -27,15 +27,33 @@ struct QImgShadeSet {
 
 // ---- Module ----
 // Among the engine module initialisers (no fonts file, image libraries
-// opened); 0.
+// opened), and again once the video mode is open: finds the texture memory
+// setting, installs the resample of square-only devices and, with the flag,
+// adds one more image library; 0.
 int qImgInit(const char* fonts_file, int open_image_libraries);
-// In the engine shutdown; 0.
+// In the engine shutdown: every texture, palette and library; 0.
 int qImgShutdown();
-// Before a new set of textures: every loaded entry of the texture table
-// releases its image (never the default one) and hardware texture, every
-// registered entry empties, the table's count goes to 0, and the library
-// palettes, the palette table and the shade sets are freed; 0.
-int qImgFreeAll();
+
+// What the texture table needs of the renderer above: installed (copied) by
+// the renderer's start-up; null, or an entry left null, leaves loaded images
+// unprepared.
+struct QImgRenderOps {
+  void (*prepare_texture)(QImgImage* image);  // qRndrPrepareTexture
+};
+void qImgSetRenderOps(const QImgRenderOps* ops);
+// What the texture loader asks of the model library above; installed by it.
+// Null: no entry is a write texture.
+struct QImgModelOps {
+  int (*is_write_texture)(const struct QImgTextureEntry* entry);  // kModIsWriteTexture
+};
+void qImgSetModelOps(const QImgModelOps* ops);
+
+// ---- Finding images by name ----
+// A new image read from the first texture library, then image library,
+// whose directory holds the name (any letter case); null when none does.
+// Masked pixels of a transparent image are cleared. The caller owns the
+// image (qImgRelease).
+QImgImage* qImgFind(const char* name);
 
 // ---- Records ----
 // A zeroed record. Free it with qImgFree (or qImgRelease) only: the module
@@ -95,6 +113,7 @@ const QImgShadeSet* qImgGetShadeSet(int index);  // null out of range
 int qImgAddLibraryPalette(uint16_t* palette);
 uint16_t* qImgGetLibraryPalette(int index);    // null out of range
 int qImgGetLibraryPaletteCount();
-// Frees every library palette, the table and the shade sets (a step of
-// qImgFreeAll).
+// Frees every library palette, the table and the shade sets (module
+// free-all). Images still pointing at a library palette get a copy of their
+// own; libraries read theirs again on their next open.
 void qImgFreePalettes();

@@ -1,12 +1,45 @@
-// The image module's state in one place: the shade sets, the palette table
-// and every image record alive, so that a new shade set reaches each user of
-// a palette it grows.
+// The image module's state in one place: the shade sets, the palette table,
+// every image record alive (so that a new shade set reaches each user of a
+// palette it grows), the libraries and their search path, and what the
+// modules above installed.
 #pragma once
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "qImage/qImage.h"
+#include "qImage/qImgTexture.h"
+
+struct QList;
+
+// One directory entry of a library file, checked against the file when it
+// was read: an entry whose block or palette the file cannot hold is never
+// matched.
+struct QImgLibraryEntry {
+  char name[QIMG_LIBRARY_NAME_SIZE];
+  uint32_t offset;
+  int32_t palette;  // within the file, -1 for none
+  bool valid;
+};
+
+struct QImgLibrary {
+  std::string name;  // the base name, then the file found
+  FILE* file = nullptr;
+  uint8_t header[QIMG_LIBRARY_HEADER_SIZE] = {};
+  std::vector<QImgLibraryEntry> directory;
+  bool has_directory = false;
+  // Index in the palette table of the file's first palette; -1 while its
+  // palettes are not in the table (the table is emptied by qImgFreeAll,
+  // which image libraries outlive).
+  int32_t palette_base = -1;
+  int32_t palette_count = 0;
+  int32_t number = 0;  // the highest number tried in the file name
+  bool name_pending = true;
+  bool r_prefix = false;
+  bool not_found = false;
+};
 
 struct QImgState {
   std::vector<QImgShadeSet> sets;
@@ -19,9 +52,28 @@ struct QImgState {
   // The loading screen's thread makes and frees images while the main
   // thread loads.
   std::mutex images_lock;
+
+  std::vector<std::unique_ptr<QImgLibrary>> texture_libraries;
+  std::vector<std::unique_ptr<QImgLibrary>> image_libraries;
+  QList* search_path = nullptr;  // where library files are looked for first
+  bool libraries_enabled = true;
+  // "TextureMemory_HW" or "TextureMemory_SW", chosen by qImgInit's mode.
+  const char* texture_memory_setting = "TextureMemory_SW";
+  QImgRenderOps render_ops = {};
+  QImgModelOps model_ops = {};
 };
 
 extern QImgState qImgState;
 
 // Entries of a palette buffer with every shade set's levels.
 int qImgPaletteEntries();
+
+// Libraries (qImgLibrary.cpp).
+bool qImgOpenLibrary(QImgLibrary* library);
+void qImgCloseLibrary(QImgLibrary* library);
+// Closes and forgets every texture library; closes the image libraries,
+// whose palettes must be read again (the palette table is being emptied).
+void qImgReleaseLibraries();
+void qImgFreeSearchPath();
+// The default entry's hardware texture (qImgTexture.cpp), at shutdown.
+void qImgFreeDefaultTexture();

@@ -3,6 +3,7 @@
 // tinted by indexing further into their palette.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -157,7 +158,28 @@ uint16_t* qImgGetLibraryPalette(int index) {
 int qImgGetLibraryPaletteCount() { return static_cast<int>(g.palettes.size()); }
 
 void qImgFreePalettes() {
+  // Fonts and 2D art found in the libraries outlive the table: each keeps a
+  // copy of its palette, its own from now on.
+  const int entries = qImgPaletteEntries();
+  std::unordered_set<uintptr_t> table;
+  for (uint16_t* p : g.palettes) table.insert(reinterpret_cast<uintptr_t>(p));
+  {
+    std::lock_guard<std::mutex> hold(g.images_lock);
+    std::unordered_set<QImgImage*> users(g.images);
+    for (int i = 0; i < qImgTextureCount && i < QIMG_MAX_TEXTURES; ++i)
+      if (qImgTextureTable[i].image) users.insert(qImgTextureTable[i].image);
+    for (QImgImage* image : users) {
+      if (!image->palette || !table.count(reinterpret_cast<uintptr_t>(image->palette))) continue;
+      auto* copy = static_cast<uint16_t*>(qUtlMalloc(entries * 2));
+      std::memcpy(copy, image->palette, static_cast<size_t>(entries) * 2);
+      image->palette = copy;
+      image->flags = static_cast<uint8_t>((image->flags & ~QIMG_FLAG_SHARED_PALETTE) | QIMG_FLAG_OWN_PALETTE);
+    }
+  }
   for (uint16_t* p : g.palettes) qUtlFree(p);
   g.palettes.clear();
   g.sets.clear();
+  // Every library reads its palettes into the table again when next opened.
+  for (auto& library : g.texture_libraries) library->palette_base = -1;
+  for (auto& library : g.image_libraries) library->palette_base = -1;
 }

@@ -7,3 +7,15 @@
 int kModInit();
 // In the engine shutdown; 0.
 int kModShutdown();
+
+// ---- View set-up ----
+
+struct Camera;
+
+// The camera's six inward frustum normals in camera space, in plane-bit
+// order (left, right, top, bottom, near, far); the camera set-up calls it
+// when a field of view or zoom changed.
+void kModSetFrustum(Camera* camera);
+// The same normals turned into world space by the camera's matrix; every
+// camera set-up, once the matrix is known.
+void kModTransformFrustum(Camera* camera);

@@ -206,10 +206,23 @@ void qRndrHseDepthAt(int x, int row, float* depth);
 
 // ---- Polygon rasterisers ----
 
+// Every polygon the rasterisers and the lists take has at most this many
+// vertices (the view clipping keeps them within it).
+enum : int32_t { QRNDR_MAX_POLY_VERTICES = 64 };
+
 // A screen vertex: pixel (i, j) has its centre at (i + 0.5, j + 0.5); w is
 // the inverse depth, larger nearer.
 struct QRndrScreenVertex {
   float x, y, w;
+};
+
+// A value that varies linearly over the screen: at pixel (i, j) it is
+// c + i x dx + j x dy, the plane's value at the pixel's centre.
+struct QRndrPlane {
+  float c, dx, dy;
+  float at(int32_t i, int32_t j) const { return c + static_cast<float>(i) * dx + static_cast<float>(j) * dy; }
+  // At any screen point, pixel centres being at + 0.5.
+  float atPoint(float x, float y) const { return c + (x - 0.5f) * dx + (y - 0.5f) * dy; }
 };
 
 // Convex polygons of 3 to 64 vertices, clipped to the view beforehand; the
@@ -221,3 +234,137 @@ struct QRndrScreenVertex {
 void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, uint32_t colour);
 void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
                           uint32_t colour);
+
+// ---- Textured polygon rasterisers ----
+
+struct QImgTextureEntry;
+
+// The texture planes of a polygon: the w that texture coordinates are
+// divided by, and the numerators s = u.w.W and t = v.w.H (W, H the first
+// frame's size), so that s / w and t / w are texels of the first frame.
+struct QRndrTexGradients {
+  QRndrPlane w, s, t;
+};
+
+// Textured polygons: the plane triangle gives the depth and, with its uv
+// (1.0 = the texture's full width or height), the texture mapping; a
+// mapping record (the plane triangle's three camera-space points, or null)
+// maps with the projection's perspective instead. level: a shade index
+// (shade set x 32 + level) whose palette colours are drawn, -1 for the base
+// colours. The opaque and lit ones are inserted into the span buffer, the
+// others only queried. Textures wider or higher than 2048, and images whose
+// masks reach outside their own pixels, draw nothing.
+void qRndrRasterTextured(QImgTextureEntry* texture, const QRndrScreenVertex* vertices, const Vec3* mapping,
+                         const QRndrScreenVertex* plane, const QVidUV* uv, int count, int level);
+// alpha 0..255.
+void qRndrRasterTexturedBlend(QImgTextureEntry* texture, const QRndrScreenVertex* vertices, const Vec3* mapping,
+                              const QRndrScreenVertex* plane, const QVidUV* uv, int count, int alpha, int level);
+// Transparent texels (mask or colour 0) leave the target.
+void qRndrRasterTexturedKey(QImgTextureEntry* texture, const QRndrScreenVertex* vertices,
+                            const QRndrScreenVertex* plane, const QVidUV* uv, int count, int level);
+// alpha 0..1.
+void qRndrRasterTexturedKeyBlend(QImgTextureEntry* texture, const QRndrScreenVertex* vertices,
+                                 const QRndrScreenVertex* plane, const QVidUV* uv, int count, float alpha, int level);
+// intensities: 0..255 at the first three vertices, toward the current blend
+// colour (or through a shade set for palette textures). same_mapping reuses
+// the texture planes of this rasteriser's previous call, for the triangles
+// of one fan.
+void qRndrRasterTexturedLit(QImgTextureEntry* texture, const QRndrScreenVertex* vertices, const Vec3* mapping,
+                            const QRndrScreenVertex* plane, const QVidUV* uv, const float* intensities, int count,
+                            int same_mapping, int level);
+// The frame of the texture's chain whose texel density suits the polygon:
+// frame n when about 2n texels fall on a pixel at its nearest plane vertex.
+QImgImage* qRndrPolygonTexture(QImgTextureEntry* texture, const QRndrScreenVertex* plane,
+                               const QRndrTexGradients* gradients);
+
+// ---- Polygon lists, light points and lens flares ----
+
+// How many polygons each list holds a frame, and light points and flare
+// sources; what comes beyond is dropped (polygons with a report).
+enum : int32_t {
+  QRNDR_MAX_TRANSPARENT_POLYS = 350,
+  QRNDR_MAX_OVERWRITE_POLYS = 350,
+  QRNDR_MAX_LIGHT_POINTS = 650,
+  QRNDR_MAX_FLARE_SOURCES = 64,  // only the first 64 light points can flare
+  QRNDR_FLARE_TEXTURES = 4,
+};
+
+// What a light point's light gives: a lens flare when `flare` is non-zero,
+// and the distances over which the point and its flare fade out.
+struct QRndrFlareRecord {
+  int32_t flare;
+  float near_distance, far_distance;
+};
+struct QRndrLightPoint {
+  float x, y;   // screen position
+  float depth;  // inverse depth, times the depth scale plus the depth offset
+  int32_t colour;  // a packed pixel
+  const QRndrFlareRecord* light;  // or null
+};
+
+// The model drawing hands every projected, clipped polygon here, with the
+// per-polygon depth values set. gradient: the plane triangle (the first
+// three projected vertices before the screen clip); uv its texture
+// coordinates; camera its camera-space points, or null. overwrite: the
+// object is drawn last over everything (cockpits, overlays).
+// Flat: alpha 0..255; above 254 drawn at once, else listed as translucent.
+void qRndrSubmitFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex* gradient, uint32_t colour, int alpha,
+                     int count, int overwrite);
+// Textured: alpha 0..1; opaque textures without transparent texels are
+// drawn at once with the current palette shade, the rest listed.
+void qRndrSubmitTextured(const QRndrScreenVertex* vertices, const Vec3* camera, const QRndrScreenVertex* gradient,
+                         const QVidUV* uv, int count, QImgTextureEntry* texture, float alpha, int overwrite);
+// Textured with per-vertex intensities 0..255 (shades), drawn at once as a
+// fan of lit triangles unless the texture has transparent texels. alpha is
+// kept with overwrite polygons only. vary: keep the current palette shade
+// as it is rather than choose one toward the polygon-light colour.
+void qRndrSubmitTexturedLit(const QRndrScreenVertex* vertices, const Vec3* camera, const QRndrScreenVertex* gradient,
+                            const QVidUV* uv, const float* shades, int alpha, int count, QImgTextureEntry* texture,
+                            int vary, int overwrite);
+// After the scene of a software view: the translucent polygons far to near.
+void qRndrFlushTransparent();
+// Last: the overwrite polygons in submission order, in front of everything.
+void qRndrFlushOverwrite();
+
+// By the model drawing: the point's z becomes z x depth scale + depth
+// offset; points beyond the 650th of a frame are ignored.
+void qRndrAddLightPoint(const Vec3* point, int colour, const QRndrFlareRecord* light);
+int qRndrGetLightPointCount();
+void qRndrClearLightPoints();
+// By the game after the view: draws and empties the list, and ends the
+// pending software tint. scale 2.0 when the render buffer is shown
+// pixel-doubled.
+void qRndrDrawLightPoints(int y_offset, float scale);
+// Whether the span buffer leaves the point's pixel visible.
+bool qRndrLightPointVisible(const QRndrLightPoint* point);
+// Software view: removes the points from `first` on that the span buffer
+// hides and makes flare sources of the visible ones that flare.
+void qRndrCullLightPoints(int first);
+// Hardware view: the flare sources among the points from `first` on, for
+// the camera's ray tests; their count.
+int qRndrCollectFlares(int first);
+// Flare source i's world position (unchanged when there is no such source).
+void qRndrGetFlareSource(int i, Vec3* world);
+
+// Script "LensFlareTexture": index 0..3; flares are drawn once all four are set.
+void qRndrSetFlareTexture(int index, QImgTextureEntry* texture);
+// Every flare source, then none are left.
+void qRndrDrawFlares();
+// Source i's flare, faded from the near to the far distance of its light.
+void qRndrDrawFlare(int i);
+// The four sprites of a flare along the line from the point through the
+// view's centre, sized by the view's width x fade.
+void qRndrDrawFlareChain(const QRndrLightPoint* point, float fade);
+// A square sprite of half-size h around the centre, clipped to the view
+// rectangle (right and bottom exclusive), on either path.
+void qRndrDrawFlareSprite(const Vec3* centre, QImgTextureEntry* texture, float half_size, const QVidRect* view);
+// One light point as one pixel (the 2D primitives).
+void qRndrDrawLightPoint(const QRndrLightPoint* point, int y_offset, float scale);
+
+// ---- Clip polygons ----
+
+// Stores up to 8 vertices (x, y in pixels, z the depth the polygon takes in
+// the span buffer) as the next of at most 7 clip polygons that every span
+// buffer reset inserts first; the number in use. A window's closed clear
+// polygon is one.
+int qRndrAddClipPolygon(const Vec3* vertices, int count);

@@ -17,6 +17,51 @@ struct QRndrSpanBuffer {
   int32_t overflow_reported;      // this frame
 };
 
+// What the polygons share with the screen effects: the pending software
+// tint, which the light points end, and the palette shade index (shade set
+// x 32 + level) the submitters draw palette textures with and the second
+// shade set the lit rasteriser shades them through (-1 none).
+struct QRndrEffects {
+  int32_t tint_pending;
+  int32_t shade_index, shade_set;
+};
+
+// One polygon waiting in the transparent or the overwrite list, with the
+// per-polygon values it was submitted with.
+struct QRndrPolyEntry {
+  int32_t kind;  // the overwrite list's: QRNDR_ENTRY_FLAT, _TEXTURED, _LIT
+  QImgTextureEntry* texture;  // null: flat
+  int32_t count;
+  QRndrScreenVertex vertices[QRNDR_MAX_POLY_VERTICES];
+  QRndrScreenVertex gradient[3];
+  QVidUV uv[3];
+  Vec3 camera[3];
+  int32_t has_camera;
+  float shades[QRNDR_MAX_POLY_VERTICES];  // textured lit: per vertex, 0..255
+  // 0..255 for flat polygons and textures without transparent texels in the
+  // transparent list, 0..1 for the others; the overwrite list keeps what
+  // was submitted.
+  float alpha;
+  uint32_t colour;
+  int32_t front_facing;
+  float depth_offset, depth_scale;
+  int32_t shade_index;
+};
+enum : int32_t { QRNDR_ENTRY_FLAT = 0, QRNDR_ENTRY_TEXTURED = 1, QRNDR_ENTRY_LIT = 2 };
+
+struct QRndrLists {
+  QRndrPolyEntry transparent[QRNDR_MAX_TRANSPARENT_POLYS];
+  int32_t transparent_count;
+  QRndrPolyEntry overwrite[QRNDR_MAX_OVERWRITE_POLYS];
+  int32_t overwrite_count;
+  QRndrLightPoint points[QRNDR_MAX_LIGHT_POINTS];
+  int32_t point_count;
+  QRndrLightPoint* flare_sources[QRNDR_MAX_FLARE_SOURCES];  // into points
+  int32_t flare_count;
+  QImgTextureEntry* flare_textures[QRNDR_FLARE_TEXTURES];
+  int32_t flares_enabled;  // all four textures set
+};
+
 struct QRndrState {
   // Target. requested_* are the clip size as last set; clip_* the part of it
   // that lies inside the buffer (limit_*) the pixels belong to.
@@ -61,6 +106,22 @@ struct QRndrState {
   // Fog, light and polygon-light colours, and the current blend colour the
   // lit blend draws toward.
   QRndrColorRamp fog, light, poly_light, blend;
+
+  QRndrEffects fx;
+
+  // The lit rasteriser's texture planes of its last call, which the other
+  // triangles of one fan reuse: valid only for the same texture entry and
+  // first image.
+  struct {
+    const QImgTextureEntry* texture;
+    const QImgImage* first;
+    QImgImage* image;
+    QRndrTexGradients planes;
+    float scale;
+    float x_ref, w_ref;  // where the adaptive segment length measures w from
+  } lit_mapping;
+
+  QRndrLists lists;
 };
 
 extern QRndrState qRndrState;

@@ -4,14 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "qRender/qRender.h"
-
-// A value that varies linearly over the screen: at pixel (i, j) it is
-// c + i x dx + j x dy, the plane's value at the pixel's centre.
-struct QRndrPlane {
-  float c, dx, dy;
-  float at(int32_t i, int32_t j) const { return c + static_cast<float>(i) * dx + static_cast<float>(j) * dy; }
-};
+#include "qRender/qRndrInternal.h"
 
 // The plane through three screen vertices carrying v0, v1 and v2; flat (the
 // first value) when the vertices are collinear.
@@ -40,8 +33,6 @@ inline int64_t qRndrFixed(float v) {
 // one before it, the last whose centre lies before it.
 inline int64_t qRndrFirstCentre(int64_t fixed) { return (fixed + 32767) >> 16; }
 inline int64_t qRndrLastCentreBefore(int64_t fixed) { return (fixed - 32769) >> 16; }
-
-enum : int32_t { QRNDR_MAX_POLY_VERTICES = 64 };
 
 // Scan-converts a convex polygon of 3 to 64 vertices: calls row(j, p, q)
 // for each row j from first_row to last_row (inclusive) whose centre lies
@@ -121,4 +112,41 @@ void qRndrScanPolygon(const QRndrScreenVertex* v, int count, int64_t first_row, 
     for (int c = 0; c < 2; ++c)
       if (idx[c] >= 0) x[c] += chains[c].edge[idx[c]].step;
   }
+}
+
+// Hands each row of the polygon to the span buffer (the current insert or
+// query) as a span with the plane triangle's depth, and each visible piece
+// to piece(row, first pixel, last pixel) with span_dest at its first pixel.
+// Nothing is drawn without a 16-bit target; rows and pixels outside the
+// clip are not handed on.
+template <class Piece>
+void qRndrRasterPieces(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, bool insert,
+                       Piece piece) {
+  QRndrState& S = qRndrState;
+  if (!vertices || !plane || count < 3 || count > QRNDR_MAX_POLY_VERTICES || !S.pixels || S.bytes_per_pixel != 2)
+    return;
+  const QRndrPlane w = qRndrMakePlane(plane, plane[0].w, plane[1].w, plane[2].w);
+  const float scale = qRndrDepthScale, offset = qRndrDepthOffset;
+  const QRndrHseRoutine routine = insert ? S.hse.insert : S.hse.query;
+  const int64_t last_column = S.clip_width - 1;
+  QRndrPieces pieces;
+  qRndrScanPolygon(vertices, count, 0, S.clip_height - 1, [&](int64_t j64, int64_t p64, int64_t q64) {
+    if (p64 < 0) p64 = 0;
+    if (q64 > last_column) q64 = last_column;
+    if (p64 > q64) return;
+    const int32_t j = static_cast<int32_t>(j64), p = static_cast<int32_t>(p64), q = static_cast<int32_t>(q64);
+    QRndrSpan* span = S.hse.cursor;
+    span->x0 = p;
+    span->x1 = q;
+    span->z0 = w.at(p, j) * scale + offset;
+    span->z1 = w.at(q, j) * scale + offset;
+    span->dz = w.dx;
+    routine(j, &pieces);
+    uint8_t* line = reinterpret_cast<uint8_t*>(S.pixels) + j64 * S.pitch;
+    for (int i = 0; i < pieces.count; ++i) {
+      const QRndrSpan* cut = pieces.span[i];
+      S.tex.span_dest = reinterpret_cast<uint16_t*>(line + int64_t{cut->x0} * S.bytes_per_pixel);
+      piece(j, cut->x0, cut->x1);
+    }
+  });
 }

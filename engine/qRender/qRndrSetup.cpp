@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/qAppSettings.h"
+#include "qImage/qImage.h"
 #include "qRender/qRndrInternal.h"
 
 QRndrState qRndrState;
@@ -103,6 +104,9 @@ int qRndrInit() {
   // effects' target joins it when the effects arrive.
   static const QVidRenderTargetOps kTargets = {qRndrSetTarget, nullptr};
   qVidSetRenderTargetOps(&kTargets);
+  // The texture table prepares every image it loads.
+  static const QImgRenderOps kImages = {qRndrPrepareTexture};
+  qImgSetRenderOps(&kImages);
   QRNDR_LOCK();
   qRndrHseClear();  // the pool goes before the state is cleared
   std::memset(&S, 0, sizeof S);
@@ -124,6 +128,8 @@ int qRndrInit() {
   S.bytes_per_pixel = 1;
   S.stride[0] = S.stride[1] = 1;
   S.blit = qRndrBlitSoftware;
+  S.fx.shade_index = -1;
+  S.fx.shade_set = -1;
   S.gfx_flags_name = qVidHardwareMode ? "GfxFlags_HW" : "GfxFlags_SW";
   S.gfx_flags_builtin = -1;
   S.span_bytes = S.span_length * S.bytes_per_pixel;

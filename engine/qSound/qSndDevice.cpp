@@ -204,6 +204,7 @@ const char* _qSndStringAt(const QRdrNode* list, int index) {
 int qSndInit(PlatWindow* window) {
   QSND_GUARD;
   if (qsnd.initialised) return 0;
+  _qSndInstallSceneOps();
   qsnd.initialised = 1;
   qsnd.device_open = 0;
   qsnd.window = window;

@@ -120,6 +120,8 @@ void _qSndReset();
 // fails) and the configuration tree, which the module keeps.
 int _qSndOpenDevice();
 void _qSndReadConfig(QRdrNode* root);
+// At start-up: the calls the scene graph's sound nodes and listener make.
+void _qSndInstallSceneOps();
 
 inline bool _qSndOn() { return qsnd.initialised && qsnd.device_open; }
 inline bool _qSndMuted() { return qsnd.mute_count > 0; }

@@ -8,6 +8,7 @@
 #include "platform/plat_d3d.h"
 #include "platform/plat_ddraw.h"
 #include "qError/qError.h"
+#include "qUtil/qUtlSort.h"
 #include "qVideo/qVidInternal.h"
 
 namespace {
@@ -458,20 +459,10 @@ void qVidFlushTransparent() {
   setShade(D3DSHADE_GOURAUD);
   setAlphaBlend(1);
   setZWrite(0);
-  // Farthest (smallest z of the first vertex) first; the list starts in
-  // reverse submission order and only a strictly smaller z moves forward,
-  // so ties stay in reverse submission order.
-  int order[QVID_MAX_TRANSPARENT_POLYS];
-  for (int i = 0; i < n; ++i) order[i] = n - 1 - i;
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int j = 0; j + 1 < n; ++j) {
-      if (S.transparent[order[j + 1]].v[0].sz < S.transparent[order[j]].v[0].sz) {
-        std::swap(order[j], order[j + 1]);
-        swapped = true;
-      }
-    }
-  }
+  // Farthest (smallest z of the first vertex) first; ties stay in reverse
+  // submission order.
+  int32_t order[QVID_MAX_TRANSPARENT_POLYS];
+  qUtlOrderByKey(order, n, [](int32_t i) { return S.transparent[i].v[0].sz; });
   for (int i = 0; i < n; ++i) drawTranslucent(S.transparent[order[i]]);
   setAlphaBlend(0);
   setZWrite(1);

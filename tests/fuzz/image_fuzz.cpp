@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fuzz_image.h"
 #include "qImage/qImage.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
@@ -17,28 +18,6 @@ const QImgShadeSet kSets[] = {
     {1, 0.5f, 0, 0, 0, 0, 0.5f, 0.5f},  // two colours
 };
 
-volatile uint32_t g_sink;
-
-// Reads every byte the image's buffers are said to hold, so that the
-// sanitizers see a buffer that is short.
-void touch(const QImgImage* image, int sets) {
-  if (image->width <= 0 || image->height <= 0 || image->pixel_count != image->width * image->height) __builtin_trap();
-  if (!image->pixels || !(image->flags & QIMG_FLAG_OWN_PIXELS)) __builtin_trap();
-  uint32_t sum = 0;
-  const auto* px = static_cast<const uint8_t*>(image->pixels);
-  for (int i = 0; i < qImgByteSize(image); ++i) sum += px[i];
-  // A palette of its own drops the mask and the flag with it.
-  if (image->flags & QIMG_FLAG_MASK_FOLLOWS) {
-    if (!image->mask) __builtin_trap();
-    for (int i = 0; i < image->pixel_count; ++i) sum += image->mask[i];
-  }
-  if (image->palette_size != 0 && !(image->flags & QIMG_FLAG_SHARED_PALETTE) && !image->palette) __builtin_trap();
-  if (image->palette_size != 0 && image->palette) {
-    for (int i = 0; i < QIMG_PALETTE_BASE + QIMG_SHADE_SET_SIZE * sets; ++i) sum += image->palette[i];
-  }
-  g_sink = sum;
-}
-
 void readOnce(FILE* file, bool on555, int sets) {
   on555 ? qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F) : qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
   std::rewind(file);
@@ -48,7 +27,7 @@ void readOnce(FILE* file, bool on555, int sets) {
     qImgFreePalettes();
     return;
   }
-  touch(image, sets);
+  fuzzTouchImage(image, sets);
   if (image->flags & QIMG_FLAG_SHARED_PALETTE && image->palette_size != 0) {
     // As a library lookup does: the image takes a palette of the table.
     auto* colours = static_cast<uint16_t*>(qUtlCalloc(QIMG_PALETTE_BASE, 2));
@@ -56,7 +35,7 @@ void readOnce(FILE* file, bool on555, int sets) {
   }
   if (sets < 3) {
     qImgAddShadeSet(&kSets[sets]);
-    touch(image, sets + 1);
+    fuzzTouchImage(image, sets + 1);
   }
   qImgClearMaskedPixels(image);
   if (image->pixel_count <= 4096) qImgResample(image, 8);

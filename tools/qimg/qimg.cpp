@@ -2,11 +2,18 @@
 //   qimg encode [--format 565|555] [--palette own|FILE] [--tag N] [--clamp u|v|uv] IN.png OUT
 //   qimg palette [--format 565|555] IN.png OUT      256 colours, one per pixel in row order
 //   qimg decode [--format 565|555] [--palette FILE] IN OUT.png
+//   qimg library [--palette FILE]... OUT.qbd NAME=BLOCK[@N]...
 // --format names the screen the colours are kept for (565 by default);
 // --palette own makes an 8-bit image with its own palette, a palette file an
 // 8-bit image with that shared palette; without it the block is 16-bit. A
 // PNG with alpha gets a mask (not with a palette of its own: such an image is
-// opaque in the engine).
+// opaque in the engine). A library packs blocks written by encode under
+// their names (at most 31 characters, unique in any letter case) with the
+// palette files given, in order; @N names the palette whose colours a
+// block's pixels index (palette 0 is the first --palette), and a block
+// encoded with a palette file needs one.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +31,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: qimg encode [--format 565|555] [--palette own|FILE] [--tag N] [--clamp u|v|uv] IN.png OUT\n"
                "       qimg palette [--format 565|555] IN.png OUT\n"
-               "       qimg decode [--format 565|555] [--palette FILE] IN OUT.png\n");
+               "       qimg decode [--format 565|555] [--palette FILE] IN OUT.png\n"
+               "       qimg library [--palette FILE]... OUT.qbd NAME=BLOCK[@N]...\n");
   return 2;
 }
 
@@ -167,10 +175,78 @@ int decode(const Args& a) {
   return 0;
 }
 
+bool libraryEntry(const std::string& spec, int palettes, QimgLibraryEntry& out, std::string& error) {
+  size_t eq = spec.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    error = "an entry is NAME=BLOCK[@N]";
+    return false;
+  }
+  out.name = spec.substr(0, eq);
+  std::string file = spec.substr(eq + 1);
+  size_t at = file.rfind('@');
+  if (at != std::string::npos) {
+    char* end = nullptr;
+    long n = std::strtol(file.c_str() + at + 1, &end, 10);
+    if (at + 1 == file.size() || *end || n < 0 || n >= palettes) {
+      error = "no palette " + file.substr(at + 1);
+      return false;
+    }
+    out.palette = static_cast<int32_t>(n);
+    file.resize(at);
+  }
+  if (out.name.size() >= QIMG_LIBRARY_NAME_BYTES) {
+    error = "name longer than 31 characters";
+    return false;
+  }
+  if (!platReadFile(file.c_str(), out.block)) {
+    error = file + ": cannot read";
+    return false;
+  }
+  if (out.block.size() < 16) {
+    error = file + ": not an image block";
+    return false;
+  }
+  const bool shared = (out.block[0] & QIMG_FLAG_SHARED_PALETTE) && (out.block[12] | out.block[13]) != 0;
+  if (shared && out.palette < 0) {
+    error = file + ": its pixels index a library palette; name it with @N";
+    return false;
+  }
+  return true;
+}
+
+int library(int argc, char** argv) {
+  QimgLibrary lib;
+  std::vector<std::string> rest;
+  std::string error;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--palette" && i + 1 < argc) {
+      std::string path = argv[++i];
+      lib.palettes.emplace_back();
+      if (!readPalette(path, lib.palettes.back(), error)) return fail(path, error);
+    } else if (arg.starts_with("--")) {
+      return usage();
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (rest.size() < 2) return usage();
+  for (size_t i = 1; i < rest.size(); ++i) {
+    QimgLibraryEntry entry;
+    if (!libraryEntry(rest[i], static_cast<int>(lib.palettes.size()), entry, error)) return fail(rest[i], error);
+    for (const QimgLibraryEntry& e : lib.entries)
+      if (strcasecmp(e.name.c_str(), entry.name.c_str()) == 0) return fail(rest[i], "name given twice");
+    lib.entries.push_back(std::move(entry));
+  }
+  if (!writeFile(rest[0], qimgLibraryBytes(lib))) return fail(rest[0], "cannot write");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
+  if (std::string(argv[1]) == "library") return library(argc, argv);
   Args a;
   if (!parse(argc, argv, a)) return usage();
   std::string command = argv[1];

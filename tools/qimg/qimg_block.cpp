@@ -1,4 +1,4 @@
-// Writing image data blocks and library palettes.
+// Writing image data blocks, library palettes and library files.
 #include "qimg_block.h"
 
 #include "qVideo/qVidImage.h"
@@ -29,4 +29,26 @@ std::vector<uint8_t> qimgBlockBytes(const QimgBlock& block) {
 void qimgPutPalette(QUtlByteWriter& out, const std::vector<uint16_t>& colours) {
   for (int i = 0; i < QIMG_LIBRARY_PALETTE_COLOURS; ++i)
     out.put_u16(i < static_cast<int>(colours.size()) ? colours[i] : 0);
+}
+
+std::vector<uint8_t> qimgLibraryBytes(const QimgLibrary& library) {
+  const size_t count = library.entries.size();
+  const size_t palettes = library.palettes.size();
+  QUtlByteWriter out;
+  out.put_zeros(4);
+  out.put_u32(library.type);
+  out.put_i32(static_cast<int32_t>(palettes));
+  out.put_i32(static_cast<int32_t>(count));
+  out.put_zeros(8);
+  size_t offset =
+      QIMG_LIBRARY_HEADER_BYTES + count * QIMG_LIBRARY_ENTRY_BYTES + palettes * QIMG_LIBRARY_PALETTE_COLOURS * 2;
+  for (const QimgLibraryEntry& e : library.entries) {
+    out.put_fixed_string(e.name, QIMG_LIBRARY_NAME_BYTES);
+    out.put_u32(static_cast<uint32_t>(offset));
+    out.put_i32(e.palette);
+    offset += e.block.size();
+  }
+  for (const std::vector<uint16_t>& p : library.palettes) qimgPutPalette(out, p);
+  for (const QimgLibraryEntry& e : library.entries) out.put_bytes(e.block.data(), e.block.size());
+  return out.bytes();
 }

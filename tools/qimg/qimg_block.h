@@ -1,8 +1,9 @@
-// Image data blocks and library palettes as the engine reads them, built in
-// memory and written field by field. The image tool, the library packers and
-// the tests' fixtures all write them here.
+// Image data blocks, library palettes and whole library files as the engine
+// reads them, built in memory and written field by field. The image tool,
+// the library packers and the tests' fixtures all write them here.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qUtil/qUtlBytes.h"
@@ -33,3 +34,23 @@ void qimgPutBlock(QUtlByteWriter& out, const QimgBlock& block);
 std::vector<uint8_t> qimgBlockBytes(const QimgBlock& block);
 // A library palette: 256 5-6-5 colours; missing ones are written as 0.
 void qimgPutPalette(QUtlByteWriter& out, const std::vector<uint16_t>& colours);
+
+// A texture or image library file: a 24-byte header (type, palette count,
+// entry count), a directory of 40-byte entries (name, block offset, palette
+// index within the file), the palettes, then the blocks in entry order.
+struct QimgLibraryEntry {
+  std::string name;  // written cut to 31 characters
+  std::vector<uint8_t> block{};  // a whole image data block
+  int32_t palette = -1;  // the library palette its pixels index, -1 none
+};
+struct QimgLibrary {
+  uint32_t type = 1;  // the engine reads only type 1
+  std::vector<std::vector<uint16_t>> palettes{};  // 5-6-5, 256 each
+  std::vector<QimgLibraryEntry> entries{};
+};
+enum : int {
+  QIMG_LIBRARY_HEADER_BYTES = 24,
+  QIMG_LIBRARY_ENTRY_BYTES = 40,
+  QIMG_LIBRARY_NAME_BYTES = 32,
+};
+std::vector<uint8_t> qimgLibraryBytes(const QimgLibrary& library);

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "d3d_fixture.h"
+#include "test_golden.h"
 
 using namespace d3d_test;
 
@@ -534,25 +531,7 @@ void drawGoldenScene(std::vector<QImgImage*>& images, std::vector<QVidTexture*>&
   qVidEndScene();
 }
 
-std::string dumpRegion(int w, int h) {
-  std::ostringstream out;
-  char word[8];
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      std::snprintf(word, sizeof word, x ? " %04x" : "%04x", renderPixel(x, y));
-      out << word;
-    }
-    out << '\n';
-  }
-  return out.str();
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string dumpRegion(int w, int h) { return goldenDump(w, h, renderPixel); }
 
 constexpr int kGoldenW = 32, kGoldenH = 24;
 
@@ -581,12 +560,7 @@ TEST_P(GoldenSceneTest, TheSceneDrawsTheSamePixelsOnEveryRun) {
     textures.clear();
     qVidClose();
   }
-  const char* update = std::getenv("KELVO_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path) << first;
-    GTEST_SKIP() << "wrote " << path;
-  }
-  EXPECT_EQ(first, readFile(path)) << "golden file " << path;
+  goldenExpect(path, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFormats, GoldenSceneTest, ::testing::Values(false, true),

@@ -13,6 +13,8 @@
 
 #include "qImage/qImage.h"
 #include "qVideo/qVideo.h"
+#include "qUtil/qUtlBytes.h"
+#include "qimg_block.h"
 #include "qimg_png.h"
 #include "test_temp_dir.h"
 
@@ -212,6 +214,56 @@ TEST_F(QimgTool, RefusesArtTheEngineCannotShowAndSaysWhy) {
       << message;
   EXPECT_EQ(run("decode " + path("s.blk") + " " + path("o.png")), 1);
   EXPECT_NE(message.find("give the palette"), std::string::npos) << message;
+}
+
+TEST_F(QimgTool, ALibraryPacksBlocksUnderTheirNamesWithThePalettesGiven) {
+  writePng(path("swatches.png"), swatches(QimgFormat::k565));
+  writePng(path("holes.png"), allSteps(QimgFormat::k565, true));
+  ASSERT_EQ(run("palette " + path("swatches.png") + " " + path("lib.pal")), 0) << message;
+  ASSERT_EQ(run("encode --palette " + path("lib.pal") + " " + path("swatches.png") + " " + path("s.blk")), 0);
+  ASSERT_EQ(run("encode " + path("holes.png") + " " + path("h.blk")), 0) << message;
+  ASSERT_EQ(run("library --palette " + path("lib.pal") + " " + path("out.qbd") + " swatches=" + path("s.blk") +
+                "@0 holes=" + path("h.blk")),
+            0)
+      << message;
+
+  // What the engine's tests read: the writer's own layout.
+  std::vector<uint8_t> pal = readBytes(path("lib.pal"));
+  QimgLibrary expected;
+  expected.palettes.emplace_back();
+  QUtlByteReader colours(pal.data(), pal.size());
+  for (size_t i = 0; i < pal.size(); i += 2) expected.palettes[0].push_back(colours.get_u16());
+  expected.entries = {{"swatches", readBytes(path("s.blk")), 0}, {"holes", readBytes(path("h.blk")), -1}};
+  std::vector<uint8_t> bytes = readBytes(path("out.qbd"));
+  EXPECT_EQ(bytes, qimgLibraryBytes(expected));
+  QUtlByteReader r(bytes.data(), bytes.size());
+  r.skip(4);
+  EXPECT_EQ(r.get_u32(), 1u);  // type
+  EXPECT_EQ(r.get_i32(), 1);   // palettes
+  EXPECT_EQ(r.get_i32(), 2);   // entries
+  r.seek(24);
+  EXPECT_EQ(r.get_fixed_string(32), "swatches");
+  EXPECT_EQ(r.get_u32(), 24u + 2 * 40 + 512);  // the first block follows the palettes
+  EXPECT_EQ(r.get_i32(), 0);
+
+  const std::string out = " " + path("o.qbd") + " ";
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"library" + out + "swatches=" + path("s.blk"), 1, "name it with @N"},
+      {"library --palette " + path("lib.pal") + out + "swatches=" + path("s.blk") + "@1", 1, "no palette 1"},
+      {"library" + out + "a=" + path("h.blk") + " A=" + path("h.blk"), 1, "name given twice"},
+      {"library" + out + std::string(32, 'n') + "=" + path("h.blk"), 1, "longer than 31"},
+      {"library" + out + "a=" + path("missing.blk"), 1, "cannot read"},
+      {"library" + out + path("h.blk"), 1, "NAME=BLOCK"},
+      {"library" + out, 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), c.status) << c.args;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.args << "\n" << message;
+  }
 }
 
 }  // namespace

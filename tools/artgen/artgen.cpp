@@ -1,0 +1,155 @@
+// Draws the demo art as PNG files into the directory given: tiling ground and
+// sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), a
+// title backdrop and a pointer. Every picture is a function of its pixel
+// position, so the files are the same on every build.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qimg_png.h"
+
+namespace {
+
+struct Rgba {
+  double r, g, b, a = 255;
+};
+
+using Painter = std::function<Rgba(int x, int y)>;
+
+uint8_t byte(double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v)); }
+
+Rgba mix(Rgba a, Rgba b, double t) {
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Smooth value noise that tiles with the given period.
+double hash(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+double noise(double x, double y, int period) {
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  double fx = x - x0, fy = y - y0;
+  auto at = [&](int i, int j) { return hash(((i % period) + period) % period, ((j % period) + period) % period); };
+  double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+  double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+constexpr double kPi = 3.14159265358979;
+
+Rgba sea(int x, int y) {
+  double wave = std::sin((x + 2 * y) * 2 * kPi / 32) * 0.5 + noise(x / 8.0, y / 8.0, 8) * 0.5;
+  return mix({10, 40, 90}, {60, 110, 160}, wave);
+}
+
+Rgba deck(int x, int y) {
+  double grain = noise(x / 4.0, y / 4.0, 16) * 18;
+  Rgba base{88 + grain, 90 + grain, 94 + grain};
+  if (x >= 30 && x < 34 && (y / 8) % 2 == 0) return {230, 230, 230};  // centre line, dashed
+  if (x < 2 || x >= 62) return {200, 180, 40};                        // edge line
+  return base;
+}
+
+// The terrain palette: 256 greens and browns, one per pixel of a 16 x 16
+// picture; the grass takes its colours from it, so it packs as an image of
+// palette indices.
+Rgba terrainColour(int i) {
+  return i < 192 ? mix({30, 56, 14}, {128, 156, 56}, i / 191.0) : mix({70, 50, 30}, {150, 120, 80}, (i - 192) / 63.0);
+}
+Rgba terrainPalette(int x, int y) { return terrainColour(y * 16 + x); }
+
+Rgba grass(int x, int y) {
+  double n = noise(x / 6.0, y / 6.0, 16) * 0.7 + noise(x / 2.0, y / 2.0, 32) * 0.3;
+  int i = static_cast<int>(n * 191.0 + 0.5);
+  // Bare patches in the earth colours.
+  if (noise(x / 16.0, y / 16.0, 4) > 0.8) i = 192 + i / 3;
+  Rgba c = terrainColour(i);
+  return {static_cast<double>(byte(c.r)), static_cast<double>(byte(c.g)), static_cast<double>(byte(c.b))};
+}
+
+// A puff that grows and thins out frame by frame.
+Painter smoke(int frame) {
+  return [frame](int x, int y) {
+    double dx = x - 15.5, dy = y - 15.5;
+    double radius = 8.0 + frame * 3.0;
+    double d = std::sqrt(dx * dx + dy * dy) / radius;
+    double wisp = noise((x + frame * 5) / 4.0, y / 4.0, 8) * 0.4;
+    double a = (1.0 - d + wisp) * (255 - frame * 50);
+    double grey = 150 + frame * 25;
+    return Rgba{grey, grey, grey, a < 0 ? 0 : a};
+  };
+}
+
+// The title backdrop: a dusk sky over the sea.
+Rgba backdrop(int x, int y) {
+  const int horizon = 300;
+  if (y < horizon) {
+    double t = static_cast<double>(y) / horizon;
+    Rgba sky =
+        t < 0.6 ? mix({12, 20, 58}, {92, 60, 120}, t / 0.6) : mix({92, 60, 120}, {246, 146, 72}, (t - 0.6) / 0.4);
+    double dx = x - 470, dy = y - horizon;
+    if (dx * dx + dy * dy < 38 * 38) return {255, 226, 150};
+    return sky;
+  }
+  double t = static_cast<double>(y - horizon) / (480 - horizon);
+  Rgba water = mix({48, 66, 104}, {6, 14, 34}, t);
+  if (std::fabs(x - 470) < 40 * (1 - t) && (y / 3) % 2 == 0) water = mix(water, {255, 226, 150}, 0.5 * (1 - t));
+  return water;
+}
+
+// An arrow pointer; see-through around it.
+Rgba pointer(int x, int y) {
+  bool inside = x <= y && x + y / 2 < 14 && y < 14;
+  bool edge = inside && (x == 0 || x == y || x + y / 2 >= 12 || y == 13);
+  if (!inside) return {0, 0, 0, 0};
+  return edge ? Rgba{0, 0, 0} : Rgba{255, 255, 255};
+}
+
+bool writePicture(const std::string& path, int width, int height, const Painter& paint) {
+  QimgRgba image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Rgba c = paint(x, y);
+      uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width + x) * 4];
+      p[0] = byte(c.r);
+      p[1] = byte(c.g);
+      p[2] = byte(c.b);
+      p[3] = byte(c.a);
+    }
+  std::vector<uint8_t> png;
+  std::string error;
+  if (!qimgWritePng(image, png, error)) {
+    std::fprintf(stderr, "artgen: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "artgen: %s: cannot write\n", path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: artgen OUTDIR\n");
+    return 2;
+  }
+  const std::string dir = std::string(argv[1]) + "/";
+  bool ok = writePicture(dir + "sea.png", 64, 64, sea) && writePicture(dir + "deck.png", 64, 64, deck) &&
+            writePicture(dir + "terrain_palette.png", 16, 16, terrainPalette) &&
+            writePicture(dir + "grass.png", 64, 64, grass) && writePicture(dir + "smoke_1.png", 32, 32, smoke(0)) &&
+            writePicture(dir + "smoke_2.png", 32, 32, smoke(1)) &&
+            writePicture(dir + "smoke_3.png", 32, 32, smoke(2)) &&
+            writePicture(dir + "vantir2.png", 640, 480, backdrop) && writePicture(dir + "pointer.png", 16, 16, pointer);
+  return ok ? 0 : 1;
+}
