@@ -103,6 +103,13 @@ bool platReadFile(const char* path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+bool platWriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+  FILE* f = platFopen(path, "wb");
+  if (!f) return false;
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 int platPathExists(const char* path) {
   if (!path) return 0;
   return existsNative(platResolvePath(path)) ? 1 : 0;

@@ -15,6 +15,9 @@ std::string platResolvePath(std::string_view path);
 FILE* platFopen(const char* path, const char* mode);
 // The whole file into out; false when it cannot be opened or read.
 bool platReadFile(const char* path, std::vector<uint8_t>& out);
+// The bytes as the whole file (the tools' outputs); false when it cannot be
+// written or closed.
+bool platWriteFile(const char* path, const std::vector<uint8_t>& bytes);
 // 1 when the path names an existing file or directory.
 int platPathExists(const char* path);
 int platIsDirectory(const char* path);

@@ -26,6 +26,9 @@ struct KWClassOps {
   int (*multiply_local)(Node* node, int mode);
   // kwSequenceStep / kwAnimateStep of the per-frame world step. Null: nothing.
   int (*step)(Node* node);
+  // Run as the record is released, however the node was deleted, for what the
+  // record holds outside the pool (a sound node's reserved voice). Null: nothing.
+  void (*release)(Node* node);
 };
 
 // Installs (copies) a class's hooks; null restores the plain behaviour.
@@ -61,24 +64,49 @@ struct KWModelOps {
 void kwSetModelOps(const KWModelOps* ops);
 const KWModelOps* kwGetModelOps();
 
-// What the camera set-up asks of the model library's view set-up; installed
-// by the model library. An entry left null skips that step.
+// What the camera set-up asks of the model library's view set-up and what
+// the world hands to its lighting and fog; installed by the model library.
+// An entry left null skips that step.
 struct Camera;
+struct Light;
 struct KWModelSceneOps {
   // kModSetFrustum: the camera-space frustum normals, after a field of view
   // or zoom change.
   void (*set_frustum)(Camera* camera);
   // kModTransformFrustum: the world-space normals, every set-up.
   void (*transform_frustum)(Camera* camera);
+  // kModLightSetup: the rendered world's lights, once per render.
+  void (*light_setup)(Node** nodes, Light** records, int count);
+  // The fog setters of the model library's drawing state, in the world update.
+  void (*set_fog_enable)(int on);
+  void (*set_fog_linear)(int on);
+  void (*set_fog_color)(const Vec3* colour);
+  void (*set_fog_near)(float distance);
+  void (*set_fog_far)(float distance);
+  void (*set_fog_top)(float height);
+  void (*set_fog_bottom)(float height);
+  void (*set_fog_density)(float density);
+  // kModApplyFogColor: after any of the fog setters.
+  void (*apply_fog_color)();
 };
 void kwSetModelSceneOps(const KWModelSceneOps* ops);
 const KWModelSceneOps* kwGetModelSceneOps();
 
-// The sound module's calls that the camera's listener makes; installed by
-// the sound module at its start-up. Null entries: no listener update.
+// The sound module's calls that the camera's listener and the sound nodes
+// make; installed by the sound module at its start-up. Null entries: no
+// listener update, no sound found or played.
+struct QSndSound;
+struct QSndVoice;
 struct KWSoundOps {
   float (*get_speed_of_sound)();
   int (*set_listener)(const Matrix34* matrix, const Vec3* velocity);
+  QSndSound* (*find)(const char* name);
+  QSndVoice* (*play)(QSndSound* sound, float volume);
+  QSndVoice* (*play_3d)(QSndSound* sound, const Vec3* position, float volume, const Vec3* velocity);
+  int (*set_3d)(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler);
+  int (*stop)(QSndVoice* voice);
+  int (*lock_voice)(QSndVoice* voice);
+  int (*unlock_voice)(QSndVoice* voice);
 };
 void kwSetSoundOps(const KWSoundOps* ops);
 const KWSoundOps* kwGetSoundOps();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "qClass/kwArray.h"
 #include "qClass/kwClass.h"
 #include "qClass/kwList.h"
 #include "qClass/kwTransform.h"
@@ -10,32 +11,6 @@
 #include "qUtil/qUtlMemory.h"
 
 namespace {
-
-void append(Node**& array, int32_t& count, Node* node) {
-  array = static_cast<Node**>(qUtlRealloc(array, static_cast<int>((count + 1) * sizeof(Node*))));
-  array[count++] = node;
-}
-
-// Removes the first occurrence; false when absent. An emptied array is freed.
-bool removeFirst(Node**& array, int32_t& count, Node* node) {
-  for (int i = 0; i < count; ++i) {
-    if (array[i] != node) continue;
-    std::memmove(array + i, array + i + 1, static_cast<size_t>(count - i - 1) * sizeof(Node*));
-    if (--count == 0) {
-      qUtlFree(array);
-      array = nullptr;
-    }
-    return true;
-  }
-  return false;
-}
-
-bool isAncestorOrSelf(Node* node, const Node* candidate) {
-  if (node == candidate) return true;
-  for (int i = 0; i < node->parent_count; ++i)
-    if (isAncestorOrSelf(node->parents[i], candidate)) return true;
-  return false;
-}
 
 int reportUnrecognized(Node* node) {
   qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "%s: Line %d: ERROR: Unrecognized node class type for node: %s\n",
@@ -54,13 +29,13 @@ void kwNodeQueueUpdate(Node* node, uint32_t update_bits) {
 int kwNodeLinkChild(Node* parent, Node* child) {
   if (!parent || !child) return kwReportNullNode(__FILE__, __LINE__);
   // A cycle would send every walk over the graph round for ever.
-  if (isAncestorOrSelf(parent, child)) {
+  if (kwNodeHasAncestor(parent, child)) {
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Linking node %s under %s would make a cycle.", child->desc,
                parent->desc);
     return KW_REFUSED;
   }
-  append(parent->children, parent->child_count, child);
-  append(child->parents, child->parent_count, parent);
+  kwArrayAppend(parent->children, parent->child_count, child);
+  kwArrayAppend(child->parents, child->parent_count, parent);
   if (child->parent_count > 1) kwNodeMarkSingleParent(child, 0);
   // New ancestors: a cached world matrix below no longer holds.
   kwNodeMarkSubtreeStale(child);
@@ -70,12 +45,12 @@ int kwNodeLinkChild(Node* parent, Node* child) {
 
 int kwNodeUnlinkChild(Node* parent, Node* child) {
   if (!parent || !child) return kwReportNullNode(__FILE__, __LINE__);
-  if (!removeFirst(parent->children, parent->child_count, child)) {
+  if (!kwArrayRemove(parent->children, parent->child_count, child)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "ERROR deleting child node %s from parent node %s", child->desc,
                parent->desc);
     return KW_REFUSED;
   }
-  if (removeFirst(child->parents, child->parent_count, parent) && child->parent_count == 1 &&
+  if (kwArrayRemove(child->parents, child->parent_count, parent) && child->parent_count == 1 &&
       (parent->flags & KW_SINGLE_PARENT_CHAIN))
     kwNodeMarkSingleParent(child, 1);
   kwNodeMarkSubtreeStale(child);
@@ -137,6 +112,13 @@ int kwNodeDeleteChild(Node* parent, Node* child) {
     default:
       return reportUnrecognized(parent);
   }
+}
+
+int kwNodeHasAncestor(Node* node, const Node* candidate) {
+  if (node == candidate) return 1;
+  for (int i = 0; i < node->parent_count; ++i)
+    if (kwNodeHasAncestor(node->parents[i], candidate)) return 1;
+  return 0;
 }
 
 int kwNodeDetach(Node* node) {

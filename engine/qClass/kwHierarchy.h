@@ -11,6 +11,8 @@ int kwNodeLinkChild(Node* parent, Node* child);
 // The raw unlink; 1 when the pair is not linked.
 int kwNodeUnlinkChild(Node* parent, Node* child);
 int kwNodeDetach(Node* node);
+// 1 when candidate is the node itself or one of its ancestors.
+int kwNodeHasAncestor(Node* node, const Node* candidate);
 int kwNodeMarkSingleParent(Node* node, int on);
 Node* kwNodeGetRoot(Node* node);
 Node* kwNodeFindDescendant(Node* node, const char* name);

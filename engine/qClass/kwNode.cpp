@@ -38,8 +38,13 @@ int indexOf(const Node* node) {
 
 bool stillLinked(const Node* node) { return node->child_count || node->parent_count || node->graphics_data; }
 
-// Frees what a record owns: the link arrays and the class record.
+// Frees what a record owns: the link arrays and the class record, after the
+// class has let go of what the record holds elsewhere.
 void freeOwned(Node* node) {
+  if (node->class_data) {
+    const KWClassOps* ops = kwClassGetOps(node->class_type);
+    if (ops->release) ops->release(node);
+  }
   qUtlFree(node->children);
   node->children = nullptr;
   node->child_count = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qImage/qImage.h"
+#include "qImage/qImgFont.h"
 #include "qImage/qImgTexture.h"
 
 struct QList;
@@ -41,6 +42,14 @@ struct QImgLibrary {
   bool not_found = false;
 };
 
+// The fonts of the last load: their records in one block, in the order of
+// the fonts file, and the slots that point into it.
+struct QImgFontTable {
+  std::vector<QImgFont> records;
+  QImgFont* slots[QIMG_FONT_SLOTS] = {};
+  uint32_t key = 0;  // the colour of gap columns
+};
+
 struct QImgState {
   std::vector<QImgShadeSet> sets;
   // Library palettes: 256 colours, then the levels of every set.
@@ -61,6 +70,8 @@ struct QImgState {
   const char* texture_memory_setting = "TextureMemory_SW";
   QImgRenderOps render_ops = {};
   QImgModelOps model_ops = {};
+
+  QImgFontTable fonts;
 };
 
 extern QImgState qImgState;
@@ -77,3 +88,7 @@ void qImgReleaseLibraries();
 void qImgFreeSearchPath();
 // The default entry's hardware texture (qImgTexture.cpp), at shutdown.
 void qImgFreeDefaultTexture();
+
+// By qImgInit: no fonts, the key colour 0, then the fonts of the file when
+// one is given.
+void qImgInitFonts(const char* fonts_file);

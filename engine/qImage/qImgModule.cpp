@@ -8,15 +8,17 @@ QImgState& S = qImgState;
 }  // namespace
 
 int qImgInit(const char* fonts_file, int open_image_libraries) {
-  (void)fonts_file;  // the bitmap fonts are not in this build yet
   S.texture_memory_setting = qVidHardwareMode ? "TextureMemory_HW" : "TextureMemory_SW";
   qVidSetImageResample(qImgResample);
   qImgOpenImageLibraries(open_image_libraries);
+  // The fonts are found in the libraries, the image library just added too.
+  qImgInitFonts(fonts_file);
   return 0;
 }
 
 int qImgShutdown() {
   qImgFreeTextures();
+  qImgFreeFonts();
   qImgFreeDefaultTexture();
   qVidSetImageResample(nullptr);
   return 0;

@@ -5,7 +5,9 @@
 
 namespace {
 
-const KWModelSceneOps kSceneOps = {kModSetFrustum, kModTransformFrustum};
+const KWModelSceneOps kSceneOps = {kModSetFrustum,    kModTransformFrustum, kModLightSetup,   kModSetFogEnable,
+                                   kModSetFogLinear,  kModSetFogColor,      kModSetFogNear,   kModSetFogFar,
+                                   kModSetFogTop,     kModSetFogBottom,     kModSetFogDensity, kModApplyFogColor};
 
 // At load, as the scene classes install their own hooks, so that no order
 // of the start-ups matters.

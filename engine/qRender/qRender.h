@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qImage/qImage.h"
 #include "qVideo/qVideo.h"
 
 // ---- Start-up and render target ----
@@ -83,6 +84,12 @@ using QRndrFillFlatBlendFn = void (*)(uint32_t colour, int alpha, int count);
 using QRndrFillTexFn = void (*)(int32_t u, int32_t v, int count, int v_shift);
 // Works on pixels already drawn; level and step are 16.16 on the 0..255 scale.
 using QRndrLitBlendFn = void (*)(uint16_t* dest, int count, int32_t level, int32_t level_step);
+// The 2D entries: a pixel, a line, a dashed line and a line clipped to an
+// inclusive rectangle, in target pixels.
+using QRndrPixelFn = void (*)(int x, int y, uint32_t colour);
+using QRndrLineFn = void (*)(int x0, int y0, int x1, int y1, uint32_t colour);
+using QRndrDashedLineFn = void (*)(int x0, int y0, int x1, int y1, uint32_t colour, int dashes);
+using QRndrClippedLineFn = void (*)(int x0, int y0, int x1, int y1, const QVidRect* rect, uint32_t colour);
 
 struct QRndrSpanRoutines {
   QRndrFillFlatFn fill_flat;
@@ -100,6 +107,10 @@ struct QRndrSpanRoutines {
   QRndrFillTexFn keyblend_tex;
   QRndrFillTexFn keyblend_pal;
   QRndrLitBlendFn lit_blend;
+  QRndrPixelFn pixel;
+  QRndrLineFn line;
+  QRndrDashedLineFn dashed_line;
+  QRndrClippedLineFn clipped_line;
 };
 
 // The texture span state: one record, valid for one routine call.
@@ -235,6 +246,141 @@ void qRndrRasterFlat(const QRndrScreenVertex* vertices, const QRndrScreenVertex*
 void qRndrRasterFlatBlend(const QRndrScreenVertex* vertices, const QRndrScreenVertex* plane, int count, int alpha,
                           uint32_t colour);
 
+// ---- Full-screen effects ----
+
+// They work on the effect target, the buffer the video layer locked last.
+// Rectangles are {left, top, right, bottom} in its pixels, null for each
+// effect's default, and every effect is clamped to the target.
+
+// The copy buffer and the random table, sized for the back buffer (and at
+// least for the effect target): after the video open, and freed at shutdown.
+// The table is drawn from qUtlRand, so a seed before this fixes the noise.
+void qRndrEffectsAlloc();
+void qRndrEffectsFree();
+// By the video locks; width and height are the buffer's, pitch in bytes.
+void qRndrSetEffectTarget(uint16_t* pixels, int width, int height, int pitch);
+
+// Fades the rectangle (right inclusive, bottom exclusive; default the whole
+// target) towards the colour by amount 0..1. Under Direct3D it becomes the
+// device's tint quad; in software it stays pending, applied every frame by
+// qRndrApplyTint, until the light points end it.
+void qRndrSetTint(uint32_t colour, const QVidRect* rect, double amount);
+void qRndrApplyTint();
+
+// Sine waves: column (or row) left + i, left + i + period, ... moves by
+// trunc(amplitude x sin(phase + i / period)) pixels; up and left for a
+// positive shift of a column or a negative one of a row. Period <= 0 does nothing.
+void qRndrWaveColumns(int amplitude, int period, int phase, const QVidRect* rect);
+void qRndrWaveRows(int amplitude, int period, int phase, const QVidRect* rect);
+
+// Random pixels from the random table: its bytes choose colour1 (<= 84),
+// colour2 or colour3 (> 170), and a pixel is written where the next byte is
+// below density x 256. The row starts come from qUtlRand.
+void qRndrNoise(const QVidRect* rect, uint32_t colour1, double density, uint32_t colour2, uint32_t colour3);
+
+// Pushes the ring between the radii out (or in) by amplitude x sin(r /
+// wavelength + phase) pixels at radius r; the bounds (default the whole
+// target, right and bottom exclusive) limit what is read and written.
+void qRndrRipple(int cx, int cy, int inner, int outer, int amplitude, float wavelength, float phase,
+                 const QVidRect* rect);
+// One step of the ripple in progress: the pixel at offset (sx, sy) from its
+// centre to offset (dx, dy) of the copy buffer, when both lie in its bounds.
+void qRndrRipplePixel(int dx, int dy, int sx, int sy);
+
+// (a + 2b + c) / 4 per channel with the neighbours either side inside the
+// rectangle (right and bottom exclusive); the rectangle's own edge rows or
+// columns, which lack one, stay as they are. Type 1 left and right, 2 above
+// and below, anything else both.
+void qRndrBlur(const QVidRect* rect, int type);
+void qRndrBlurBoth(const QVidRect* rect);
+void qRndrBlurRows(const QVidRect* rect);     // above and below
+void qRndrBlurColumns(const QVidRect* rect);  // left and right
+
+// Keeps only the green of every pixel (right inclusive, bottom exclusive);
+// under Direct3D a green tint quad of amount 0.3.
+void qRndrGreenFilter(const QVidRect* rect);
+
+// A particle line of the 2D library: drawn from (x + dx, y + dy) at the
+// start alpha to (x, y) at the end alpha, width pixels thick.
+struct QRndrLineRecord {
+  int32_t x, y, dx, dy;
+  uint32_t colour;  // a packed pixel in the low half
+  float alpha_end, alpha_start;
+  int32_t width;
+};
+static_assert(sizeof(QRndrLineRecord) == 32, "the 2D library hands over 32-byte records");
+void qRndrDrawLines(const QRndrLineRecord* records, int count, const QVidRect* rect);
+// Inside the clip (right and bottom exclusive; null the target) shrunk by
+// the width on every side; the alpha (0..1) runs from start to end and is
+// blended with the global-alpha thresholds of the format.
+void qRndrThickLine(const QVidRect* clip, int x0, int y0, int x1, int y1, uint32_t colour, float alpha_end,
+                    float alpha_start, int width);
+
+// The palette shade the 8-bit texture spans draw with: the shade set of the
+// record (found or added) x 32 + trunc(intensity / 8) in 0..31; none (-1)
+// without a record. The RGB form blends toward that colour alone.
+void qRndrSetShade(const QImgShadeSet* record, float intensity);
+void qRndrSetShadeRGB(const Vec3* rgb, float intensity);
+// The second shade set: the record's, or none (-1).
+void qRndrSetShadeSet(const QImgShadeSet* record);
+int32_t qRndrGetShadeIndex();
+int32_t qRndrGetShadeSet();
+
+// ---- 2D primitives ----
+
+// Straight into the render target, colour a packed pixel; whatever lies
+// outside the target's clip is not drawn, whatever the coordinates.
+// Lines: both ends drawn, stepping along x when |dx| > |dy|, else along y.
+void qRndrPutPixel(int x, int y, uint32_t colour);
+void qRndrDrawLineRaw(int x0, int y0, int x1, int y1, uint32_t colour);
+// Runs of (major + 1) / dashes + 1 pixels drawn and skipped in turn, from a
+// drawn one; fewer than 1 dash draws the line solid.
+void qRndrDrawDashedRaw(int x0, int y0, int x1, int y1, uint32_t colour, int dashes);
+// Cut at the rectangle's edges (inclusive), nothing outside it drawn.
+void qRndrDrawClippedLine(int x0, int y0, int x1, int y1, const QVidRect* rect, uint32_t colour);
+
+// Through the fill-routine table, so nothing is drawn before a 16-bit
+// target's routines are chosen.
+void qRndrLine(int x0, int y0, int x1, int y1, uint32_t colour);
+void qRndrDashedLine(int x0, int y0, int x1, int y1, uint32_t colour, int dashes);
+struct QRndrPoint {
+  int32_t x, y;
+};
+// segments + 1 points, each segment clipped to the inclusive rectangle.
+void qRndrPolyline(const QRndrPoint* points, int segments, const QVidRect* rect, uint32_t colour);
+void qRndrPixel(int x, int y, uint32_t colour);
+// A circle outline (the midpoint method); nothing for a radius of 0 or less.
+// The last argument is accepted and not read.
+void qRndrCircle(int cx, int cy, int radius, uint32_t colour, int extra);
+// A filled polygon of 3 to 64 vertices (x, y; z not read), by the
+// rasterisers' pixel-centre rules except that each row's last pixel is
+// left out; more vertices are refused with a report. No span buffer.
+void qRndrFillPolygon2D(const Vec3* vertices, int count, uint32_t colour);
+
+// Text in bitmap font n (qImgGetFont: font 0 for a bad number): a space
+// advances by the font's space width, a line feed starts the next line at
+// x one font height lower, a carriage return does nothing, and any other
+// character is its glyph ("!" for those below 33 or from 128 on). Nothing
+// is drawn without a font or when the first line would reach the clip height.
+void qRndrDrawText(const char* text, int x, int y, int font);
+
+// ---- Window clip polygons ----
+
+// Clear polygons of the windows, put into the span buffer at every reset
+// before anything is drawn, so that what lies behind them stays hidden.
+enum : int32_t { QRNDR_MAX_CLIP_POLYGONS = 7, QRNDR_CLIP_POLYGON_VERTICES = 8 };
+struct QRndrClipPolygon {
+  Vec3 v[QRNDR_CLIP_POLYGON_VERTICES];  // z: the depth it takes in the span buffer
+  int32_t count;
+};
+void qRndrClearClipPolygons();
+// Keeps the first 8 vertices; the eighth polygon and after are ignored. The
+// number in use.
+int qRndrAddClipPolygon(const Vec3* vertices, int count);
+// One polygon into the span buffer with the current insert routine, at the
+// depth of its first vertex (the span buffer's reset calls it for each).
+void qRndrSpanInsertClip(const Vec3* vertices, int count);
+
 // ---- Textured polygon rasterisers ----
 
 struct QImgTextureEntry;
@@ -358,13 +504,24 @@ void qRndrDrawFlareChain(const QRndrLightPoint* point, float fade);
 // A square sprite of half-size h around the centre, clipped to the view
 // rectangle (right and bottom exclusive), on either path.
 void qRndrDrawFlareSprite(const Vec3* centre, QImgTextureEntry* texture, float half_size, const QVidRect* view);
-// One light point as one pixel (the 2D primitives).
+// One pixel, drawn only strictly inside the clip: tinted toward a pending
+// tint, faded out beyond its light's near distance and gone from its far
+// distance on. Position x scale, y x scale + y_offset.
 void qRndrDrawLightPoint(const QRndrLightPoint* point, int y_offset, float scale);
 
-// ---- Clip polygons ----
 
-// Stores up to 8 vertices (x, y in pixels, z the depth the polygon takes in
-// the span buffer) as the next of at most 7 clip polygons that every span
-// buffer reset inserts first; the number in use. A window's closed clear
-// polygon is one.
-int qRndrAddClipPolygon(const Vec3* vertices, int count);
+// ---- Colour state ----
+
+// Set a colour from r, g, b, clamped in place to 0..1; a change of less
+// than 0.01 in every channel is ignored. Under Direct3D the device's colour
+// follows.
+void qRndrSetFogColor(Vec3* rgb);
+void qRndrSetLightColor(Vec3* rgb);
+void qRndrSetPolygonLightColor(Vec3* rgb);
+// Make that colour the blend colour of the lit fills and qRndrBlendPixel,
+// unless it is within 0.01 of it in every channel.
+void qRndrUseFogColor();
+void qRndrUseLightColor();
+void qRndrUsePolygonLightColor();
+// The pixel toward the blend colour by amount 0..256; main thread only.
+void qRndrBlendPixel(uint16_t* pixel, int amount);

@@ -270,6 +270,7 @@ int qRndrHseOpen(int rows) {
   H.heads = static_cast<QRndrSpan**>(qUtlCalloc(heads, sizeof(QRndrSpan*)));
   H.pool = static_cast<QRndrSpan*>(qUtlCalloc(records + 2, sizeof(QRndrSpan)));
   H.limit = H.pool + records;
+  qRndrState.clip_polygon_count = 0;
   qRndrHseReset();
   return 0;
 }
@@ -280,6 +281,8 @@ void qRndrHseReset() {
   if (H.heads) std::memset(H.heads, 0, sizeof(QRndrSpan*) * (H.rows + QRNDR_SPAN_ROW_SLACK));
   H.cursor = H.pool ? H.pool : &H.idle[0];
   H.overflow_reported = 0;
+  // The windows' clear polygons hide what lies behind them from the start.
+  qRndrInsertClipPolygons();
 }
 
 QRndrSpan* qRndrHsePending() { return H.cursor; }

@@ -17,13 +17,23 @@ struct QRndrSpanBuffer {
   int32_t overflow_reported;      // this frame
 };
 
-// What the polygons share with the screen effects: the pending software
-// tint, which the light points end, and the palette shade index (shade set
-// x 32 + level) the submitters draw palette textures with and the second
-// shade set the lit rasteriser shades them through (-1 none).
+// The screen effects' target and buffers, the pending tint, the ripple in
+// progress and the palette shade.
 struct QRndrEffects {
+  uint16_t* pixels;
+  int32_t width, height;  // never more than the rows hold (row_length)
+  int32_t pitch, row_length;
+  uint16_t* copy;  // width x height of the target, rows of `width`
+  int32_t copy_size;
+  uint8_t* random;  // 25 bytes per back-buffer column
+  int32_t random_size;
   int32_t tint_pending;
-  int32_t shade_index, shade_set;
+  QVidRect tint_rect;
+  uint16_t tint_colour;
+  double tint_amount;  // 0..1
+  QVidRect ripple_bounds;  // right and bottom exclusive, inside the target
+  int32_t ripple_cx, ripple_cy;
+  int32_t shade_index, shade_set;  // -1 none
 };
 
 // One polygon waiting in the transparent or the overwrite list, with the
@@ -109,6 +119,9 @@ struct QRndrState {
 
   QRndrEffects fx;
 
+  QRndrClipPolygon clip_polygons[QRNDR_MAX_CLIP_POLYGONS];
+  int32_t clip_polygon_count;
+
   // The lit rasteriser's texture planes of its last call, which the other
   // triangles of one fan reuse: valid only for the same texture entry and
   // first image.
@@ -133,6 +146,17 @@ std::recursive_mutex& qRndrLock();
 
 // Releases the span buffer and points the pending span at the idle records.
 void qRndrHseClear();
+
+// A colour record from 0..1 channels in the renderer's copy of the screen
+// format.
+void qRndrPackColor(QRndrColorRamp* record, float r, float g, float b);
+
+// Every stored clip polygon into the span buffer, in the order added.
+void qRndrInsertClipPolygons();
+
+// Effect buffers go before the state is cleared; the rest of the effect
+// state to its start-up values.
+void qRndrEffectsReset();
 
 // 5-5-5 unless the screen's green channel has 6 bits.
 inline bool qRndrIs555() { return qRndrState.green_bits == 5; }

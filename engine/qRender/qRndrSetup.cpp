@@ -30,8 +30,9 @@ int32_t shiftLeft(int32_t value, int32_t shift) {
 
 int32_t clampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
-// A colour record from 0..1 channels in the renderer's copy of the screen format.
-void setColor(QRndrColorRamp* record, float r, float g, float b) {
+}  // namespace
+
+void qRndrPackColor(QRndrColorRamp* record, float r, float g, float b) {
   record->r = r;
   record->g = g;
   record->b = b;
@@ -42,7 +43,9 @@ void setColor(QRndrColorRamp* record, float r, float g, float b) {
   qRndrBuildColorRamp(record, red, green, blue);
 }
 
-void rebuildColor(QRndrColorRamp* record) { setColor(record, record->r, record->g, record->b); }
+namespace {
+
+void rebuildColor(QRndrColorRamp* record) { qRndrPackColor(record, record->r, record->g, record->b); }
 
 // The drawable part of the requested clip.
 void applyClip() {
@@ -75,6 +78,10 @@ void fillSpanTable(bool k555, bool transparency) {
   t.key_tex = qRndrFillTexKey;
   t.key_pal = qRndrFillPalKey;
   t.lit_blend = k555 ? qRndrFillLit555 : qRndrFillLit565;
+  t.pixel = qRndrPutPixel;
+  t.line = qRndrDrawLineRaw;
+  t.dashed_line = qRndrDrawDashedRaw;
+  t.clipped_line = qRndrDrawClippedLine;
   if (transparency) {
     t.key_tex_mask = k555 ? qRndrFillTexMask555 : qRndrFillTexMask565;
     t.key_pal_mask = k555 ? qRndrFillPalMask555 : qRndrFillPalMask565;
@@ -100,17 +107,19 @@ void fillSpanTable(bool k555, bool transparency) {
 }  // namespace
 
 int qRndrInit() {
-  // The video locks hand their buffer over through this; the screen
-  // effects' target joins it when the effects arrive.
-  static const QVidRenderTargetOps kTargets = {qRndrSetTarget, nullptr};
+  // The video locks hand their buffer over through this, to the render
+  // target and to the screen effects.
+  static const QVidRenderTargetOps kTargets = {qRndrSetTarget, qRndrSetEffectTarget};
   qVidSetRenderTargetOps(&kTargets);
   // The texture table prepares every image it loads.
   static const QImgRenderOps kImages = {qRndrPrepareTexture};
   qImgSetRenderOps(&kImages);
   QRNDR_LOCK();
   qRndrHseClear();  // the pool goes before the state is cleared
+  qRndrEffectsReset();
   std::memset(&S, 0, sizeof S);
   qRndrHseClear();
+  qRndrEffectsReset();
   qRndrSetInverseZTolerance(0.0001f);
   S.requested_span = 32;
   S.span_length = 32;
@@ -121,7 +130,7 @@ int qRndrInit() {
   qRndrDepthOffset = 0.0f;
   qRndrDepthScale = 1.0f;
   qRndrFrontFacing = 1;
-  setColor(&S.fog, 0.04f, 0.04f, 0.04f);
+  qRndrPackColor(&S.fog, 0.04f, 0.04f, 0.04f);
   S.light = S.fog;
   S.poly_light = S.fog;
   S.blend = S.fog;
@@ -136,9 +145,15 @@ int qRndrInit() {
   return 0;
 }
 
-int qRndrShutdown() { return 0; }
+int qRndrShutdown() {
+  qRndrEffectsFree();
+  return 0;
+}
 
-int qRndrSetupAfterOpen() { return qRndrSelectSpans(); }
+int qRndrSetupAfterOpen() {
+  qRndrEffectsAlloc();
+  return qRndrSelectSpans();
+}
 
 int qRndrSelectSpans() {
   int rb = 0, gb = 0, bb = 0, rs = 0, gs = 0, bs = 0;

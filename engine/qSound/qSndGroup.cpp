@@ -9,6 +9,7 @@
 
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwSound.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
@@ -503,6 +504,9 @@ void qSndGroupResetCounts() {
 
 int qSndFreeGroups() {
   QSND_GUARD;
+  // Groups and their players go first, and every set after them: no sound
+  // node may keep a handle into either.
+  kwSoundForget(nullptr);
   if (nodeAlive()) {
     kwNodeSetActionCallback(qsnd.group_node, nullptr);
     kwNodeDeleteGeneric(qsnd.group_node);

@@ -2,6 +2,7 @@
 // unloading, lookups, and each sound's buffer with its cue table.
 #include <cstring>
 
+#include "qClass/kwSound.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qSound/CQWaveFile.h"
@@ -228,6 +229,7 @@ void _qSndFreeAllSets() {
 }
 
 void _qSndForgetSound(QSndSound* sound) {
+  kwSoundForget(sound);
   _qSndQueueDropSound(sound);
   _qSndCueForget(sound);
   _qSndGroupDropSound(sound);

@@ -27,19 +27,23 @@ struct Calls {
 };
 Calls* g_calls = nullptr;
 
-const KWModelSceneOps kModelHooks = {
-    [](Camera*) { ++g_calls->set_frustum; },
-    [](Camera*) { ++g_calls->transform_frustum; },
-};
+const KWModelSceneOps kModelHooks = [] {
+  KWModelSceneOps ops{};
+  ops.set_frustum = [](Camera*) { ++g_calls->set_frustum; };
+  ops.transform_frustum = [](Camera*) { ++g_calls->transform_frustum; };
+  return ops;
+}();
 
-const KWSoundOps kSoundHooks = {
-    [] { return g_calls->speed_of_sound; },
-    [](const Matrix34* m, const Vec3* v) {
-      g_calls->listener_positions.push_back(m->t);
-      g_calls->velocities.push_back(*v);
-      return 1;
-    },
-};
+const KWSoundOps kSoundHooks = [] {
+  KWSoundOps ops{};
+  ops.get_speed_of_sound = [] { return g_calls->speed_of_sound; };
+  ops.set_listener = [](const Matrix34* m, const Vec3* v) {
+    g_calls->listener_positions.push_back(m->t);
+    g_calls->velocities.push_back(*v);
+    return 1;
+  };
+  return ops;
+}();
 
 class Cameras : public SceneTest {
  protected:
@@ -60,12 +64,6 @@ class Cameras : public SceneTest {
   }
 
   static Camera* cam(Node* n) { return static_cast<Camera*>(n->class_data); }
-
-  static void expectVec(const Vec3& v, float x, float y, float z, float tol = 1e-4f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-  }
 };
 
 TEST_F(Cameras, a_new_camera_has_the_documented_defaults_and_is_on_the_camera_list) {

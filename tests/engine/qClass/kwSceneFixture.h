@@ -1,6 +1,6 @@
-// Shared fixture of the scene tests: a fresh pool per test, object3d setters
-// made by hand (they belong to the class module),
-// stand-in models and a minimal stand-in for the world's area partition.
+// Shared fixture of the scene tests: a fresh pool per test, short forms of
+// the object3d setters, stand-in models and a minimal stand-in for the
+// world's area partition.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -119,6 +119,12 @@ inline int standInAddChild(Node* world, Node* node) {
   return standInInsert(world, node, col, row);
 }
 
+inline void expectVec(const Vec3& v, float x, float y, float z, float tolerance = 1e-5f) {
+  EXPECT_NEAR(v.x, x, tolerance);
+  EXPECT_NEAR(v.y, y, tolerance);
+  EXPECT_NEAR(v.z, z, tolerance);
+}
+
 class SceneTest : public ::testing::Test {
  protected:
   StandInPartition partition;
@@ -162,24 +168,8 @@ class SceneTest : public ::testing::Test {
 
   static Object3D* rec(Node* n) { return static_cast<Object3D*>(n->class_data); }
 
-  // What every transform setter does after storing its values.
-  static void moved(Node* n) {
-    if (n->class_type == KW_CLASS_OBJECT3D) rec(n)->object_flags |= KW_OBJ_CHANGED;
-    kwNodeMarkSubtreeStale(n);
-    kwNodeQueueUpdate(n, 0);
-  }
-
-  static void translate(Node* n, float x, float y, float z) {
-    rec(n)->matrix.t = {x, y, z};
-    rec(n)->object_flags &= ~KW_OBJ_IDENTITY;
-    moved(n);
-  }
-
-  static void rotate(Node* n, float p, float h, float r) {
-    rec(n)->rotate = {p, h, r};
-    rec(n)->object_flags &= ~(KW_OBJ_IDENTITY | KW_OBJ_MATRIX_GIVEN);
-    moved(n);
-  }
+  static void translate(Node* n, float x, float y, float z) { kwObject3DTranslate(n, x, y, z); }
+  static void rotate(Node* n, float p, float h, float r) { kwObject3DRotate(n, p, h, r); }
 
   // A world node with the stand-in partition installed.
   Node* world(const char* name) {

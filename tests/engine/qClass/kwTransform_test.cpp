@@ -31,12 +31,6 @@ int buildWorld(Node* n, Matrix34* out) {
   return r;
 }
 
-void expectVec(const Vec3& v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-5f);
-  EXPECT_NEAR(v.y, y, 1e-5f);
-  EXPECT_NEAR(v.z, z, 1e-5f);
-}
-
 TEST_F(Transforms, box_unions_propagate_upwards_in_one_flush) {
   FakeModel& small = fakeModel({0, 0, 0, 1, 2, 1});
   FakeModel& big = fakeModel({-1, -1, -1, 1, 1, 1});
@@ -353,9 +347,7 @@ TEST_F(Transforms, a_class_without_an_update_is_reported_and_its_flags_still_cle
 TEST_F(Transforms, a_given_matrix_is_never_rebuilt_from_the_angles) {
   Node* o = object("o");
   Matrix34 given = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {3, 4, 5}};
-  rec(o)->matrix = given;
-  rec(o)->object_flags = (rec(o)->object_flags & ~KW_OBJ_IDENTITY) | KW_OBJ_MATRIX_GIVEN;
-  moved(o);
+  kwObject3DSetMatrix(o, &given);
   Vec3 p = {0, 0, -1};
   kwNodeLocalToWorld(o, &p);
   expectVec(p, 2, 4, 5);

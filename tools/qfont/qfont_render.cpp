@@ -1,0 +1,152 @@
+// Rendering a font strip with FreeType.
+#include "qfont_render.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "qimg_png.h"
+
+namespace {
+
+constexpr int kFirst = '!', kLast = '~', kGlyphs = kLast - kFirst + 1;
+// The scan reads the space width as the strip's width / 95 - 1.
+constexpr int kSlots = 95;
+constexpr uint16_t kKey = 0;     // gap columns and uninked pixels
+constexpr uint16_t kMarker = 1;  // masked, only there to keep a blank column inside a glyph
+
+struct Glyph {
+  int width = 0, rows = 0, top = 0;  // inked columns, bitmap rows, rows above the baseline
+  std::vector<uint8_t> ink;          // rows x width
+};
+
+struct FreeType {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~FreeType() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+// The glyph's monochrome bitmap with the blank columns at either side cut off.
+Glyph renderGlyph(FT_Face face) {
+  const FT_Bitmap& b = face->glyph->bitmap;
+  Glyph g;
+  int first = static_cast<int>(b.width), last = -1;
+  auto inked = [&](int x, int y) {
+    const uint8_t* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  };
+  for (int y = 0; y < static_cast<int>(b.rows); ++y)
+    for (int x = 0; x < static_cast<int>(b.width); ++x)
+      if (inked(x, y)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  if (last < first) return g;
+  g.width = last - first + 1;
+  g.rows = static_cast<int>(b.rows);
+  g.top = face->glyph->bitmap_top;
+  g.ink.assign(static_cast<size_t>(g.rows) * g.width, 0);
+  for (int y = 0; y < g.rows; ++y)
+    for (int x = 0; x < g.width; ++x) g.ink[static_cast<size_t>(y) * g.width + x] = inked(first + x, y);
+  return g;
+}
+
+}  // namespace
+
+bool qfontRender(const std::string& face_path, const QfontOptions& options, QfontStrip& out, std::string& error) {
+  if (options.pixel_height < 4 || options.pixel_height > 128) {
+    error = "a size of 4 to 128 pixels";
+    return false;
+  }
+  FreeType ft;
+  if (FT_Init_FreeType(&ft.library) || FT_New_Face(ft.library, face_path.c_str(), 0, &ft.face)) {
+    error = "cannot open the face";
+    return false;
+  }
+  if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(options.pixel_height))) {
+    error = "the face has no such size";
+    return false;
+  }
+  const FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+  std::vector<Glyph> glyphs;
+  int above = 0, below = 0, columns = 0;
+  for (int c = kFirst; c <= kLast; ++c) {
+    if (FT_Load_Char(ft.face, static_cast<FT_ULong>(c), load) ||
+        ft.face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+      error = std::string("cannot render '") + static_cast<char>(c) + "'";
+      return false;
+    }
+    Glyph g = renderGlyph(ft.face);
+    if (g.width == 0) {
+      error = std::string("'") + static_cast<char>(c) + "' has no ink at this size";
+      return false;
+    }
+    above = std::max(above, g.top);
+    below = std::max(below, g.rows - g.top);
+    columns += g.width + 1;  // and its gap
+    glyphs.push_back(std::move(g));
+  }
+  int space = options.space;
+  if (space < 0) {
+    if (FT_Load_Char(ft.face, ' ', FT_LOAD_DEFAULT)) {
+      error = "no space in the face";
+      return false;
+    }
+    space = static_cast<int>(ft.face->glyph->advance.x >> 6);
+    // The widest space whose strip still holds the glyphs is the narrowest
+    // one allowed: width / 95 - 1 = space for widths up to (space + 2) x 95 - 1.
+    space = std::max(space, (columns + 1 + kSlots - 1) / kSlots - 2);
+  }
+  const int max_width = (space + 2) * kSlots - 1;
+  if (space < 0 || columns > max_width) {
+    error = "the glyphs take " + std::to_string(columns) + " columns; a space of " + std::to_string(space) +
+            " allows at most " + std::to_string(max_width);
+    return false;
+  }
+  const int width = std::max(columns, (space + 1) * kSlots);
+  const int height = above + below + 1;  // the blank last row
+  if (width > INT16_MAX) {
+    error = "the strip is too wide";
+    return false;
+  }
+
+  QimgBlock& b = out.block;
+  b = QimgBlock{};
+  b.flags = 0x01 | 0x08;  // 16-bit, a mask follows
+  b.width = static_cast<int16_t>(width);
+  b.height = static_cast<int16_t>(height);
+  b.pixels.assign(static_cast<size_t>(width) * height, kKey);
+  b.mask.assign(b.pixels.size(), 0);
+  const uint16_t ink = qimgPackColour(options.red, options.green, options.blue, QimgFormat::k565);
+  if (ink == kKey) {
+    error = "the ink must not be black: black is the gap colour";
+    return false;
+  }
+  int x0 = 0;
+  for (const Glyph& g : glyphs) {
+    const int y0 = above - g.top;
+    for (int x = 0; x < g.width; ++x) {
+      bool any = false;
+      for (int y = 0; y < g.rows; ++y) {
+        if (!g.ink[static_cast<size_t>(y) * g.width + x]) continue;
+        size_t i = static_cast<size_t>(y0 + y) * width + x0 + x;
+        b.pixels[i] = ink;
+        b.mask[i] = 255;
+        any = true;
+      }
+      // A column of the glyph without ink (between the two marks of '"')
+      // would read as a gap: one masked pixel on the baseline keeps it.
+      if (!any) b.pixels[static_cast<size_t>(std::max(above - 1, 0)) * width + x0 + x] = kMarker;
+    }
+    x0 += g.width + 1;
+  }
+  out.space = width / kSlots - 1;
+  out.glyph_columns = columns;
+  return true;
+}

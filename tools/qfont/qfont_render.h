@@ -1,0 +1,27 @@
+// A font strip from a TrueType face: the 94 glyphs from '!' to '~' side by
+// side, rendered monochrome, as the engine's glyph scan cuts them apart.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "qimg_block.h"
+
+struct QfontOptions {
+  int pixel_height = 12;  // the face's size in pixels
+  int space = -1;         // the space's advance; -1: the face's own, widened if the glyphs need it
+  uint8_t red = 255, green = 255, blue = 255;  // the ink
+};
+
+struct QfontStrip {
+  QimgBlock block;
+  int space = 0;          // the space width the scan will read from the strip's width
+  int glyph_columns = 0;  // columns the glyphs and their gaps take, before padding
+};
+
+// Each glyph is its inked columns (a column inside it without ink holds one
+// masked pixel, so the scan never splits it) followed by one gap column of
+// the key colour 0; the strip is padded with gap columns until its width /
+// 95 - 1 is the space width; its last row stays blank (the text blit leaves
+// a glyph's last row out). The block is 16-bit with a mask and not marked
+// transparent, so the library lookup keeps the masked pixels as they are.
+bool qfontRender(const std::string& face_path, const QfontOptions& options, QfontStrip& out, std::string& error);
