@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/plat_file.h"
+#include "qClass/kwNode.h"
 #include "qError/qError.h"
 #include "qInterp/qInterpKeywords.h"
 #include "qUtil/qUtlMemory.h"
@@ -490,6 +491,23 @@ void CQInterp::PrintVariable(const QInterpVariable* v) {
       Printf("%s = (char*)\"%s\"\n", v->name.c_str(), static_cast<const char*>(v->address));
       break;
   }
+}
+
+void CQInterp::PrintTree(const Node* node, int indent) {
+  int printed = 0;
+  PrintTreeNames(node, indent, &printed);
+}
+
+void CQInterp::PrintTreeNames(const Node* node, int indent, int* printed) {
+  // Deeper trees print their first levels only, so the recursion stays shallow.
+  constexpr int kMaxDepth = 1024;
+  if (!node || *printed >= QINTERP_PRINT_TREE_MAX) return;
+  if (++*printed == QINTERP_PRINT_TREE_MAX || indent > 2 * kMaxDepth) {
+    Printf("%*s%s", indent, " ", "...");
+    return;
+  }
+  Printf("%*s%s", indent, " ", node->desc);
+  for (int i = 0; i < node->child_count; ++i) PrintTreeNames(node->children[i], indent + 2, printed);
 }
 
 void CQInterp::VPrint(const char* format, va_list args) {

@@ -24,7 +24,7 @@ enum : int {
   // Files one outermost script may source in all. The depth limit does not
   // bound the count: a file that sources itself twice would run 2^32 files.
   QINTERP_MAX_SOURCES = 4096,
-  // Lines one PrintTree prints: a graph whose nodes share children prints
+  // Names one PrintTree prints: a graph whose nodes share children prints
   // every path, which doubles with each level of a diamond chain.
   QINTERP_PRINT_TREE_MAX = 65536
 };
@@ -103,6 +103,10 @@ class CQInterp {
   void RegisterVariable(const char* name, int32_t type, void* address);
   QInterpVariable* FindVariable(const char* name);
   void PrintVariable(const QInterpVariable* variable);
+  // The node's name after indent blanks, then each child's, two further in;
+  // through Printf. Stops after QINTERP_PRINT_TREE_MAX names: shared
+  // children print once per path.
+  void PrintTree(const Node* node, int indent);
 
   void CountMiss() { ++miss_count; }
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -122,9 +126,6 @@ class CQInterp {
   bool CheckArgs(int required, int expected_class, Node* node);
   // "NodeDump": the node's name and, for a camera, its fields.
   void DumpNode(Node* node);
-  // The node's name at the indent, then its children 2 further in. Stops
-  // after QINTERP_PRINT_TREE_MAX lines: shared children print once per path.
-  void PrintTree(Node* node, int indent);
 
   // The compiled-script archive.
   int OpenArchive(const char* name);
@@ -170,7 +171,7 @@ class CQInterp {
   // Into out (QINTERP_EXPAND_SIZE bytes); the text itself when it holds no
   // macro.
   const char* ExpandMacros(const char* text, char* out);
-  void PrintTreeLines(Node* node, int indent, int* lines);
+  void PrintTreeNames(const Node* node, int indent, int* printed);
   void ReportFaultAt(const std::string& path, int32_t line, const char* format, ...)
       __attribute__((format(printf, 4, 5)));
   void FreeLine();

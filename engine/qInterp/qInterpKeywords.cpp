@@ -16,9 +16,6 @@ QInterpKeywordState qInterpKeywordState = {};
 
 namespace {
 
-// Deeper trees print their first levels only; the recursion stays shallow.
-constexpr int kPrintTreeMaxDepth = 1024;
-
 std::vector<CQInterp*> g_interps;
 
 void forgetNode(Node* node) {
@@ -176,21 +173,6 @@ void CQInterp::DumpNode(Node* node) {
   pair("half_fov: h=%.2f v=%.2f\n", c->half_fov);
   Printf("stride = %d\n", static_cast<int>(c->reserved));  // the camera has no stride: its reserved word
   Printf("%s = %s\n", "zone_set", c->zone_set_active ? "true" : "false");
-}
-
-void CQInterp::PrintTree(Node* node, int indent) {
-  int lines = 0;
-  PrintTreeLines(node, indent, &lines);
-}
-
-void CQInterp::PrintTreeLines(Node* node, int indent, int* lines) {
-  if (!node || *lines >= QINTERP_PRINT_TREE_MAX) return;
-  if (++*lines == QINTERP_PRINT_TREE_MAX || indent > 2 * kPrintTreeMaxDepth) {
-    Printf("%*s...\n", indent, " ");
-    return;
-  }
-  Printf("%*s%s\n", indent, " ", node->desc);
-  for (int i = 0; i < node->child_count; ++i) PrintTreeLines(node->children[i], indent + 2, lines);
 }
 
 std::string qInterpLineText(const CQInterp& in) {

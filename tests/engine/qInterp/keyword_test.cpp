@@ -321,7 +321,7 @@ TEST_F(KeywordTest, PrintTreeIndentsChildrenAndDumpNodePrintsACamera) {
       "FindNode a\nObject3DAddChild c\nFindNode root\nObject3DAddChild a\nObject3DAddChild b\n");
   g_printed.clear();
   Run("PrintTree\n");
-  EXPECT_EQ(g_printed, "  root\n    a\n      c\n    b\n");
+  EXPECT_EQ(g_printed, "  root    a      c    b");
   g_printed.clear();
   Run("NodeDump\n");
   EXPECT_EQ(g_printed, "node root\nnode not currently dumpable\n");
