@@ -181,12 +181,25 @@ TEST(WeilerClip, bad_and_degenerate_input_fails_cleanly_and_keeps_the_region) {
   EXPECT_EQ(weiler_clip(clip.region, 7, nullptr, 4, &result), WEILER_ERROR);
   EXPECT_EQ(weiler_clip(clip.region, 7, square.data(), 0, &result), WEILER_ERROR);
   EXPECT_EQ(weiler_clip(clip.region, 7, square.data(), 4, nullptr), WEILER_ERROR);
-  Poly flat = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}};
-  EXPECT_EQ(clip.run(flat), WEILER_ERROR);
-  EXPECT_TRUE(clip.result.points.empty());
   Poly nan = {{1, 1, 0}, {NAN, 2, 0}, {3, 1, 0}};
   EXPECT_EQ(clip.run(nan), WEILER_ERROR);
   EXPECT_EQ(clip.run(rect(2, 2, 6, 6)), WEILER_CROSSING);  // still usable
+}
+
+TEST(WeilerClip, a_subject_of_no_area_has_nothing_to_cut) {
+  // Inside the region's box, so that only the subject itself decides.
+  const Poly degenerate[] = {
+      {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}},                       // collinear
+      {{1, 1, 0}, {3, 1, 0}, {2, 1.00000005f, 0}},             // a sliver
+      {{1, 1, 0}, {1.0005f, 1, 0}, {1, 1.0005f, 0}, {1, 1, 0}},  // points within 0.001 of each other
+      {{1, 1, 0}, {3, 3, 0}},                                  // two points
+  };
+  Clip clip(rect(0, 0, 4, 4));
+  for (const Poly& subject : degenerate) {
+    EXPECT_EQ(clip.run(subject), WEILER_DISJOINT) << subject.size() << " points";
+    for (const auto& t : clip.result.table) EXPECT_TRUE(t.empty());
+    EXPECT_TRUE(clip.result.points.empty());
+  }
 }
 
 TEST(WeilerClip, outputs_take_their_heights_from_the_subject_plane) {
