@@ -7,6 +7,7 @@
 #include "qImage/qImage.h"
 #include "qImage/qImgInternal.h"
 #include "qUtil/qUtlBytes.h"
+#include "qUtil/qUtlFile.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
 
@@ -25,19 +26,9 @@ std::array<uint16_t, 64> g_default_pixels = checkerboard();
 QImgImage g_default_image = {64, 8, 8, 0, QIMG_FLAG_16BIT | 0x04, 0, 0, 0, 0, g_default_pixels.data(),
                              nullptr, nullptr, 0.0f, 0, 0, 0, nullptr, 8};
 
-// Bytes left after the file's position, or -1 when it cannot seek: a count
-// from a block is never trusted for an allocation larger than the file.
-long bytesRemaining(FILE* file) {
-  long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-  long end = std::ftell(file);
-  std::fseek(file, here, SEEK_SET);
-  return end < here ? 0 : end - here;
-}
-
 bool fitsInFile(FILE* file, long long bytes) {
   if (bytes < 0 || bytes > INT_MAX) return false;
-  long left = bytesRemaining(file);
+  long left = qUtlFileBytesLeft(file);
   return left < 0 || bytes <= left;
 }
 

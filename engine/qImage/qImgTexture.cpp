@@ -210,8 +210,9 @@ int qImgLoadTextures() {
 }
 
 void qImgUnloadTextureChain(QImgTextureEntry* entry) {
-  // Each step leaves state 3 behind, so even a looped chain ends.
-  for (; entry && entry->state == QIMG_TEX_LOADED; entry = entry->next) {
+  // Each step leaves state 3 behind, so even a looped chain ends. The
+  // default entry stands in for every missing texture and stays loaded.
+  for (; entry && entry != &g_default_entry && entry->state == QIMG_TEX_LOADED; entry = entry->next) {
     qImgRelease(entry->image);
     entry->image = nullptr;
     entry->state = QIMG_TEX_UNLOADED;

@@ -58,7 +58,7 @@ int qImgLoadTextures();
 // software preparation or hardware texture.
 void qImgLoadTexture(QImgTextureEntry* entry, int free_after_upload);
 // Drops the images of the entry and its following frames (state 3); their
-// hardware textures stay for a reload.
+// hardware textures stay for a reload. The default entry is kept.
 void qImgUnloadTextureChain(QImgTextureEntry* entry);
 // Frame n of an animation (the last when it has fewer); the default image
 // for null.

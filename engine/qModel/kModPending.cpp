@@ -1,6 +1,5 @@
-// The model library is not in this build yet: its start-up and shutdown
-// succeed and do nothing.
+// The model draw routines are not in this build yet: they draw nothing.
 #include "qModel/kModel.h"
 
-int kModInit() { return 0; }
-int kModShutdown() { return 0; }
+int kModDrawModel(Node*, int) { return 0; }
+int kModDrawModelHW(Node*, int) { return 0; }

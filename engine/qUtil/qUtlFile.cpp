@@ -44,3 +44,12 @@ int qUtlFileSize(FILE* file) {
   if (end < 0) return 0;
   return end > INT_MAX ? INT_MAX : static_cast<int>(end);
 }
+
+long qUtlFileBytesLeft(FILE* file) {
+  if (!file) return -1;
+  off_t here = ftello(file);
+  if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
+  off_t end = ftello(file);
+  fseeko(file, here, SEEK_SET);
+  return end < here ? 0 : static_cast<long>(end - here);
+}

@@ -16,3 +16,6 @@ int qUtlPathExists(const char* path);
 
 // The file's length, its position left where it was; 0 for a null file.
 int qUtlFileSize(FILE* file);
+// The bytes after the file's position, or -1 when it cannot seek: readers
+// check a count against it before they allocate for it.
+long qUtlFileBytesLeft(FILE* file);

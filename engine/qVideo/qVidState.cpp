@@ -1,5 +1,6 @@
 // Video state: reset, devices and drivers, the open sequence, mode sizes,
 // driver tables, per-frame locks, clears and presents, colour and read-back.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -640,8 +641,10 @@ uint32_t qVidPackColor(int r, int g, int b) {
 
 uint32_t qVidPackColorFloat(const Vec3* rgb) {
   if (!rgb) return 0;
-  return qVidPackColor(static_cast<int>(rgb->x + 0.5f), static_cast<int>(rgb->y + 0.5f),
-                       static_cast<int>(rgb->z + 0.5f));
+  // Held to 0..255 before the conversion: a float outside int's range (or NaN)
+  // has no integer value at all.
+  auto component = [](float v) { return v >= 0.0f ? static_cast<int>(std::min(v, 255.0f) + 0.5f) : 0; };
+  return qVidPackColor(component(rgb->x), component(rgb->y), component(rgb->z));
 }
 
 void qVidSetFogColor(const Vec3* rgb) {

@@ -471,6 +471,9 @@ TEST_F(TextureTableTest, FramesNamedOnFromUnderscoreOneAreLinkedIntoAChain) {
     EXPECT_EQ(e->state, QIMG_TEX_UNLOADED);
     EXPECT_EQ(e->image, nullptr);
   }
+  qImgUnloadTextureChain(qImgDefaultTextureEntry());  // stands in for every missing texture: kept
+  EXPECT_EQ(qImgDefaultTextureEntry()->state, QIMG_TEX_LOADED);
+  EXPECT_EQ(qImgDefaultTextureEntry()->image, qImgGetDefaultImage());
   qImgLoadTextures();
   EXPECT_EQ(smoke->next, second);
   EXPECT_EQ(second->next, third);

@@ -1,5 +1,6 @@
 // The video layer over the in-memory DirectDraw: modes, devices, buffers,
 // presents, retries, colour packing and read-back.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -197,6 +198,11 @@ TEST_F(VideoTest, PackingFollowsTheScreenFormatOf565And555) {
     EXPECT_EQ(qVidPackColorFloat(&almost), f555 ? 0x7C00u : 0xF800u);
     Vec3 below{7.4f, 0.0f, 8.0f};
     EXPECT_EQ(qVidPackColorFloat(&below), 0x0001u);
+    // Out-of-range components are held to 0..255, never wrapped or converted undefined.
+    Vec3 wild{1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
+    EXPECT_EQ(qVidPackColorFloat(&wild), f555 ? 0x7C00u : 0xF800u);
+    Vec3 over{300.0f, 256.0f, 255.0f};
+    EXPECT_EQ(qVidPackColorFloat(&over), f555 ? 0x7FFFu : 0xFFFFu);
     qVidClose();
   }
 }

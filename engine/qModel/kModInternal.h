@@ -1,0 +1,57 @@
+// The model library's state in one place: the material pool with its lists
+// and find cache, the soil table, the Model3D pool, and the drawing state
+// that the setters keep.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qModel/kModel.h"
+#include "qUtil/qUtlBytes.h"
+
+struct KModState {
+  // Materials. The records never move while the pool lives: polygons keep
+  // pointers to them.
+  std::vector<Material> materials;
+  std::vector<uint8_t> material_in_use;  // per record: on the used list
+  int32_t material_size = 0;             // the size set or in use; 0 before creation
+  int32_t material_used = 0;
+  int32_t material_free = -1;  // heads of the two lists
+  int32_t material_head = -1;
+  Material* last_found = nullptr;  // the one-entry find cache
+  Material default_material = {};
+
+  // The six built in, always first, then the loaded ones.
+  std::vector<std::string> soils = {"default", "water", "seafloor", "quicksand", "lava", "fire"};
+
+  // Models. Nodes keep pointers to the records.
+  std::vector<Model3D> models;
+  int32_t model_size = 0;
+  int32_t model_used = 0;
+  int32_t model_free = -1;
+
+  // Drawing state.
+  KModFog fog = {};
+  Vec3 ambient = {};
+  float ambient_intensity = 0.0f;
+  float world_scale[2] = {};
+  float world_base[2] = {};
+  float weld_tolerance = 0.001f;
+  double coplanar_tolerance = 0.005;
+  double colinear_tolerance = 0.001;
+};
+
+extern KModState kModState;
+
+// A 0..255 colour packed for the screen; channels outside the range (a file
+// may hold anything) are clamped first.
+uint16_t kModPackColor(float r, float g, float b);
+
+// The world file's sections: all of a buffer written; n bytes read, false
+// when the file holds fewer (nothing is allocated for a count it cannot
+// hold).
+bool kModWriteAll(FILE* file, const QUtlByteWriter& out);
+bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
+
+// Frees a cycle record and its frames; null is ignored.
+void kModFreeCycleRecord(CycleTexture* cycle);
