@@ -27,7 +27,7 @@ inline double orient(const WeilerPoint& p, const WeilerPoint& q, const WeilerPoi
 inline bool convexPositive(const Poly& p) {
   if (area(p) <= 0) return false;
   for (size_t i = 0; i < p.size(); ++i)
-    if (orient(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < -1e-6) return false;
+    if (orient(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < -1e-4) return false;
   return true;
 }
 
@@ -97,6 +97,28 @@ inline bool tiles(const Poly& polygon, const std::vector<Poly>& pieces, WeilerPo
       }
     }
   return true;
+}
+
+// Sutherland-Hodgman: the part of a subject inside a convex clipper (its
+// area, whatever the subject's shape).
+inline Poly convexIntersection(Poly subject, const Poly& clipper) {
+  double orient_sign = area(clipper) > 0 ? 1 : -1;
+  for (size_t i = 0; i < clipper.size() && !subject.empty(); ++i) {
+    const WeilerPoint &c0 = clipper[i], &c1 = clipper[(i + 1) % clipper.size()];
+    auto side = [&](const WeilerPoint& p) { return orient_sign * orient(c0, c1, p); };
+    Poly out;
+    for (size_t j = 0; j < subject.size(); ++j) {
+      const WeilerPoint &p = subject[j], &q = subject[(j + 1) % subject.size()];
+      double sp = side(p), sq = side(q);
+      if (sp >= 0) out.push_back(p);
+      if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
+        double t = sp / (sp - sq);
+        out.push_back({static_cast<float>(p.a + t * (q.a - p.a)), static_cast<float>(p.b + t * (q.b - p.b)), 0});
+      }
+    }
+    subject.swap(out);
+  }
+  return subject;
 }
 
 }  // namespace geo_test

@@ -6,16 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "geo_fixture.h"
 #include "qGeometry/qGeoWeiler.h"
 #include "qUtil/qUtlRandom.h"
 
 namespace {
 
-using Poly = std::vector<WeilerPoint>;
-
-Poly rect(float a0, float b0, float a1, float b1, float h = 0) {
-  return {{a0, b0, h}, {a1, b0, h}, {a1, b1, h}, {a0, b1, h}};
-}
+using geo_test::Poly;
+using geo_test::rect;
 
 double area(const WeilerPoint* p, int n) {
   double s = 0;
@@ -229,29 +227,6 @@ TEST(WeilerClip, far_from_the_origin_gives_the_same_contours_as_near_it) {
   EXPECT_EQ(kept[0].a, off);  // the caller's coordinates, not the translated ones
 }
 
-// An independent reference: the intersection of two convex polygons.
-Poly convexIntersection(Poly subject, const Poly& clipper) {
-  double orient = area(clipper.data(), static_cast<int>(clipper.size())) > 0 ? 1 : -1;
-  for (size_t i = 0; i < clipper.size() && !subject.empty(); ++i) {
-    const WeilerPoint &c0 = clipper[i], &c1 = clipper[(i + 1) % clipper.size()];
-    auto side = [&](const WeilerPoint& p) {
-      return orient * ((static_cast<double>(c1.a) - c0.a) * (p.b - c0.b) - (static_cast<double>(c1.b) - c0.b) * (p.a - c0.a));
-    };
-    Poly out;
-    for (size_t j = 0; j < subject.size(); ++j) {
-      const WeilerPoint &p = subject[j], &q = subject[(j + 1) % subject.size()];
-      double sp = side(p), sq = side(q);
-      if (sp >= 0) out.push_back(p);
-      if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
-        double t = sp / (sp - sq);
-        out.push_back({static_cast<float>(p.a + t * (q.a - p.a)), static_cast<float>(p.b + t * (q.b - p.b)), 0});
-      }
-    }
-    subject.swap(out);
-  }
-  return subject;
-}
-
 // The convex hull of random points on a small grid: collinear and shared
 // coordinates are frequent between two such polygons.
 Poly randomConvex(int grid) {
@@ -287,7 +262,7 @@ TEST(WeilerClip, random_convex_pairs_split_their_areas_as_an_independent_clipper
     Clip clip(reg);
     ASSERT_NE(clip.region, nullptr);
     int32_t code = clip.run(sub);
-    double inside = std::fabs(area(convexIntersection(sub, reg).data(), static_cast<int>(convexIntersection(sub, reg).size())));
+    double inside = std::fabs(geo_test::area(geo_test::convexIntersection(sub, reg)));
     double a_sub = std::fabs(area(sub.data(), static_cast<int>(sub.size())));
     double a_reg = std::fabs(area(reg.data(), static_cast<int>(reg.size())));
     SCOPED_TRACE(::testing::Message() << "iteration " << iter << " code " << code);
