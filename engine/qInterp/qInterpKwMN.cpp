@@ -8,6 +8,7 @@
 #include "qClass/kwLOD.h"
 #include "qClass/kwObject3D.h"
 #include "qClass/kwSequence.h"
+#include "qClass/kwTransform.h"
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
 #include "qImage/qImgTexture.h"
@@ -70,8 +71,12 @@ void modelPolygonEnd(CQInterp& in, const char* keyword) {
   std::memset(b.region, 0, sizeof b.region);
   kModAddPolygonNoNormals(model, b.vertex_count, b.vertices, b.uvs, b.third_count, b.third, nullptr, b.resolved,
                           b.reserved[0], b.reserved[1], b.region);
-  // The node's box was taken when the model was attached, before this polygon.
-  if (b.model_node && b.model_node->graphics_data == model) kwNodeQueueUpdate(b.model_node, KW_UPDATE_GRAPHICS_BBOX);
+  // The node's box was taken when the model was attached, before this
+  // polygon: it is taken again, as attaching the finished model would.
+  if (b.model_node && b.model_node->graphics_data == model) {
+    kwNodeUpdateGraphicsBBox(b.model_node);
+    kwNodeQueueUpdate(b.model_node, KW_UPDATE_GRAPHICS_BBOX);
+  }
 }
 
 void modelPolygonUV(CQInterp& in, const char* keyword) {
