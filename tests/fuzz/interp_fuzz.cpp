@@ -223,6 +223,10 @@ void runScripts(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Echo and the node listings write to standard output, which would
+  // otherwise take most of the time.
+  static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+  (void)quiet;
   std::vector<uint8_t> bytes(data, data + size);
   defuse(bytes);
   runStream(bytes, 0);
