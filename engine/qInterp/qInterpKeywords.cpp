@@ -16,10 +16,15 @@ QInterpKeywordState qInterpKeywordState = {};
 
 namespace {
 
-std::vector<CQInterp*> g_interps;
+// Never destroyed: a static interpreter of the host may outlive any other
+// static of this file at exit.
+std::vector<CQInterp*>& interps() {
+  static auto* list = new std::vector<CQInterp*>;
+  return *list;
+}
 
 void forgetNode(Node* node) {
-  for (CQInterp* in : g_interps) {
+  for (CQInterp* in : interps()) {
     if (in->current_node == node) in->current_node = nullptr;
     if (in->build_state->model_node == node) {
       in->build_state->model = nullptr;
@@ -73,9 +78,10 @@ const char* nameOrNone(const Node* node) { return node ? node->desc : "none"; }
 void qInterpTrack(CQInterp* in, bool live) {
   if (live) {
     kwAddReleaseWatcher(forgetNode);
-    g_interps.push_back(in);
+    interps().push_back(in);
   } else {
-    g_interps.erase(std::remove(g_interps.begin(), g_interps.end(), in), g_interps.end());
+    std::vector<CQInterp*>& list = interps();
+    list.erase(std::remove(list.begin(), list.end(), in), list.end());
   }
 }
 
