@@ -134,9 +134,10 @@ class FuzzInterp : public CQInterp {
   const Scripts* scripts_;
 };
 
+// A condition left open ends with the stream that opened it.
 void checkIdle(const CQInterp& in) {
   check(in.line_copy == nullptr && in.token_count == 0);
-  check(in.compiled_mode == 0 && in.include_stack.empty() && in.skip_depth >= 0);
+  check(in.compiled_mode == 0 && in.include_stack.empty() && in.skip_depth == 0);
 }
 
 void runStream(const std::vector<uint8_t>& bytes, int compiled) {
