@@ -64,7 +64,7 @@ int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
   if (cut) *cut = 0;
   int n = 0;
   for (;;) {
-    int c = std::fgetc(file);
+    int c = getc_unlocked(file);  // one thread reads a script: no lock per character
     if (c == EOF || c == 0) break;
     if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
     if (n < size - 1) {
