@@ -17,6 +17,9 @@
 #include "qModel/kModView.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
+#include "platform/plat_app.h"
+#include "platform/plat_ddraw.h"
+#include "platform/plat_window.h"
 #include "qVideo/qVideo.h"
 
 using namespace kwtest;
@@ -307,6 +310,49 @@ TEST_F(Render, beyond_a_virtual_partitions_edge_border_cells_draw_only_their_sta
   }
   EXPECT_GT(shifted, 0);
   EXPECT_GT(plain, 0);
+}
+
+// The Direct3D view through the driver table: the scene's translucent
+// polygons, the effect layer, translucent and overwrite again, then (after
+// the flares) the last flushes and the tint, all inside one scene.
+TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_inside_one_scene) {
+  platShutdown();
+  platDDResetConfig();
+  PlatWindow* window = platWindowCreate("render test", 640, 480, platDefWindowProc, nullptr);
+  ASSERT_NE(window, nullptr);
+  testing::internal::CaptureStdout();
+  qVidInitState();
+  qVidSelectDevice(0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(qVidOpen(window, 1, 1, QVID_640x480x16), 0);
+  static std::vector<std::string>* calls;
+  calls = &rec_.table;
+  struct QVidDriverTable saved = QVidDriverTable;
+  QVidDriverTable.flush_transparent = [] { calls->push_back("transparent"); };
+  QVidDriverTable.flush_overwrite = [] { calls->push_back("overwrite"); };
+  QVidDriverTable.draw_tint = [] { calls->push_back("tint"); };
+  kwCameraSetEffectsUpdate([](float) { calls->push_back("effects"); });
+  KWModelRenderOps ops = kRecordingOps;
+  ops.draw = [](Node* node, int clip) {
+    calls->push_back("draw");
+    return recordDraw(node, clip);
+  };
+  kwSetModelRenderOps(&ops);
+
+  Node* w = grid(10, 10, 100);
+  prop("tower", 500, 0, -300, w);
+  Node* c = camera(w, 500, 0, -50);
+  EXPECT_EQ(kwCameraRenderHardware(c, 1), KW_OK);
+  EXPECT_EQ(rec_.table, (std::vector<std::string>{"draw", "transparent", "effects", "transparent", "overwrite",
+                                                 "transparent", "overwrite", "tint"}));
+  // The scene is closed: the next one opens.
+  EXPECT_EQ(qVidBeginScene(), 0);
+  EXPECT_EQ(qVidEndScene(), 0);
+
+  QVidDriverTable = saved;
+  kwCameraSetEffectsUpdate(nullptr);
+  qVidClose();
+  platShutdown();
 }
 
 }  // namespace
