@@ -355,4 +355,40 @@ TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_insid
   platShutdown();
 }
 
+// A subtree drawn alone stands where its parent puts it: the parent's
+// transform is under the node's own when its model is drawn.
+TEST_F(Render, a_subtree_drawn_alone_is_placed_by_its_parents_transform) {
+  static Vec3 placed;
+  KWModelRenderOps ops = kRecordingOps;
+  ops.draw = [](Node* node, int clip) {
+    placed = qMthTopMatrix()->t;
+    return recordDraw(node, clip);
+  };
+  kwSetModelRenderOps(&ops);
+  Node* w = grid(10, 10, 100);
+  Node* jet = prop("f18_00", 500, 20, -300, w);
+  prop("cockpit1", 0, 1, -2, jet);
+  Node* cockpit = jet->children[0];
+  Node* c = camera(w, 500, 20, -250);
+  EXPECT_EQ(kwCameraRenderSubtree(c, cockpit, 0), KW_OK);
+  EXPECT_EQ(names(), (std::vector<std::string>{"cockpit1"}));
+  expectVec(placed, 500, 21, -302);
+  EXPECT_EQ(kwCameraRenderSubtree(c, nullptr, 0), KW_REFUSED);
+}
+
+TEST_F(Render, the_horizon_follows_the_camera_and_the_flat_horizon_keeps_its_height) {
+  Node* w = grid(10, 10, 100);
+  Node* sky = prop("sky", 0, 0, 0, w);
+  Node* sea = prop("sea", 0, -5, 0, w);
+  Node* c = camera(w, 420, 30, -380);
+  kwCameraSetHorizon(c, sky);
+  kwCameraSetHorizonXZ(c, sea);
+  kwCameraRender(c, 0);
+  float x, y, z;
+  kwObject3DGetTranslate(sky, &x, &y, &z);
+  expectVec({x, y, z}, 420, 30, -380);
+  kwObject3DGetTranslate(sea, &x, &y, &z);
+  expectVec({x, y, z}, 420, -5, -380);
+}
+
 }  // namespace
