@@ -597,6 +597,15 @@ float pseudoAngle(const Vec3& a, const Vec3& b) {
   return (2.0f - t) * quarter;
 }
 
+// The frame's nodes may go before the next render: nothing keeps them.
+void endFrame() {
+  R.camera_node = nullptr;
+  R.camera = nullptr;
+  R.world_node = nullptr;
+  R.world = nullptr;
+  R.window = nullptr;
+}
+
 void endEffects(int update_effects) {
   if (update_effects && R.effects_update) R.effects_update(qutl_frame_time);
 }
@@ -679,6 +688,7 @@ int kwCameraRender(Node* camera, int update_effects) {
   qRndrDrawFlares();
   qRndrFlushTransparent();
   qRndrApplyTint();
+  endFrame();
   return KW_OK;
 }
 
@@ -724,6 +734,7 @@ int kwCameraRenderHardware(Node* camera, int update_effects) {
       qVidClearDepth(&rect);
     });
   }
+  endFrame();
   return KW_OK;
 }
 
@@ -751,5 +762,6 @@ int kwCameraRenderSubtree(Node* camera, Node* node, int hardware) {
     qRndrFlushOverwrite();
   }
   qMthPop();
+  endFrame();
   return KW_OK;
 }

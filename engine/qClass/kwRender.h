@@ -73,7 +73,7 @@ void kwCameraSetObjectHSETest(int on);
 // The zone set found by the last render (4 bytes).
 void kwCameraGetCurrentZone(int* out);
 // The current camera's horizon nodes to its position (the x-z one keeping
-// its height); by every render's set-up.
+// its height); by every render's set-up (outside a render nothing moves).
 void kwCameraMoveHorizons();
 // Gift wrapping in the x-z plane: the hull's points first in the array
 // (which must hold n + 1 points); their count, 0 (reported) on failure.
