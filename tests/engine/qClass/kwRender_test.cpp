@@ -10,6 +10,7 @@
 
 #include "kwSceneFixture.h"
 #include "qClass/kwCamera.h"
+#include "qClass/kwLOD.h"
 #include "qClass/kwRender.h"
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
@@ -20,6 +21,7 @@
 #include "platform/plat_app.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
+#include "qVideo/qVidInternal.h"
 #include "qVideo/qVideo.h"
 
 using namespace kwtest;
@@ -389,6 +391,71 @@ TEST_F(Render, the_horizon_follows_the_camera_and_the_flat_horizon_keeps_its_hei
   expectVec({x, y, z}, 420, 30, -380);
   kwObject3DGetTranslate(sea, &x, &y, &z);
   expectVec({x, y, z}, 420, -5, -380);
+}
+
+// Two levels of detail of one tower: the near one up to 100 units, the far
+// one beyond; with a LOD multiplier of 2 the near one reaches twice as far.
+TEST_F(Render, a_lod_draws_the_level_of_the_cameras_distance_scaled_by_its_multiplier) {
+  Node* w = grid(10, 10, 100);
+  Node* base = prop("tower", 500, 0, -500, w);
+  const char* levels[2] = {"near", "far"};
+  for (int i = 0; i < 2; ++i) {
+    Node* lod = kwLODNew();
+    kwNodeSetDescription(lod, levels[i]);
+    kwLODSetRanges(lod, i ? 100.0f : 0.0f, i ? 1000.0f : 100.0f);
+    kwNodeAddChild(base, lod);
+    prop(levels[i], 0, 0, 0, lod);
+  }
+  kwListFlushUpdates();
+  struct Case {
+    float z, multiplier;
+    const char* level;
+  } cases[] = {{-440, 1, "near"}, {-350, 1, "far"}, {-350, 2, "near"}, {-250, 2, "far"}};
+  for (const Case& k : cases) {
+    Node* c = camera(w, 500, 0, k.z);
+    kwCameraSetLODMultiplier(c, k.multiplier);
+    rec_.drawn.clear();
+    kwCameraRender(c, 0);
+    EXPECT_EQ(count(k.level), 1) << k.z << " x" << k.multiplier;
+    EXPECT_EQ(count(std::string(k.level) == "near" ? "far" : "near"), 0) << k.z << " x" << k.multiplier;
+    kwNodeDelete(c);
+  }
+}
+
+// With a second camera, the Direct3D view ends by clearing the depth under
+// each of its window's clear polygons (their bounding rectangle), so the
+// next view draws there afresh; elsewhere the depth stays.
+TEST_F(Render, with_two_cameras_the_direct3d_view_clears_the_depth_under_its_clear_polygons) {
+  platShutdown();
+  platDDResetConfig();
+  PlatWindow* window = platWindowCreate("render test", 640, 480, platDefWindowProc, nullptr);
+  ASSERT_NE(window, nullptr);
+  testing::internal::CaptureStdout();
+  qVidInitState();
+  qVidSelectDevice(0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(qVidOpen(window, 1, 1, QVID_640x480x16), 0);
+  ASSERT_NE(qVidState.depth, nullptr);
+  PlatDDLocked depth = platDDSurfaceMemory(qVidState.depth);
+  auto at = [&](int x, int y) -> uint16_t& { return depth.pixels[y * (depth.pitch / 2) + x]; };
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) at(x, y) = 0x1234;
+
+  Node* w = grid(10, 10, 100);
+  Node* c = camera(w, 500, 0, -50);
+  camera(w, 500, 0, -60);
+  Node* win = static_cast<Camera*>(c->class_data)->window;
+  const Vec3 corners[4] = {{10, 10, 0}, {30, 10, 0}, {30, 20, 0}, {10, 20, 0}};
+  for (const Vec3& v : corners) kwWindowAddClearPolygonVertex(win, &v);
+  kwWindowCloseClearPolygon(win);
+  EXPECT_EQ(kwCameraRenderHardware(c, 0), KW_OK);
+  depth = platDDSurfaceMemory(qVidState.depth);
+  EXPECT_EQ(at(15, 15), 0);
+  EXPECT_EQ(at(10, 10), 0);
+  EXPECT_EQ(at(40, 15), 0x1234);
+  EXPECT_EQ(at(15, 30), 0x1234);
+  qVidClose();
+  platShutdown();
 }
 
 }  // namespace
