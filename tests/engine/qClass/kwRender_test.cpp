@@ -130,6 +130,18 @@ class Render : public SceneTest {
     kwListFlushUpdates();
     return c;
   }
+  // The video layer on the Direct3D driver of a headless 640 x 480 screen.
+  static bool openDirect3D() {
+    platShutdown();
+    platDDResetConfig();
+    PlatWindow* window = platWindowCreate("render test", 640, 480, platDefWindowProc, nullptr);
+    if (!window) return false;
+    testing::internal::CaptureStdout();
+    qVidInitState();
+    qVidSelectDevice(0);
+    testing::internal::GetCapturedStdout();
+    return qVidOpen(window, 1, 1, QVID_640x480x16) == 0;
+  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const Drawn& d : rec_.drawn) out.push_back(d.name);
@@ -318,15 +330,7 @@ TEST_F(Render, beyond_a_virtual_partitions_edge_border_cells_draw_only_their_sta
 // polygons, the effect layer, translucent and overwrite again, then (after
 // the flares) the last flushes and the tint, all inside one scene.
 TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_inside_one_scene) {
-  platShutdown();
-  platDDResetConfig();
-  PlatWindow* window = platWindowCreate("render test", 640, 480, platDefWindowProc, nullptr);
-  ASSERT_NE(window, nullptr);
-  testing::internal::CaptureStdout();
-  qVidInitState();
-  qVidSelectDevice(0);
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(qVidOpen(window, 1, 1, QVID_640x480x16), 0);
+  ASSERT_TRUE(openDirect3D());
   static std::vector<std::string>* calls;
   calls = &rec_.table;
   struct QVidDriverTable saved = QVidDriverTable;
@@ -426,15 +430,7 @@ TEST_F(Render, a_lod_draws_the_level_of_the_cameras_distance_scaled_by_its_multi
 // each of its window's clear polygons (their bounding rectangle), so the
 // next view draws there afresh; elsewhere the depth stays.
 TEST_F(Render, with_two_cameras_the_direct3d_view_clears_the_depth_under_its_clear_polygons) {
-  platShutdown();
-  platDDResetConfig();
-  PlatWindow* window = platWindowCreate("render test", 640, 480, platDefWindowProc, nullptr);
-  ASSERT_NE(window, nullptr);
-  testing::internal::CaptureStdout();
-  qVidInitState();
-  qVidSelectDevice(0);
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(qVidOpen(window, 1, 1, QVID_640x480x16), 0);
+  ASSERT_TRUE(openDirect3D());
   ASSERT_NE(qVidState.depth, nullptr);
   PlatDDLocked depth = platDDSurfaceMemory(qVidState.depth);
   auto at = [&](int x, int y) -> uint16_t& { return depth.pixels[y * (depth.pitch / 2) + x]; };
