@@ -6,6 +6,7 @@
 #include "qClass/kwCamera.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
+#include "qClass/kwRender.h"
 #include "qEffect/qEffect.h"
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
@@ -85,6 +86,8 @@ const QInterpKeyword kC[] = {
     {"CameraGetTranslate", QINTERP_MATCH_EXACT, cameraGetTranslate},
     {"CameraSetActive", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) { kwCameraSetActive(in.current_node, in.NextArgBool(0)); }},
+    {"CameraSetDynamicLOD", QINTERP_MATCH_PREFIX,
+     [](CQInterp& in, const char*) { kwCameraSetDynamicLOD(1, in.NextArgFloat(0)); }},
     {"CameraSetFOV", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) {
        float h = in.NextArgFloat(0) * QINTERP_DEGREES;
@@ -105,6 +108,8 @@ const QInterpKeyword kC[] = {
      }},
     {"CameraSetNearClip", QINTERP_MATCH_EXACT, [](CQInterp& in, const char*) { cameraSetClip(in, true); }},
     {"CameraSetFarClip", QINTERP_MATCH_EXACT, [](CQInterp& in, const char*) { cameraSetClip(in, false); }},
+    {"CameraSetObjectHSETest", QINTERP_MATCH_PREFIX,
+     [](CQInterp& in, const char*) { kwCameraSetObjectHSETest(in.NextArgBool(0)); }},
     {"CameraSetWindow", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) { kwCameraSetWindow(in.current_node, qInterpArgNode(in)); }},
     {"CameraSetWorld", QINTERP_MATCH_PREFIX,

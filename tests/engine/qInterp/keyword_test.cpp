@@ -78,6 +78,8 @@ TEST(InterpKeywordMatch, TokensRunTheFirstKeywordOfTheirGroupByItsRule) {
       {"WorldPartitionMaxDECFeatureCount", "WorldPartitionMaxDECFeatureCount"},
       {"WorldPartition", "WorldPartition"},
       {"FindNodes", "FindNode"},
+      {"CameraSetDynamicLOD", "CameraSetDynamicLOD"},
+      {"CameraSetObjectHSETests", "CameraSetObjectHSETest"},
       // Letter case counts; e and m have groups of their own.
       {"camerasetactive", "(miss)"},
       {"NODEDUMP", "(miss)"},
