@@ -1,5 +1,6 @@
 // kwrun: a build-time script runs on a fresh scene in its root with the
-// macros given, and any failed or unknown line fails the build.
+// macros given, and any failed or unknown line fails the build; engine
+// reports are counted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,7 +49,7 @@ TEST_F(KwrunTest, AScriptRunsInItsRootWithTheMacrosGiven) {
   EXPECT_NE(out.find("Node count for tower = 2"), std::string::npos) << out;
 }
 
-TEST_F(KwrunTest, AFailedUnknownOrMissingScriptFailsTheRun) {
+TEST_F(KwrunTest, AFailedOrUnknownLineOrAMissingScriptFailsTheRun) {
   Write("unknown.kw", "NewWorld w\nWorldSetFogRnge 1 2\n");
   Write("failed.kw", "NewCamera c\nWorldSetFogRangeNear 5\n");
   Write("engine.kw", "LightNew l\nCycleTextureSetOn 2\n");  // the light has no model: an engine report
@@ -58,7 +59,8 @@ TEST_F(KwrunTest, AFailedUnknownOrMissingScriptFailsTheRun) {
   EXPECT_NE(out.find("BadCommand (WorldSetFogRnge)"), std::string::npos) << out;
   EXPECT_EQ(Run("failed.kw", &out), 1);
   EXPECT_NE(out.find("failed.kw(line 2): WorldSetFogRangeNear failed"), std::string::npos) << out;
-  EXPECT_EQ(Run("engine.kw"), 1);
+  EXPECT_EQ(Run("engine.kw", &out), 0);  // counted, not failed
+  EXPECT_NE(out.find("engine.kw: 1 engine reports"), std::string::npos) << out;
   EXPECT_EQ(Run("nothing.kw"), 1);
   EXPECT_EQ(Run("args.kw NOEQUALS"), 2);
 }
