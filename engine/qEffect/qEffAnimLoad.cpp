@@ -277,6 +277,8 @@ int qEffAnimLoad() {
     Animation* a = &qEffAnim.table[i];
     a->next_instance = nullptr;
     a->action_node = nullptr;
+    // What a writer held at run time never says what this load made.
+    a->flags &= ~(QEFF_ANIM_TREE_COPIED | QEFF_ANIM_ROOT_ADDED | QEFF_ANIM_RESTORING);
     if (a->state == QEFF_ANIM_INVALID) continue;
     if (qEffAnimCheckEvents(a, qEffAnim.count, qEffAnim.message_count, &error) != 0) {
       qErrReport(QERR_DATA, __FILE__, __LINE__, "Corrupt animation:\n  Animation: %s; %s\n", a->name, error.c_str());

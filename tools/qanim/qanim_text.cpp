@@ -521,7 +521,7 @@ void encodeAnimation(FileBuild& file, const QRdrNode& list, Animation* a) {
       r.e.optional = opt ? toInt(opt, "OPTIONAL") : 0;
       c.done();
       prereqs.push_back(r);
-      if (prereqs.size() + 1 >= QEFF_ANIM_LIST_MAX) fail("more than 254 prerequisites");
+      if (prereqs.size() + 1 > QEFF_ANIM_LIST_MAX) fail("more than 254 prerequisites");
     }
   }
 
@@ -671,7 +671,8 @@ void decompileEvent(const Animation& a, const AnimFileImage& image, const uint8_
       }
       case AnimStorage::Text: {
         std::string s(reinterpret_cast<const char*>(q), strnlen(reinterpret_cast<const char*>(q), f.count));
-        if (s.empty()) continue;
+        // An empty name is left out where the compiler takes none (a motion's sequence).
+        if (s.empty() && (f.role != AnimRole::Name || layout->type == 10)) continue;
         appendText(v, s);
         break;
       }
