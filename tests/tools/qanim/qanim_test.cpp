@@ -235,3 +235,19 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
   EXPECT_EQ(img[1].trigger_kind, QEFF_TRIGGER_ON_LOAD);
   EXPECT_EQ(img[11].trigger_kind, QEFF_TRIGGER_HITS);
 }
+
+TEST(QanimCompile, RecordsAndListEntriesHaveTheFileSizes) {
+  // Header, one source, the global block, then entry 0 and one animation,
+  // each a record and its reset sequence.
+  const size_t bare = 12 + 84 + 60 + 2 * (308 + 64);
+  EXPECT_EQ(compile("{ ANIMATIONS { { NAME a ROOT r } } }").size(), bare);
+  // One entry in every list (each list then holds its placeholder too), a
+  // sequence with one 16-byte event, one message.
+  std::vector<uint8_t> full = compile(
+      "{ ANIMATIONS { { NAME a ROOT r NODE_STATES { r } LIGHTS { l } SOUND_NODES { s }"
+      " CHILDREN { { NAME c } } PREREQUISITES { { NODE r } }"
+      " SEQUENCES { { EVENTS {"
+      " { sound SOUND s NODE r } { effect EFFECT e } { message TEXT hi } } } } } } }");
+  size_t lists = 2 * (96 + 40 + 44 + 44 + 36 + 36 + 48 + 72);
+  EXPECT_EQ(full.size(), bare + lists + 64 + 28 + 28 + 16 + 36);
+}
