@@ -29,8 +29,8 @@ int scene() {
       kwNodeSetDescription(part, "part");
       kwNodeAddChild(crate, part);
     }
-    for (const char* name : {"world1", "f18_00", "acarrier_01", "landing_vector1", "g372", "flare_00", "chaff_00",
-                             "target_01"}) {
+    for (const char* name : {"world1", "f18_00", "acarrier_01", "landing_vector1", "g372",
+                             "tower_0"}) {
       Node* n = kwObject3DNew();
       kwNodeSetDescription(n, name);
     }
