@@ -252,8 +252,9 @@ int qEffAnimLoad() {
   for (const AnimSource& s : image.sources) {
     int64_t seconds = 0;
     if (platFileModTime(s.path.c_str(), &seconds) && static_cast<uint32_t>(seconds) != s.mtime) {
+      std::string reason = "the source changed since it was compiled: " + s.path;
       qEffAnimFreeImage(&image);
-      return loadFailed(("the source changed since it was compiled: " + s.path).c_str());
+      return loadFailed(reason.c_str());
     }
   }
   AnimGlobalBlock& g = qEffAnim.global;
