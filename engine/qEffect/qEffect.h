@@ -8,9 +8,8 @@ int qEffInit();
 // In the engine shutdown; 0.
 int qEffShutdown();
 
-// Script "AnimSetQBDFile": names the compiled animation file that the next
-// load reads.
-void qEffAnimSetFile(const char* path);
+// The index of the first loaded effect of exactly that name, or -1.
+int qEffFindEffect(const char* name);
 // Script "AnimSetDebugFrame": marks the next frame for the animation
 // runner's debugging.
 void qEffAnimSetDebugFrame();

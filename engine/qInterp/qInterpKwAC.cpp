@@ -7,6 +7,7 @@
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwRender.h"
+#include "qEffect/qEffAnim.h"
 #include "qEffect/qEffect.h"
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
