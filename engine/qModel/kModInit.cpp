@@ -55,6 +55,7 @@ int kModInit() {
   kModSetInverseZTolerance(qVidHardwareMode ? 0.02f : 0.01f);
   kModDrawRoutine = kModDrawModel;
   kwSetModelOps(&kModelOps);
+  kModInstallSceneHooks();
   return 0;
 }
 

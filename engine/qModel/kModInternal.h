@@ -55,3 +55,7 @@ bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
 
 // Frees a cycle record and its frames; null is ignored.
 void kModFreeCycleRecord(CycleTexture* cycle);
+
+// The scene graph's tables of the model library's calls (view, lights and
+// fog; the pool's side of copies and the world file); by kModInit.
+void kModInstallSceneHooks();

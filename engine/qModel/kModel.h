@@ -172,7 +172,8 @@ int kModWriteModels(FILE* file);
 // (reported; the pool is left as it was).
 int kModReadModels(FILE* file);
 // Model index of the section starting at the file's position, read into a
-// new pool model; null when it is not there or cannot be read.
+// new pool model that nothing holds yet; null when it is not there or cannot
+// be read.
 Model3D* kModReadModel(FILE* file, int index);
 
 // ---- Drawing state ----
