@@ -1,31 +1,23 @@
-// The world-file reader on arbitrary files. A file the format checks refuse
-// is never read; a file that is read gives a scene that updates, writes
-// again, reads back and writes the same bytes, re-reads its models, and
-// deletes without a trace. The dump's text of the same bytes is made too.
+// The world-file reader, with the model library's sections, on arbitrary
+// files. A file the format checks refuse is never read; a file that is read
+// gives a scene that updates, writes again, reads back and writes the same
+// bytes, re-reads its models, and deletes without a trace. The dump's text
+// of the same bytes is made too.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz_files.h"
+#include "fuzz_world.h"
 #include "platform/plat_file.h"
 #include "qClass/kClsFile.h"
 #include "qClass/kClsFormat.h"
 #include "qClass/kwList.h"
-#include "qImage/qImgTexture.h"
-#include "tests/engine/qClass/kwFakeModels.h"
 
 namespace {
 
 const auto check = fuzzCheck;
-
-void freshPool() {
-  kwNodeArrayShutdown();
-  kwSetNodeArraySize(40);
-  kwNodeArrayInit();
-  kwfake::install();
-  qImgResetTextures(0);
-}
 
 std::vector<uint8_t> bytesOf(const std::string& path) {
   std::vector<uint8_t> out;
@@ -47,9 +39,7 @@ void describe(const KClsFileImage& image) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile input("world.qbd");
   static FuzzDir out("world");
-  static const bool started = (kwSetSaveEnable(0), true);
-  (void)started;
-  freshPool();
+  fuzzWorldPools();
   input.Write(data, size);
 
   KClsFileImage image;
@@ -73,9 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (kwNodeInUse(kwNodeFromIndex(i))) kClsReloadGraphics(kwNodeFromIndex(i), 1);
     kwDeleteAllNodes();
   }
-  kwNodeArrayShutdown();
-  kwfake::uninstall();
-  qImgResetTextures(0);
+  fuzzWorldRelease();
   out.Clear();
   return 0;
 }

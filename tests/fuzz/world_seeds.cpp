@@ -1,24 +1,16 @@
-// Writes the world-file harness's starting corpus with the scene graph's own
-// writer: the demo scene (every class the file stores, with models and
-// textures), the same scene without models, and a pool without nodes.
+// Writes the world-file harness's starting corpus with the program's own
+// writers: the demo scene (every class the file stores, with real models,
+// materials and textures), the same scene without models, and a pool
+// without nodes.
 //   world_seeds DIR
 #include <cstdio>
 #include <string>
 
+#include "fuzz_world.h"
 #include "qClass/kClsFile.h"
-#include "qImage/qImgTexture.h"
 #include "tests/engine/qClass/kwDemoScene.h"
-#include "tests/engine/qClass/kwFakeModels.h"
 
 namespace {
-
-void freshPool(int size) {
-  kwNodeArrayShutdown();
-  kwSetNodeArraySize(size);
-  kwNodeArrayInit();
-  kwfake::install();
-  qImgResetTextures(0);
-}
 
 bool write(const std::string& path) {
   if (kClsWriteFile(path.c_str()) == 0) return true;
@@ -34,18 +26,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  kwSetSaveEnable(0);
-  freshPool(40);
-  qImgAddTexture("grass");
-  qImgAddTexture("steel_1");
-  kwtest::buildDemoScene(kwfake::make);
+  fuzzWorldPools();
+  kwtest::buildDemoScene(fuzzWorldModel);
   if (!write(dir + "/demo.qbd")) return 1;
-  freshPool(40);
+  fuzzWorldPools();
   kwtest::buildDemoScene(nullptr);
   if (!write(dir + "/bare.qbd")) return 1;
-  freshPool(4);
+  fuzzWorldPools();
   if (!write(dir + "/empty.qbd")) return 1;
-  kwNodeArrayShutdown();
-  qImgResetTextures(0);
+  fuzzWorldRelease();
   return 0;
 }
