@@ -54,6 +54,7 @@ int kModInit() {
   S.colinear_tolerance = 0.001;
   kModSetInverseZTolerance(qVidHardwareMode ? 0.02f : 0.01f);
   kModDrawRoutine = kModDrawModel;
+  kModResetView();
   kwSetModelOps(&kModelOps);
   kModInstallSceneHooks();
   return 0;

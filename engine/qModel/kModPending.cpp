@@ -1,5 +1,4 @@
-// The model draw routines are not in this build yet: they draw nothing.
+// The hardware model draw routine is not in this build yet: it draws nothing.
 #include "qModel/kModel.h"
 
-int kModDrawModel(Node*, int) { return 0; }
 int kModDrawModelHW(Node*, int) { return 0; }

@@ -9,6 +9,8 @@
 
 #include "qMath/qMath.h"
 #include "qModel/kModMaterial.h"
+#include "qModel/kModLight.h"  // the lights and fog of the drawing
+#include "qModel/kModView.h"   // the view set-up, the frustum and the working polygon's clipper
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 
@@ -185,6 +187,21 @@ extern KModDrawFn kModDrawRoutine;
 int kModDrawModel(Node* node, int clip_flags);
 int kModDrawModelHW(Node* node, int clip_flags);
 
+// Node::draw_flags: the game's virtual cockpit, drawn on the software path
+// through a fixed view while the pilot looks straight ahead.
+enum : uint32_t { KMOD_DRAW_COCKPIT_VIEW = 0x20000000 };
+// The drawn model's vertices in camera space, grown to the largest model.
+extern std::vector<Vec3> kModCameraVertices;
+// Per model, on the model-to-camera matrix: fog when it is on, the model
+// takes it and its sphere shows some; lights when the lighting flag is on
+// and lights or the ambient light reach it; mixed when more than one does,
+// their mix then being the polygon-light colour.
+void kModPolygonLightSetup(const Model3D* model, int* fog, int* lights, int* mixed);
+// A point light's point (model space, through the matrix-stack top) as a
+// light point when it projects into the view; on the hardware path also
+// drawn by the device.
+void kModDrawPoint(const Vec3* point, uint16_t colour, const Model3DPointLight* light);
+
 extern int32_t kModVertexShading;
 extern int32_t kModPaletteShading;  // software mode only
 extern int32_t kModOverwrite;       // the object's polygons go to the overwrite lists
@@ -244,23 +261,3 @@ void kModSetCoplanarTolerance(double t);  // script "SetCoplanarTolerance"
 void kModSetColinearTolerance(double t);  // script "SetColinearTolerance"
 double kModGetCoplanarTolerance();
 double kModGetColinearTolerance();
-
-// ---- View set-up ----
-
-struct Camera;
-
-// The camera's six inward frustum normals in camera space, in plane-bit
-// order (left, right, top, bottom, near, far); the camera set-up calls it
-// when a field of view or zoom changed.
-void kModSetFrustum(Camera* camera);
-// The same normals turned into world space by the camera's matrix; every
-// camera set-up, once the matrix is known.
-void kModTransformFrustum(Camera* camera);
-
-// ---- Lights ----
-
-struct Light;
-
-// The rendered world's light nodes and their records; once per render of a
-// world, before any model of it is drawn.
-void kModLightSetup(Node** nodes, Light** records, int count);
