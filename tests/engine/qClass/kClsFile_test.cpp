@@ -217,7 +217,9 @@ TEST_F(WorldFiles, stored_pointer_words_never_come_back_as_pointers) {
   const int tank = kwNodeToIndex(s.tank), turret = kwNodeToIndex(s.turret), gun = kwNodeToIndex(s.gun);
   const int window = kwNodeToIndex(s.window), sound = kwNodeToIndex(s.sound), world = kwNodeToIndex(s.world);
   ASSERT_EQ(kClsWriteFile(path("p.qbd").c_str()), 0);
+  // Taken back before the scene goes, or the grid would be nobody's to free.
   snd->sound_flags &= ~KW_SND_RESERVED;
+  static_cast<World*>(s.world->class_data)->partition_shared = 0;
   ASSERT_EQ(kClsReadFile(path("p.qbd").c_str()), 0);
 
   EXPECT_EQ(kwNodeFromIndex(tank)->environment_data, nullptr);
