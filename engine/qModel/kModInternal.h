@@ -56,6 +56,11 @@ bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
 // Frees a cycle record and its frames; null is ignored.
 void kModFreeCycleRecord(CycleTexture* cycle);
 
+// The decals' side of the segment tests: whether hit texture coordinates
+// are wanted, and where the next decal goes.
+int kModWriteTextureEnabled();
+void kModSetWriteTexturePos(float u, float v);
+
 // The scene graph's tables of the model library's calls (view, lights and
 // fog; the pool's side of copies and the world file); by kModInit.
 void kModInstallSceneHooks();

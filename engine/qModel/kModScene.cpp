@@ -34,6 +34,19 @@ const KWModelLibraryOps kLibraryOps = [] {
   return ops;
 }();
 
+// The polygon tests of the scene queries.
+const KWModelQueryOps kQueryOps = [] {
+  KWModelQueryOps ops{};
+  ops.altitude = kModDIAltitude;
+  ops.segment = kModDISegment;
+  ops.segment_box = kModDISegmentBox;
+  ops.points = kModDIPoints;
+  ops.point_set = kModDIPointSet;
+  ops.point_set_box = kModDIPointSetBox;
+  ops.region_visible = kModRegionVisible;
+  return ops;
+}();
+
 // At load too, as the scene classes install their own hooks, so that no
 // order of the start-ups matters.
 const int g_installed = (kModInstallSceneHooks(), 1);
@@ -43,4 +56,5 @@ const int g_installed = (kModInstallSceneHooks(), 1);
 void kModInstallSceneHooks() {
   kwSetModelSceneOps(&kSceneOps);
   kwSetModelLibraryOps(&kLibraryOps);
+  kwSetModelQueryOps(&kQueryOps);
 }

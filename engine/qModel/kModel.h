@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qMath/qMath.h"
+#include "qModel/kModIntersect.h"  // the intersection tests of the scene queries
 #include "qModel/kModMaterial.h"
 #include "qModel/kModLight.h"  // the lights and fog of the drawing
 #include "qModel/kModView.h"   // the view set-up, the frustum and the working polygon's clipper
