@@ -523,14 +523,20 @@ bool finite(std::initializer_list<float> values) {
   return true;
 }
 
+// Whether a span of the grid, counted in cells, stays far inside an int.
+bool fitsCells(float span, float inv_cell) { return std::fabs(span * inv_cell) < 1.0e9f; }
+
 // The grid's arithmetic turns positions into cell indices: it must be finite,
-// and the cells must run towards larger x and smaller z.
+// the cells must run towards larger x and smaller z, and the grid's own
+// spans counted in cells must convert to ints.
 bool sensibleGrid(const World& w) {
   if (w.columns == 0) return true;
   return finite({w.origin_x, w.origin_z, w.extent_x, w.extent_z, w.max_x, w.min_z, w.cell_size_x, w.cell_size_z,
                  w.half_cell_x, w.half_cell_z, w.inv_cell_x, w.inv_cell_z, w.cell_radius_neg, w.tolerance_x,
                  w.tolerance_z}) &&
-         w.cell_size_x > 0 && w.cell_size_z < 0 && w.inv_cell_x > 0 && w.inv_cell_z < 0;
+         w.cell_size_x > 0 && w.cell_size_z < 0 && w.inv_cell_x > 0 && w.inv_cell_z < 0 &&
+         fitsCells(w.max_x - w.origin_x, w.inv_cell_x) && fitsCells(w.min_z - w.origin_z, w.inv_cell_z) &&
+         fitsCells(w.extent_x, w.inv_cell_x) && fitsCells(w.extent_z, w.inv_cell_z);
 }
 
 int64_t pairKey(int32_t a, int32_t b) { return (static_cast<int64_t>(a) << 32) | static_cast<uint32_t>(b); }
