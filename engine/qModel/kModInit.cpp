@@ -55,7 +55,10 @@ int kModInit() {
   kModSetInverseZTolerance(qVidHardwareMode ? 0.02f : 0.01f);
   kModDrawRoutine = kModDrawModel;
   kModResetView();
+  kModRegionSetClear(&kModRegions);
+  kModDIPointInPolygonInit(nullptr, 0);
   kwSetModelOps(&kModelOps);
+  kModInstallSceneHooks();
   return 0;
 }
 
