@@ -55,3 +55,7 @@ bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
 
 // Frees a cycle record and its frames; null is ignored.
 void kModFreeCycleRecord(CycleTexture* cycle);
+
+// The painting of kModWriteTexture into the material a hit names: the
+// selected decal at the last hit's coordinates; every refusal is silent.
+void kModPaintDecal(Material* material);
