@@ -100,11 +100,7 @@ bool rectOf(const PlatDDSurface* s, const PlatDDRect* r, PlatDDRect* out) {
 void show(PlatDDSurface* primary) {
   ++g_presents;
   if (platBackend() != PlatBackend::Sdl) return;
-  SDL_Window* window = platSdlWindow();
-  if (!window) return;
-  // The window's renderer lasts as long as the window (SDL frees it with it).
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+  SDL_Renderer* renderer = platSdlRenderer();
   if (!renderer) return;
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer, &lw, &lh);

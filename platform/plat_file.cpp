@@ -151,6 +151,36 @@ std::string platTempDir() {
   return dir;
 }
 
+std::string platWorkingDir() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) return buffer.data();
+    if (errno != ERANGE) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int platSetWorkingDir(const char* path) {
+  if (!path) return -1;
+  return ::chdir(platResolvePath(path).c_str()) == 0 ? 0 : -1;
+}
+
+std::string platProgramDir() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < buffer.size()) {
+      std::string path(buffer.data(), static_cast<size_t>(n));
+      size_t slash = path.rfind('/');
+      return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+unsigned platUserId() { return static_cast<unsigned>(::getuid()); }
+
 int platFileModTime(const char* path, int64_t* seconds) {
   if (!path || !seconds) return 0;
   struct stat st;

@@ -30,6 +30,15 @@ int platFileSync(FILE* file);
 int platRename(const char* from, const char* to);
 // The temporary directory, ending in a separator.
 std::string platTempDir();
+// The working directory, absolute; empty when it cannot be had.
+std::string platWorkingDir();
+// Makes `path` the working directory; 0 on success, -1 on failure.
+int platSetWorkingDir(const char* path);
+// The directory that holds the running program, absolute; empty when unknown.
+std::string platProgramDir();
+// The user's number: names in the shared temporary directory carry it, so
+// one user's files never stand in another's way.
+unsigned platUserId();
 // Modification time of a regular file, in seconds since 1970; 1, or 0 (and
 // *seconds untouched) when the path names no regular file.
 int platFileModTime(const char* path, int64_t* seconds);

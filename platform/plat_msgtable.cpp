@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -230,7 +231,10 @@ PlatMsgTable* platMsgTableLoad(const char* file_name) {
   if (!file_name) return nullptr;
   FILE* f = platFopen(file_name, "rb");
   if (!f) {
-    std::fprintf(stderr, "%s: cannot open the message table\n", file_name);
+    // Names are relative to the working directory: say which one it was.
+    std::error_code ignored;
+    std::string dir = std::filesystem::absolute(platResolvePath(file_name), ignored).parent_path().string();
+    std::fprintf(stderr, "%s: cannot open the message table (looked in %s)\n", file_name, dir.c_str());
     return nullptr;
   }
   std::vector<uint8_t> bytes;

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,4 +55,21 @@ void platRestoreStream(FILE* stream) {
   ::close(it->second);
   g_saved.erase(it);
   std::clearerr(stream);
+}
+
+void platEchoToTerminal(const char* text) {
+  if (!text) return;
+  std::lock_guard<std::mutex> lock(g_lock);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+  auto it = g_saved.find(fileno(stderr));
+  if (it == g_saved.end()) return;
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = ::write(it->second, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed terminal loses the echo, not the log
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
 }

@@ -9,3 +9,7 @@ int platRedirectStream(FILE* stream, const char* path);
 // Flushes the stream and points it back at what it had before the first
 // redirection; nothing when it was never redirected.
 void platRestoreStream(FILE* stream);
+// Writes text to standard error and, while standard error is redirected to a
+// log, to what it had before (the terminal) as well: for what the user must
+// see although the program logs.
+void platEchoToTerminal(const char* text);

@@ -3,7 +3,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cerrno>  // program_invocation_short_name
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "platform/plat_sdl.h"
+#include "platform/plat_stream.h"
 #include "platform/plat_time.h"
 
 struct PlatWindow {
@@ -21,6 +25,12 @@ struct PlatWindow {
   int width = 0;
   int height = 0;
   SDL_Window* sdl = nullptr;
+  // What the layer draws the window with; freed before the window.
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  Uint32 texture_format = 0;
+  int texture_width = 0;
+  int texture_height = 0;
 };
 
 namespace {
@@ -32,27 +42,110 @@ struct Layer {
   std::deque<PlatMessage> queue;
   bool quit_after = false;
   uint64_t quit_deadline = 0;  // platTimeMicros when the close is due
+  // Why no window can be opened: no display, or one that does not answer.
+  // Empty when the backend chosen is the one asked for.
+  std::string display_error;
 };
 
 std::recursive_mutex g_lock;  // the queue is also fed from other threads (posts)
 std::condition_variable_any g_posted;
 Layer g_layer;
 
+constexpr const char* kHowHeadless = "; set KELVO_PLATFORM=headless to run without a window";
+
+std::string envText(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// SDL's stand-ins for a display draw nowhere: a window on them would wait
+// for ever unseen, so they count only when the user names them.
+bool virtualDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+// Opens SDL's video on `driver` (null: SDL's own choice); the reason when
+// it cannot.
+std::string openVideo(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SDL_GetError();
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  if (virtualDriver(chosen) && envText("SDL_VIDEODRIVER") != chosen) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return std::string("only SDL's ") + chosen + " driver answered";
+  }
+  return "";
+}
+
 void start() {
   if (g_layer.started) return;
   g_layer.started = true;
   g_layer.backend = PlatBackend::Headless;
-  const char* choice = std::getenv("KELVO_PLATFORM");
-  bool want_headless = choice && std::strcmp(choice, "headless") == 0;
-  bool have_display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!want_headless && (have_display || (choice && std::strcmp(choice, "sdl") == 0))) {
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
-      g_layer.backend = PlatBackend::Sdl;
-    } else {
-      std::fprintf(stderr, "platform: no display (%s), running headless\n", SDL_GetError());
-    }
+  g_layer.display_error.clear();
+  std::string choice = envText("KELVO_PLATFORM");
+  if (choice == "headless") return;
+  if (!choice.empty() && choice != "sdl") {
+    g_layer.display_error = "KELVO_PLATFORM=" + choice + " is not a backend (headless or sdl)";
+    return;
   }
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  std::string x11 = envText("DISPLAY"), wayland = envText("WAYLAND_DISPLAY"), tried;
+  auto attempt = [&](const char* driver, const std::string& what) {
+    std::string why = openVideo(driver);
+    if (why.empty()) return true;
+    tried += (tried.empty() ? "" : "; ") + what + ": " + why;
+    return false;
+  };
+  bool opened = false;
+  if (!envText("SDL_VIDEODRIVER").empty()) {
+    opened = attempt(nullptr, "SDL_VIDEODRIVER=" + envText("SDL_VIDEODRIVER"));
+  } else {
+    if (!x11.empty()) opened = attempt("x11", "DISPLAY=" + x11);
+    if (!opened && !wayland.empty()) opened = attempt("wayland", "WAYLAND_DISPLAY=" + wayland);
+    // Asked for a window without either: whatever SDL finds (a console's KMS).
+    if (!opened && x11.empty() && wayland.empty() && choice == "sdl")
+      opened = attempt(nullptr, "any SDL video driver");
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  if (opened) {
+    g_layer.backend = PlatBackend::Sdl;
+    return;
+  }
+  SDL_Quit();
+  if (tried.empty())
+    g_layer.display_error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+  else
+    g_layer.display_error = "cannot open a window (tried " + tried + ")";
+}
+
+// The one line on the terminal for a window that cannot be opened.
+void reportNoWindow(const std::string& why, const char* advice) {
+  std::string line = std::string(program_invocation_short_name) + ": " + why + advice + "\n";
+  platEchoToTerminal(line.c_str());
+}
+
+// KELVO_QUIT_AFTER_MS: 1 and the milliseconds; 0 when unset; -1 when it is
+// not a whole number of 0 or more.
+int quitAfterMs(uint64_t* ms) {
+  const char* v = std::getenv("KELVO_QUIT_AFTER_MS");
+  if (!v) return 0;
+  if (!*v) return -1;
+  // Longer than any run, and still a deadline the microsecond clock can hold.
+  constexpr uint64_t kNever = UINT64_MAX / 4000;
+  uint64_t n = 0;
+  for (const char* c = v; *c; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    n = n >= kNever ? kNever : std::min(kNever, n * 10 + static_cast<uint64_t>(*c - '0'));
+  }
+  *ms = n;
+  return 1;
+}
+
+void freeDrawing(PlatWindow* w) {
+  if (w->texture) SDL_DestroyTexture(w->texture);
+  if (w->renderer) SDL_DestroyRenderer(w->renderer);
+  w->texture = nullptr;
+  w->renderer = nullptr;
 }
 
 PlatMessage makeMessage(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam) {
@@ -156,6 +249,17 @@ PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndPr
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   start();
   if (g_layer.main) return nullptr;  // one main window per run
+  if (!g_layer.display_error.empty()) {
+    reportNoWindow(g_layer.display_error, kHowHeadless);
+    return nullptr;
+  }
+  uint64_t quit_ms = 0;
+  int quit = quitAfterMs(&quit_ms);
+  if (quit < 0) {
+    reportNoWindow("KELVO_QUIT_AFTER_MS=" + envText("KELVO_QUIT_AFTER_MS") + " is not a whole number of milliseconds",
+                   " (0 or more)");
+    return nullptr;
+  }
   auto* w = new PlatWindow;
   w->proc = proc;
   w->user = user;
@@ -166,26 +270,23 @@ PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndPr
     w->sdl = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_SHOWN);
     if (!w->sdl) {
-      std::fprintf(stderr, "platform: cannot create window: %s\n", SDL_GetError());
+      reportNoWindow(std::string("cannot create the window (") + SDL_GetError() + ")", kHowHeadless);
       delete w;
       return nullptr;
     }
   }
   g_layer.main = w;
   if (proc && proc(w, PLAT_WM_CREATE, 0, 0) < 0) {
+    freeDrawing(w);
     if (w->sdl) SDL_DestroyWindow(w->sdl);
     g_layer.main = nullptr;
     delete w;
     return nullptr;
   }
   if (g_layer.backend == PlatBackend::Headless) post(w, PLAT_WM_ACTIVATE, 1, 0);
-  if (const char* after = std::getenv("KELVO_QUIT_AFTER_MS")) {
-    char* end = nullptr;
-    long ms = std::strtol(after, &end, 10);
-    if (end != after && ms >= 0) {
-      g_layer.quit_after = true;
-      g_layer.quit_deadline = platTimeMicros() + static_cast<uint64_t>(ms) * 1000;
-    }
+  if (quit > 0) {
+    g_layer.quit_after = true;
+    g_layer.quit_deadline = platTimeMicros() + quit_ms * 1000;
   }
   return w;
 }
@@ -198,6 +299,7 @@ void platWindowDestroy(PlatWindow* window) {
     if (it->window == window) it = g_layer.queue.erase(it);
     else ++it;
   }
+  freeDrawing(window);
   if (window->sdl) SDL_DestroyWindow(window->sdl);
   if (g_layer.main == window) {
     g_layer.main = nullptr;
@@ -237,6 +339,29 @@ PlatWindow* platMainWindow() {
 SDL_Window* platSdlWindow() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   return g_layer.main ? g_layer.main->sdl : nullptr;
+}
+
+SDL_Renderer* platSdlRenderer() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  PlatWindow* w = g_layer.main;
+  if (!w || !w->sdl) return nullptr;
+  if (!w->renderer) w->renderer = SDL_CreateRenderer(w->sdl, -1, 0);
+  return w->renderer;
+}
+
+SDL_Texture* platSdlTexture(Uint32 format, int width, int height) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  PlatWindow* w = g_layer.main;
+  SDL_Renderer* renderer = platSdlRenderer();
+  if (!renderer) return nullptr;
+  if (w->texture && w->texture_format == format && w->texture_width == width && w->texture_height == height)
+    return w->texture;
+  if (w->texture) SDL_DestroyTexture(w->texture);
+  w->texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+  w->texture_format = format;
+  w->texture_width = width;
+  w->texture_height = height;
+  return w->texture;
 }
 
 int platPeekMessage(PlatMessage* out, bool remove) {

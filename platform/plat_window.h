@@ -1,8 +1,13 @@
 // The main window and its message queue: the part of Win32 that the run loop,
 // the frame window and the input layer stand on. One backend at a time: SDL2
-// with a real window, or headless (no display, or KELVO_PLATFORM=headless).
-// KELVO_QUIT_AFTER_MS=N posts PLAT_WM_CLOSE to the main window N ms after it
-// opens, so a whole run can be driven without a person.
+// with a real window on the display (X11 through DISPLAY, Wayland through
+// WAYLAND_DISPLAY), or headless when KELVO_PLATFORM=headless asks for it.
+// Without a display that answers, the main window is not created: one line
+// on the terminal says what was tried and how to run headless. SDL's
+// offscreen and dummy drivers count only when SDL_VIDEODRIVER names them.
+// KELVO_QUIT_AFTER_MS=N (a whole number of 0 or more; anything else refuses
+// the window) posts PLAT_WM_CLOSE to the main window N ms after it opens, so
+// a whole run can be driven without a person.
 #pragma once
 #include <cstdint>
 
@@ -40,14 +45,16 @@ struct PlatMessage {
 
 using PlatWndProc = int64_t (*)(PlatWindow* window, uint32_t message, int64_t wparam, int64_t lparam);
 
-// Which backend the layer runs on; chosen once, on first use.
+// Which backend the layer runs on; chosen once, on first use. Headless also
+// when no display could be opened (nothing is drawn, no window is made).
 enum class PlatBackend { Headless, Sdl };
 PlatBackend platBackend();
 // Tears the backend down (tests call it between cases); the next call starts it again.
 void platShutdown();
 
 // Creates the (one) main window; the handler receives PLAT_WM_CREATE before
-// this returns, then PLAT_WM_ACTIVATE(1) is posted. Null when the create fails.
+// this returns, then PLAT_WM_ACTIVATE(1) is posted. Null when the create fails
+// (no display, a bad KELVO_QUIT_AFTER_MS: said on the terminal).
 PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndProc proc, void* user);
 // Sends PLAT_WM_DESTROY and frees the window; its queued messages are dropped.
 void platWindowDestroy(PlatWindow* window);

@@ -13,6 +13,10 @@ class TestTempDir {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("kelvo_") + (info ? info->test_suite_name() : "test") + "_" +
                        (info ? info->name() : "") + "_" + std::to_string(::getpid());
+    // Parameterised tests are named "Prefix/Suite" and "Name/0": one
+    // directory, not a tree whose upper levels would stay behind.
+    for (char& c : name)
+      if (c == '/') c = '_';
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);

@@ -6,6 +6,7 @@
 #include "app/CQGameApp.h"
 #include "platform/plat_file.h"
 #include "platform/plat_paint.h"
+#include "qError/qError.h"
 #include "qInput/qInput.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlLog.h"
@@ -80,6 +81,8 @@ CQGameFrame::~CQGameFrame() {
 int CQGameFrame::OnCreate() {
   if (PlatFrameWnd::OnCreate() < 0) return -1;
   splash = qAppLoadBitmap(kQAppSplashPath);
+  if (splash.empty())
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "No splash bitmap %s in %s", kQAppSplashPath, platWorkingDir().c_str());
   qInMouseShutdown();  // no mouse device may survive from before the window
   return 0;
 }

@@ -1,4 +1,5 @@
-// Error entry: silent by default, optionally echoed to standard error.
+// Error entry: silent by default; with KELVO_ERRORS=1 each report goes to
+// standard error (the log) and to the terminal.
 #include "qError/qError.h"
 
 #include <atomic>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/plat_stream.h"
+
 char qErrBuffer[QERR_BUFFER_SIZE];
 
 namespace {
@@ -14,12 +17,10 @@ std::atomic<int> g_reports{0};
 PlatWindow* g_window = nullptr;
 int g_flag = 0;
 
+// Read at each report: reports are rare, and a test may switch it.
 bool verbose() {
-  static const bool on = [] {
-    const char* v = std::getenv("KELVO_ERRORS");
-    return v && std::strcmp(v, "1") == 0;
-  }();
-  return on;
+  const char* v = std::getenv("KELVO_ERRORS");
+  return v && std::strcmp(v, "1") == 0;
 }
 }  // namespace
 
@@ -31,7 +32,11 @@ void qErrReport(int class_word, const char* source_file, int line, const char* f
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  std::fprintf(stderr, "qErr 0x%03x %s:%d: %s\n", class_word, source_file ? source_file : "?", line, text);
+  char report[640];
+  std::snprintf(report, sizeof report, "qErr 0x%03x %s:%d: %s\n", class_word, source_file ? source_file : "?", line,
+                text);
+  // The log has it, and so does the terminal the switch was set on.
+  platEchoToTerminal(report);
 }
 
 void qErrReportBuffer(int class_word) {

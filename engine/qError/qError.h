@@ -22,5 +22,6 @@ struct PlatWindow;
 int qErrInit(PlatWindow* window, int flag, const char* error_file);
 
 // Diagnostics are silent unless KELVO_ERRORS=1, when each report is written
-// to standard error as "qErr 0x%03x file:line: text". Tests may count them.
+// as "qErr 0x%03x file:line: text" to standard error and, while that is the
+// error log, to the terminal too. Tests may count them.
 int qErrReportCount();

@@ -44,13 +44,6 @@ bool near(const WeilerPoint& p, const WeilerPoint& q) {
   return std::fabs(p.a - q.a) <= kSnap && std::fabs(p.b - q.b) <= kSnap;
 }
 
-double signedArea(const WeilerPoint* p, int n) {
-  double s = 0;
-  for (int i = 0, j = n - 1; i < n; j = i++)
-    s += static_cast<double>(p[j].a) * p[i].b - static_cast<double>(p[i].a) * p[j].b;
-  return s / 2;
-}
-
 void box(const std::vector<WeilerPoint>& p, float out[4]) {
   out[0] = out[2] = p[0].a;
   out[1] = out[3] = p[0].b;
@@ -109,6 +102,13 @@ struct WeilerRegion {
   bool contact = false;
 };
 
+double weilerSignedArea(const WeilerPoint* p, int n) {
+  double s = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++)
+    s += static_cast<double>(p[j].a) * p[i].b - static_cast<double>(p[i].a) * p[j].b;
+  return s / 2;
+}
+
 int weilerPointInPolygon(float pa, float pb, const WeilerPoint* poly, int n) {
   if (!poly || n <= 0) return -1;
   auto sign = [](float d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); };
@@ -161,7 +161,7 @@ WeilerRegion* weiler_init(const WeilerPoint* points, int count, int orientation)
   }
   for (const WeilerPoint& p : r->region)
     if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.h)) r->region.clear();
-  if (r->region.size() >= 3) r->region_area = signedArea(r->region.data(), static_cast<int>(r->region.size()));
+  if (r->region.size() >= 3) r->region_area = weilerSignedArea(r->region.data(), static_cast<int>(r->region.size()));
   if (r->region.size() < 3 || std::fabs(r->region_area) < kMinArea) {
     WEILER_FAIL("weiler_init call to weilerInit failed.");
     delete r;
@@ -314,7 +314,7 @@ void sides(const WeilerRegion* r, const GraphEdge& e, int dir, const std::vector
 // the face on its left and turns, at a vertex shared by several, to the first
 // edge clockwise from the one it came along. 0 when a walk dead-ends.
 int walkFaces(WeilerRegion* r, int set, WeilerResult* result, int table, bool reverse, int* found) {
-  const double subject_area = signedArea(r->subject.data(), static_cast<int>(r->subject.size()));
+  const double subject_area = weilerSignedArea(r->subject.data(), static_cast<int>(r->subject.size()));
   r->directed.clear();
   r->out.assign(r->verts.size(), {});
   for (const GraphEdge& e : r->edges) {
@@ -364,7 +364,7 @@ int walkFaces(WeilerRegion* r, int set, WeilerResult* result, int table, bool re
       if (static_cast<size_t>(best) == start) break;
       cur = static_cast<size_t>(best);
     }
-    if (std::fabs(signedArea(ring.data(), static_cast<int>(ring.size()))) < kMinArea) continue;
+    if (std::fabs(weilerSignedArea(ring.data(), static_cast<int>(ring.size()))) < kMinArea) continue;
     ++*found;
     if (result) outputContour(result, table, ring.data(), static_cast<int>(ring.size()), reverse);
   }
@@ -412,7 +412,7 @@ void bridgedContour(WeilerRegion* r, WeilerResult* result) {
     ri = moved;
   }
   // The hole must run against the outline, whatever the two orientations.
-  const bool same = (signedArea(s.data(), m) > 0) == (r->region_area > 0);
+  const bool same = (weilerSignedArea(s.data(), m) > 0) == (r->region_area > 0);
   result->table[1].push_back({m + n + 2, static_cast<int32_t>(result->points.size())});
   for (int k = 0; k <= m; ++k) result->points.push_back(s[static_cast<size_t>((si + k) % m)]);
   for (int k = 0; k <= n; ++k)
@@ -465,11 +465,10 @@ int32_t weiler_clip(WeilerRegion* r, int mode, const WeilerPoint* subject, int c
 
   dropNear(r->subject, kSnap);
   const int m = static_cast<int>(r->subject.size()), n = static_cast<int>(r->region.size());
-  if (m < 3 || std::fabs(signedArea(r->subject.data(), m)) < kMinArea) {
-    std::fprintf(stderr, "%s %d: Degenerate subject polygon passed to Weiler Clip.\n", __FILE__, __LINE__);
-    return WEILER_ERROR;
-  }
-  const bool subject_ccw = signedArea(r->subject.data(), m) > 0;
+  // A sliver or a polygon of near-duplicate points covers nothing to cut: the
+  // caller keeps it as it is rather than failing a whole patch over it.
+  if (m < 3 || std::fabs(weilerSignedArea(r->subject.data(), m)) < kMinArea) return WEILER_DISJOINT;
+  const bool subject_ccw = weilerSignedArea(r->subject.data(), m) > 0;
 
   int candidate = 0;
   bool same = false;

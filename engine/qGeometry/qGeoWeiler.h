@@ -38,7 +38,8 @@ struct WeilerRegion;
 
 // Null for null, empty or degenerate (fewer than three distinct points, no area) outlines.
 WeilerRegion* weiler_init(const WeilerPoint* points, int count, int orientation);
-// Every failure leaves the result empty and the region usable.
+// Every failure leaves the result empty and the region usable. A subject of
+// no area (a sliver, fewer than three distinct points) is disjoint.
 int32_t weiler_clip(WeilerRegion* region, int mode, const WeilerPoint* subject, int count, WeilerResult* result);
 void weiler_free(WeilerRegion* region);
 void weiler_free_result(WeilerResult* result);
@@ -47,3 +48,5 @@ int weiler_region_points(const WeilerRegion* region, const WeilerPoint** points)
 
 // 1 inside, -1 outside, 0 on the boundary; only a and b are read.
 int weilerPointInPolygon(float a, float b, const WeilerPoint* poly, int n);
+// Positive for a contour turning anticlockwise in (a, b), in double precision.
+double weilerSignedArea(const WeilerPoint* points, int n);

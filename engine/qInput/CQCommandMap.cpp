@@ -112,14 +112,14 @@ const char* const* keyNames() {
 
 // ---- CQCommandMap ----
 
-uint32_t CQCommandMap::GetBinding(int command) const {
+QInBinding CQCommandMap::GetBinding(int command) const {
   if (!ValidCommand(command)) return 0;
   const uint8_t* p = bindings + 4 * command;
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-void CQCommandMap::SetBinding(int command, uint32_t word) {
+void CQCommandMap::SetBinding(int command, QInBinding word) {
   if (!ValidCommand(command)) return;
   uint8_t* p = bindings + 4 * command;
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(word >> (8 * i));

@@ -6,6 +6,11 @@
 
 #include "qInput/qInput.h"
 
+// One command's bindings in one word: key1 in bits 0-10 and key2 in 11-21
+// (scan code + 0x100 Alt, 0x200 Ctrl, 0x400 Shift), the joystick button in
+// 22-25, the mouse button in 26-27; 0 is none, bits 28-31 stay 0.
+using QInBinding = uint32_t;
+
 // Fields of a binding word.
 enum : uint32_t {
   QIN_BIND_KEY1_SHIFT = 0, QIN_BIND_KEY_MASK = 0x7FF,
@@ -32,8 +37,8 @@ class CQCommandMap {
   int32_t mouse_to_command[4] = {};
 
   // 0 for a command outside 1..count-1.
-  uint32_t GetBinding(int command) const;
-  void SetBinding(int command, uint32_t word);
+  QInBinding GetBinding(int command) const;
+  void SetBinding(int command, QInBinding word);
   int GetField(Field field, int command) const;
   // Binds code to command, taking it from the command that had it; a code
   // of 0 unbinds the command, a command of 0 unbinds the code.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/plat_file.h"
+#include "qClass/kwNode.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlPath.h"
@@ -479,6 +480,13 @@ void CQInterp::PrintVariable(const QInterpVariable* v) {
       Printf("%s = (char*)\"%s\"\n", v->name.c_str(), static_cast<const char*>(v->address));
       break;
   }
+}
+
+void CQInterp::PrintTree(const Node* node, int indent) {
+  if (!node) return;
+  Printf("%*s%s", indent, " ", node->desc);
+  // Linking refuses cycles, so the walk ends.
+  for (int i = 0; i < node->child_count; ++i) PrintTree(node->children[i], indent + 2);
 }
 
 void CQInterp::VPrint(const char* format, va_list args) {

@@ -99,6 +99,9 @@ class CQInterp {
   void RegisterVariable(const char* name, int32_t type, void* address);
   QInterpVariable* FindVariable(const char* name);
   void PrintVariable(const QInterpVariable* variable);
+  // The node's name after indent blanks, then each child's, two further in;
+  // through Printf.
+  void PrintTree(const Node* node, int indent);
 
   void CountMiss() { ++miss_count; }
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -9,6 +9,19 @@
 
 Vec3 qMthLastDifference = {0.0f, 0.0f, 0.0f};
 
+namespace {
+
+// Sums of products are formed in double and only the result is stored as a
+// float: squares of large or tiny components would overflow or vanish in
+// single precision, though the length itself is a float.
+double dotWide(const Vec3& a, const Vec3& b) {
+  return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+}
+
+double lengthWide(double x, double y) { return std::sqrt(x * x + y * y); }
+
+}  // namespace
+
 float qMthFastSqrt(float x) {
   return std::bit_cast<float>((std::bit_cast<uint32_t>(x) >> 1) + 0x1FC00000u);
 }
@@ -24,31 +37,35 @@ float qMthAsin(float x) { return std::asin(std::clamp(x, -1.0f, 1.0f)); }
 float qMthAcos(float x) { return std::acos(std::clamp(x, -1.0f, 1.0f)); }
 
 float qMthNormalize(Vec3* v) {
-  float len = std::sqrt(_qMthDot(*v, *v));
-  if (len != 0.0f) {
-    float k = 1.0f / len;
-    v->x *= k;
-    v->y *= k;
-    v->z *= k;
+  double len = std::sqrt(dotWide(*v, *v));
+  if (len != 0.0) {
+    v->x = static_cast<float>(v->x / len);
+    v->y = static_cast<float>(v->y / len);
+    v->z = static_cast<float>(v->z / len);
   }
-  return len;
+  return static_cast<float>(len);
 }
 
 float qMthDistanceSquared(const Vec3* a, const Vec3* b) {
   qMthLastDifference = {a->x - b->x, a->y - b->y, a->z - b->z};
-  return _qMthDot(qMthLastDifference, qMthLastDifference);
+  return static_cast<float>(dotWide(qMthLastDifference, qMthLastDifference));
 }
 
-float qMthDistance(const Vec3* a, const Vec3* b) { return std::sqrt(qMthDistanceSquared(a, b)); }
+float qMthDistance(const Vec3* a, const Vec3* b) {
+  qMthDistanceSquared(a, b);
+  return static_cast<float>(std::sqrt(dotWide(qMthLastDifference, qMthLastDifference)));
+}
 
 float qMthDistanceSquaredXZ(const Vec3* a, const Vec3* b) {
   qMthLastDifference.x = a->x - b->x;
   qMthLastDifference.z = a->z - b->z;
-  return qMthLastDifference.x * qMthLastDifference.x + qMthLastDifference.z * qMthLastDifference.z;
+  double x = qMthLastDifference.x, z = qMthLastDifference.z;
+  return static_cast<float>(x * x + z * z);
 }
 
 float qMthDistanceXZ(const Vec3* a, const Vec3* b) {
-  return std::sqrt(qMthDistanceSquaredXZ(a, b));
+  qMthDistanceSquaredXZ(a, b);
+  return static_cast<float>(lengthWide(qMthLastDifference.x, qMthLastDifference.z));
 }
 
 void qMthAddScaled(const Vec3* a, const Vec3* b, float k, Vec3* out) {
@@ -65,11 +82,10 @@ void qMthDivideScalar(const Vec3* v, Vec3* out, float k) {
 }
 
 void qMthNormalize2D(float xy[2]) {
-  float len = std::sqrt(xy[0] * xy[0] + xy[1] * xy[1]);
-  if (len != 0.0f) {
-    float k = 1.0f / len;
-    xy[0] *= k;
-    xy[1] *= k;
+  double len = lengthWide(xy[0], xy[1]);
+  if (len != 0.0) {
+    xy[0] = static_cast<float>(xy[0] / len);
+    xy[1] = static_cast<float>(xy[1] / len);
   }
 }
 
@@ -81,7 +97,7 @@ void qMthNormalizeXZ(const Vec3* v, Vec3* out) {
 }
 
 void qMthReflect(const Vec3* n, const Vec3* v, Vec3* out) {
-  float k = -2.0f * _qMthDot(*n, *v);
+  float k = static_cast<float>(-2.0 * dotWide(*n, *v));
   qMthAddScaled(v, n, k, out);
 }
 
@@ -105,7 +121,8 @@ void qMthPerpendicular2D(const Vec3* v, Vec3* out) {
     *out = {1.0f, 0.0f, 0.0f};
     return;
   }
-  float k = 1.0f / qMthFastSqrt(v->x * v->x + v->y * v->y);
+  double x = v->x, y = v->y;
+  float k = 1.0f / qMthFastSqrt(static_cast<float>(x * x + y * y));
   *out = {v->y * k, -v->x * k, 0.0f};
 }
 
@@ -123,7 +140,7 @@ void qMthSlerpDirection(const Vec3* a, const Vec3* b, float t, Vec3* out) {
     *out = *b;
     return;
   }
-  float c = _qMthDot(*a, *b);
+  float c = static_cast<float>(dotWide(*a, *b));
   if (c > 0.96f) {
     *out = Blend(*a, 1.0f - t, *b, t);
   } else if (c >= -0.96f) {
@@ -153,8 +170,8 @@ void qMthTriangleNormal(const Vec3* a, const Vec3* b, const Vec3* c, Vec3* out) 
 }
 
 float qMthPitchTo(const Vec3* a, const Vec3* b) {
-  float dx = b->x - a->x, dz = b->z - a->z;
-  return std::atan2(b->y - a->y, std::sqrt(dx * dx + dz * dz));
+  float ground = static_cast<float>(lengthWide(b->x - a->x, b->z - a->z));
+  return std::atan2(b->y - a->y, ground);
 }
 
 void qMthAnglesTo(const Vec3* a, const Vec3* b, Angles* out) {
@@ -175,13 +192,13 @@ void qMthForwardVectorXZ(Vec3* out, float heading) {
 
 int qMthIntersectRaySphere(const Vec3* p1, const Vec3* p2, float r, const Vec3* c, Vec3* out) {
   Vec3 d = {p1->x - p2->x, p1->y - p2->y, p1->z - p2->z};
-  float A = _qMthDot(d, d);
+  float A = static_cast<float>(dotWide(d, d));
   if (A == 0.0f) return 0;
-  float C = _qMthDot(*c, *c) - r * r;
-  float B = _qMthDot(d, *c);
+  float C = static_cast<float>(dotWide(*c, *c) - static_cast<double>(r) * r);
+  float B = static_cast<float>(dotWide(d, *c));
   float h;
   if (C != 0.0f) {
-    float D = B * B - A * C;
+    float D = static_cast<float>(static_cast<double>(B) * B - static_cast<double>(A) * C);
     if (D < 0.0f) return 0;
     float s = qMthFastSqrt(D);
     float l = C >= 0.0f ? B : -B;

@@ -14,10 +14,13 @@ namespace {
 bool g_err_open = false;
 bool g_out_open = false;
 
-bool openLog(FILE* stream, const char* name, const char* suffix, const char* fallback) {
+// The fallback in the temporary directory is "kelvo-UID.err" or ".out": the
+// directory is shared, and another user's log there cannot be opened.
+bool openLog(FILE* stream, const char* name, const char* suffix) {
   std::string path = std::string(name) + suffix;
   if (platRedirectStream(stream, path.c_str()) != 0) {
     std::string temp = platTempDir();
+    std::string fallback = "kelvo-" + std::to_string(platUserId()) + suffix;
     if (temp.empty() || platRedirectStream(stream, (temp + fallback).c_str()) != 0) return false;
   }
   std::fputs("File started\n---\n", stream);
@@ -30,8 +33,8 @@ bool openLog(FILE* stream, const char* name, const char* suffix, const char* fal
 void qUtlOpenLogs(const char* name) {
   qutl_main_window = nullptr;
   if (!name) return;
-  g_err_open = openLog(stderr, name, ".err", "kelvo.err") || g_err_open;
-  g_out_open = openLog(stdout, name, ".out", "kelvo.out") || g_out_open;
+  g_err_open = openLog(stderr, name, ".err") || g_err_open;
+  g_out_open = openLog(stdout, name, ".out") || g_out_open;
 }
 
 void qUtlCloseLogs() {

@@ -3,9 +3,9 @@
 #pragma once
 
 // Clears the main-window handle; with a name, redirects standard error, then
-// standard output. A file that cannot be opened is tried as "kelvo.err" or
-// "kelvo.out" in the temporary directory; when that fails too the stream
-// keeps its target.
+// standard output. A file that cannot be opened is tried as "kelvo-UID.err"
+// or "kelvo-UID.out" (UID the user's number) in the temporary directory; when
+// that fails too the stream keeps its target.
 void qUtlOpenLogs(const char* name);
 // Closes the output log, then the error log; the streams return to what they
 // were before the logs opened.

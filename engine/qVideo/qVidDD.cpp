@@ -36,7 +36,11 @@ int32_t createOffscreen(int width, int height, PlatDDPlacement placement, PlatDD
   return platDDCreateSurface(S.ddraw, desc, out);
 }
 
-int readPixelFormat() {
+}  // namespace
+
+// ---- The steps of a mode change ----
+
+int qVidReadPixelFormat() {
   PlatDDPixelFormat f;
   int32_t r = platDDSurfaceGetPixelFormat(S.primary.surface, &f);
   if (r != DD_OK) return reportFail(r, __LINE__);
@@ -52,7 +56,7 @@ int readPixelFormat() {
   return 0;
 }
 
-int createSurfaces() {
+int qVidCreateSurfaces() {
   int32_t r;
   PlatDDSurfaceDesc primary;
   primary.flags = PLAT_DDSD_PRIMARY;
@@ -89,13 +93,13 @@ int createSurfaces() {
     if ((r = createOffscreen(S.primary.width, S.primary.height, bufferPlacement(), &S.render.surface)) != DD_OK)
       return reportFail(r, __LINE__);
   }
-  if (int f = readPixelFormat()) return f;
+  if (int f = qVidReadPixelFormat()) return f;
   if ((r = platDDSurfaceSetClipWindow(S.primary.surface, S.window)) != DD_OK) return reportFail(r, __LINE__);
   S.clipper = 1;
   return 0;
 }
 
-int restoreSurfaces() {
+int qVidRestoreSurfaces() {
   for (QVidBuffer* b : {&S.primary, &S.back, &S.render}) {
     if (!b->surface) continue;
     int32_t r = platDDSurfaceRestore(b->surface);
@@ -104,13 +108,15 @@ int restoreSurfaces() {
   return 0;
 }
 
-int refreshBuffers() {
+int qVidRefreshBuffers() {
   for (QVidBuffer* b : {&S.render, &S.back, &S.primary}) {
     if (qVidBufferLock(b) != 0) return 1;
     if (qVidBufferUnlock(b) != 0) return 1;
   }
   return 0;
 }
+
+namespace {
 
 void releaseBuffer(QVidBuffer& b) {
   if (!b.surface) return;
@@ -140,8 +146,9 @@ int fillWithRetry(PlatDDSurface* surface, const QVidRect* rect, uint32_t value, 
   return r == DD_OK ? 0 : reportFail(r, __LINE__);
 }
 
-// Creates an image's own surface and moves its pixels into it.
-PlatDDSurface* createImageSurface(QImgImage* image, PlatDDPlacement placement) {
+}  // namespace
+
+PlatDDSurface* qVidCreateImageSurface(QImgImage* image, PlatDDPlacement placement) {
   if (!image || image->mask || !image->pixels || image->width <= 0 || image->height <= 0 || !S.ddraw ||
       image->palette_size != 0 || !(image->flags & QIMG_FLAG_16BIT))
     return nullptr;
@@ -166,6 +173,8 @@ PlatDDSurface* createImageSurface(QImgImage* image, PlatDDPlacement placement) {
   qVidSurfaceUnlock(surface);
   return surface;
 }
+
+namespace {
 
 // Clips one axis of a blit to 0..limit, moving the source edges with the
 // destination's; false when nothing is left to draw.
@@ -284,22 +293,23 @@ int qVidCloseDD() {
   return 0;
 }
 
-int qVidSetModeDD(int) {
-  if (!S.ddraw) return 1;
+int qVidSetCooperativeDD() {
   // Windowed mode stays a window: exclusive control of the screen only in full screen.
   uint32_t level = PLAT_DDSCL_EXCLUSIVE | (S.full_screen ? PLAT_DDSCL_FULLSCREEN : 0);
   int32_t r = platDDSetCooperativeLevel(S.ddraw, S.window, level);
   if (r == DD_OK) r = platDDSetDisplayMode(S.ddraw, S.primary.width, S.primary.height, S.bits_per_pixel);
-  if (r != DD_OK) {
-    reportFail(r, __LINE__);
-    return 1;
-  }
-  if (restoreSurfaces() != 0) return 1;
+  return r == DD_OK ? 0 : reportFail(r, __LINE__);
+}
+
+int qVidSetModeDD(int) {
+  if (!S.ddraw) return 1;
+  if (qVidSetCooperativeDD() != 0) return 1;
+  if (qVidRestoreSurfaces() != 0) return 1;
   qVidReleaseSurfaces();
-  if (createSurfaces() != 0) return 1;
+  if (qVidCreateSurfaces() != 0) return 1;
   if (S.driver_type == 1 && qVidCreateDevice() != 0) return 1;
-  if (restoreSurfaces() != 0) return 1;
-  if (refreshBuffers() != 0) return 1;
+  if (qVidRestoreSurfaces() != 0) return 1;
+  if (qVidRefreshBuffers() != 0) return 1;
   return 0;
 }
 
@@ -404,7 +414,7 @@ int qVidBlitImageDD(QImgImage* image, int key, const QVidRect* src, const QVidRe
   if (!image) return 0;
   if (!image->surface) {
     PlatDDPlacement p = S.current_device && S.current_device->is_agp ? PlatDDPlacement::NonLocal : PlatDDPlacement::System;
-    if (!createImageSurface(image, p)) return 0;
+    if (!qVidCreateImageSurface(image, p)) return 0;
   }
   QVidRect s = src ? *src : QVidRect{0, 0, image->width, image->height};
   int x = dst ? dst->left : 0, y = dst ? dst->top : 0;
@@ -420,8 +430,8 @@ int qVidBlitImageSurface(QImgImage* image, int x, int y, const QVidRect* src) {
 
 PlatDDSurface* qVidImageSurfaceNew(QImgImage* image) {
   QVID_LOCK();
-  if (S.current_device && S.current_device->is_agp) return createImageSurface(image, PlatDDPlacement::NonLocal);
-  if (S.pixel_doubled) return createImageSurface(image, PlatDDPlacement::Video);
+  if (S.current_device && S.current_device->is_agp) return qVidCreateImageSurface(image, PlatDDPlacement::NonLocal);
+  if (S.pixel_doubled) return qVidCreateImageSurface(image, PlatDDPlacement::Video);
   return nullptr;
 }
 

@@ -129,6 +129,13 @@ extern float qVidModelLightingValue;
 std::recursive_mutex& qVidLock();
 #define QVID_LOCK() std::lock_guard<std::recursive_mutex> qvid_guard_(qVidLock())
 
+// Video state (qVidState.cpp).
+// The display devices and their Direct3D drivers into the device list, with
+// progress lines on standard output; 0 when the enumeration itself fails.
+int qVidEnumDevices();
+// The buffer sizes of a mode of the table; other modes change nothing.
+void qVidSetModeSize(int mode);
+
 // DirectDraw driver routines (qVidDD.cpp).
 int qVidOpenDD(int mode);
 int qVidCloseDD();
@@ -140,6 +147,15 @@ int qVidBufferUnlock(QVidBuffer* buffer);
 int qVidClearBufferDD(const QVidRect* rect, QVidBuffer* buffer);
 int qVidClearDepthDD(const QVidRect* rect);
 int qVidCreateDirectDraw();
+// The steps of the set-mode routine, in its order; each 0 or a failure.
+int qVidSetCooperativeDD();  // the game window's cooperation and the display mode
+int qVidRestoreSurfaces();   // primary, back and render, those that exist
+int qVidCreateSurfaces();    // the layout of the mode and driver, clipper included
+int qVidReadPixelFormat();   // the screen format from the primary's masks
+int qVidRefreshBuffers();    // a lock and unlock of each buffer records its memory
+// An image's own surface: its pixels move into it (its own buffer is freed).
+// Null for an image with a mask, without pixels or without a size.
+PlatDDSurface* qVidCreateImageSurface(QImgImage* image, PlatDDPlacement placement);
 void qVidReleaseSurfaces();
 void qVidReleaseDirectDraw();
 int qVidSurfaceLock(PlatDDSurface* surface, struct PlatDDLocked* out);

@@ -144,7 +144,11 @@ bool enumDevice(const uint8_t* guid, const char* name, const char* description, 
   return true;
 }
 
-int enumDevices() {
+QVidDevice* deviceAt(int n) { return n >= 0 && n < S.device_count ? &S.devices[n] : nullptr; }
+
+}  // namespace
+
+int qVidEnumDevices() {
   print("\nENUMERATE GRAPHICS DEVICES...\n");
   EnumContext ctx;
   int32_t r = platDDEnumerate(enumDevice, &ctx);
@@ -155,9 +159,7 @@ int enumDevices() {
   return 1;
 }
 
-QVidDevice* deviceAt(int n) { return n >= 0 && n < S.device_count ? &S.devices[n] : nullptr; }
-
-void setModeSize(int mode) {
+void qVidSetModeSize(int mode) {
   static const struct {
     int screen_w, screen_h, render_w, render_h, doubled;
   } kModes[] = {{640, 400, 320, 200, 1}, {640, 480, 320, 240, 1}, {640, 400, 640, 400, 0},
@@ -171,6 +173,8 @@ void setModeSize(int mode) {
   S.render.height = m.render_h;
   S.bits_per_pixel = 16;
 }
+
+namespace {
 
 // Hands a locked buffer to the renderer, the screen effects and the 2D layer.
 void setTargets(const QVidBuffer& b) {
@@ -290,7 +294,7 @@ int qVidEnumerateAll() {
   S.device_count = 0;
   S.total_driver_count = 0;
   S.current_device = nullptr;
-  int ok = enumDevices();
+  int ok = qVidEnumDevices();
   S.current_device = deviceAt(0);
   S.current_driver = nullptr;
   return ok;
@@ -393,7 +397,7 @@ int qVidClose() {
 int qVidSetMode(int mode) {
   QVID_LOCK();
   if (!S.is_open) return QVID_ERR_NOT_OPEN;
-  setModeSize(mode);
+  qVidSetModeSize(mode);
   return S.ops.set_mode(mode);
 }
 

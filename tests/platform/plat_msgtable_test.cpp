@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,17 @@ TEST_F(MsgTableTest, MissingFileFailsWithOneLineNamingIt) {
   EXPECT_NE(err.find(path), std::string::npos);
   EXPECT_NE(err.find("cannot open"), std::string::npos);
   EXPECT_EQ(err.find('\n'), err.size() - 1);
+
+  // A bare name is looked for in the working directory, which the line names.
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir);
+  std::string bare = std::filesystem::path(path).filename().string();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(platMsgTableLoad(bare.c_str()), nullptr);
+  err = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(here);
+  EXPECT_EQ(err, bare + ": cannot open the message table (looked in " + dir + ")\n");
 }
 
 TEST_F(MsgTableTest, MalformedTablesFailWithOneLineEach) {

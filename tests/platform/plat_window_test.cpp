@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/plat_time.h"
@@ -126,6 +127,84 @@ TEST_F(QueueTest, QuitAfterClosesTheWindowWhenItsTimeComes) {
   platClockAdvance(1000000);
   EXPECT_FALSE(platPeekMessage(&m, false));  // only once
 }
+
+struct BadQuitAfter {
+  const char* name;
+  const char* value;
+};
+
+class QuitAfterValueTest : public QueueTest, public ::testing::WithParamInterface<BadQuitAfter> {};
+
+// A value the user mistyped must not leave the program running for ever.
+TEST_P(QuitAfterValueTest, IsRefusedWithAMessageAndNoWindow) {
+  setenv("KELVO_QUIT_AFTER_MS", GetParam().value, 1);
+  EXPECT_EXIT(std::exit(platWindowCreate("t", 320, 200, recordingProc, nullptr) == nullptr ? 0 : 1),
+              ::testing::ExitedWithCode(0),
+              "KELVO_QUIT_AFTER_MS=.* is not a whole number of milliseconds \\(0 or more\\)");
+  EXPECT_EQ(platMainWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotWholeNumbers, QuitAfterValueTest,
+                         ::testing::Values(BadQuitAfter{"Word", "abc"}, BadQuitAfter{"Negative", "-5"},
+                                           BadQuitAfter{"Empty", ""}, BadQuitAfter{"WithUnit", "3000ms"},
+                                           BadQuitAfter{"Fraction", "1.5"}, BadQuitAfter{"LeadingBlank", " 20"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueueTest, QuitAfterOfZeroOrAHugeNumberIsAccepted) {
+  setenv("KELVO_QUIT_AFTER_MS", "0", 1);
+  PlatWindow* w = platWindowCreate("t", 320, 200, recordingProc, nullptr);
+  ASSERT_NE(w, nullptr);
+  drain();
+  platWindowDestroy(w);
+  drain();
+  setenv("KELVO_QUIT_AFTER_MS", "99999999999999999999999", 1);
+  w = platWindowCreate("t", 320, 200, recordingProc, nullptr);
+  ASSERT_NE(w, nullptr);
+  drain();
+  platClockAdvance(uint64_t{1} << 40);
+  PlatMessage m;
+  EXPECT_FALSE(platPeekMessage(&m, false));  // never due
+}
+
+// Without KELVO_PLATFORM=headless the layer wants a real display: none, one
+// that does not answer, or an unknown backend ends the create with one line
+// that says what was tried and how to run without a window.
+struct NoDisplay {
+  const char* name;
+  const char* display;   // null: unset
+  const char* platform;  // null: unset
+  const char* says;
+};
+
+class NoDisplayTest : public QueueTest, public ::testing::WithParamInterface<NoDisplay> {};
+
+TEST_P(NoDisplayTest, CreateFailsWithOneLineOnTheTerminal) {
+  const NoDisplay& c = GetParam();
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+        c.platform ? setenv("KELVO_PLATFORM", c.platform, 1) : unsetenv("KELVO_PLATFORM");
+        bool refused = platWindowCreate("t", 320, 200, recordingProc, nullptr) == nullptr;
+        std::exit(refused && platBackend() == PlatBackend::Headless ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplayTest,
+    ::testing::Values(
+        NoDisplay{"NoneSet", nullptr, nullptr,
+                  "^[^\n]*DISPLAY and WAYLAND_DISPLAY are not set[^\n]*KELVO_PLATFORM=headless[^\n]*\n$"},
+        // Display 32767 has no server: SDL must not settle for its offscreen driver.
+        NoDisplay{"NoServer", ":32767", nullptr,
+                  "^[^\n]*tried DISPLAY=:32767: [^\n]*KELVO_PLATFORM=headless[^\n]*\n$"},
+        NoDisplay{"NoServerWithSdlAskedFor", ":32767", "sdl", "DISPLAY=:32767: .*KELVO_PLATFORM=headless"},
+        NoDisplay{"UnknownBackend", ":32767", "headles",
+                  "KELVO_PLATFORM=headles is not a backend .*KELVO_PLATFORM=headless"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueueTest, SleepAdvancesTheManualClock) {
   uint32_t t0 = platTickCount();

@@ -6,16 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "geo_fixture.h"
 #include "qGeometry/qGeoWeiler.h"
 #include "qUtil/qUtlRandom.h"
 
 namespace {
 
-using Poly = std::vector<WeilerPoint>;
-
-Poly rect(float a0, float b0, float a1, float b1, float h = 0) {
-  return {{a0, b0, h}, {a1, b0, h}, {a1, b1, h}, {a0, b1, h}};
-}
+using geo_test::Poly;
+using geo_test::rect;
 
 double area(const WeilerPoint* p, int n) {
   double s = 0;
@@ -181,12 +179,25 @@ TEST(WeilerClip, bad_and_degenerate_input_fails_cleanly_and_keeps_the_region) {
   EXPECT_EQ(weiler_clip(clip.region, 7, nullptr, 4, &result), WEILER_ERROR);
   EXPECT_EQ(weiler_clip(clip.region, 7, square.data(), 0, &result), WEILER_ERROR);
   EXPECT_EQ(weiler_clip(clip.region, 7, square.data(), 4, nullptr), WEILER_ERROR);
-  Poly flat = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}};
-  EXPECT_EQ(clip.run(flat), WEILER_ERROR);
-  EXPECT_TRUE(clip.result.points.empty());
   Poly nan = {{1, 1, 0}, {NAN, 2, 0}, {3, 1, 0}};
   EXPECT_EQ(clip.run(nan), WEILER_ERROR);
   EXPECT_EQ(clip.run(rect(2, 2, 6, 6)), WEILER_CROSSING);  // still usable
+}
+
+TEST(WeilerClip, a_subject_of_no_area_has_nothing_to_cut) {
+  // Inside the region's box, so that only the subject itself decides.
+  const Poly degenerate[] = {
+      {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}},                       // collinear
+      {{1, 1, 0}, {3, 1, 0}, {2, 1.00000005f, 0}},             // a sliver
+      {{1, 1, 0}, {1.0005f, 1, 0}, {1, 1.0005f, 0}, {1, 1, 0}},  // points within 0.001 of each other
+      {{1, 1, 0}, {3, 3, 0}},                                  // two points
+  };
+  Clip clip(rect(0, 0, 4, 4));
+  for (const Poly& subject : degenerate) {
+    EXPECT_EQ(clip.run(subject), WEILER_DISJOINT) << subject.size() << " points";
+    for (const auto& t : clip.result.table) EXPECT_TRUE(t.empty());
+    EXPECT_TRUE(clip.result.points.empty());
+  }
 }
 
 TEST(WeilerClip, outputs_take_their_heights_from_the_subject_plane) {
@@ -214,29 +225,6 @@ TEST(WeilerClip, far_from_the_origin_gives_the_same_contours_as_near_it) {
   const WeilerPoint* kept = nullptr;
   ASSERT_EQ(weiler_region_points(far_clip.region, &kept), 4);
   EXPECT_EQ(kept[0].a, off);  // the caller's coordinates, not the translated ones
-}
-
-// An independent reference: the intersection of two convex polygons.
-Poly convexIntersection(Poly subject, const Poly& clipper) {
-  double orient = area(clipper.data(), static_cast<int>(clipper.size())) > 0 ? 1 : -1;
-  for (size_t i = 0; i < clipper.size() && !subject.empty(); ++i) {
-    const WeilerPoint &c0 = clipper[i], &c1 = clipper[(i + 1) % clipper.size()];
-    auto side = [&](const WeilerPoint& p) {
-      return orient * ((static_cast<double>(c1.a) - c0.a) * (p.b - c0.b) - (static_cast<double>(c1.b) - c0.b) * (p.a - c0.a));
-    };
-    Poly out;
-    for (size_t j = 0; j < subject.size(); ++j) {
-      const WeilerPoint &p = subject[j], &q = subject[(j + 1) % subject.size()];
-      double sp = side(p), sq = side(q);
-      if (sp >= 0) out.push_back(p);
-      if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
-        double t = sp / (sp - sq);
-        out.push_back({static_cast<float>(p.a + t * (q.a - p.a)), static_cast<float>(p.b + t * (q.b - p.b)), 0});
-      }
-    }
-    subject.swap(out);
-  }
-  return subject;
 }
 
 // The convex hull of random points on a small grid: collinear and shared
@@ -274,7 +262,7 @@ TEST(WeilerClip, random_convex_pairs_split_their_areas_as_an_independent_clipper
     Clip clip(reg);
     ASSERT_NE(clip.region, nullptr);
     int32_t code = clip.run(sub);
-    double inside = std::fabs(area(convexIntersection(sub, reg).data(), static_cast<int>(convexIntersection(sub, reg).size())));
+    double inside = std::fabs(geo_test::area(geo_test::convexIntersection(sub, reg)));
     double a_sub = std::fabs(area(sub.data(), static_cast<int>(sub.size())));
     double a_reg = std::fabs(area(reg.data(), static_cast<int>(reg.size())));
     SCOPED_TRACE(::testing::Message() << "iteration " << iter << " code " << code);

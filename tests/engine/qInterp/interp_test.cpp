@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interp_fixture.h"
+#include "qClass/kwNode.h"
 
 namespace {
 
@@ -49,6 +50,28 @@ TEST(InterpTokenize, TokensBeyondSixteenAreDroppedAndFlagged) {
   EXPECT_EQ(qInterpTokenize(buf.data(), tokens, QINTERP_MAX_TOKENS, &dropped), 16);
   EXPECT_EQ(dropped, 1);
   EXPECT_STREQ(tokens[15], "a15");
+}
+
+TEST_F(InterpTest, PrintTreeGivesEachNodeItsIndentAndTakesChildrenInLinkOrder) {
+  Node root{}, a{}, a1{}, b{};
+  std::strcpy(root.desc, "root");
+  std::strcpy(a.desc, "a");
+  std::strcpy(a1.desc, "a1");
+  std::strcpy(b.desc, "b");
+  Node* root_children[] = {&a, &b};
+  Node* a_children[] = {&a1};
+  root.children = root_children;
+  root.child_count = 2;
+  a.children = a_children;
+  a.child_count = 1;
+  RecordingInterp in;
+  in.PrintTree(&root, 2);
+  // "%*s%s": the indent is a field width, so even 0 gives one blank.
+  EXPECT_EQ(g_printed, "  root    a      a1    b");
+  g_printed.clear();
+  in.PrintTree(&b, 0);
+  in.PrintTree(nullptr, 4);
+  EXPECT_EQ(g_printed, " b");
 }
 
 TEST_F(InterpTest, CommentAndEmptyLinesReachNoHandlerAndPrintNothing) {

@@ -13,6 +13,37 @@ TEST(Vectors, NormalizeReturnsTheLengthAndLeavesAZeroVectorAlone) {
   EXPECT_VEC3_NEAR(v, 0.6f, 0.0f, 0.8f, kTol);
 }
 
+// The squares of these components leave the float range (above or below);
+// the sums are formed wider, so lengths and directions stay exact floats.
+TEST(Vectors, LengthsAndDirectionsOfHugeAndTinyVectorsSurviveTheirSquares) {
+  struct Case {
+    Vec3 v;
+    float length;
+    Vec3 unit;
+  };
+  const Case cases[] = {
+      {{3e19f, 0.0f, -4e19f}, 5e19f, {0.6f, 0.0f, -0.8f}},
+      {{3e-25f, 0.0f, 4e-25f}, 5e-25f, {0.6f, 0.0f, 0.8f}},
+      {{0.0f, -2e30f, 0.0f}, 2e30f, {0.0f, -1.0f, 0.0f}},
+      {{1e-40f, 0.0f, 0.0f}, 1e-40f, {1.0f, 0.0f, 0.0f}},  // a denormal: 1 / length is no float
+  };
+  for (const Case& c : cases) {
+    Vec3 v = c.v;
+    EXPECT_FLOAT_EQ(qMthNormalize(&v), c.length) << c.v.x << " " << c.v.y << " " << c.v.z;
+    EXPECT_VEC3_NEAR(v, c.unit.x, c.unit.y, c.unit.z, kTol);
+    Vec3 origin = {0.0f, 0.0f, 0.0f}, dir;
+    EXPECT_FLOAT_EQ(qMthDistance(&c.v, &origin), c.length);
+    EXPECT_FLOAT_EQ(qMthDirectionTo(&origin, &c.v, &dir), c.length);
+    EXPECT_VEC3_NEAR(dir, c.unit.x, c.unit.y, c.unit.z, kTol);
+    if (c.v.y != 0.0f) continue;
+    // The ground forms, with a height they must ignore.
+    Vec3 raised = {c.v.x, 7.0f, c.v.z}, out = {0.0f, 9.0f, 0.0f};
+    qMthNormalizeXZ(&raised, &out);
+    EXPECT_VEC3_NEAR(out, c.unit.x, 9.0f, c.unit.z, kTol);
+    EXPECT_FLOAT_EQ(qMthDistanceXZ(&raised, &origin), c.length);
+  }
+}
+
 TEST(Vectors, DistancesStoreTheLastDifferenceAndTheGroundFormKeepsDy) {
   Vec3 a = {1.0f, 9.0f, 1.0f}, b = {4.0f, 2.0f, 5.0f};
   EXPECT_FLOAT_EQ(qMthDistanceSquared(&a, &b), 9.0f + 49.0f + 16.0f);

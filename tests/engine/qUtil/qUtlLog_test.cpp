@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "qError/qError.h"
 #include "qUtil/qUtlLog.h"
 #include "test_temp_dir.h"
 #include "qUtil/qUtlRunning.h"
@@ -42,7 +45,7 @@ TEST_F(LogTest, EachLogStartsWithTheHeaderAndReceivesItsStream) {
   EXPECT_EQ(slurp(base + ".err"), "File started\n---\nan error line\n");
 }
 
-TEST_F(LogTest, ALogThatCannotBeOpenedGoesToTheTemporaryDirectory) {
+TEST_F(LogTest, ALogThatCannotBeOpenedGoesToTheTemporaryDirectoryUnderTheUsersNumber) {
   std::filesystem::path temp = dir / "temp";
   std::filesystem::create_directories(temp);
   std::string base = (dir / "no_such_dir" / "kelvo").string();
@@ -55,8 +58,40 @@ TEST_F(LogTest, ALogThatCannotBeOpenedGoesToTheTemporaryDirectory) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(slurp(temp / "kelvo.out"), "File started\n---\nout\n");
-  EXPECT_EQ(slurp(temp / "kelvo.err"), "File started\n---\n");
+  // The directory is shared: a second user's run must not meet the first one's files.
+  std::string own = "kelvo-" + std::to_string(::getuid());
+  EXPECT_EQ(slurp(temp / (own + ".out")), "File started\n---\nout\n");
+  EXPECT_EQ(slurp(temp / (own + ".err")), "File started\n---\n");
+}
+
+TEST_F(LogTest, WithKelvoErrorsADiagnosticReachesTheTerminalAsWellAsTheLog) {
+  std::string base = (dir / "kelvo").string();
+  // The death test's captured standard error stands for the terminal.
+  EXPECT_EXIT(
+      {
+        setenv("KELVO_ERRORS", "1", 1);
+        qUtlOpenLogs(base.c_str());
+        qErrReport(QERR_DATA, "qRdrArchive.cpp", 12, "cannot open %s", "qbd\\qrdr.qbd");
+        qUtlCloseLogs();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "qErr 0x200 qRdrArchive.cpp:12: cannot open qbd.qrdr.qbd");
+  EXPECT_EQ(slurp(base + ".err"), "File started\n---\nqErr 0x200 qRdrArchive.cpp:12: cannot open qbd\\qrdr.qbd\n");
+}
+
+TEST_F(LogTest, WithoutKelvoErrorsNeitherTheTerminalNorTheLogHearsOfADiagnostic) {
+  std::string base = (dir / "kelvo").string();
+  EXPECT_EXIT(
+      {
+        unsetenv("KELVO_ERRORS");
+        qUtlOpenLogs(base.c_str());
+        qErrReport(QERR_DATA, "qRdrArchive.cpp", 12, "cannot open it");
+        qUtlCloseLogs();
+        std::fprintf(stderr, "end");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^end$");
+  EXPECT_EQ(slurp(base + ".err"), "File started\n---\n");
 }
 
 TEST_F(LogTest, ANameLongerThanAnyFixedBufferIsUsedWhole) {

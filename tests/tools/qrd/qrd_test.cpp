@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qReader/qRdr.h"
+#include "test_temp_dir.h"
 #include "qUtil/qUtlBytes.h"
 #include "tools/qrd/qrd_text.h"
 
@@ -190,7 +191,8 @@ TEST(QrdRoundTrip, StreamsTheTextCannotKeepAreRefused) {
 }
 
 TEST(QrdProgram, CompileReportsTheSourceAndDecompilePrintsText) {
-  std::string dir = testing::TempDir();
+  TestTempDir temp;
+  std::string dir = temp.path().string() + "/";
   std::string src = dir + "qrd_prog.qrd", out = dir + "qrd_prog.bin", err = dir + "qrd_prog.err";
   std::ofstream(src) << "{ A 1 }\n";
   std::string qrd = QRD_PROGRAM;

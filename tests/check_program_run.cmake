@@ -1,0 +1,49 @@
+# Runs the program in its run tree and checks that it ends by itself with
+# code 0, leaving both logs with their header and the engine's start. Its
+# settings go to CONFIG_HOME, inside the build tree.
+#
+# Headless by default. With XVFB_RUN (the sanitizer suite) it runs on a real
+# X display through xvfb-run, without KELVO_PLATFORM: the real-window path,
+# where a leak or a sanitizer report fails the run. SDL then draws with its
+# software renderer: a GL renderer would load Mesa's driver, which is
+# unloaded before the leak check and leaves what it held looking lost (see
+# .ci/lsan.supp).
+if(DEFINED XVFB_RUN)
+  if(NOT XVFB_RUN)
+    message(FATAL_ERROR "xvfb-run not found: install the packages xvfb and xauth (.ci/packages)")
+  endif()
+  set(unset --unset=KELVO_PLATFORM --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
+  set(launch SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy ${XVFB_RUN} -a)
+else()
+  set(unset "")
+  set(launch KELVO_PLATFORM=headless)
+endif()
+file(REMOVE ${RUN_DIR}/kelvo.out ${RUN_DIR}/kelvo.err)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env ${unset} KELVO_QUIT_AFTER_MS=2000 XDG_CONFIG_HOME=${CONFIG_HOME} ${launch} ${PROGRAM}
+  WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
+set(logs "")
+foreach(log kelvo.out kelvo.err)
+  if(EXISTS ${RUN_DIR}/${log})
+    file(READ ${RUN_DIR}/${log} text)
+    string(APPEND logs "--- ${log}\n${text}")
+  endif()
+endforeach()
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "the program ended with ${rc}\n${out}${err}${logs}")
+endif()
+foreach(log kelvo.out kelvo.err)
+  if(NOT EXISTS ${RUN_DIR}/${log})
+    message(FATAL_ERROR "no ${log} in ${RUN_DIR}")
+  endif()
+  file(READ ${RUN_DIR}/${log} text)
+  string(FIND "${text}" "File started\n---\n" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "${log} does not begin with its header:\n${text}")
+  endif()
+endforeach()
+file(READ ${RUN_DIR}/kelvo.out text)
+string(FIND "${text}" "qInInit:  " at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the engine did not start\n${out}${err}${logs}")
+endif()
