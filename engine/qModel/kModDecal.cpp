@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qClass/kwQuery.h"
 #include "qError/qError.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
@@ -214,6 +215,8 @@ void kModPaintDecal(Material* material) {
     qVidTextureReloadRect(texture, &painted);
   }
 }
+
+void kModWriteTexture(const KWHit* hit) { kModPaintDecal(hit ? hit->material : nullptr); }
 
 // ---- Texture scroll ----
 

@@ -5,6 +5,7 @@
 
 #include "qVideo/qVideo.h"
 
+struct KWHit;
 struct Material;
 struct Model3D;
 struct QImgTextureEntry;
@@ -25,6 +26,9 @@ void kModSetWriteTextureMap(QImgTextureEntry* entry);
 // By the segment tests: hit texture coordinates are worked out only when set.
 int kModWriteTextureEnabled();
 void kModSetWriteTexturePos(float u, float v);  // by the segment tests, at a hit
+// By the weapons' hit delivery: paints the selected decal at the hit's
+// coordinates into its material's texture when that is writable.
+void kModWriteTexture(const KWHit* hit);
 // By the texture loader: decal images stay software images on either path.
 int kModIsWriteTexture(const QImgTextureEntry* entry);
 

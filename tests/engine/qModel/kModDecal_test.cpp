@@ -10,9 +10,9 @@
 
 #include "engine/qVideo/d3d_fixture.h"
 #include "model_fixture.h"
+#include "qClass/kwQuery.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
-#include "qModel/kModInternal.h"
 #include "qUtil/qUtlTimer.h"
 
 namespace {
@@ -68,9 +68,15 @@ class DecalTest : public ModelTest {
     kModSetWriteTextureMap(decal);
     material = writable(wall);
   }
+  // What the weapons do with a segment query's hit on the material.
+  void deliver() {
+    KWHit h{};
+    h.material = &material;
+    kModWriteTexture(&h);
+  }
   void hit(float u, float v) {
     kModSetWriteTexturePos(u, v);
-    kModPaintDecal(&material);
+    deliver();
   }
   uint16_t at(int x, int y) const { return pixelsOf(wall->image)[y * wall->image->width + x]; }
 
@@ -202,9 +208,14 @@ TEST_F(DecalTest, WhatCannotTakeADecalIsLeftAlone) {
     setUpHit(makeImage(2, 2, {0xFFFF}), 4, 4);
     kModSetWriteTexturePos(0.5f, 0.5f);
     c.spoil(*this);
-    kModPaintDecal(&material);
+    deliver();
     for (int i = 0; i < 16; ++i) ASSERT_EQ(pixelsOf(wall->image)[i], kWall) << i;
   }
+  // A box face hit carries no material, and there may be no hit at all.
+  const KWHit box{};
+  kModWriteTexture(&box);
+  kModWriteTexture(nullptr);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(pixelsOf(wall->image)[i], kWall) << i;
 }
 
 TEST_F(DecalTest, TheSharedDefaultImageOfMissingTexturesTakesNoDecal) {
@@ -264,6 +275,12 @@ class HardwareDecalTest : public d3d_test::D3DDriverTest {
     kModSetWriteTextureMap(decal);
     material = writable(wall);
   }
+  void hit(float u, float v) {
+    KWHit h{};
+    h.material = &material;
+    kModSetWriteTexturePos(u, v);
+    kModWriteTexture(&h);
+  }
   static uint16_t texel(PlatDDSurface* s, int x, int y) {
     PlatDDLocked m = platDDSurfaceMemory(s);
     return m.pixels[y * (m.pitch / 2) + x];
@@ -299,8 +316,7 @@ TEST_P(HardwareDecalKindTest, TheDecalIsPaintedIntoTheTexturesCopyInItsOwnFormat
   setUpHit(makeImage(1, 1, {c.decal}, {c.mask}), wall_image);
   ASSERT_NE(wall->texture, qVidGetDefaultTexture());
   const uint16_t untouched = texel(wall->texture->system_surface, 0, 0);
-  kModSetWriteTexturePos(0.5f, 0.5f);
-  kModPaintDecal(&material);
+  hit(0.5f, 0.5f);
   EXPECT_EQ(texel(wall->texture->system_surface, 4, 4), c.texel);
   EXPECT_EQ(texel(wall->texture->video_surface, 4, 4), c.texel);
   EXPECT_EQ(texel(wall->texture->system_surface, 3, 4), untouched);
@@ -324,8 +340,7 @@ TEST_F(HardwareDecalTest, OnlyThePaintedRectangleIsLoadedAgain) {
   setUpHit(makeImage(2, 2, {0xFFFF}), makeImage(8, 8, {kWall}));
   QVidTexture* t = wall->texture;
   setTexel(t->system_surface, 0, 0, 0x0001);  // written behind the decal's back
-  kModSetWriteTexturePos(0.5f, 0.5f);
-  kModPaintDecal(&material);
+  hit(0.5f, 0.5f);
   for (int y = 3; y < 5; ++y)
     for (int x = 3; x < 5; ++x) EXPECT_EQ(texel(t->video_surface, x, y), 0xFFFF);
   EXPECT_EQ(texel(t->video_surface, 0, 0), kWall);
@@ -336,9 +351,8 @@ TEST_F(HardwareDecalTest, AFailedLockOrTheDefaultTexturePaintsNothing) {
   ASSERT_EQ(open(), 0);
   setUpHit(makeImage(2, 2, {0xFFFF}), makeImage(8, 8, {kWall}));
   platDDInjectFault(PlatDDOp::Lock, DDERR_SURFACEBUSY, 1);
-  kModSetWriteTexturePos(0.5f, 0.5f);
   testing::internal::CaptureStderr();
-  kModPaintDecal(&material);
+  hit(0.5f, 0.5f);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(texel(wall->texture->system_surface, 4, 4), kWall);
 
@@ -348,14 +362,14 @@ TEST_F(HardwareDecalTest, AFailedLockOrTheDefaultTexturePaintsNothing) {
   const uint16_t before = texel(def->system_surface, 4, 4);
   qVidTextureFree(wall->texture);
   wall->texture = def;
-  kModPaintDecal(&material);
+  hit(0.5f, 0.5f);
   EXPECT_EQ(texel(def->system_surface, 4, 4), before);
   wall->texture = nullptr;
 
   // Nor a texture whose image was replaced by one of another size.
   QImgImage* small = makeImage(4, 4, {kWall});
   wall->texture = qVidUploadTexture("small", small, 0, 0, 0);
-  kModPaintDecal(&material);
+  hit(0.5f, 0.5f);
   EXPECT_EQ(texel(wall->texture->system_surface, 2, 2), kWall);
   qImgFree(small);
 }
@@ -396,9 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scroll{"only_the_moving_axis_is_shifted", 0, 0.0f, 0.2f, {{40.0f, 0.0f}}, {{40.0f, 0.1f}}},
         Scroll{"nothing_without_rates", 0, 0.0f, 0.0f, {{40.0f, 200.0f}}, {{40.0f, 200.0f}}},
         // floor 31, ceil 33 reaches 32: shifted by -(31 + 32).
-        Scroll{"past_the_top", 0, 0.4f, 0.0f, {{31.5f, 0.0f}, {31.9f, 0.0f}}, {{31.7f - 63.0f, 0.0f}, {32.1f - 63.0f, 0.0f}}},
+        Scroll{"past_the_top", 0, 0.4f, 0.0f, {{31.5f, 0.0f}, {31.9f, 0.0f}},
+               {{31.7f - 63.0f, 0.0f}, {32.1f - 63.0f, 0.0f}}},
         // floor -33 is at or below -32: shifted by 32 - ceil(-31.3) = 63.
-        Scroll{"past_the_bottom", 0, -0.4f, 0.0f, {{-31.9f, 0.0f}, {-31.1f, 0.0f}}, {{-32.1f + 63.0f, 0.0f}, {-31.3f + 63.0f, 0.0f}}},
+        Scroll{"past_the_bottom", 0, -0.4f, 0.0f, {{-31.9f, 0.0f}, {-31.1f, 0.0f}},
+               {{-32.1f + 63.0f, 0.0f}, {-31.3f + 63.0f, 0.0f}}},
         // 16 rows: 128 repeats down.
         Scroll{"v_by_the_height", 0, 0.0f, 2.0f, {{0.0f, 126.5f}}, {{0.0f, 127.5f - 255.0f}}},
         // The hardware range is 128 texels: 2 repeats across.
