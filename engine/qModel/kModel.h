@@ -10,6 +10,7 @@
 #include "qMath/qMath.h"
 #include "qModel/kModIntersect.h"  // the intersection tests of the scene queries
 #include "qModel/kModMaterial.h"
+#include "qModel/kModDecal.h"  // decals and texture scroll
 #include "qModel/kModLight.h"  // the lights and fog of the drawing
 #include "qModel/kModView.h"   // the view set-up, the frustum and the working polygon's clipper
 #include "qRender/qRender.h"
