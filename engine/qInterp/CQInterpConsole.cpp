@@ -149,6 +149,7 @@ void CQInterpConsole::RunLine() {
   if (recall.size() >= QINTERP_CONSOLE_EDIT_SIZE) recall.resize(QINTERP_CONSOLE_EDIT_SIZE - 1);
   std::string line = recall;
   NewLine();
+  // Last: the line may close the console (the game's "exit"), deleting it.
   if (interp) interp->ExecuteLine(line.size() > kPromptLength ? line.c_str() + kPromptLength : "");
 }
 
@@ -191,6 +192,11 @@ void CQInterpConsole::HandleKey(int code) {
   // The keyboard table has no character for Escape.
   int c = code == kKeyEscape ? 27 : qInKeyToAscii(code);
   if (g_typing_sound) qSndPlay(g_typing_sound, kTypingVolume);
+  // Return may close the console: nothing of it is touched after Return.
+  if (code == kKeyReturn) {
+    editor->HandleChar(c);
+    return;
+  }
   editor->HandleChar(c);
-  if (code != kKeyEscape && code != kKeyReturn) SetCurrentText(editor->GetText());
+  if (code != kKeyEscape) SetCurrentText(editor->GetText());
 }

@@ -3,6 +3,7 @@
 // the text, font or colours change; every other frame costs one blit.
 #include "qTwoD/CTwoDText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,8 @@
 #include "qUtil/qUtlString.h"
 
 namespace {
+
+constexpr int kMaxTextImage = 2048;
 
 // The stock font of a text that has none of its own, and the context texts
 // are measured in; both live for the program's life.
@@ -216,6 +219,10 @@ void CTwoDText::RenderText() {
     r.right += ax;
     r.bottom += ay;
   }
+  // The blit draws nothing from a source larger than this, and image
+  // sizes are 16-bit: a huge font gives a cropped text, never a wrapped size.
+  r.right = std::min(r.right, kMaxTextImage);
+  r.bottom = std::min(r.bottom, kMaxTextImage);
   text_rect = {r.left, r.top, r.right, r.bottom};
   rendered_width = r.right - r.left;
   rendered_height = r.bottom - r.top;

@@ -255,6 +255,33 @@ TEST_F(ConsoleTest, OpeningTakesTheKeyboardAndOutputAndClosingGivesThemBack) {
   interp.ExecuteLine("who");  // prints nowhere, and nothing breaks
 }
 
+// A host whose "exit" closes the console it was typed into, as the game's
+// does, and passes the line on.
+class ExitInterp : public CQInterp {
+ public:
+  ExitInterp() : CQInterp("none.qbd", ".") {}
+  int HandleCommand(const char* keyword) override {
+    if (std::string(keyword) == "exit" && console) console->reset();
+    return CQInterp::HandleCommand(keyword);
+  }
+  std::unique_ptr<CQInterpConsole>* console = nullptr;
+};
+
+TEST_F(ConsoleTest, ALineThatClosesTheConsoleLeavesNothingOfItBehind) {
+  CQCommandMap* game = qInGetCommandMap();
+  ExitInterp host;
+  host.console = &console;
+  console = std::make_unique<CQInterpConsole>(&host);
+  type("exit");
+  press(kReturn);
+  EXPECT_EQ(console, nullptr);
+  EXPECT_EQ(CQInterpConsole::Current(), nullptr);
+  EXPECT_EQ(qInGetCommandMap(), game);
+  EXPECT_EQ(host.print_callback, nullptr);
+  type("who");
+  press(kReturn);
+}
+
 TEST_F(ConsoleTest, TypedAndPrintedLinesStopAtTheEditorsCapacity) {
   open();
   type(std::string(300, 'q'));
