@@ -5,9 +5,14 @@
 #include <cstdlib>
 
 #include "app/qAppSettings.h"
+#include "game/DemoWorld.h"
 #include "platform/plat_window.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
 #include "qError/qError.h"
+#include "qModel/kModel.h"
 #include "qReader/qRdr.h"
+#include "qRender/qRender.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
@@ -18,11 +23,25 @@
 int CDemoIntroState::Enter() {
   // Without sound the introduction still runs.
   if (qSndLoadConfig(qutl_main_window, "sounds.qrd")) qSndLoadSet("MENU");
+  // Without a video mode there is nothing to show the world in.
+  if (qVidGetRenderWidth() <= 0) return 1;
+  if (!kwIsInitialized()) kwNodeArrayInit();
+  kModModel3DPoolInit();
+  DemoWorldOpenRenderer();
+  world_ready = DemoWorldBuild(&world) == 0;
+  std::printf("Demo world on the %s path: %s\n", qVidHardwareMode ? "Direct3D" : "software",
+              world_ready ? "built" : "FAILED");
+  std::fflush(stdout);
   return 1;
 }
 
 int CDemoIntroState::Tick() {
   qUtlTimerUpdate();
+  if (!world_ready) return 0;
+  DemoWorldFly(world, qutl_total_time);
+  kwListRunFrame();
+  DemoWorldDraw(world);
+  DemoWorldPresent();
   return 0;
 }
 
@@ -73,6 +92,7 @@ int Vantir2App::InitEngine(PlatWindow* window) {
   if (!CQGameApp::InitEngine(window)) return 0;
   // The base reader archive: every record file the states read comes from it.
   qRdrOpenArchive("qbd\\qrdr.qbd", 1);
+  RegisterVideoSettings();
   if (OpenGameVideo(window) != 0) {
     platMessageBox("Video Error:", "Failed to initalize video device", PLAT_MB_ICONERROR);
     return 0;
@@ -87,6 +107,14 @@ int settingOr(const char* name, int fallback) {
   return s && s->kind == QSETTING_INT ? s->value.i : fallback;
 }
 }  // namespace
+
+void RegisterVideoSettings() {
+  if (qAppFindSetting("VMode")) return;
+  qAppInitSettings("Quellmarch", "VantirEmberGateDemo", "0.169");
+  qAppAddSetting("D3DFlag", QSETTING_INT, 4, QSETTING_USER)->value.i = 0;
+  qAppAddSetting("VMode", QSETTING_INT, 4, QSETTING_USER)->value.i = QVID_640x480x16;
+  qAppLoadSettings();
+}
 
 int OpenGameVideo(PlatWindow* window) {
   // The game forces full screen at every start, whatever the registry held.

@@ -4,15 +4,20 @@
 #pragma once
 #include "app/CQGameApp.h"
 #include "app/CQGameFrame.h"
+#include "game/DemoWorld.h"
 
 enum { VANTIR_CMD_NEW_GAME = 104 };
 
-// The state the engine enters when it starts: it reads "sounds.qrd" and
-// loads the menu's sound set.
+// The state the engine enters when it starts: it reads "sounds.qrd", loads
+// the menu's sound set and, with a video mode open, builds the demo world
+// and flies its camera along the world's fixed path every pass.
 class CDemoIntroState : public CQGameState {
  public:
   int Enter() override;
   int Tick() override;
+
+  DemoWorld world;
+  bool world_ready = false;
 };
 
 class Vantir2Frame : public CQGameFrame {
@@ -46,6 +51,11 @@ class Vantir2App : public CQGameApp {
   CDemoIntroState demo_intro_state;
   bool engine_running = false;  // InitEngine succeeded and nothing shut it down since
 };
+
+// Until the game registers its settings: "D3DFlag" (0 software, 1 Direct3D)
+// and "VMode" (5, 640 x 480) in the user's hive of the registry, loaded
+// from it when both hives' keys exist.
+void RegisterVideoSettings();
 
 // Opens the video layer with the D3DFlag, FullScreen and VMode settings and
 // starts both pages black; 0, or the open's failure.

@@ -7,3 +7,6 @@
 int qEffInit();
 // In the engine shutdown; 0.
 int qEffShutdown();
+
+// The index of the first loaded effect of exactly that name, or -1.
+int qEffFindEffect(const char* name);

@@ -8,6 +8,7 @@
 #include "qClass/kwCamera.h"
 #include "qClass/kwNode.h"
 #include "qImage/qImgTexture.h"
+#include "qModel/kModInternal.h"
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
@@ -32,75 +33,6 @@ Vec3 throughTop(const Vec3& p) {
   Vec3 out = p;
   qMthTransformPoints(&out, 1);
   return out;
-}
-
-// The model's vertices, morphed, into camera space.
-void transformVertices(const Model3D& m) {
-  const size_t n = m.vertices.size();
-  if (kModCameraVertices.size() < n) kModCameraVertices.resize(n);
-  Vec3* out = kModCameraVertices.data();
-  const size_t morphs = std::min(m.morph_offsets.size(), n);
-  if ((m.flags & KMOD_MORPHING) && m.morph_factor != 0.0f && morphs) {
-    qMthAddScaledArray(out, m.vertices.data(), m.morph_offsets.data(), static_cast<int>(morphs), m.morph_factor);
-    std::copy(m.vertices.begin() + static_cast<long>(morphs), m.vertices.end(), out + morphs);
-  } else {
-    std::copy(m.vertices.begin(), m.vertices.end(), out);
-  }
-  qMthTransformPoints(out, static_cast<int>(n));  // nothing for an identity top
-}
-
-bool inPointBox(const Vec3& s) {
-  const KModView& v = kModView;
-  return s.x >= v.point_min_x && s.x <= v.point_max_x && s.y >= v.point_min_y && s.y <= v.point_max_y;
-}
-
-// Kind 2: every vertex in front of the near plane as one light point in the
-// colour of the first polygon's material.
-void drawPoints(const Model3D& m) {
-  transformVertices(m);
-  const Material* material = !m.polygons.empty() && m.polygons[0].material ? m.polygons[0].material : kModMatlDefault();
-  qRndrDepthOffset = 0.0f;
-  qRndrDepthScale = 1.0f;
-  for (size_t i = 0; i < m.vertices.size(); ++i) {
-    const Vec3& c = kModCameraVertices[i];
-    if (!(c.z > kModView.clip.min.z)) continue;
-    Vec3 s;
-    qMthProjectPoints(&c, &s, 1);
-    if (inPointBox(s)) qRndrAddLightPoint(&s, material->color16, nullptr);
-  }
-}
-
-// Blinking and sequenced lights move on with the frame time, then show.
-void drawPointLight(Model3DPointLight& l) {
-  // The hardware path scales the point's own depth instead (kModDrawPoint).
-  if (!qVidHardwareMode) {
-    qRndrDepthOffset = 0.0f;
-    qRndrDepthScale = 1.0f + static_cast<float>(l.priority) * kModLayerBias;
-  }
-  const uint32_t positions = static_cast<uint32_t>(l.positions.size());
-  if (l.kind == 1) {
-    l.timer += qutl_frame_time;
-    if (l.timer > l.period) {
-      l.position_word += 1;
-      if ((l.position_word & 0xFFFF) >= positions) l.position_word &= 0xFFFF0000u;
-      l.timer = 0.0f;
-    }
-    uint32_t index = l.position_word & 0xFFFF;
-    if (index >= positions) return;
-    kModDrawPoint(&l.positions[index], l.color16, &l);
-    if (index) kModDrawPoint(&l.positions[index - 1], static_cast<uint16_t>(l.position_word >> 16), &l);
-  } else if (l.kind == 0) {
-    if (l.blink == 1) {
-      l.timer += qutl_frame_time;
-      if (l.timer > l.period) {
-        uint16_t second = static_cast<uint16_t>(l.position_word >> 16);
-        l.position_word = (l.position_word & 0xFFFF) | static_cast<uint32_t>(l.color16) << 16;
-        l.color16 = second;
-        l.timer = 0.0f;
-      }
-    }
-    if (positions) kModDrawPoint(&l.positions[0], l.color16, &l);
-  }
 }
 
 // Twice the signed screen area of the projected polygon.
@@ -246,34 +178,96 @@ void drawFlat(const Model3DPolygon& p, const Material* m, int n, bool front, con
 void drawPolygon(const Model3D& model, const Model3DPolygon& p, const ModelLighting& ml) {
   qRndrSetShade(nullptr, 0.0f);
   qRndrSetShadeSet(nullptr);
+  Vec3 normal;
+  bool front;
+  const int n = kModGatherPolygon(model, p, &normal, &front);
+  if (!n) return;
+  if (p.material->flags & KMOD_MATL_TEXTURED) drawTextured(p, p.material, n, front, normal, ml);
+  else drawFlat(p, p.material, n, front, normal, ml);
+}
+
+}  // namespace
+
+// The model's vertices, morphed, into camera space.
+void kModTransformVertices(const Model3D& m) {
+  const size_t n = m.vertices.size();
+  if (kModCameraVertices.size() < n) kModCameraVertices.resize(n);
+  Vec3* out = kModCameraVertices.data();
+  const size_t morphs = std::min(m.morph_offsets.size(), n);
+  if ((m.flags & KMOD_MORPHING) && m.morph_factor != 0.0f && morphs) {
+    qMthAddScaledArray(out, m.vertices.data(), m.morph_offsets.data(), static_cast<int>(morphs), m.morph_factor);
+    std::copy(m.vertices.begin() + static_cast<long>(morphs), m.vertices.end(), out + morphs);
+  } else {
+    std::copy(m.vertices.begin(), m.vertices.end(), out);
+  }
+  qMthTransformPoints(out, static_cast<int>(n));  // nothing for an identity top
+}
+
+bool kModInPointBox(const Vec3& s) {
+  const KModView& v = kModView;
+  return s.x >= v.point_min_x && s.x <= v.point_max_x && s.y >= v.point_min_y && s.y <= v.point_max_y;
+}
+
+// Blinking and sequenced lights move on with the frame time, then show.
+void kModStepPointLight(Model3DPointLight& l) {
+  // The hardware path scales the point's own depth instead (kModDrawPoint).
+  if (!qVidHardwareMode) {
+    qRndrDepthOffset = 0.0f;
+    qRndrDepthScale = 1.0f + static_cast<float>(l.priority) * kModLayerBias;
+  }
+  const uint32_t positions = static_cast<uint32_t>(l.positions.size());
+  if (l.kind == 1) {
+    l.timer += qutl_frame_time;
+    if (l.timer > l.period) {
+      l.position_word += 1;
+      if ((l.position_word & 0xFFFF) >= positions) l.position_word &= 0xFFFF0000u;
+      l.timer = 0.0f;
+    }
+    uint32_t index = l.position_word & 0xFFFF;
+    if (index >= positions) return;
+    kModDrawPoint(&l.positions[index], l.color16, &l);
+    if (index) kModDrawPoint(&l.positions[index - 1], static_cast<uint16_t>(l.position_word >> 16), &l);
+  } else if (l.kind == 0) {
+    if (l.blink == 1) {
+      l.timer += qutl_frame_time;
+      if (l.timer > l.period) {
+        uint16_t second = static_cast<uint16_t>(l.position_word >> 16);
+        l.position_word = (l.position_word & 0xFFFF) | static_cast<uint32_t>(l.color16) << 16;
+        l.color16 = second;
+        l.timer = 0.0f;
+      }
+    }
+    if (positions) kModDrawPoint(&l.positions[0], l.color16, &l);
+  }
+}
+
+int kModGatherPolygon(const Model3D& model, const Model3DPolygon& p, Vec3* face_normal, bool* facing) {
   const int n = static_cast<int>(p.flags & KMOD_POLY_COUNT_MASK);
   // Construction and the world file keep polygons within these; a record
   // that breaks them is not drawn.
   if (n < 3 || n > KMOD_MAX_POLY_VERTICES || p.vertex_indices.size() < static_cast<size_t>(n) || !p.material)
-    return;
+    return 0;
   const size_t vertices = model.vertices.size();
   for (int i = 0; i < n; ++i) {
     const int32_t index = p.vertex_indices[i];
-    if (index < 0 || static_cast<size_t>(index) >= vertices) return;
+    if (index < 0 || static_cast<size_t>(index) >= vertices) return 0;
     kModPolyCamera[i] = kModCameraVertices[index];
   }
   const Vec3 &p0 = kModPolyCamera[0], &p1 = kModPolyCamera[1], &p2 = kModPolyCamera[2];
-  Vec3 normal = cross(sub(p2, p1), sub(p0, p1));
+  Vec3& normal = *face_normal;
+  normal = cross(sub(p2, p1), sub(p0, p1));
   const float d = dot(normal, p0);
-  bool front;
+  bool& front = *facing;
   if (d < -kModBfeTolerance) {
     front = true;
   } else if ((p.flags & KMOD_POLY_BACK_FACE) && d > kModBfeTolerance) {
     front = false;
     normal = {-normal.x, -normal.y, -normal.z};
   } else {
-    return;  // facing away, or edge-on within the tolerance
+    return 0;  // facing away, or edge-on within the tolerance
   }
-  if (p.material->flags & KMOD_MATL_TEXTURED) drawTextured(p, p.material, n, front, normal, ml);
-  else drawFlat(p, p.material, n, front, normal, ml);
+  return n;
 }
-
-}  // namespace
 
 void kModPolygonLightSetup(const Model3D* model, int* fog, int* lights, int* mixed) {
   *fog = *lights = *mixed = 0;
@@ -313,13 +307,48 @@ void kModDrawPoint(const Vec3* point, uint16_t colour, const Model3DPointLight* 
   Vec3 s;
   if (qVidHardwareMode) qMthProjectPointsDepth(&c, &s, 1);
   else qMthProjectPoints(&c, &s, 1);
-  if (!inPointBox(s)) return;
+  if (!kModInPointBox(s)) return;
   const QRndrFlareRecord* flare = light ? &light->flare : nullptr;
   if (qVidHardwareMode) {
     if (light) s.z *= 1.0f + static_cast<float>(light->priority) * kModLayerBias;
-    qVidDrawPoint(&s, colour);
+    QVidDriverTable.draw_point(&s, colour);
   }
   qRndrAddLightPoint(&s, colour, flare);
+}
+
+void kModLoadModelView(const Node* node, const Model3D& m, bool cockpit_view) {
+  switch (m.kind) {
+    case KMOD_KIND_FACADE:
+      if (m.flags & KMOD_OWN_AXIS) qMthFaceCameraAxis();
+      else qMthFaceCameraYaw(kModView.camera ? kModView.camera->world_rotate.y : 0.0f);
+      break;
+    case KMOD_KIND_POLYGONS:
+      if (cockpit_view && (node->draw_flags & KMOD_DRAW_COCKPIT_VIEW)) {
+        qMthLoadMatrix(&kCockpitView);
+        break;
+      }
+      [[fallthrough]];
+    default:
+      qMthFaceCamera();
+      break;
+  }
+}
+
+void kModDrawPointsModel(const Model3D& m) {
+  kModTransformVertices(m);
+  const Material* material = !m.polygons.empty() && m.polygons[0].material ? m.polygons[0].material : kModMatlDefault();
+  qRndrDepthOffset = 0.0f;
+  qRndrDepthScale = 1.0f;
+  for (size_t i = 0; i < m.vertices.size(); ++i) {
+    const Vec3& c = kModCameraVertices[i];
+    if (!(c.z > kModView.clip.min.z)) continue;
+    Vec3 s;
+    if (qVidHardwareMode) qMthProjectPointsDepth(&c, &s, 1);
+    else qMthProjectPoints(&c, &s, 1);
+    if (!kModInPointBox(s)) continue;
+    if (qVidHardwareMode) QVidDriverTable.draw_point(&s, material->color16);
+    else qRndrAddLightPoint(&s, material->color16, nullptr);
+  }
 }
 
 int kModDrawModel(Node* node, int clip_flags) {
@@ -327,30 +356,18 @@ int kModDrawModel(Node* node, int clip_flags) {
   if (!m) return 0;
   Matrix34 level;
   qMthPush(&level);
-  switch (m->kind) {
-    case KMOD_KIND_POLYGONS:
-      if (node->draw_flags & KMOD_DRAW_COCKPIT_VIEW) qMthLoadMatrix(&kCockpitView);
-      else qMthFaceCamera();
-      break;
-    case KMOD_KIND_FACADE:
-      if (m->flags & KMOD_OWN_AXIS) qMthFaceCameraAxis();
-      else qMthFaceCameraYaw(kModView.camera ? kModView.camera->world_rotate.y : 0.0f);
-      break;
-    case KMOD_KIND_POINTS:
-      qMthFaceCamera();
-      drawPoints(*m);
-      qMthPop();
-      return 0;
-    default:
-      qMthFaceCamera();
-      break;
+  kModLoadModelView(node, *m, true);
+  if (m->kind == KMOD_KIND_POINTS) {
+    kModDrawPointsModel(*m);
+    qMthPop();
+    return 0;
   }
   ModelLighting ml{0, 0, 0};
   if (!m->polygons.empty()) {
     kModPolygonLightSetup(m, &ml.fog, &ml.lights, &ml.mixed);
-    transformVertices(*m);
+    kModTransformVertices(*m);
   }
-  for (Model3DPointLight& l : m->point_lights) drawPointLight(l);
+  for (Model3DPointLight& l : m->point_lights) kModStepPointLight(l);
   kModView.clip.flags = static_cast<uint32_t>(clip_flags);
   for (const Model3DPolygon& p : m->polygons) drawPolygon(*m, p, ml);
   qMthPop();

@@ -55,3 +55,20 @@ bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
 
 // Frees a cycle record and its frames; null is ignored.
 void kModFreeCycleRecord(CycleTexture* cycle);
+
+// ---- Shared by the software and the hardware draw routines ----
+// The model-to-camera matrix on the pushed top, by the model's kind; the
+// cockpit's fixed view only where the path has it (software).
+void kModLoadModelView(const Node* node, const Model3D& m, bool cockpit_view);
+void kModTransformVertices(const Model3D& m);  // into kModCameraVertices
+bool kModInPointBox(const Vec3& screen);       // the box in which a single point is drawn
+// Kind 2: every vertex in front of the near plane as a point in the first
+// polygon's material colour: a light point, or a device point on the
+// hardware path.
+void kModDrawPointsModel(const Model3D& m);
+// A point light moves on with the frame time (blink, sequence) and shows.
+void kModStepPointLight(Model3DPointLight& light);
+// The polygon's camera-space vertices into kModPolyCamera and its face
+// normal (toward the viewer, negated for a back face shown); the vertex
+// count, or 0 when it faces away or its record cannot be drawn.
+int kModGatherPolygon(const Model3D& m, const Model3DPolygon& p, Vec3* normal, bool* front);

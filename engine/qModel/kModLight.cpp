@@ -145,14 +145,22 @@ bool lightVertices(const Vec3* normal, int n, Lighting* out) {
     const VertexReach& r = L.reach[e];
     bool directed = light->directed_source != 0;
     bool beam = light->directional && !directed;
-    float c = directed || light->directional ? dot(N, light->view_direction) : 1.0f;
-    if (directed && c < kDirectedMinCosine) c = kDirectedMinCosine;
-    bool faces = c > KMOD_VISIBLE;
-    if (!faces && !(light->ambient > kAmbientPresent)) continue;
+    auto cosine = [&](const Vec3& normal) {
+      float c = directed || light->directional ? dot(normal, light->view_direction) : 1.0f;
+      return directed && c < kDirectedMinCosine ? kDirectedMinCosine : c;
+    };
+    // Shaded by vertex normals (hardware path), each vertex faces the light
+    // by its own normal.
+    const Vec3* vertex_normals = kModPolyNormalsInUse;
+    const float face_c = cosine(N);
+    if (!vertex_normals && !(face_c > KMOD_VISIBLE) && !(light->ambient > kAmbientPresent)) continue;
     float* sum = directed ? out->directed : out->ordinary;
     float total = 0.0f;
     for (int i = 0; i < n; ++i) {
       if (!r.in_range[i]) continue;
+      const float c = vertex_normals ? cosine(vertex_normals[i]) : face_c;
+      const bool faces = c > KMOD_VISIBLE;
+      if (!faces && !(light->ambient > kAmbientPresent)) continue;
       // A directional light's strength at a vertex is how near it lies to
       // the beam's axis; the face's own cosine only decides that it counts.
       float cp = c;

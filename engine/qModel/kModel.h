@@ -191,6 +191,13 @@ int kModDrawModelHW(Node* node, int clip_flags);
 enum : uint32_t { KMOD_DRAW_COCKPIT_VIEW = 0x20000000 };
 // The drawn model's vertices in camera space, grown to the largest model.
 extern std::vector<Vec3> kModCameraVertices;
+// Hardware path, with vertex shading on: the drawn model's normals turned
+// into camera space (unit length), grown to the largest model; the current
+// polygon's vertex normals; and kModPolyNormals while the current polygon
+// is shaded by them, else null (the lighting stage reads it).
+extern std::vector<Vec3> kModCameraNormals;
+extern Vec3 kModPolyNormals[KMOD_MAX_POLY_VERTICES];
+extern const Vec3* kModPolyNormalsInUse;
 // Per model, on the model-to-camera matrix: fog when it is on, the model
 // takes it and its sphere shows some; lights when the lighting flag is on
 // and lights or the ambient light reach it; mixed when more than one does,

@@ -466,3 +466,6 @@ bool qrdDecompile(std::span<const uint8_t> bytes, std::string* text, std::string
   if (text) *text = std::move(out);
   return true;
 }
+
+void qrdAppendFloat(std::string& out, float value) { appendFloat(out, value); }
+void qrdAppendText(std::string& out, const char* text) { appendText(out, text); }

@@ -15,3 +15,9 @@ bool qrdCompile(std::string_view text, std::string_view name, std::vector<uint8_
 // Refuses malformed streams and the few well-formed ones the text cannot
 // keep (bytes after the root node, a zero byte inside a text).
 bool qrdDecompile(std::span<const uint8_t> bytes, std::string* text, std::string* error);
+
+// The decompiler's spelling of one float (shortest form that reads back to
+// the same bits) and of one text (bare when it is a bare word), for tools
+// that write this text form themselves.
+void qrdAppendFloat(std::string& out, float value);
+void qrdAppendText(std::string& out, const char* text);

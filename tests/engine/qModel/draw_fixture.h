@@ -66,16 +66,7 @@ class DrawTest : public ViewTest, protected TestLights {
 
   uint16_t pack(int r, int g, int b) const { return static_cast<uint16_t>(qVidPackColor(r, g, b)); }
 
-  Material* flat(int r, int g, int b, int opacity = 255) {
-    Material m{};
-    kModMatlReset(&m);
-    m.flags = static_cast<uint16_t>((m.flags & 0xFF00) | opacity);
-    m.r = static_cast<float>(r);
-    m.g = static_cast<float>(g);
-    m.b = static_cast<float>(b);
-    m.color16 = pack(r, g, b);
-    return kModMatlFind(&m);
-  }
+  static Material* flat(int r, int g, int b, int opacity = 255) { return testFlatMaterial(r, g, b, opacity); }
   Material* textured(QImgTextureEntry* entry) {
     Material m{};
     kModMatlReset(&m);

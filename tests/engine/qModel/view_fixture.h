@@ -14,6 +14,18 @@
 
 constexpr float kHalfPi = 1.57079632679f;
 
+// The pool's material of one colour (0..255) and opacity, as a script finds it.
+inline Material* testFlatMaterial(int r, int g, int b, int opacity = 255) {
+  Material m{};
+  kModMatlReset(&m);
+  m.flags = static_cast<uint16_t>((m.flags & 0xFF00) | opacity);
+  m.r = static_cast<float>(r);
+  m.g = static_cast<float>(g);
+  m.b = static_cast<float>(b);
+  m.color16 = static_cast<uint16_t>(qVidPackColor(r, g, b));
+  return kModMatlFind(&m);
+}
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {

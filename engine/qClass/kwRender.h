@@ -1,0 +1,80 @@
+// The camera render: a camera's world culled cell by cell against its
+// footprint, the visible cells drawn in diamond rings outward from the
+// camera's cell, each cell's nodes traversed depth first with their
+// transforms on the matrix stack and their spheres tested with a stack of
+// clip masks, each visible model handed to the model library's draw
+// routine; the software and the Direct3D view, and one subtree alone.
+// Main thread only; every entry point leaves the stacks as it found them.
+#pragma once
+#include <cstdint>
+
+#include "qClass/kwNode.h"
+#include "qMath/qMath.h"
+
+struct Camera;
+
+// What the render asks of the model library; installed by the model
+// library. An entry left null: no model is drawn, every sphere is inside
+// and may show, the footprint holds every point, every zone shows, and the
+// drawing state is left alone.
+struct KWModelRenderOps {
+  int (*draw)(Node* node, int clip_flags);  // the draw routine in use
+  // kModSphereInFrustum: 0 inside or crossing (flags: the planes still cut),
+  // else the plane bit outside (0x20 for the far plane alone).
+  uint32_t (*sphere_in_frustum)(const Vec3* centre, uint32_t* flags, float radius);
+  int (*hse_test_sphere)(const Vec3* centre, float radius);  // 1 may show
+  void (*set_view)(Camera* camera);
+  void (*set_alpha)(float opacity);
+  void (*set_ambient)(const Vec3* colour, float intensity);
+  void (*set_overwrite)(int on);
+  int (*get_fog_enable)();
+  float (*get_fog_near)();
+  // The footprint polygon of the cell culling: prepared once per render (0
+  // refused), then one point at a time (1 inside within the margin).
+  int (*point_in_polygon_init)(const Vec3* points, int n);
+  int (*point_in_polygon)(const Vec3* point, float margin);
+  // The zone set of the view (count, then up to three zones; 255 every
+  // zone), and whether a zone shows in it.
+  void (*set_regions)(const uint8_t set[4]);
+  int (*region_visible)(int zone);
+};
+void kwSetModelRenderOps(const KWModelRenderOps* ops);
+const KWModelRenderOps* kwGetModelRenderOps();
+
+// The 2D library's effect layer, updated between the scene and the
+// overwrite polygons when a render asks for it; installed by the 2D
+// library (none: nothing is updated).
+void kwCameraSetEffectsUpdate(void (*update)(float frame_time));
+
+// Zone culling: 0 off; 1 a camera with a zone set of its own uses it, the
+// others take the ground's under them; other values always the ground's.
+// 1 at start; the game writes it around its views and screens.
+extern int32_t kwZoneMode;
+
+// The view sizes of the ring table: rings by distance from the camera's
+// cell (|column| + |row|), and visible cells per ring.
+enum { KW_RENDER_RINGS = 50, KW_RENDER_RING_CELLS = 30 };
+
+// The software view; 0, or the check's 3 or 5 when the camera, its world or
+// its window is missing or of another class (nothing drawn).
+int kwCameraRender(Node* camera, int update_effects);
+// The Direct3D view, through the driver table; results as above.
+int kwCameraRenderHardware(Node* camera, int update_effects);
+// One subtree alone (cockpits and overlays), where it stands in its
+// parent's space; 1 when either is null.
+int kwCameraRenderSubtree(Node* camera, Node* node, int hardware);
+// Script "CameraSetDynamicLOD": with on, the camera's LOD multiplier falls
+// by 0.05 a frame (to 0.6) while frames take longer than 1 / frame_rate
+// (0.04 s for 0) and rises again (to 1.0) while they do not.
+void kwCameraSetDynamicLOD(int on, float frame_rate);
+// Script "CameraSetObjectHSETest": from the second ring on, cells and
+// objects hidden in the span buffer are skipped (on at start).
+void kwCameraSetObjectHSETest(int on);
+// The zone set found by the last render (4 bytes).
+void kwCameraGetCurrentZone(int* out);
+// The current camera's horizon nodes to its position (the x-z one keeping
+// its height); by every render's set-up (outside a render nothing moves).
+void kwCameraMoveHorizons();
+// Gift wrapping in the x-z plane: the hull's points first in the array
+// (which must hold n + 1 points); their count, 0 (reported) on failure.
+int find_convex_hull_xz(Vec3* points, int n);

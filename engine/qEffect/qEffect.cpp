@@ -1,0 +1,14 @@
+// The module's start-up and shutdown.
+#include "qEffect/qEffect.h"
+
+#include "qEffect/qEffAnimInternal.h"
+
+int qEffInit() {
+  qEffAnimResetState();
+  return 0;
+}
+
+int qEffShutdown() {
+  qEffAnimResetState();
+  return 0;
+}

@@ -1,0 +1,104 @@
+// The demo world through the whole engine, as the program shows it: built
+// from the demo content, seen from a fixed camera on either path, the same
+// pixels on every run and as recorded (every eighth pixel of every eighth
+// row of 640 x 480). KELVO_DEMO_DUMP=file writes the whole frame's pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/DemoWorld.h"
+#include "platform/plat_app.h"
+#include "platform/plat_ddraw.h"
+#include "platform/plat_window.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qImage/qImage.h"
+#include "qImage/qImgTexture.h"
+#include "qModel/kModel.h"
+#include "qRender/qRender.h"
+#include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
+#include "test_golden.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480, kStep = 8;
+
+class DemoWorldTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(KELVO_RUN_DIR);
+    platShutdown();
+    platDDResetConfig();
+    window_ = platWindowCreate("demo world", kWidth, kHeight, platDefWindowProc, nullptr);
+    ASSERT_NE(window_, nullptr);
+    testing::internal::CaptureStdout();
+    qVidInitState();
+    qVidSelectDevice(GetParam() ? 0 : -1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(qVidOpen(window_, GetParam(), 1, QVID_640x480x16), 0);
+    qRndrInit();
+    DemoWorldOpenRenderer();
+    kModInit();
+    kwNodeArrayShutdown();
+    kwNodeArrayInit();
+    qImgInit(nullptr, 0);
+    kModModel3DPoolInit();
+    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+  }
+  void TearDown() override {
+    kwNodeArrayShutdown();
+    kModModel3DPoolFree();
+    qImgShutdown();
+    qRndrShutdown();
+    qVidClose();
+    platShutdown();
+    qutl_frame_time = 0;
+    std::filesystem::current_path(before_);
+  }
+
+  // The view from a fixed place over the shore, looking out to the carrier
+  // with its jet on the deck.
+  std::string frame() {
+    kwCameraSetTranslate(demo_.camera, 1330, 35, 150);
+    kwCameraSetRotate(demo_.camera, -0.12f, -0.85f, 0);
+    kwListRunFrame();
+    DemoWorldDraw(demo_);
+    const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
+    PlatDDLocked m = platDDSurfaceMemory(b->surface);
+    if (const char* dump = std::getenv("KELVO_DEMO_DUMP")) {
+      if (FILE* f = std::fopen(dump, "wb")) {
+        for (int y = 0; y < kHeight; ++y) std::fwrite(m.pixels + y * (m.pitch / 2), 2, kWidth, f);
+        std::fclose(f);
+      }
+    }
+    return goldenDump(kWidth / kStep, kHeight / kStep,
+                      [&](int x, int y) { return m.pixels[y * kStep * (m.pitch / 2) + x * kStep]; });
+  }
+
+  std::filesystem::path before_;
+  PlatWindow* window_ = nullptr;
+  DemoWorld demo_;
+};
+
+TEST_P(DemoWorldTest, the_demo_world_from_a_fixed_camera_draws_the_same_pixels_every_run_and_as_recorded) {
+  EXPECT_EQ(kwListFindNode(KW_LIST_WORLDS, "world1"), demo_.world);
+  EXPECT_EQ(kwListFindNode(KW_LIST_CAMERAS, "camera1"), demo_.camera);
+  EXPECT_EQ(kwListFindNode(KW_LIST_WINDOWS, "window1"), demo_.window);
+  EXPECT_EQ(kwListFindNode(KW_LIST_DISPLAYS, "display"), demo_.display);
+  std::string first = frame();
+  EXPECT_EQ(frame(), first);
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + (GetParam() ? "/demo_world_d3d.txt" : "/demo_world_sw.txt"), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DemoWorldTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param ? "Direct3D" : "Software");
+                         });
+
+}  // namespace
