@@ -1,6 +1,8 @@
 // The global effect layer and the calls that reach it.
 #include "qTwoD/CTwoDEffectLayer.h"
 
+#include "qClass/kwRender.h"
+
 CTwoDEffectLayer::CTwoDEffectLayer() { active = 1; }
 
 void CTwoDEffectLayer::Update(float dt) {
@@ -29,6 +31,7 @@ CTwoDEffectLayer* qTwoDGetEffectLayer() {
     auto* made = new CTwoDEffectLayer;
     static const QVidTwoDTargetOps kOps = {qTwoDSetEffectTarget};
     qVidSetTwoDTargetOps(&kOps);
+    kwCameraSetEffectsUpdate(qTwoDUpdateEffects);
     return made;
   }();
   return layer;

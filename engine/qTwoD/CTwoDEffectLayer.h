@@ -28,7 +28,7 @@ class CTwoDEffectLayer : public CTwoDGroup {
 };
 
 // The global layer, built on first use; building it has the video locks
-// hand it every buffer they lock.
+// hand it every buffer they lock and the camera renders update it.
 CTwoDEffectLayer* qTwoDGetEffectLayer();
 // The layer's target: the buffer locked last (pitch in bytes).
 void qTwoDSetEffectTarget(uint16_t* pixels, int width, int height, int pitch);
