@@ -8,11 +8,11 @@ KWClassOps g_ops[KW_CLASS_COUNT] = {};
 const KWClassOps g_plain = {};
 KWWorldPartitionOps g_partition = {};
 KWModelOps g_models = {};
+KWModelLibraryOps g_library = {};
 KWModelSceneOps g_model_scene = {};
 KWSoundOps g_sound = {};
 QSaveFunc g_world_save = nullptr;
 QLoadFunc g_world_load = nullptr;
-KWShutdownHook g_shutdown = nullptr;
 KWReleaseWatcher g_watchers[KW_RELEASE_WATCHERS] = {};
 }  // namespace
 
@@ -46,6 +46,9 @@ const KWWorldPartitionOps* kwGetWorldPartitionOps() { return &g_partition; }
 void kwSetModelOps(const KWModelOps* ops) { g_models = ops ? *ops : KWModelOps{}; }
 const KWModelOps* kwGetModelOps() { return &g_models; }
 
+void kwSetModelLibraryOps(const KWModelLibraryOps* ops) { g_library = ops ? *ops : KWModelLibraryOps{}; }
+const KWModelLibraryOps* kwGetModelLibraryOps() { return &g_library; }
+
 void kwSetModelSceneOps(const KWModelSceneOps* ops) { g_model_scene = ops ? *ops : KWModelSceneOps{}; }
 const KWModelSceneOps* kwGetModelSceneOps() { return &g_model_scene; }
 
@@ -58,11 +61,6 @@ void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load) {
 }
 
 void kwRegisterSaveChunk() { qAppRegisterSaveHandler("KWWorld", g_world_save, g_world_load, 1000, nullptr); }
-
-void kwSetShutdownHook(KWShutdownHook fn) { g_shutdown = fn; }
-void kwRunShutdownHooks() {
-  if (g_shutdown) g_shutdown();
-}
 
 int kwAddReleaseWatcher(KWReleaseWatcher fn) {
   for (KWReleaseWatcher w : g_watchers)

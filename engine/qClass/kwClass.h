@@ -2,6 +2,8 @@
 // and the hooks through which the class modules and the model pool plug in.
 // A hook left null gives the class's plain behaviour (noted per member).
 #pragma once
+#include <cstdio>
+
 #include "app/CQSaveRegistry.h"
 #include "qClass/kwNode.h"
 
@@ -64,6 +66,38 @@ struct KWModelOps {
 void kwSetModelOps(const KWModelOps* ops);
 const KWModelOps* kwGetModelOps();
 
+// What the deep copy, the subtree utilities and the world file ask of the
+// model library beyond the pool's counting; installed by the model library.
+// Entries left null: copies share their prototype's models, nothing counts
+// as animated or a facade, nothing is lit or reset, and the world file
+// writes and reads empty material and model sections, leaving every node's
+// model out.
+struct KWModelLibraryOps {
+  // kModModel3DIndex: the pool index, -1 for none.
+  int (*index)(const Model3D* model);
+  // The model in use at a pool index; null for any other index (free
+  // records too), so that a file cannot attach a free record to a node.
+  Model3D* (*at)(int index);
+  // kModModel3DClone: a new unreferenced model, or null.
+  Model3D* (*clone)(Model3D* model, int copy_materials, int special_only);
+  int (*is_animated)(Model3D* model);
+  // 1 for a facade (kind 1) that does not keep its own axis (flag 0x10).
+  int (*is_facade)(Model3D* model);
+  void (*reset_written_textures)(Model3D* model);
+  void (*set_lighting)(Model3D* model, int on);
+  // The world file's sections at the file's position: writers answer the
+  // pool size written, readers the size read or -1. A failed write is told
+  // by the file's error indicator, as an empty pool also writes 0.
+  int (*write_materials)(FILE* file);
+  int (*read_materials)(FILE* file);
+  int (*write_models)(FILE* file);
+  int (*read_models)(FILE* file);
+  // kModReadModel: a new model read from the section at the file's position.
+  Model3D* (*read_model)(FILE* file, int index);
+};
+void kwSetModelLibraryOps(const KWModelLibraryOps* ops);
+const KWModelLibraryOps* kwGetModelLibraryOps();
+
 // What the camera set-up asks of the model library's view set-up and what
 // the world hands to its lighting and fog; installed by the model library.
 // An entry left null skips that step.
@@ -115,12 +149,6 @@ const KWSoundOps* kwGetSoundOps();
 // node's fog), registered by kwNodeArrayInit while the save switch is on.
 void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load);
 void kwRegisterSaveChunk();
-// Run by kwNodeArrayShutdown after the pool is gone (the world file forgets
-// its remembered path).
-using KWShutdownHook = void (*)();
-void kwSetShutdownHook(KWShutdownHook fn);
-void kwRunShutdownHooks();
-
 // Told of every node record as it is released, however the node went (and
 // of every record still in use when the pool shuts down), before the record
 // is cleared, so that a module keeping a node pointer can forget it. At most

@@ -2,6 +2,7 @@
 #include "qClass/kwHierarchy.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "qClass/kwArray.h"
 #include "qClass/kwClass.h"
@@ -16,6 +17,34 @@ int reportUnrecognized(Node* node) {
   qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "%s: Line %d: ERROR: Unrecognized node class type for node: %s\n",
              __FILE__, __LINE__, node->desc);
   return KW_REFUSED;
+}
+
+// Both walk each node once: in a graph of shared nodes the paths multiply
+// with its depth.
+bool hasAncestor(const Node* node, const Node* candidate, std::unordered_set<const Node*>* seen) {
+  if (node == candidate) return true;
+  if (!seen->insert(node).second) return false;
+  for (int i = 0; i < node->parent_count; ++i)
+    if (hasAncestor(node->parents[i], candidate, seen)) return true;
+  return false;
+}
+
+void markSingleParent(Node* node, int on, std::unordered_set<const Node*>* seen) {
+  if (on && node->parent_count > 1) return;
+  if (!seen->insert(node).second) return;
+  if (on)
+    node->flags |= KW_SINGLE_PARENT_CHAIN;
+  else
+    node->flags &= ~KW_SINGLE_PARENT_CHAIN;
+  for (int i = 0; i < node->child_count; ++i) markSingleParent(node->children[i], on, seen);
+}
+
+Node* findDescendant(Node* node, const char* name, std::unordered_set<const Node*>* seen) {
+  if (!seen->insert(node).second) return nullptr;
+  if (std::strcmp(node->desc, name) == 0) return node;
+  for (int i = 0; i < node->child_count; ++i)
+    if (Node* found = findDescendant(node->children[i], name, seen)) return found;
+  return nullptr;
 }
 
 }  // namespace
@@ -115,10 +144,8 @@ int kwNodeDeleteChild(Node* parent, Node* child) {
 }
 
 int kwNodeHasAncestor(Node* node, const Node* candidate) {
-  if (node == candidate) return 1;
-  for (int i = 0; i < node->parent_count; ++i)
-    if (kwNodeHasAncestor(node->parents[i], candidate)) return 1;
-  return 0;
+  std::unordered_set<const Node*> seen;
+  return hasAncestor(node, candidate, &seen) ? 1 : 0;
 }
 
 int kwNodeDetach(Node* node) {
@@ -134,12 +161,8 @@ int kwNodeDetach(Node* node) {
 
 int kwNodeMarkSingleParent(Node* node, int on) {
   if (!node) return 1;
-  if (on && node->parent_count > 1) return 0;
-  if (on)
-    node->flags |= KW_SINGLE_PARENT_CHAIN;
-  else
-    node->flags &= ~KW_SINGLE_PARENT_CHAIN;
-  for (int i = 0; i < node->child_count; ++i) kwNodeMarkSingleParent(node->children[i], on);
+  std::unordered_set<const Node*> seen;
+  markSingleParent(node, on, &seen);
   return 0;
 }
 
@@ -161,8 +184,6 @@ Node* kwNodeGetRoot(Node* node) {
 
 Node* kwNodeFindDescendant(Node* node, const char* name) {
   if (!node || !name) return nullptr;
-  if (std::strcmp(node->desc, name) == 0) return node;
-  for (int i = 0; i < node->child_count; ++i)
-    if (Node* found = kwNodeFindDescendant(node->children[i], name)) return found;
-  return nullptr;
+  std::unordered_set<const Node*> seen;
+  return findDescendant(node, name, &seen);
 }

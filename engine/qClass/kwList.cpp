@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "qClass/kwClass.h"
@@ -124,6 +125,33 @@ bool matchPattern(const char* desc, const char* text, int len) {
     }
   }
   return true;
+}
+
+// The nodes one update has reached, each once: in a graph where nodes have
+// several parents, the paths up or down multiply with every level.
+struct KWUpdateVisits {
+  std::unordered_set<Node*> updated;
+  std::unordered_set<Node*> climbed;
+};
+
+void updateSubtree(Node* node, KWUpdateVisits* visits) {
+  if (!visits->updated.insert(node).second) return;
+  // Updating a child may move it between a world and its cells, which rewrites
+  // the children array under us.
+  std::vector<Node*> children(node->children, node->children + node->child_count);
+  for (Node* child : children)
+    if (child->flags & KW_ON_UPDATE_LIST) updateSubtree(child, visits);
+  kwNodeUpdate(node);
+  kwListRemove(KW_LIST_UPDATE, node);
+}
+
+void updateUp(Node* node, KWUpdateVisits* visits) {
+  if (!visits->climbed.insert(node).second) return;
+  updateSubtree(node, visits);
+  std::vector<Node*> parents(node->parents, node->parents + node->parent_count);
+  for (Node* parent : parents)
+    if (!isWorld(parent)) updateUp(parent, visits);
+  if (g_walk) kwListPurgeDeleted();
 }
 
 void freeCells(KWListCell* cell) {
@@ -309,22 +337,14 @@ void kwListStepAll() {
 }
 
 int kwNodeUpdateSubtree(Node* node) {
-  // Updating a child may move it between a world and its cells, which rewrites
-  // the children array under us.
-  std::vector<Node*> children(node->children, node->children + node->child_count);
-  for (Node* child : children)
-    if (child->flags & KW_ON_UPDATE_LIST) kwNodeUpdateSubtree(child);
-  kwNodeUpdate(node);
-  kwListRemove(KW_LIST_UPDATE, node);
+  KWUpdateVisits visits;
+  updateSubtree(node, &visits);
   return 0;
 }
 
 void kwNodeUpdateUp(Node* node) {
-  kwNodeUpdateSubtree(node);
-  std::vector<Node*> parents(node->parents, node->parents + node->parent_count);
-  for (Node* parent : parents)
-    if (!isWorld(parent)) kwNodeUpdateUp(parent);
-  if (g_walk) kwListPurgeDeleted();
+  KWUpdateVisits visits;
+  updateUp(node, &visits);
 }
 
 int kwListCount(int list) {
@@ -406,15 +426,7 @@ int kwListDeleteAll(int list) {
 
 int _kwListDeleteANode(Node* node) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
-  if (Model3D* model = node->graphics_data) {
-    int r = kwNodeSetGraphics(node, nullptr);
-    if (r) return r;
-    const KWModelOps* models = kwGetModelOps();
-    if (models->ref_count && models->free_model && models->ref_count(model) == 0) {
-      r = models->free_model(model);
-      if (r) return r;
-    }
-  }
+  if (int r = kwNodeDropModel(node)) return r;
   const KWClassOps* ops = kwClassGetOps(node->class_type);
   if (ops->delete_children) {
     int r = ops->delete_children(node);

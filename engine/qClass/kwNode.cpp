@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qClass/kClsFile.h"
 #include "qClass/kwClass.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -87,6 +88,23 @@ int setCallback(Node* node, KWActionCallback fn, bool append) {
   return KW_OK;
 }
 
+// Every node deleted; what the deletion refuses (plain nodes, nodes held by
+// outside parents) is torn down, so that nothing the pool owned outlives it.
+void tearDownNodes() {
+  if (!g_nodes) return;
+  kwListDeleteAll(KW_LIST_ALL);
+  const KWModelOps* models = kwGetModelOps();
+  for (int i = 0; i < g_size; ++i) {
+    if (!g_taken[static_cast<size_t>(i)]) continue;
+    Node* node = &g_nodes[i];
+    kwNotifyRelease(node);
+    if (node->graphics_data && models->release) models->release(node->graphics_data);
+    node->graphics_data = nullptr;
+    freeOwned(node);
+  }
+  kwListResetAll();
+}
+
 }  // namespace
 
 int kwReportNullNode(const char* file, int line) {
@@ -121,8 +139,7 @@ void kwSetNodeArraySize(int count) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; size already set to %d.", g_size);
     return;
   }
-  // The free link holds 24 bits and all ones ends the list.
-  if (count < 1 || count >= static_cast<int>(KW_FREE_LINK_END)) {
+  if (count < 1 || count > KW_MAX_NODE_ARRAY_SIZE) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; %d is out of range.", count);
     return;
   }
@@ -154,19 +171,7 @@ int kwDeleteAllNodes() {
 }
 
 int kwNodeArrayShutdown() {
-  if (g_nodes) kwListDeleteAll(KW_LIST_ALL);
-  // What the deletion refused (plain nodes, nodes held by outside parents) is
-  // torn down here so that nothing the pool owned outlives it.
-  const KWModelOps* models = kwGetModelOps();
-  for (int i = 0; i < g_size && g_nodes; ++i) {
-    if (!g_taken[static_cast<size_t>(i)]) continue;
-    Node* node = &g_nodes[i];
-    kwNotifyRelease(node);
-    if (node->graphics_data && models->release) models->release(node->graphics_data);
-    node->graphics_data = nullptr;
-    freeOwned(node);
-  }
-  kwListResetAll();
+  tearDownNodes();
   kwListCellPoolFree();
   qUtlFree(g_nodes);
   g_nodes = nullptr;
@@ -174,9 +179,38 @@ int kwNodeArrayShutdown() {
   g_size = 0;
   g_in_use = 0;
   g_free_head = -1;
-  kwRunShutdownHooks();
+  kClsClearFileName();
   g_initialized = 0;
   return 0;
+}
+
+void kwNodeArrayEmpty(int count) {
+  if (!g_nodes) {
+    if (count <= 0) return;
+    if (g_size < count) g_size = count;
+    kwNodeArrayInit();
+    return;
+  }
+  tearDownNodes();
+  if (g_size < count) {
+    g_nodes = static_cast<Node*>(qUtlRealloc(g_nodes, count * static_cast<int>(sizeof(Node))));
+    g_size = count;
+  }
+  std::memset(static_cast<void*>(g_nodes), 0, static_cast<size_t>(g_size) * sizeof(Node));
+  for (int i = 0; i < g_size; ++i)
+    g_nodes[i].free_link = (i + 1 < g_size) ? static_cast<uint32_t>(i + 1) : KW_FREE_LINK_END;
+  g_taken.assign(static_cast<size_t>(g_size), 0);
+  g_free_head = 0;
+  g_in_use = 0;
+}
+
+void kwNodeArrayAdopt(const std::vector<uint8_t>& taken, int free_head) {
+  g_in_use = 0;
+  for (int i = 0; i < g_size; ++i) {
+    g_taken[static_cast<size_t>(i)] = static_cast<size_t>(i) < taken.size() && taken[static_cast<size_t>(i)];
+    g_in_use += g_taken[static_cast<size_t>(i)];
+  }
+  g_free_head = free_head;
 }
 
 int kClsInit() { return 0; }
@@ -191,6 +225,15 @@ int kwNodeInUse(const Node* node) {
   int index = indexOf(node);
   return index >= 0 && g_taken[static_cast<size_t>(index)];
 }
+
+int kwNodeToIndex(const Node* node) { return indexOf(node); }
+
+int kwNodeToIndexIfUsed(const Node* node) {
+  int index = indexOf(node);
+  return index >= 0 && (node->free_link & KW_FREE_LINK_READ_MARK) ? index : -1;
+}
+
+Node* kwNodeFromIndex(int index) { return g_nodes && index >= 0 && index < g_size ? &g_nodes[index] : nullptr; }
 
 Node* kwNodeNew() {
   if (g_free_head < 0) {
@@ -331,6 +374,17 @@ int kwNodeSetGraphics(Node* node, Model3D* model) {
     node->flags &= ~KW_GRAPHICS_BBOX_VALID;
   }
   kwNodeQueueUpdate(node, KW_UPDATE_GRAPHICS_BBOX);
+  return KW_OK;
+}
+
+int kwNodeDropModel(Node* node) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  Model3D* model = node->graphics_data;
+  if (!model) return KW_OK;
+  int r = kwNodeSetGraphics(node, nullptr);
+  if (r) return r;
+  const KWModelOps* models = kwGetModelOps();
+  if (models->ref_count && models->free_model && models->ref_count(model) == 0) return models->free_model(model);
   return KW_OK;
 }
 

@@ -2,6 +2,7 @@
 // Every operation runs on the main thread; results are the KW_* codes below.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "qMath/qMath.h"
 
@@ -103,6 +104,13 @@ struct Node {
   uint32_t free_link;
 };
 
+// The largest pool: free links hold 24 bits (all ones ends the list), and
+// the pool is one allocation whose size is counted in an int.
+inline constexpr int KW_MAX_NODE_ARRAY_SIZE =
+    static_cast<int>(0x7FFFFFFF / sizeof(Node)) < static_cast<int>(KW_FREE_LINK_END) - 1
+        ? static_cast<int>(0x7FFFFFFF / sizeof(Node))
+        : static_cast<int>(KW_FREE_LINK_END) - 1;
+
 // Module start-up and shutdown.
 // Before kwNodeArrayInit only; a second call keeps the first size and reports.
 void kwSetNodeArraySize(int count);
@@ -124,6 +132,21 @@ int kwNodeCountInUse();
 int kwNodeFreeHead();
 // 1 when the record is a pool record that is in use.
 int kwNodeInUse(const Node* node);
+// For the world-file reader, which replaces the pool's contents wholesale:
+// every node is deleted (what the deletion refuses is torn down as at
+// shutdown) and the lists emptied; the pool then holds at least `count`
+// records (created when there is none), zeroed. The reader fills them and
+// hands them back: `taken` marks the records that are nodes, the free list
+// runs from free_head through the records' free_link.
+void kwNodeArrayEmpty(int count);
+void kwNodeArrayAdopt(const std::vector<uint8_t>& taken, int free_head);
+
+// Pool indices, as files store nodes: -1 for null (and for a pointer that is
+// no pool record). IfUsed: only for records read with class data or links
+// (free_link bit 24). FromIndex: null outside the pool.
+int kwNodeToIndex(const Node* node);
+int kwNodeToIndexIfUsed(const Node* node);
+Node* kwNodeFromIndex(int index);
 
 // Records.
 Node* kwNodeNew();
@@ -148,6 +171,9 @@ int kwNodeSetDIZoneCheck(Node* node, int on);
 int kwNodeSetZone(Node* node, int zone);
 int kwNodeGetZone(Node* node, int* out);
 int kwNodeSetGraphics(Node* node, Model3D* model);
+// Detaches the node's model and returns it to the pool when no holder is
+// left; the pool's refusal is passed on.
+int kwNodeDropModel(Node* node);
 int kwNodeGetGraphics(Node* node, Model3D** out);
 int kwNodeSetActionCallback(Node* node, KWActionCallback fn);
 int kwNodeAppendActionCallback(Node* node, KWActionCallback fn);

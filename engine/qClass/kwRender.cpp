@@ -11,6 +11,7 @@
 
 #include "qClass/kwCamera.h"
 #include "qClass/kwClass.h"
+#include "qClass/kwQuery.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwLOD.h"
 #include "qClass/kwLight.h"
@@ -26,7 +27,6 @@
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
 
-int32_t kwZoneMode = 1;
 
 namespace {
 

@@ -46,11 +46,6 @@ const KWModelRenderOps* kwGetModelRenderOps();
 // library (none: nothing is updated).
 void kwCameraSetEffectsUpdate(void (*update)(float frame_time));
 
-// Zone culling: 0 off; 1 a camera with a zone set of its own uses it, the
-// others take the ground's under them; other values always the ground's.
-// 1 at start; the game writes it around its views and screens.
-extern int32_t kwZoneMode;
-
 // The view sizes of the ring table: rings by distance from the camera's
 // cell (|column| + |row|), and visible cells per ring.
 enum { KW_RENDER_RINGS = 50, KW_RENDER_RING_CELLS = 30 };

@@ -512,6 +512,8 @@ int kwWorldFindCellForBBox(Node* node, int* col, float min_x, float max_x, float
   if (row) *row = -1;
   if (!w) return r;
   if (!hasGrid(w)) return KW_OK;
+  // A box of no number (a model or matrix gone bad) has no cell.
+  if (!std::isfinite(min_x) || !std::isfinite(max_x) || !std::isfinite(min_z) || !std::isfinite(max_z)) return KW_OK;
   float tx = w->tolerance_x, tz = w->tolerance_z;
   if (min_x < w->origin_x - tx || max_x >= w->max_x + tx || max_z > w->origin_z + tz || min_z <= w->min_z - tz)
     return KW_OK;

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "platform/plat_file.h"
+#include "qClass/kClsFile.h"
+#include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwLOD.h"
 #include "qClass/kwLight.h"
@@ -12,6 +14,7 @@
 #include "qClass/kwWorld.h"
 #include "qImage/qImgTexture.h"
 #include "qInterp/qInterpKeywords.h"
+#include "qError/qError.h"
 #include "qRender/qRender.h"
 
 namespace {
@@ -55,8 +58,46 @@ void lodSetRange(CQInterp& in, const char* keyword) {
   lod->far_sq = far_range * far_range;
 }
 
+void deleteChild(CQInterp& in, const char*) {
+  const char* name = in.NextArg();
+  Node* child = in.current_node && name ? kwNodeFindSubNode(in.current_node, name) : nullptr;
+  if (!child) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "interp: DeleteChild (%s, %s) --> NULL NODE",
+               in.current_node ? in.current_node->desc : "NULL", name ? name : "");
+    return;
+  }
+  kwNodeDeleteChild(in.current_node, child);
+}
+
+void deleteTree(CQInterp& in, const char*) {
+  const char* name = in.NextArg();
+  Node* node = qInterpFindNode(name);
+  if (!node) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "interp: DeleteTree (%s) --> NULL NODE", name ? name : "");
+    return;
+  }
+  kwNodeDeleteTree(node);
+}
+
+void readWorld(CQInterp& in, const char* keyword) {
+  const char* path = in.NextArg();
+  int result = kClsReadFile(path);
+  // The pool now holds the file's nodes and models, whatever the records held before.
+  qInterpForgetScene(in);
+  if (result != 0) in.ReportError("%s %s FAILED\n", keyword, path ? path : "");
+}
+
+void writeWorld(CQInterp& in, const char* keyword) {
+  const char* path = in.NextArg();
+  kwListStepAll();
+  kwListPurgeDeleted();
+  if (kClsWriteFile(path) != 0) in.ReportError("%s %s FAILED\n", keyword, path ? path : "");
+}
+
 const QInterpKeyword kD[] = {
+    {"DeleteChild", QINTERP_MATCH_PREFIX, deleteChild},
     {"DeleteFile", QINTERP_MATCH_PREFIX, [](CQInterp& in, const char*) { platRemove(in.NextArg()); }},
+    {"DeleteTree", QINTERP_MATCH_PREFIX, deleteTree},
     {"DisplayOrigin", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) {
        int x = in.NextArgInt(0);
@@ -91,12 +132,23 @@ const QInterpKeyword kF[] = {
        in.current_node = qInterpFindNode(name);
        if (!in.current_node) in.ReportError("FindNode %s: FAILED\n", name ? name : "");
      }},
+    {"FindSubNode", QINTERP_MATCH_PREFIX,
+     [](CQInterp& in, const char*) {
+       const char* name = in.NextArg();
+       in.current_node = kwNodeFindSubNode(in.current_node, name);
+       if (!in.current_node) in.ReportError("FindSubNode %s: FAILED\n", name ? name : "");
+     }},
     {"FreeNode", QINTERP_MATCH_PREFIX, freeNode},
 };
 
 const QInterpKeyword kG[] = {
     {"GetBFETolerance", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) { in.Printf("BFE Tolerance: %.7f\n", static_cast<double>(kModGetBFETolerance())); }},
+};
+
+const QInterpKeyword kK[] = {
+    {"KelvoReadQBDFile", QINTERP_MATCH_PREFIX, readWorld},
+    {"KelvoWriteQBDFile", QINTERP_MATCH_PREFIX, writeWorld},
 };
 
 const QInterpKeyword kL[] = {
@@ -160,5 +212,5 @@ const QInterpKeywordGroup qInterpKeywordsE = {kE, static_cast<int>(std::size(kE)
 const QInterpKeywordGroup qInterpKeywordsLowerE = {kLowerE, static_cast<int>(std::size(kLowerE))};
 const QInterpKeywordGroup qInterpKeywordsF = {kF, static_cast<int>(std::size(kF))};
 const QInterpKeywordGroup qInterpKeywordsG = {kG, static_cast<int>(std::size(kG))};
-const QInterpKeywordGroup qInterpKeywordsK = {nullptr, 0};
+const QInterpKeywordGroup qInterpKeywordsK = {kK, static_cast<int>(std::size(kK))};
 const QInterpKeywordGroup qInterpKeywordsL = {kL, static_cast<int>(std::size(kL))};

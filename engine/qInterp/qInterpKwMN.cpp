@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "qClass/kwCamera.h"
+#include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwLOD.h"
 #include "qClass/kwObject3D.h"
@@ -130,6 +131,8 @@ const QInterpKeyword kN[] = {
      [](CQInterp& in, const char*) { kwNodeSetDescription(in.current_node, in.NextArg()); }},
     {"NodeSetCanModify", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) { kwNodeSetCanModify(in.current_node, in.NextArgBool(0)); }},
+    {"NodeSetLighting", QINTERP_MATCH_PREFIX,
+     [](CQInterp& in, const char*) { kwNodeSetLighting(in.current_node, in.NextArgBool(0)); }},
     {"NodeSetOverwrite", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) { kwNodeSetOverwrite(in.current_node, in.NextArgBool(0)); }},
 };

@@ -6,7 +6,9 @@
 
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
+#include "qImage/qImgTexture.h"
 #include "qInterp/qInterpKeywords.h"
+#include "qModel/kModDecal.h"
 
 namespace {
 
@@ -102,6 +104,10 @@ const QInterpKeyword kW[] = {
     {"WorldSetFogState", QINTERP_MATCH_PREFIX, setFogState},
     {"WorldSetVirtualPartition", QINTERP_MATCH_PREFIX,
      [](CQInterp& in, const char*) { kwWorldSetVirtualPartition(in.current_node, in.NextArgBool(0)); }},
+    {"WriteTextureSetType", QINTERP_MATCH_PREFIX,
+     [](CQInterp& in, const char*) { kModSetWriteTextureType(in.NextArgInt(0)); }},
+    {"WriteTextureSetMap", QINTERP_MATCH_PREFIX,
+     [](CQInterp& in, const char*) { kModSetWriteTextureMap(qImgAddTexture(in.NextArg())); }},
 };
 
 }  // namespace

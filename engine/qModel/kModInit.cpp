@@ -4,6 +4,7 @@
 #include "app/qAppSettings.h"
 #include "qClass/kwClass.h"
 #include "qError/qError.h"
+#include "qImage/qImage.h"
 #include "qModel/kModInternal.h"
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
@@ -26,6 +27,7 @@ void release(Model3D* m) { kModModel3DRelease(m); }
 int refCount(Model3D* m) { return m ? m->ref_count : 0; }
 void bounds(Model3D* m, float box[6]) { kModModel3DBounds(m, box); }
 const KWModelOps kModelOps = {addRef, release, refCount, bounds, kModModel3DFree};
+const QImgModelOps kImageOps = {kModIsWriteTexture};
 
 }  // namespace
 
@@ -55,7 +57,15 @@ int kModInit() {
   kModSetInverseZTolerance(qVidHardwareMode ? 0.02f : 0.01f);
   kModDrawRoutine = kModDrawModel;
   kModResetView();
+  kModRegionSetClear(&kModRegions);
+  kModDIPointInPolygonInit(nullptr, 0);
   kwSetModelOps(&kModelOps);
+  kModInstallSceneHooks();
+  kModWriteEnabled = 0;
+  kModWriteSlot = 0;
+  for (QImgTextureEntry*& slot : kModWriteTextures) slot = nullptr;
+  kModWriteU = kModWriteV = 0.0f;
+  qImgSetModelOps(&kImageOps);
   return 0;
 }
 

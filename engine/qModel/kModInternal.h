@@ -72,3 +72,11 @@ void kModStepPointLight(Model3DPointLight& light);
 // normal (toward the viewer, negated for a back face shown); the vertex
 // count, or 0 when it faces away or its record cannot be drawn.
 int kModGatherPolygon(const Model3D& m, const Model3DPolygon& p, Vec3* normal, bool* front);
+
+// The scene graph's tables of the model library's calls (view, lights and
+// fog; the pool's side of copies and the world file); by kModInit.
+void kModInstallSceneHooks();
+
+// The painting of kModWriteTexture into the material a hit names: the
+// selected decal at the last hit's coordinates; every refusal is silent.
+void kModPaintDecal(Material* material);

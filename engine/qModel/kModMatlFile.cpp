@@ -89,7 +89,8 @@ int readFailed(const char* text) {
 }  // namespace
 
 bool kModWriteAll(FILE* file, const QUtlByteWriter& out) {
-  return std::fwrite(out.bytes().data(), 1, out.size(), file) == out.size();
+  // An empty section has no buffer to hand to fwrite.
+  return out.size() == 0 || std::fwrite(out.bytes().data(), 1, out.size(), file) == out.size();
 }
 
 bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n) {

@@ -378,6 +378,8 @@ Model3D* kModReadModel(FILE* file, int index) {
   Model3D* m = kModModel3DNew();
   if (!m) return nullptr;
   fromRecord(r, *m);
+  // A new model: the holders the record counted hold another one.
+  m->ref_count = 0;
   if (r.hasBody() && (r.link < 0 || std::fseek(file, r.link, SEEK_SET) != 0 || !readBody(file, r, *m))) {
     kModModel3DFreeArrays(m);
     m->ref_count = 0;

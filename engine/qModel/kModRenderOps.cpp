@@ -2,6 +2,7 @@
 // scene graph in its table so that the scene graph stays below the model
 // library.
 #include "qClass/kwRender.h"
+#include "qModel/kModIntersect.h"
 #include "qModel/kModel.h"
 
 namespace {
@@ -20,7 +21,10 @@ const KWModelRenderOps kRenderOps = [] {
   ops.set_overwrite = kModSetOverwrite;
   ops.get_fog_enable = kModGetFogEnable;
   ops.get_fog_near = kModGetFogNear;
-  // The footprint and zone tests come with the model queries.
+  ops.point_in_polygon_init = kModDIPointInPolygonInit;
+  ops.point_in_polygon = kModDIPointInPolygon;
+  ops.set_regions = kModSetRegions;
+  ops.region_visible = kModRegionVisible;
   return ops;
 }();
 

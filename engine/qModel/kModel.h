@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "qMath/qMath.h"
+#include "qModel/kModIntersect.h"  // the intersection tests of the scene queries
 #include "qModel/kModMaterial.h"
+#include "qModel/kModDecal.h"  // decals and texture scroll
 #include "qModel/kModLight.h"  // the lights and fog of the drawing
 #include "qModel/kModView.h"   // the view set-up, the frustum and the working polygon's clipper
 #include "qRender/qRender.h"
@@ -174,7 +176,8 @@ int kModWriteModels(FILE* file);
 // (reported; the pool is left as it was).
 int kModReadModels(FILE* file);
 // Model index of the section starting at the file's position, read into a
-// new pool model; null when it is not there or cannot be read.
+// new pool model that nothing holds yet; null when it is not there or cannot
+// be read.
 Model3D* kModReadModel(FILE* file, int index);
 
 // ---- Drawing state ----

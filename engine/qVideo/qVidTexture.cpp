@@ -1,6 +1,7 @@
 // Hardware textures: the upload rules, the three pixel formats and the
 // conversions into the alpha ones, lock, reload and free, and the default
 // texture that stands in for every texture that cannot be made.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -242,6 +243,36 @@ int qVidTextureReload(QVidTexture* t, QImgImage* image) {
     return 0;
   }
   return 1;
+}
+
+int qVidTextureReloadRect(QVidTexture* t, const QVidRect* rect) {
+  QVID_LOCK();
+  if (!t || !t->system_surface || !t->video_surface) return 0;
+  int32_t r;
+  if (!rect) {
+    r = loadTexture(t);
+  } else {
+    const PlatDDLocked m = platDDSurfaceMemory(t->system_surface);
+    PlatDDRect part{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, m.width),
+                    std::min(rect->bottom, m.height)};
+    if (part.left >= part.right || part.top >= part.bottom) return 1;
+    // Both surfaces share the size and format, so the blit is a plain copy.
+    r = platDDBlt(t->video_surface, &part, t->system_surface, &part, PLAT_DDBLT_WAIT);
+  }
+  if (r != DD_OK) {
+    report(r, __LINE__);
+    return 0;
+  }
+  return 1;
+}
+
+int qVidTextureGetSize(const QVidTexture* t, int* width, int* height) {
+  QVID_LOCK();
+  PlatDDLocked m;
+  if (t && t->system_surface) m = platDDSurfaceMemory(t->system_surface);
+  if (width) *width = m.width;
+  if (height) *height = m.height;
+  return t && t->system_surface ? 1 : 0;
 }
 
 int qVidTextureFree(QVidTexture* t) {

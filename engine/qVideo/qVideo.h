@@ -312,6 +312,11 @@ int qVidTextureReleasePalette(QVidTexture* t);                       // 0: there
 // Copies the image in again when one is given (an image of another size is
 // refused), then loads the copy into the drawn texture; 1, or 0.
 int qVidTextureReload(QVidTexture* t, QImgImage* image);
+// After painting into the locked copy: loads only the rectangle (clipped to
+// the texture; null for all of it) into the drawn texture; 1, or 0.
+int qVidTextureReloadRect(QVidTexture* t, const QVidRect* rect);
+// The size of the copy that a lock hands out; 1, or 0 (zeros) for none.
+int qVidTextureGetSize(const QVidTexture* t, int* width, int* height);
 int qVidTextureFree(QVidTexture* t);  // 0; the default texture is kept
 QVidTexture* qVidGetDefaultTexture();
 int qVidPowerOfTwoBelow(int n);  // the largest power of two not above n; 1 for n <= 1

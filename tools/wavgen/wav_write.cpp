@@ -66,6 +66,21 @@ std::vector<float> radio(int rate, std::vector<uint32_t>* cues) {
   return s;
 }
 
+std::vector<float> ricochet(int rate) {
+  // A whine falling from 3 kHz to 900 Hz over a quarter second, with grit.
+  qUtlSRand(11);
+  auto n = static_cast<int>(rate * 0.25);
+  std::vector<float> s(static_cast<size_t>(n));
+  double phase = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / n;
+    phase += 2.0 * std::numbers::pi * (3000.0 - 2100.0 * t) / rate;
+    float decay = std::exp(-4.0f * static_cast<float>(t));
+    s[i] = decay * (0.6f * static_cast<float>(std::sin(phase)) + 0.1f * noise());
+  }
+  return s;
+}
+
 }  // namespace
 
 std::vector<uint8_t> wavFormatBody(const WavQuality& q) {
@@ -128,7 +143,7 @@ std::vector<uint8_t> wavEncode(const WavQuality& q, const std::vector<float>& sa
 }
 
 std::vector<std::string> wavDemoNames() {
-  return {"engine.wav", "beep.wav", "click.wav", "explode.wav", "radio.wav", "wind.wav"};
+  return {"engine.wav", "beep.wav", "click.wav", "explode.wav", "radio.wav", "wind.wav", "ricochet.wav"};
 }
 
 std::vector<float> wavDemoSamples(const std::string& name, int rate, std::vector<uint32_t>* cues) {
@@ -137,6 +152,7 @@ std::vector<float> wavDemoSamples(const std::string& name, int rate, std::vector
   if (name == "click.wav") return tone(rate, 2000, 0.03);
   if (name == "explode.wav") return burst(rate, 1.2, 1);
   if (name == "radio.wav") return radio(rate, cues);
+  if (name == "ricochet.wav") return ricochet(rate);
   if (name == "wind.wav") {
     // Two seconds of soft noise whose loudness swells and falls once: loops.
     qUtlSRand(3);

@@ -11,6 +11,7 @@
 #include "kwSceneFixture.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwLOD.h"
+#include "qClass/kwQuery.h"
 #include "qClass/kwRender.h"
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"

@@ -27,6 +27,13 @@ struct FakeModel {
   int refs = 0;
   float box[6] = {0, 0, 0, 0, 0, 0};
   int freed = 0;
+  // What the model library's side of copies and subtree walks reads.
+  int animated = 0;
+  int facade = 0;
+  int lit = -1;
+  int resets = 0;
+  const FakeModel* cloned_from = nullptr;
+  int cloned_materials = -1;
 };
 
 inline FakeModel* fake(Model3D* m) { return reinterpret_cast<FakeModel*>(m); }

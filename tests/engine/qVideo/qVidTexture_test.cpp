@@ -208,6 +208,34 @@ TEST_F(TextureTest, LockWritesTheSystemCopyAndReloadLoadsItForDrawing) {
   EXPECT_EQ(qVidTextureReload(nullptr, nullptr), 0);
 }
 
+TEST_F(TextureTest, ARectangleReloadLoadsOnlyItsClippedPartAndReportsAFailedCopy) {
+  ASSERT_EQ(open(), 0);
+  QVidTexture* t = upload(makeImage(4, 4, {0x1111}), 0);
+  PlatDDLocked copy = memoryOf(t->system_surface);
+  for (int i = 0; i < 16; ++i) copy.pixels[(i / 4) * (copy.pitch / 2) + i % 4] = 0x2222;
+  int w = 0, h = 0;
+  ASSERT_EQ(qVidTextureGetSize(t, &w, &h), 1);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 4);
+  const QVidRect corner{2, 3, 9, 9};  // reaches past the texture
+  ASSERT_EQ(qVidTextureReloadRect(t, &corner), 1);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(texel(t->video_surface, x, y), x >= 2 && y >= 3 ? 0x2222 : 0x1111);
+  const QVidRect outside{-5, -5, 0, 2};
+  EXPECT_EQ(qVidTextureReloadRect(t, &outside), 1);  // nothing to load
+  EXPECT_EQ(texel(t->video_surface, 0, 0), 0x1111);
+  platDDInjectFault(PlatDDOp::Blt, DDERR_SURFACEBUSY, 1);
+  testing::internal::CaptureStderr();
+  const QVidRect all{0, 0, 4, 4};
+  EXPECT_EQ(qVidTextureReloadRect(t, &all), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("DDERR_SURFACEBUSY"), std::string::npos);
+  ASSERT_EQ(qVidTextureReloadRect(t, nullptr), 1);  // the whole texture
+  EXPECT_EQ(texel(t->video_surface, 0, 0), 0x2222);
+  EXPECT_EQ(qVidTextureReloadRect(nullptr, nullptr), 0);
+  EXPECT_EQ(qVidTextureGetSize(nullptr, &w, &h), 0);
+  EXPECT_EQ(w, 0);
+}
+
 TEST_F(TextureTest, TheDefaultTextureIsTheBuiltInCycleAndIsNeverFreedOrOverwritten) {
   ASSERT_EQ(open(), 0);
   QVidTexture* d = qVidGetDefaultTexture();

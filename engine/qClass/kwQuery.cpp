@@ -1,0 +1,857 @@
+// Scene queries: the descent through the class hierarchy with the nodes'
+// transforms on the matrix stack, the cells under a point, along a segment
+// (a walk clipped to the grid) or inside a square, and the world's direct
+// children; the polygon tests are the model library's.
+#include "qClass/kwQuery.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "qClass/kwClass.h"
+#include "qClass/kwList.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwLOD.h"
+#include "qClass/kwSequence.h"
+#include "qClass/kwTransform.h"
+#include "qClass/kwWorld.h"
+#include "qError/qError.h"
+
+int32_t kwZoneMode = 1;
+
+namespace {
+
+enum class Kind { Altitude, Segment, Points, Segments };
+
+// Everything one query reads and writes; the proximity sight test saves and
+// restores it around the segment query it runs inside another query.
+struct KWQueryState {
+  Kind kind = Kind::Altitude;
+  Vec3 point{};       // the altitude point (its y never filters: see kwDIAltitude)
+  Vec3 start{}, end{};
+  float lo[3] = {}, hi[3] = {};  // the box the segment spans
+  KWHitList* hits = nullptr;
+  // The multi forms: points (segments as start and end pairs), their count
+  // (points or segments), the argument passed through, one list each.
+  const Vec3* points = nullptr;
+  int count = 0;
+  int arg = 0;
+  KWHitList* lists = nullptr;
+  // The proximity query.
+  Node* world = nullptr;
+  const char* prefix = nullptr;
+  float radius = 0;
+  bool use_distance = false;
+  bool sight_test = false;
+};
+
+KWQueryState S;
+int g_first_hit_only = 0;
+uint32_t g_skip = 0;
+KWModelQueryOps g_ops = {};
+
+// Far above any surface: the altitude tests keep every surface under (x, z).
+constexpr float kAboveEverything = FLT_MAX;
+// How far past the grid a virtual partition's segment walk goes, in cells:
+// beyond that the repeated border cells are not walked.
+constexpr int kVirtualWalkCells = 64;
+
+bool zoneVisible(int zone) { return !g_ops.region_visible || g_ops.region_visible(zone); }
+
+bool listFull(const KWHitList* list) {
+  if (list->count < KW_MAX_HITS) return false;
+  qErrReport(QERR_DATA, __FILE__, __LINE__, "Database intersections array is full");
+  return true;
+}
+
+void flushUpdates() {
+  if (kwListCount(KW_LIST_UPDATE) > 0) kwListFlushUpdates();
+}
+
+World* worldRecord(Node* world) {
+  int r;
+  return static_cast<World*>(kwNodeClassRecord(world, KW_CLASS_WORLD, &r, __FILE__, __LINE__));
+}
+
+bool hasGrid(const World* w) { return w->cells && w->columns > 0 && w->rows > 0; }
+
+// The cell under (x, z) in an unbounded grid; false for a position that no
+// cell index can hold.
+bool cellOf(const World* w, float x, float z, int* col, int* row) {
+  const double c = std::floor(static_cast<double>((x - w->origin_x) * w->inv_cell_x));
+  const double r = std::floor(static_cast<double>((z - w->origin_z) * w->inv_cell_z));
+  if (!std::isfinite(c) || !std::isfinite(r) || std::fabs(c) > 1e8 || std::fabs(r) > 1e8) return false;
+  *col = static_cast<int>(c);
+  *row = static_cast<int>(r);
+  return true;
+}
+
+bool insideGrid(const World* w, int col, int row) { return col >= 0 && row >= 0 && col < w->columns && row < w->rows; }
+
+// The node's box corners in world space under the current top.
+bool worldCorners(Node* node, Vec3 corners[8]) {
+  if (!(node->flags & KW_BBOX_VALID)) return false;
+  kwNodeGetViewBBoxCorners(node, corners);
+  return true;
+}
+
+void cornerRange(const Vec3 corners[8], float lo[3], float hi[3]) {
+  lo[0] = hi[0] = corners[0].x;
+  lo[1] = hi[1] = corners[0].y;
+  lo[2] = hi[2] = corners[0].z;
+  for (int i = 1; i < 8; ++i) {
+    lo[0] = std::min(lo[0], corners[i].x), hi[0] = std::max(hi[0], corners[i].x);
+    lo[1] = std::min(lo[1], corners[i].y), hi[1] = std::max(hi[1], corners[i].y);
+    lo[2] = std::min(lo[2], corners[i].z), hi[2] = std::max(hi[2], corners[i].z);
+  }
+}
+
+void spanSegment() {
+  S.lo[0] = std::min(S.start.x, S.end.x), S.hi[0] = std::max(S.start.x, S.end.x);
+  S.lo[1] = std::min(S.start.y, S.end.y), S.hi[1] = std::max(S.start.y, S.end.y);
+  S.lo[2] = std::min(S.start.z, S.end.z), S.hi[2] = std::max(S.start.z, S.end.z);
+}
+
+bool isSegmentKind() { return S.kind == Kind::Segment || S.kind == Kind::Segments; }
+
+// In first-hit mode a segment that has hit something is done; for the multi
+// form each segment on its own.
+void dropFinishedSegments(uint8_t* active) {
+  if (!g_first_hit_only || S.kind != Kind::Segments) return;
+  for (int i = 0; i < S.count; ++i)
+    if (S.lists[i].count > 0) active[i] = 0;
+}
+
+bool anyActive(const uint8_t* active) {
+  for (int i = 0; i < S.count; ++i)
+    if (active[i]) return true;
+  return false;
+}
+
+bool segmentDone() { return g_first_hit_only && S.kind == Kind::Segment && S.hits->count > 0; }
+
+// The segment's box against one segment of the multi form.
+bool segmentOverlaps(int i, const float lo[3], const float hi[3]) {
+  const Vec3& a = S.points[2 * i];
+  const Vec3& b = S.points[2 * i + 1];
+  const float sl[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+  const float sh[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+  for (int k = 0; k < 3; ++k)
+    if (!(sl[k] < hi[k] && sh[k] > lo[k])) return false;
+  return true;
+}
+
+// The node's own filters, by query.
+bool passesFilter(const Node* node) {
+  if (!(node->flags & KW_ACTIVE)) return false;
+  if (S.kind == Kind::Altitude || S.kind == Kind::Points) {
+    if (!(node->flags & KW_ALTITUDE_SURFACE)) return false;
+    return !(node->flags & KW_DI_ZONE_CHECK) || zoneVisible(node->zone_id);
+  }
+  if (!(node->flags & KW_INTERSECT_SURFACE) || (node->flags & g_skip)) return false;
+  return zoneVisible(node->zone_id);
+}
+
+// The model of a node against the query; the hit's node and the count are
+// the scene graph's to set.
+void testModel(Node* node, uint8_t* active) {
+  Model3D* model = node->graphics_data;
+  if (!model) return;
+  switch (S.kind) {
+    case Kind::Altitude: {
+      if (!g_ops.altitude || listFull(S.hits)) return;
+      KWHit& hit = S.hits->hits[S.hits->count];
+      if (g_ops.altitude(model, &hit, &S.point)) {
+        hit.node = node;
+        ++S.hits->count;
+      }
+      return;
+    }
+    case Kind::Segment: {
+      if (!g_ops.segment || listFull(S.hits)) return;
+      KWHit& hit = S.hits->hits[S.hits->count];
+      if (g_ops.segment(model, &hit, &S.start, &S.end)) {
+        hit.node = node;
+        ++S.hits->count;
+      }
+      return;
+    }
+    case Kind::Points:
+      if (g_ops.points) g_ops.points(node, model, S.points, active, S.count, S.arg, S.lists);
+      return;
+    case Kind::Segments:
+      if (g_ops.point_set) g_ops.point_set(node, model, S.points, active, S.count, S.lists);
+      dropFinishedSegments(active);
+      return;
+  }
+}
+
+// The box pre-test of the query; false when the node's subtree is missed.
+// An intersect_bbox node hit on its box is recorded here (*boxed).
+bool boxTest(Node* node, uint8_t* active, bool* boxed) {
+  *boxed = false;
+  switch (S.kind) {
+    case Kind::Altitude: return kwDIVerticalLineHitsBox(node) == 1;
+    case Kind::Points: return kwDIPointsInBox(node, active) == 1;
+    case Kind::Segment: {
+      Vec3 corners[8];
+      if (!worldCorners(node, corners)) return false;
+      float lo[3], hi[3];
+      cornerRange(corners, lo, hi);
+      for (int k = 0; k < 3; ++k)
+        if (!(S.lo[k] < hi[k] && S.hi[k] > lo[k])) return false;
+      if (!(node->flags & KW_INTERSECT_BBOX)) return true;
+      *boxed = true;
+      if (!g_ops.segment_box || listFull(S.hits)) return false;
+      KWHit& hit = S.hits->hits[S.hits->count];
+      if (!g_ops.segment_box(corners, &hit, &S.start, &S.end)) return false;
+      hit.node = node;
+      hit.material = nullptr;
+      hit.polygon_attr = 0;
+      std::memset(hit.zone_set, 0, sizeof hit.zone_set);
+      ++S.hits->count;
+      return true;
+    }
+    case Kind::Segments: {
+      Vec3 corners[8];
+      if (!worldCorners(node, corners)) return false;
+      float lo[3], hi[3];
+      cornerRange(corners, lo, hi);
+      for (int i = 0; i < S.count; ++i)
+        if (active[i] && !segmentOverlaps(i, lo, hi)) active[i] = 0;
+      if (!anyActive(active)) return false;
+      if (!(node->flags & KW_INTERSECT_BBOX)) return true;
+      *boxed = true;
+      if (g_ops.point_set_box) g_ops.point_set_box(node, S.lists, S.points, active, S.count, corners);
+      dropFinishedSegments(active);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool wantsBoxTest(const Node* node, int siblings) {
+  if (siblings > 1) return true;
+  return isSegmentKind() && (node->flags & KW_INTERSECT_BBOX);
+}
+
+int testNode(Node* node, int siblings, const uint8_t* mask);
+
+// Each child, told how many siblings it has.
+int testChildren(Node* node, uint8_t* active) {
+  int result = 1;
+  for (int i = 0; i < node->child_count; ++i) {
+    if (segmentDone()) break;
+    if (S.kind == Kind::Segments && !anyActive(active)) break;
+    int r = testNode(node->children[i], node->child_count, active);
+    if (r == 0) result = 0;
+  }
+  return result;
+}
+
+// Pushes the node's own transform as the render does; false when nothing
+// was pushed.
+bool pushObject(Node* node, Object3D* obj, Matrix34* level) {
+  if (obj->object_flags & KW_OBJ_IDENTITY) return false;
+  const bool chain = node->flags & KW_SINGLE_PARENT_CHAIN;
+  if (!chain) {
+    qMthPushCopy(level);
+    qMthMultiply(&obj->matrix, 1);
+  } else if (obj->object_flags & KW_OBJ_CACHE_STALE) {
+    qMthPushCopy(&obj->world_matrix);
+    qMthMultiply(&obj->matrix, 1);
+    if (!(obj->object_flags & KW_OBJ_CHANGED)) obj->object_flags &= ~KW_OBJ_CACHE_STALE;
+  } else {
+    qMthPush(&obj->world_matrix);
+  }
+  return true;
+}
+
+int reportUntestable(const Node* node) {
+  qErrReport(QERR_DATA, __FILE__, __LINE__, "Unrecognized node class type:  node = %s class_type = %d", node->desc,
+             node->class_type);
+  return KW_WRONG_CLASS;
+}
+
+int testNode(Node* node, int siblings, const uint8_t* mask) {
+  if (!node || !passesFilter(node)) return 1;
+  if (S.kind == Kind::Segment && segmentDone()) return 1;
+  uint8_t active[KW_MAX_QUERY_POINTS] = {};
+  if (mask) std::memcpy(active, mask, sizeof active);
+  if (S.kind == Kind::Segments) {
+    dropFinishedSegments(active);
+    if (!anyActive(active)) return 1;
+  }
+  if ((S.kind == Kind::Altitude || S.kind == Kind::Segment) && listFull(S.hits)) return 1;
+  node->flags &= ~KW_MATRIX_STALE;
+  const int before = S.kind == Kind::Altitude || S.kind == Kind::Segment ? S.hits->count : 0;
+  auto found = [&] { return S.hits && S.hits->count > before ? 0 : 1; };
+  bool boxed = false;
+  switch (node->class_type) {
+    case KW_CLASS_CAMERA:
+    case KW_CLASS_ANIMATE:
+    case KW_CLASS_LIGHT: {
+      Matrix34 level;
+      qMthPushCopy(&level);
+      kwNodeMultiplyLocal(node, 1);
+      testModel(node, active);
+      testChildren(node, active);
+      qMthPop();
+      return found();
+    }
+    case KW_CLASS_OBJECT3D: {
+      auto* obj = static_cast<Object3D*>(node->class_data);
+      if (!obj) return 1;
+      if (wantsBoxTest(node, siblings) && !boxTest(node, active, &boxed)) return 1;
+      if (boxed) return found();
+      Matrix34 level;
+      const bool pushed = pushObject(node, obj, &level);
+      testModel(node, active);
+      testChildren(node, active);
+      if (pushed) qMthPop();
+      return found();
+    }
+    case KW_CLASS_LOD: {
+      auto* lod = static_cast<LOD*>(node->class_data);
+      // Only the nearest level of detail holds the surfaces.
+      if (!lod || lod->near_sq > 5.0f) return 1;
+      if (wantsBoxTest(node, siblings) && !boxTest(node, active, &boxed)) return 1;
+      if (boxed) return found();
+      testChildren(node, active);
+      return found();
+    }
+    case KW_CLASS_SEQ: {
+      auto* seq = static_cast<SEQ*>(node->class_data);
+      if (!seq || !seq->seq_active) return 1;
+      if (wantsBoxTest(node, siblings) && !boxTest(node, active, &boxed)) return 1;
+      if (boxed) return found();
+      if (seq->current >= 0 && seq->current < seq->seq_count) {
+        Node* shown = kwSequenceEntries(seq)[seq->current].child;
+        testNode(shown, 1, active);
+      }
+      return found();
+    }
+    case KW_CLASS_SOUND:
+      return S.kind == Kind::Altitude ? 0 : 1;
+    default:
+      return reportUntestable(node);
+  }
+}
+
+// The nodes of one cell, each told the cell's count plus one so that each
+// runs its box test.
+void testCell(const KWCell* cell, const uint8_t* mask) {
+  const int n = cell->node_count;
+  for (int i = 0; i < n && i < cell->node_count; ++i) {
+    if (segmentDone()) return;
+    testNode(cell->nodes[i], n + 1, mask);
+  }
+}
+
+void testWorldChildren(Node* world, const uint8_t* mask) {
+  for (int i = 0; i < world->child_count; ++i) {
+    if (segmentDone()) return;
+    testNode(world->children[i], world->child_count + 1, mask);
+  }
+}
+
+// The clamped border cell of a virtual partition for a cell outside the
+// grid, and the shift that carries positions into it.
+void clampCell(const World* w, int col, int row, int* ccol, int* crow, float* dx, float* dz) {
+  *ccol = std::clamp(col, 0, w->columns - 1);
+  *crow = std::clamp(row, 0, w->rows - 1);
+  *dx = static_cast<float>(*ccol - col) * w->cell_size_x;
+  *dz = static_cast<float>(*crow - row) * w->cell_size_z;
+}
+
+
+// One cell of the segment walk; with a virtual partition a cell outside the
+// grid is its border cell, the segment shifted into it and the hits found
+// there shifted back.
+void walkCell(Node*, const World* w, int col, int row) {
+  if (insideGrid(w, col, row)) {
+    testCell(&w->cells[row][col], nullptr);
+    return;
+  }
+  if (!w->virtual_partition) return;
+  int ccol, crow;
+  float dx, dz;
+  clampCell(w, col, row, &ccol, &crow, &dx, &dz);
+  const int before = S.hits->count;
+  const Vec3 start = S.start, end = S.end;
+  S.start.x += dx, S.start.z += dz;
+  S.end.x += dx, S.end.z += dz;
+  spanSegment();
+  testCell(&w->cells[crow][ccol], nullptr);
+  S.start = start, S.end = end;
+  spanSegment();
+  for (int i = before; i < S.hits->count; ++i) S.hits->hits[i].point.x -= dx, S.hits->hits[i].point.z -= dz;
+}
+
+// The part [t0, t1] of the segment inside the rectangle of cell coordinates
+// [lo, hi] (columns in u, rows in v); false when it misses.
+bool clipToCells(float u0, float v0, float du, float dv, double lo_u, double hi_u, double lo_v, double hi_v,
+                 double* t0, double* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  auto clip = [&](double p, double q) {
+    // p t <= q
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > *t1) return false;
+      *t0 = std::max(*t0, t);
+    } else {
+      if (t < *t0) return false;
+      *t1 = std::min(*t1, t);
+    }
+    return true;
+  };
+  return clip(-du, u0 - lo_u) && clip(du, hi_u - u0) && clip(-dv, v0 - lo_v) && clip(dv, hi_v - v0) && *t0 <= *t1;
+}
+
+// The cells the segment crosses, from the start's, in the order it crosses
+// them: each axis steps when its next cell boundary comes first (both on a
+// tie), until both next boundaries lie beyond the end.
+void walkSegment(Node* world, const World* w) {
+  const float u0 = (S.start.x - w->origin_x) * w->inv_cell_x;
+  const float v0 = (S.start.z - w->origin_z) * w->inv_cell_z;
+  const float du = (S.end.x - S.start.x) * w->inv_cell_x;
+  const float dv = (S.end.z - S.start.z) * w->inv_cell_z;
+  if (!std::isfinite(u0) || !std::isfinite(v0) || !std::isfinite(du) || !std::isfinite(dv)) return;
+  const double margin = w->virtual_partition ? kVirtualWalkCells : 0;
+  double t0, t1;
+  if (!clipToCells(u0, v0, du, dv, -margin, w->columns + margin, -margin, w->rows + margin, &t0, &t1)) return;
+  // The walk starts where the segment enters the grid (or its margin).
+  const double su = u0 + t0 * du, sv = v0 + t0 * dv;
+  const double eu = u0 + t1 * du, ev = v0 + t1 * dv;
+  const double lo_u = -margin, hi_u = w->columns + margin - 1, lo_v = -margin, hi_v = w->rows + margin - 1;
+  int col = static_cast<int>(std::clamp(std::floor(su), lo_u, hi_u));
+  int row = static_cast<int>(std::clamp(std::floor(sv), lo_v, hi_v));
+  const int end_col = static_cast<int>(std::clamp(std::floor(eu), lo_u, hi_u));
+  const int end_row = static_cast<int>(std::clamp(std::floor(ev), lo_v, hi_v));
+  const int step_col = du > 0 ? 1 : -1, step_row = dv > 0 ? 1 : -1;
+  // The crossing parameters along the whole segment (0..1), 2 for an axis
+  // that never steps.
+  auto next = [&](int cell, int step, float origin, float delta) -> double {
+    if (delta == 0) return 2;
+    const double boundary = step > 0 ? cell + 1 : cell;
+    return (boundary - origin) / delta;
+  };
+  double next_col = next(col, step_col, u0, du), next_row = next(row, step_row, v0, dv);
+  const double delta_col = du != 0 ? 1.0 / std::fabs(du) : 0, delta_row = dv != 0 ? 1.0 / std::fabs(dv) : 0;
+  // Every step moves one axis towards its end cell: the walk is bounded
+  // whatever rounding does.
+  int steps = std::abs(end_col - col) + std::abs(end_row - row) + 2;
+  walkCell(world, w, col, row);
+  while (steps-- > 0) {
+    if (segmentDone()) return;
+    if (next_col > t1 && next_row > t1) return;
+    const bool step_c = next_col <= next_row, step_r = next_row <= next_col;
+    bool moved = false;
+    // An axis already in its end cell (rounding) steps no further.
+    if (step_c) {
+      if (col != end_col) col += step_col, next_col += delta_col, moved = true;
+      else next_col = 3;
+    }
+    if (step_r) {
+      if (row != end_row) row += step_row, next_row += delta_row, moved = true;
+      else next_row = 3;
+    }
+    if (moved) walkCell(world, w, col, row);
+  }
+}
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The segment query on the stored segment into S.hits.
+int runSegment(Node* world, World* w) {
+  S.kind = Kind::Segment;
+  spanSegment();
+  Matrix34 identity;
+  qMthPush(&identity);
+  qMthLoadIdentity();
+  if (hasGrid(w)) {
+    const bool misses = S.lo[0] >= w->max_x || S.hi[0] < w->origin_x || S.lo[2] > w->origin_z || S.hi[2] <= w->min_z;
+    if (w->virtual_partition || !misses) walkSegment(world, w);
+  }
+  if (!segmentDone()) kwDISegmentChildren(world);
+  qMthPop();
+  g_skip = 0;
+  return S.hits->count > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void kwSetModelQueryOps(const KWModelQueryOps* ops) { g_ops = ops ? *ops : KWModelQueryOps{}; }
+const KWModelQueryOps* kwGetModelQueryOps() { return &g_ops; }
+
+void kwDISetFirstHitOnly(int on) { g_first_hit_only = on; }
+void kwDISetSkipFlags(int mask) { g_skip = static_cast<uint32_t>(mask); }
+
+int kwDIVerticalLineHitsBox(Node* node) {
+  Vec3 corners[8];
+  if (!node || !worldCorners(node, corners)) return 0;
+  float lo[3], hi[3];
+  cornerRange(corners, lo, hi);
+  return S.point.x >= lo[0] && S.point.x <= hi[0] && S.point.z >= lo[2] && S.point.z <= hi[2] ? 1 : 0;
+}
+
+int kwDIPointsInBox(Node* node, uint8_t* active) {
+  Vec3 corners[8];
+  if (!node || !worldCorners(node, corners)) return 0;
+  float lo[3], hi[3];
+  cornerRange(corners, lo, hi);
+  bool any = false;
+  for (int i = 0; i < S.count; ++i) {
+    if (!active[i]) continue;
+    const Vec3& p = S.points[i];
+    if (p.x < lo[0] || p.x > hi[0] || p.z < lo[2] || p.z > hi[2])
+      active[i] = 0;
+    else
+      any = true;
+  }
+  return any ? 1 : 0;
+}
+
+int kwDISegmentBoxTest(Node* node) {
+  if (!node) return 0;
+  bool boxed;
+  uint8_t active[KW_MAX_QUERY_POINTS];
+  std::memset(active, 1, sizeof active);
+  return boxTest(node, active, &boxed) ? 1 : 0;
+}
+
+int kwDIAltitudeNode(Node* node, int siblings) {
+  S.kind = Kind::Altitude;
+  return testNode(node, siblings, nullptr);
+}
+
+int kwDISegmentNode(Node* node, int siblings) {
+  S.kind = Kind::Segment;
+  return testNode(node, siblings, nullptr);
+}
+
+int kwDISegmentChildren(Node* world) {
+  if (!world) return 1;
+  const int before = S.hits ? S.hits->count : 0;
+  testWorldChildren(world, nullptr);
+  return S.hits && S.hits->count > before ? 0 : 1;
+}
+
+int kwDIAltitude(Node* world, KWHitList* hits, float x, float y, float z) {
+  if (!hits) return 1;
+  hits->count = 0;
+  World* w = worldRecord(world);
+  if (!w) return KW_NULL;
+  flushUpdates();
+  S = {};
+  S.kind = Kind::Altitude;
+  S.hits = hits;
+  (void)y;
+  S.point = {x, kAboveEverything, z};
+  Matrix34 identity;
+  qMthPush(&identity);
+  qMthLoadIdentity();
+  int col, row;
+  if (hasGrid(w) && cellOf(w, x, z, &col, &row)) {
+    if (insideGrid(w, col, row)) {
+      testCell(&w->cells[row][col], nullptr);
+    } else if (w->virtual_partition) {
+      int ccol, crow;
+      float dx, dz;
+      clampCell(w, col, row, &ccol, &crow, &dx, &dz);
+      S.point.x += dx, S.point.z += dz;
+      testCell(&w->cells[crow][ccol], nullptr);
+      S.point = {x, kAboveEverything, z};
+    }
+  }
+  testWorldChildren(world, nullptr);
+  qMthPop();
+  return hits->count > 0 ? 0 : 1;
+}
+
+int kwDIAltitudeBelow(Node* world, const Vec3* point, KWHitList* hits) {
+  if (!hits) return 0;
+  if (!point || kwDIAltitude(world, hits, point->x, point->y, point->z) != 0 || hits->count == 0) {
+    hits->count = 0;
+    hits->hits[0].zone_set[0] = 0;
+    return 0;
+  }
+  const float y = point->y;
+  int chosen = 0;
+  for (int i = 1; i < hits->count; ++i) {
+    const KWHit& h = hits->hits[i];
+    const KWHit& c = hits->hits[chosen];
+    if (h.point.y > y) continue;
+    if (c.point.y > y || h.point.y > c.point.y || (h.point.y == c.point.y && c.zone_set[0] == 0)) chosen = i;
+  }
+  if (chosen) hits->hits[0] = hits->hits[chosen];
+  hits->count = 1;
+  return 0;
+}
+
+int kwDIAltitudeMulti(Node* world, Vec3* points, int count, int arg, KWHitList lists[]) {
+  if (!points || !lists || count <= 0) return 0;
+  if (count > KW_MAX_QUERY_POINTS) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "More test pnts than space for: %d", count);
+    count = KW_MAX_QUERY_POINTS;
+  }
+  for (int i = 0; i < count; ++i) lists[i].count = 0;
+  World* w = worldRecord(world);
+  if (!w) return KW_NULL;
+  flushUpdates();
+  // Points shifted into border cells are tested where they were shifted to.
+  Vec3 work[KW_MAX_QUERY_POINTS];
+  std::copy(points, points + count, work);
+  S = {};
+  S.kind = Kind::Points;
+  S.points = work;
+  S.count = count;
+  S.arg = arg;
+  S.lists = lists;
+  Matrix34 identity;
+  qMthPush(&identity);
+  qMthLoadIdentity();
+  if (hasGrid(w)) {
+    int cell_col[KW_MAX_QUERY_POINTS], cell_row[KW_MAX_QUERY_POINTS];
+    bool has_cell[KW_MAX_QUERY_POINTS] = {};
+    for (int i = 0; i < count; ++i) {
+      int col, row;
+      if (!cellOf(w, points[i].x, points[i].z, &col, &row)) continue;
+      if (!insideGrid(w, col, row)) {
+        if (!w->virtual_partition) continue;
+        int ccol, crow;
+        float dx, dz;
+        clampCell(w, col, row, &ccol, &crow, &dx, &dz);
+        work[i].x += dx, work[i].z += dz;
+        col = ccol, row = crow;
+      }
+      has_cell[i] = true;
+      cell_col[i] = col, cell_row[i] = row;
+    }
+    bool done[KW_MAX_QUERY_POINTS] = {};
+    for (int i = 0; i < count; ++i) {
+      if (!has_cell[i] || done[i]) continue;
+      uint8_t mask[KW_MAX_QUERY_POINTS] = {};
+      for (int j = i; j < count; ++j) {
+        if (has_cell[j] && !done[j] && cell_col[j] == cell_col[i] && cell_row[j] == cell_row[i]) {
+          mask[j] = 1;
+          done[j] = true;
+        }
+      }
+      testCell(&w->cells[cell_row[i]][cell_col[i]], mask);
+    }
+    std::copy(points, points + count, work);
+  }
+  uint8_t all[KW_MAX_QUERY_POINTS] = {};
+  std::fill(all, all + count, uint8_t{1});
+  testWorldChildren(world, all);
+  qMthPop();
+  return 0;
+}
+
+int kwDISegment(Node* world, KWHitList* hits, float sx, float sy, float sz, float ex, float ey, float ez) {
+  if (!hits) return 1;
+  hits->count = 0;
+  World* w = worldRecord(world);
+  if (!w) {
+    g_skip = 0;
+    return KW_NULL;
+  }
+  flushUpdates();
+  S = {};
+  S.hits = hits;
+  S.start = {sx, sy, sz};
+  S.end = {ex, ey, ez};
+  if (!finite(S.start) || !finite(S.end)) {
+    g_skip = 0;
+    return 1;
+  }
+  return runSegment(world, w);
+}
+
+int kwDISegmentNearest(Node* world, const Vec3* start, const Vec3* end, KWHitList* hits) {
+  if (!start || !end || !hits) return 1;
+  int r = kwDISegment(world, hits, start->x, start->y, start->z, end->x, end->y, end->z);
+  if (r != 0) return r;
+  int nearest = 0;
+  float best = qMthDistanceSquared(start, &hits->hits[0].point);
+  for (int i = 1; i < hits->count; ++i) {
+    const float d = qMthDistanceSquared(start, &hits->hits[i].point);
+    if (d < best) best = d, nearest = i;
+  }
+  hits->count = nearest;
+  return 0;
+}
+
+int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
+  if (!points || !lists || count <= 0) {
+    g_skip = 0;
+    return 1;
+  }
+  if (count > KW_MAX_QUERY_POINTS) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "More test pnts than space for: %d", count);
+    count = KW_MAX_QUERY_POINTS;
+  }
+  const int segments = count / 2;
+  for (int i = 0; i < segments; ++i) lists[i].count = 0;
+  World* w = worldRecord(world);
+  if (!w) {
+    g_skip = 0;
+    return KW_NULL;
+  }
+  flushUpdates();
+  // Segments shifted into border cells are tested where they were shifted
+  // to; the caller's points are never written.
+  Vec3 work[KW_MAX_QUERY_POINTS];
+  std::copy(points, points + 2 * segments, work);
+  S = {};
+  S.kind = Kind::Segments;
+  S.points = work;
+  S.count = segments;
+  S.lists = lists;
+  uint8_t active[KW_MAX_QUERY_POINTS] = {};
+  for (int i = 0; i < segments; ++i) active[i] = finite(points[2 * i]) && finite(points[2 * i + 1]);
+  Matrix34 identity;
+  qMthPush(&identity);
+  qMthLoadIdentity();
+  if (hasGrid(w)) {
+    // The rectangle of cells spanned by every segment's start and end cells,
+    // those of segments that miss the partition left out.
+    uint8_t in_grid[KW_MAX_QUERY_POINTS] = {};
+    int lo_c = 0, hi_c = -1, lo_r = 0, hi_r = -1;
+    bool any = false;
+    for (int i = 0; i < segments; ++i) {
+      if (!active[i]) continue;
+      const Vec3 &a = points[2 * i], &b = points[2 * i + 1];
+      const float lx = std::min(a.x, b.x), hx = std::max(a.x, b.x), lz = std::min(a.z, b.z), hz = std::max(a.z, b.z);
+      if (!w->virtual_partition && (lx >= w->max_x || hx < w->origin_x || lz > w->origin_z || hz <= w->min_z)) continue;
+      in_grid[i] = 1;
+      for (const Vec3* p : {&a, &b}) {
+        int col, row;
+        if (!cellOf(w, p->x, p->z, &col, &row)) continue;
+        const int m = w->virtual_partition ? kVirtualWalkCells : 0;
+        col = std::clamp(col, -m, w->columns - 1 + m);
+        row = std::clamp(row, -m, w->rows - 1 + m);
+        if (!any) lo_c = hi_c = col, lo_r = hi_r = row, any = true;
+        lo_c = std::min(lo_c, col), hi_c = std::max(hi_c, col);
+        lo_r = std::min(lo_r, row), hi_r = std::max(hi_r, row);
+      }
+    }
+    for (int row = lo_r; any && row <= hi_r; ++row) {
+      for (int col = lo_c; col <= hi_c; ++col) {
+        if (insideGrid(w, col, row)) {
+          testCell(&w->cells[row][col], in_grid);
+        } else if (w->virtual_partition) {
+          int ccol, crow;
+          float dx, dz;
+          clampCell(w, col, row, &ccol, &crow, &dx, &dz);
+          int before[KW_MAX_QUERY_SEGMENTS];
+          for (int i = 0; i < 2 * segments; ++i) work[i].x += dx, work[i].z += dz;
+          for (int i = 0; i < segments; ++i) before[i] = lists[i].count;
+          testCell(&w->cells[crow][ccol], in_grid);
+          std::copy(points, points + 2 * segments, work);
+          for (int i = 0; i < segments; ++i)
+            for (int k = before[i]; k < lists[i].count; ++k) lists[i].hits[k].point.x -= dx, lists[i].hits[k].point.z -= dz;
+        }
+      }
+    }
+  }
+  testWorldChildren(world, active);
+  qMthPop();
+  g_skip = 0;
+  for (int i = 0; i < segments; ++i)
+    if (lists[i].count > 0) return 0;
+  return 1;
+}
+
+int kwDIProximityNode(Node* node) {
+  if (!node || listFull(S.hits)) return 1;
+  if (!(node->flags & KW_ACTIVE) || !zoneVisible(node->zone_id)) return 1;
+  if (S.prefix && std::strncmp(node->desc, S.prefix, std::strlen(S.prefix)) != 0) return 1;
+  if (!(node->flags & KW_PROXIMITY)) {
+    int result = 1;
+    for (int i = 0; i < node->child_count; ++i)
+      if (kwDIProximityNode(node->children[i]) == 0) result = 0;
+    return result;
+  }
+  if (!(node->flags & KW_BBOX_VALID)) return 1;
+  // The box's sphere in world space.
+  Vec3 corners[8];
+  Matrix34 m;
+  qMthPush(&m);
+  qMthLoadIdentity();
+  const int built = kwNodeBuildNodeToAncestorMatrix(node, 1);
+  if (built == KW_OK) qMthTransformBox(qMthTopMatrix(), node->bbox, corners);
+  qMthPop();
+  if (built != KW_OK) return 1;
+  Vec3 centre;
+  float radius;
+  kwPointsBoundingSphere(corners, &centre, &radius);
+  float gap_sq = 0;
+  if (S.use_distance) {
+    const float gap = qMthDistance(&S.point, &centre) - radius;
+    gap_sq = gap < 0 ? 0 : gap * gap;
+    if (gap_sq > S.radius * S.radius) return 1;
+  }
+  if (S.sight_test && (node->flags & KW_PROXIMITY_SIGHT_TEST)) {
+    // A segment query inside this one: its state is this query's.
+    const KWQueryState outer = S;
+    const int first = g_first_hit_only;
+    const uint32_t skip = g_skip;
+    const uint32_t own = node->flags & KW_INTERSECT_SURFACE;
+    node->flags &= ~KW_INTERSECT_SURFACE;
+    KWHitList sight;
+    g_first_hit_only = 1;
+    g_skip = KW_RAY_TRANSPARENT;
+    const bool hidden =
+        kwDISegment(outer.world, &sight, outer.point.x, outer.point.y, outer.point.z, centre.x, centre.y, centre.z) == 0;
+    node->flags |= own;
+    S = outer;
+    g_first_hit_only = first;
+    g_skip = skip;
+    if (hidden) return 1;
+  }
+  KWHit& hit = S.hits->hits[S.hits->count];
+  hit = {};
+  hit.node = node;
+  hit.point = centre;
+  hit.aux = std::bit_cast<uint32_t>(gap_sq);
+  hit.polygon_attr = 0;
+  ++S.hits->count;
+  return 0;
+}
+
+int kwDIProximity(Node* world, const Vec3* point, const char* prefix, float radius, int use_distance, int sight_test,
+                  KWHitList* hits) {
+  if (!hits) return 1;
+  World* w = worldRecord(world);
+  if (!w) return KW_NULL;
+  flushUpdates();
+  hits->count = 0;
+  if (!point || !finite(*point) || !std::isfinite(radius)) return 1;
+  S = {};
+  S.hits = hits;
+  S.point = *point;
+  S.world = world;
+  S.prefix = prefix && *prefix ? prefix : nullptr;
+  S.radius = radius;
+  S.use_distance = use_distance != 0;
+  S.sight_test = sight_test != 0;
+  if (hasGrid(w)) {
+    int c0, r0, c1, r1;
+    kwWorldGetCellIndex(world, &c0, point->x - radius, point->z - radius, &r0);
+    kwWorldGetCellIndex(world, &c1, point->x + radius, point->z + radius, &r1);
+    for (int row = std::min(r0, r1); row <= std::max(r0, r1); ++row)
+      for (int col = std::min(c0, c1); col <= std::max(c0, c1); ++col) {
+        if (!insideGrid(w, col, row)) continue;
+        const KWCell& cell = w->cells[row][col];
+        for (int i = 0; i < cell.node_count; ++i) kwDIProximityNode(cell.nodes[i]);
+      }
+  }
+  for (int i = 0; i < world->child_count; ++i) kwDIProximityNode(world->children[i]);
+  return hits->count > 0 ? 0 : 1;
+}

@@ -1,0 +1,135 @@
+// Texts: the bitmap-font label, the TrueType text rendered once into an
+// image of its own and then only blitted, the flash text that draws every
+// frame, and the text box, a column of flash-text lines that scrolls up
+// when full.
+#pragma once
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "qTwoD/CTwoDElement.h"
+
+struct PlatFont;
+
+enum : int { QTWOD_TEXT_SIZE = 256 };  // 255 characters and the terminator
+
+enum : int32_t { QTWOD_ALIGN_LEFT = 0, QTWOD_ALIGN_CENTRE = 1, QTWOD_ALIGN_RIGHT = 2 };
+enum : int32_t { QTWOD_BACK_TRANSPARENT = 1, QTWOD_BACK_OPAQUE = 2 };
+
+class CTwoDLabel : public CTwoDElement {
+ public:
+  CTwoDLabel(const char* text, int x, int y, int font_number);
+
+  void Render() override;
+  void SetBackground(QImgImage* image, const QVidRect* rect) override;
+  int HitTest(int x, int y) override;
+  // A null format clears the text; at most 255 characters are kept.
+  [[gnu::format(printf, 2, 3)]] virtual void Printf(const char* format, ...);
+
+  void SetAlignment(int alignment);
+  int GetTextWidth();
+
+  char text[QTWOD_TEXT_SIZE] = {};
+  int32_t font_number = 0;
+  int32_t alignment = QTWOD_ALIGN_LEFT;
+};
+
+class CTwoDText : public CTwoDLabel {
+ public:
+  CTwoDText();
+  CTwoDText(const CTwoDText&) = delete;
+  CTwoDText& operator=(const CTwoDText&) = delete;
+  ~CTwoDText() override;
+
+  void Render() override;
+  // Stores the anchor only: a text is redrawn when its text or look changes.
+  void SetPosition(int x, int y) override;
+  // Asks for a new rendering, then marks the pages dirty.
+  void MarkDirty() override;
+  int HitTest(int x, int y) override;
+  void SetWrapRect(const QVidRect* rect) override;
+  void GetBounds(QVidRect* out) override;
+
+  // A changed text is marked dirty and rendered again; the same text is not.
+  [[gnu::format(printf, 2, 3)]] void Printf(const char* format, ...) override;
+  virtual void ComputeExtent();
+  virtual PlatFont* GetFont();
+  // height: the character height in pixels; width and the character set
+  // are accepted for the callers' sake (the platform font has its own
+  // proportions and one character set). A failed creation leaves no font.
+  virtual void CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
+                          int pitch_and_family);
+  virtual void SetFont(PlatFont* font);
+  virtual void VPrintf(const char* format, va_list args);
+  virtual void SetText(const char* text);
+  virtual void RenderText();
+
+  // Windows colour values (red in the low byte); a new rendering only when
+  // either changes.
+  void SetColors(uint32_t top, uint32_t bottom);
+  // Renders first when pending.
+  const char* GetText();
+  int GetHeight();
+  // The accepted text, without rendering.
+  const char* Text() const { return current_text; }
+
+  QImgImage* image = nullptr;  // owned; null until the first rendering
+  uint32_t top_color = 0xFFFFFF;
+  uint32_t bottom_color = 0xFFFFFF;
+  PlatFont* font = nullptr;  // owned; null draws in the stock font
+  char current_text[QTWOD_TEXT_SIZE] = {};
+  int32_t rendered_width = 0;
+  int32_t rendered_height = 0;
+  int32_t shadow = 0;
+  int32_t background_mode = QTWOD_BACK_TRANSPARENT;
+  uint32_t background_color = 0;
+  int32_t rerender = 1;
+  int32_t external_leading = 0;
+  int32_t wrap = 0;
+  QVidRect wrap_rect = {};
+  QVidRect text_rect = {};
+  int32_t shadow_dx = 0;
+  int32_t shadow_dy = 0;
+
+ private:
+  void Accept(const char* formatted);
+};
+
+class CTwoDFlashText : public CTwoDText {
+ public:
+  // Draws every frame while shown, whatever the dirty bits.
+  void Update(float dt) override;
+};
+
+class CTwoDTextBox : public CTwoDText {
+ public:
+  explicit CTwoDTextBox(int lines);
+  ~CTwoDTextBox() override;
+
+  void Update(float dt) override;
+  // Line i at (x, y + i x line height).
+  void SetPosition(int x, int y) override;
+  // Into the current line, shown, then NewLine.
+  [[gnu::format(printf, 2, 3)]] void Printf(const char* format, ...) override;
+  void VPrintf(const char* format, va_list args) override;
+  // The same font on the box and every line, then the lines laid out again.
+  void CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
+                  int pitch_and_family) override;
+  // The next line becomes current; past the last, every line takes the text
+  // of the one below it and the last stays current.
+  virtual void NewLine();
+
+  int GetCurrentLine() const { return current_line; }
+  const char* GetCurrentText() const;
+  void SetCurrentText(const char* text);
+  int GetTotalHeight();
+  int GetLineCount() const { return static_cast<int>(lines.size()); }
+  CTwoDFlashText* GetLine(int i) { return i >= 0 && i < GetLineCount() ? lines[i].get() : nullptr; }
+
+  int32_t current_line = 0;
+  std::vector<std::unique_ptr<CTwoDFlashText>> lines;
+};
+
+// Destroys the box's line texts (its destructor's body).
+void qTwoDTextWindowFreeLines(CTwoDTextBox* box);

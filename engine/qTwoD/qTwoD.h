@@ -1,0 +1,8 @@
+// The 2D interface library: the element tree, texts and the text box, the
+// line editor and the effect layer drawn over the 3D view.
+#pragma once
+
+#include "qTwoD/CTwoDEffectLayer.h"
+#include "qTwoD/CTwoDElement.h"
+#include "qTwoD/CTwoDLineEditor.h"
+#include "qTwoD/CTwoDText.h"

@@ -1,0 +1,318 @@
+// The scene queries over a world of real models: a 4 x 4 grid of cells of
+// 100 units, a ground tile in every cell, a landmark platform as the
+// world's direct child, walls and crates placed by the tests. Altitudes in
+// and beyond the grid, the highest floor below a point, segments in
+// first-hit mode and with the skip mask, the cell walk along one row and
+// over whole worlds, box hits, proximity with its sight test.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "model_fixture.h"
+#include "qClass/kwHierarchy.h"
+#include "qClass/kwList.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwQuery.h"
+#include "qClass/kwWorld.h"
+#include "qError/qError.h"
+
+namespace {
+
+constexpr float kCell = 100;
+
+class Queries : public ModelTest {
+ protected:
+  Node* world = nullptr;
+  Material* grass = nullptr;
+  Material* stone = nullptr;
+  Node* tiles[4][4] = {};
+
+  void SetUp() override {
+    ModelTest::SetUp();
+    kwNodeArrayShutdown();
+    kwSetNodeArraySize(200);
+    kwNodeArrayInit();
+    kwDISetFirstHitOnly(0);
+    Material g = flat(0, 200, 0, 1);
+    grass = kModMatlFind(&g);
+    Material s = flat(90, 90, 90, 2);
+    stone = kModMatlFind(&s);
+    world = kwWorldNew();
+    kwWorldSetOrigin(world, 0, 0);
+    kwWorldSetExtents(world, 4 * kCell, -4 * kCell);
+    kwWorldSetPartition(world, kCell, -kCell);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col)
+        tiles[row][col] = place(quad(grass, {0, 0, 0}, {kCell, 0, 0}, {kCell, 0, -kCell}, {0, 0, -kCell}),
+                                col * kCell, 0, -row * kCell);
+    kwListFlushUpdates();
+  }
+  void TearDown() override {
+    kwDISetFirstHitOnly(0);
+    kwNodeArrayShutdown();
+    ModelTest::TearDown();
+  }
+
+  static Model3D* quad(Material* m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    Model3D* model = kModModel3DNew();
+    const Vec3 v[] = {a, b, c, d};
+    EXPECT_EQ(kModAddPolygonNoNormals(model, 4, v, nullptr, 0, nullptr, nullptr, m, 0, 0, nullptr), 0);
+    return model;
+  }
+
+  // An object showing the model at (x, y, z), a surface for both kinds of
+  // query, added to the world (into the cell of its box).
+  Node* place(Model3D* model, float x, float y, float z, bool landmark = false) {
+    Node* n = kwObject3DNew();
+    kwNodeSetGraphics(n, model);
+    kwObject3DTranslate(n, x, y, z);
+    kwNodeSetAltitudeSurface(n, 1);
+    kwNodeSetIntersectSurface(n, 1);
+    if (landmark) kwNodeSetLandmark(n, 1);
+    kwNodeAddChild(world, n);
+    kwListFlushUpdates();
+    return n;
+  }
+
+  // A wall across x at x0, facing -x, over the z range [z1, z0].
+  Node* wall(float x0, float z0, float z1) {
+    Node* n = place(quad(stone, {0, 0, z1}, {0, 0, z0}, {0, 50, z0}, {0, 50, z1}), x0, 0, 0);
+    return n;
+  }
+
+  Model3D* platform(float side, float height) {
+    return quad(stone, {0, height, 0}, {side, height, 0}, {side, height, -side}, {0, height, -side});
+  }
+};
+
+TEST_F(Queries, the_altitude_finds_the_ground_of_the_points_cell_and_the_worlds_direct_children) {
+  KWHitList hits;
+  ASSERT_EQ(kwDIAltitude(world, &hits, 150, 0, -250), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, tiles[2][1]);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.y, 0);
+  EXPECT_EQ(hits.hits[0].material, grass);
+
+  // A landmark platform stays the world's child and is found from anywhere
+  // it reaches, even outside the grid.
+  Node* tower = place(platform(60, 30), 380, 0, 20, true);
+  ASSERT_EQ(tower->parent_count, 1);
+  EXPECT_EQ(kwDIAltitude(world, &hits, 390, -999, -10), 0);
+  ASSERT_EQ(hits.count, 2);
+  EXPECT_EQ(hits.hits[1].node, tower);
+  EXPECT_FLOAT_EQ(hits.hits[1].point.y, 30);
+  // Outside the grid of a world without a virtual partition only the
+  // direct children are tested.
+  EXPECT_EQ(kwDIAltitude(world, &hits, 420, 0, 10), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, tower);
+  EXPECT_EQ(kwDIAltitude(world, &hits, -50, 0, 50), 1);
+  EXPECT_EQ(hits.count, 0);
+}
+
+TEST_F(Queries, with_a_virtual_partition_a_point_beyond_the_edge_finds_the_border_cells_ground_shifted) {
+  kwWorldSetVirtualPartition(world, 1);
+  kwListFlushUpdates();
+  KWHitList hits;
+  ASSERT_EQ(kwDIAltitude(world, &hits, 450, 0, -150), 0);
+  ASSERT_EQ(hits.count, 1);
+  // Tested one cell to the left, and reported where it was tested.
+  EXPECT_FLOAT_EQ(hits.hits[0].point.x, 350);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.z, -150);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.y, 0);
+}
+
+TEST_F(Queries, altitude_below_keeps_the_highest_floor_at_or_below_the_point) {
+  place(platform(50, 10), 110, 0, -110);
+  place(platform(50, 20), 110, 0, -110);
+  KWHitList hits;
+  const Vec3 between = {130, 15, -130};
+  EXPECT_EQ(kwDIAltitudeBelow(world, &between, &hits), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.y, 10);
+  const Vec3 above = {130, 25, -130};
+  kwDIAltitudeBelow(world, &above, &hits);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.y, 20);
+  // Nothing under a point off every surface: an empty list and zone set.
+  const Vec3 off = {-500, 0, 500};
+  hits.hits[0].zone_set[0] = 2;
+  EXPECT_EQ(kwDIAltitudeBelow(world, &off, &hits), 0);
+  EXPECT_EQ(hits.count, 0);
+  EXPECT_EQ(hits.hits[0].zone_set[0], 0);
+}
+
+TEST_F(Queries, first_hit_mode_stops_at_one_entry_and_the_skip_mask_lasts_one_query) {
+  Node* w1 = wall(120, -10, -90);
+  Node* w2 = wall(220, -10, -90);
+  Node* w3 = wall(320, -10, -90);
+  KWHitList hits;
+  ASSERT_EQ(kwDISegment(world, &hits, 10, 20, -50, 390, 20, -50), 0);
+  ASSERT_EQ(hits.count, 3);
+  EXPECT_EQ(hits.hits[0].node, w1);
+  EXPECT_EQ(hits.hits[1].node, w2);
+  EXPECT_EQ(hits.hits[2].node, w3);
+  EXPECT_FLOAT_EQ(hits.hits[1].point.x, 220);
+
+  kwDISetFirstHitOnly(1);
+  ASSERT_EQ(kwDISegment(world, &hits, 10, 20, -50, 390, 20, -50), 0);
+  EXPECT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, w1);
+  kwDISetFirstHitOnly(0);
+
+  w1->flags |= KW_RAY_TRANSPARENT;
+  kwDISetSkipFlags(KW_RAY_TRANSPARENT);
+  kwDISegment(world, &hits, 10, 20, -50, 390, 20, -50);
+  EXPECT_EQ(hits.count, 2);
+  kwDISegment(world, &hits, 10, 20, -50, 390, 20, -50);
+  EXPECT_EQ(hits.count, 3);  // the mask went with the query
+
+  // The nearest hit's index comes back in count.
+  const Vec3 from = {390, 20, -50}, to = {10, 20, -50};
+  Node* back = wall(250, -10, -90);  // faces -x: the segment going -x meets its back
+  (void)back;
+  EXPECT_EQ(kwDISegmentNearest(world, &from, &to, &hits), 1);
+  const Vec3 a = {10, 20, -50}, b = {390, 20, -50};
+  ASSERT_EQ(kwDISegmentNearest(world, &a, &b, &hits), 0);
+  EXPECT_EQ(hits.hits[hits.count].node, w1);
+}
+
+TEST_F(Queries, a_segment_along_x_walks_only_its_row) {
+  // A wall whose box has its centre in row 1 but reaches 8 units into row 0.
+  Node* reaching = wall(150, -92, -160);
+  ASSERT_EQ(reaching->cell_row, 1);
+  KWHitList hits;
+  // Along x at z = -95 the wall is crossed, but its cell is in the row the
+  // walk does not enter.
+  EXPECT_EQ(kwDISegment(world, &hits, 10, 20, -95, 390, 20, -95), 1);
+  // One that runs in row 1 where it crosses the wall walks that cell.
+  EXPECT_EQ(kwDISegment(world, &hits, 10, 20, -105, 390, 20, -95), 0);
+  EXPECT_EQ(hits.hits[0].node, reaching);
+  // Straight down it finds the ground.
+  EXPECT_EQ(kwDISegment(world, &hits, 50, 10, -50, 50, -10, -50), 0);
+  EXPECT_EQ(hits.hits[0].node, tiles[0][0]);
+}
+
+TEST_F(Queries, segments_far_beyond_the_grid_or_not_finite_end) {
+  KWHitList hits;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(kwDISegment(world, &hits, nan, 10, -50, 50, -10, -50), 1);
+  EXPECT_EQ(kwDISegment(world, &hits, 50, 10, -50, inf, -10, -50), 1);
+  // Across the whole world and far beyond it: clipped to the grid.
+  EXPECT_EQ(kwDISegment(world, &hits, -1e30f, 10, 1e30f, 1e30f, 10, -1e30f), 1);
+  kwWorldSetVirtualPartition(world, 1);
+  kwListFlushUpdates();
+  EXPECT_EQ(kwDISegment(world, &hits, -1e30f, 10, -50, 1e30f, 10, -50), 1);
+  // Down beyond the edge finds the border cell's ground, carried back.
+  ASSERT_EQ(kwDISegment(world, &hits, 450, 10, -50, 450, -10, -50), 0);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.x, 450);
+}
+
+TEST_F(Queries, an_intersect_bbox_node_gives_one_hit_on_its_box_and_none_for_its_model) {
+  Node* crate = place(platform(10, 5), 40, 0, -40);
+  kwNodeSetIntersectBBox(crate, 1);
+  kwListFlushUpdates();
+  KWHitList hits;
+  ASSERT_EQ(kwDISegment(world, &hits, 45, 20, -45, 45, 1, -45), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, crate);
+  EXPECT_EQ(hits.hits[0].material, nullptr);
+  EXPECT_FLOAT_EQ(hits.hits[0].point.y, 5);
+  kwNodeSetIntersectBBox(crate, 0);
+  ASSERT_EQ(kwDISegment(world, &hits, 45, 20, -45, 45, 1, -45), 0);
+  EXPECT_EQ(hits.hits[0].material, stone);
+}
+
+TEST_F(Queries, many_points_and_segments_each_get_their_own_list) {
+  place(platform(50, 10), 110, 0, -110);
+  Vec3 points[] = {{130, 20, -130}, {50, 20, -50}, {-50, 20, 50}, {130, 5, -130}};
+  KWHitList lists[4];
+  EXPECT_EQ(kwDIAltitudeMulti(world, points, 4, 0, lists), 0);
+  EXPECT_EQ(lists[0].count, 2);  // the platform and the ground
+  EXPECT_EQ(lists[1].count, 1);
+  EXPECT_EQ(lists[2].count, 0);
+  EXPECT_EQ(lists[3].count, 1);  // the platform is above it
+  const int reports = qErrReportCount();
+  std::vector<Vec3> many(25, Vec3{50, 20, -50});
+  std::vector<KWHitList> many_lists(25);
+  many_lists[24].count = -7;
+  kwDIAltitudeMulti(world, many.data(), 25, 0, many_lists.data());
+  EXPECT_GT(qErrReportCount(), reports);
+  EXPECT_EQ(many_lists[23].count, 1);
+  EXPECT_EQ(many_lists[24].count, -7);  // cut to 24
+
+  Node* w = wall(220, -10, -90);
+  Vec3 segments[] = {{10, 20, -50}, {390, 20, -50}, {50, 10, -250}, {50, -10, -250}, {390, 20, -50}, {10, 20, -50}};
+  KWHitList seg_lists[3];
+  EXPECT_EQ(kwDISegmentMulti(world, segments, 6, seg_lists), 0);
+  ASSERT_EQ(seg_lists[0].count, 1);
+  EXPECT_EQ(seg_lists[0].hits[0].node, w);
+  ASSERT_EQ(seg_lists[1].count, 1);
+  EXPECT_EQ(seg_lists[1].hits[0].node, tiles[2][0]);
+  EXPECT_EQ(seg_lists[2].count, 0);  // the back of the wall
+}
+
+TEST_F(Queries, proximity_reports_marked_nodes_near_the_point_and_the_sight_test_keeps_the_outer_list) {
+  Node* a = place(platform(10, 5), 20, 0, -20);
+  Node* b = place(platform(10, 5), 60, 0, -20);
+  Node* far = place(platform(10, 5), 260, 0, -260);
+  for (Node* n : {a, b, far}) kwNodeSetProximity(n, 1);
+  kwNodeSetDescription(a, "sam_a");
+  kwNodeSetDescription(b, "sam_b");
+  kwListFlushUpdates();
+  KWHitList hits;
+  const Vec3 p = {25, 5, -25};  // inside a's box
+  // Radius 0 without distances: every proximity node of the point's cell.
+  ASSERT_EQ(kwDIProximity(world, &p, nullptr, 0, 0, 0, &hits), 0);
+  EXPECT_EQ(hits.count, 2);
+  ASSERT_EQ(kwDIProximity(world, &p, nullptr, 30, 1, 0, &hits), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, a);
+  EXPECT_EQ(std::bit_cast<float>(hits.hits[0].aux), 0.0f);  // inside its sphere
+  EXPECT_EQ(hits.hits[0].polygon_attr, 0);
+  ASSERT_EQ(kwDIProximity(world, &p, "sam_b", 0, 0, 0, &hits), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, b);
+
+  // b behind a wall, seen through a sight test: left out, and both keep
+  // their intersection surfaces; c, tested after b's sight line, still goes
+  // into the outer list.
+  wall(40, -5, -35);
+  Node* c = place(platform(10, 5), 20, 0, -40);
+  kwNodeSetProximity(c, 1);
+  b->flags |= KW_PROXIMITY_SIGHT_TEST;
+  a->flags |= KW_PROXIMITY_SIGHT_TEST;
+  ASSERT_EQ(kwDIProximity(world, &p, nullptr, 0, 0, 1, &hits), 0);
+  ASSERT_EQ(hits.count, 2);
+  EXPECT_EQ(hits.hits[0].node, a);
+  EXPECT_EQ(hits.hits[1].node, c);
+  EXPECT_TRUE(a->flags & KW_INTERSECT_SURFACE);
+  EXPECT_TRUE(b->flags & KW_INTERSECT_SURFACE);
+}
+
+TEST_F(Queries, a_node_of_a_class_that_cannot_be_tested_is_reported_and_its_siblings_still_are) {
+  Node* group = kwObject3DNew();
+  kwNodeSetAltitudeSurface(group, 1);
+  Node* plain = kwNodeNew();
+  kwNodeSetActive(plain, 1);
+  kwNodeSetAltitudeSurface(plain, 1);
+  kwNodeAddChild(group, plain);
+  Node* floor = kwObject3DNew();
+  kwNodeSetGraphics(floor, platform(40, 3));
+  kwNodeSetAltitudeSurface(floor, 1);
+  kwNodeAddChild(group, floor);
+  kwObject3DTranslate(group, 10, 0, -10);
+  kwNodeAddChild(world, group);
+  kwListFlushUpdates();
+  const int reports = qErrReportCount();
+  KWHitList hits;
+  ASSERT_EQ(kwDIAltitude(world, &hits, 20, 0, -20), 0);
+  EXPECT_GT(qErrReportCount(), reports);
+  EXPECT_EQ(hits.count, 2);  // the floor and the ground
+  EXPECT_EQ(kwDIAltitude(nullptr, &hits, 0, 0, 0), KW_NULL);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The world-file reader, with the model library's sections, on arbitrary
+// files. A file the format checks refuse is never read; a file that is read
+// gives a scene that updates, writes again, reads back and writes the same
+// bytes, re-reads its models, answers scene queries in and far beyond its
+// grids, and deletes without a trace. The dump's text
+// of the same bytes is made too.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz_files.h"
+#include "fuzz_world.h"
+#include "platform/plat_file.h"
+#include "qClass/kClsFile.h"
+#include "qClass/kClsFormat.h"
+#include "qClass/kwList.h"
+#include "qClass/kwQuery.h"
+#include "qClass/kwWorld.h"
+
+namespace {
+
+const auto check = fuzzCheck;
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+  std::vector<uint8_t> out;
+  platReadFile(path.c_str(), out);
+  return out;
+}
+
+void describe(const KClsFileImage& image) {
+  size_t length = kClsDescribeHeader(image.header).size();
+  for (const KClsNodeImage& n : image.nodes) {
+    length += kClsDescribeRecord(n.record).size() + kClsDescribeClassRecord(n.block).size();
+    for (const KWCell& cell : n.block.cells) length += kClsDescribeCell(cell).size();
+  }
+  check(length > 0);
+}
+
+// The scene queries over every world the file held, in and far beyond
+// its grid: each ends, and no list holds more than it can.
+void query() {
+  std::vector<Node*> worlds;
+  for (KWListCell* c = kwListHead(KW_LIST_WORLDS); c; c = c->next)
+    if (c->node) worlds.push_back(c->node);
+  for (Node* w : worlds) {
+    KWHitList hits;
+    KWHitList lists[KW_MAX_QUERY_POINTS];
+    const auto* r = static_cast<const World*>(w->class_data);
+    const float x = r->origin_x + r->extent_x / 2, z = r->origin_z + r->extent_z / 2;
+    Vec3 points[] = {{x, 1e4f, z}, {x + r->extent_x, 0, z}, {-1e30f, 0, 1e30f}, {x, -5, z}};
+    kwDIAltitude(w, &hits, x, 0, z);
+    check(hits.count >= 0 && hits.count <= KW_MAX_HITS);
+    kwDIAltitudeBelow(w, &points[0], &hits);
+    check(hits.count <= 1);
+    kwDIAltitudeMulti(w, points, 4, 2, lists);
+    kwDISegment(w, &hits, r->origin_x - 10, 50, r->origin_z + 10, r->max_x + 10, -50, r->min_z - 10);
+    check(hits.count >= 0 && hits.count <= KW_MAX_HITS);
+    kwDISegment(w, &hits, -1e30f, 10, 1e30f, 1e30f, -10, -1e30f);
+    kwDISegmentMulti(w, points, 4, lists);
+    kwDIProximity(w, &points[0], nullptr, 1e4f, 1, 1, &hits);
+    check(hits.count >= 0 && hits.count <= KW_MAX_HITS);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static FuzzFile input("world.qbd");
+  static FuzzDir out("world");
+  fuzzWorldPools();
+  input.Write(data, size);
+
+  KClsFileImage image;
+  std::string error;
+  const bool parsed = kClsParse(std::span<const uint8_t>(data, size), &image, &error);
+  const bool holds = parsed && kClsCheck(image, &error);
+  if (parsed) describe(image);
+
+  const int read = kClsReadFile(input.path());
+  if (!holds) check(read == -1);
+  if (read == 0) {
+    check(kwNodeArraySize() >= image.header.node_count);
+    kwListFlushUpdates();
+    const std::string first = out.path() + "first.qbd", second = out.path() + "second.qbd";
+    check(kClsWriteFile(first.c_str()) == 0);
+    check(kClsReadFile(first.c_str()) == 0);
+    kwListFlushUpdates();
+    check(kClsWriteFile(second.c_str()) == 0);
+    check(bytesOf(first) == bytesOf(second));
+    for (int i = 0; i < kwNodeArraySize() && i < 8; ++i)
+      if (kwNodeInUse(kwNodeFromIndex(i))) kClsReloadGraphics(kwNodeFromIndex(i), 1);
+    query();
+    kwDeleteAllNodes();
+  }
+  fuzzWorldRelease();
+  out.Clear();
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Writes the world-file harness's starting corpus with the program's own
+// writers: the demo scene (every class the file stores, with real models,
+// materials and textures), the same scene without models, and a pool
+// without nodes.
+//   world_seeds DIR
+#include <cstdio>
+#include <string>
+
+#include "fuzz_world.h"
+#include "qClass/kClsFile.h"
+#include "tests/engine/qClass/kwDemoScene.h"
+
+namespace {
+
+bool write(const std::string& path) {
+  if (kClsWriteFile(path.c_str()) == 0) return true;
+  std::fprintf(stderr, "world_seeds: %s not written\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: world_seeds DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  fuzzWorldPools();
+  kwtest::buildDemoScene(fuzzWorldModel);
+  if (!write(dir + "/demo.qbd")) return 1;
+  fuzzWorldPools();
+  kwtest::buildDemoScene(nullptr);
+  if (!write(dir + "/bare.qbd")) return 1;
+  fuzzWorldPools();
+  if (!write(dir + "/empty.qbd")) return 1;
+  fuzzWorldRelease();
+  return 0;
+}
