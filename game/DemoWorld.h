@@ -1,9 +1,10 @@
-// The first demo world, built by engine calls until the world file and the
-// script keywords take it over: a textured ground of 16 x 16 tiles (grass,
-// with a sea along the east), towers with two levels of detail, a carrier
-// with a jet on its deck, the sun, and the camera, window and display that
-// show it, named as the game looks them up ("world1", "camera1", "window1",
-// "display", "acarrier_01", "f18_00", each with "healthy" under it).
+// The first demo world, read from the world file that the scripts of
+// data/scripts/worlds/demo write at build time: a textured ground of 16 x 16
+// tiles (grass, with a sea along the east), towers with two levels of
+// detail, a carrier with a jet on its deck, the sun, and the cameras, window
+// and display that show it, named as the game looks them up ("world1",
+// "camera1", "camera2", "window1", "display", "acarrier_01", "f18_00" and
+// their parts).
 #pragma once
 
 struct Node;
@@ -16,15 +17,20 @@ struct DemoWorld {
   Node* sun = nullptr;
 };
 
+// In the run tree.
+inline constexpr char kDemoWorldFile[] = "qbd\\demo.qbd";
+
 // World units are 10 metres: the ground spans 4000 units each way.
 inline constexpr float kDemoGroundSize = 4000.0f;
 // The flight path's loop, seconds.
 inline constexpr float kDemoLoopSeconds = 60.0f;
 
-// After the video mode is open, the node array and the model pools exist:
-// the textures (from the texture library, the default texture for any it
-// lacks), the nodes with their boxes up to date, the camera at the start of
-// its path. 0, or -1 (reported) when the pools cannot hold it.
+// After the video mode is open, the node array and the model pools exist
+// (at their default sizes, which the file's pools have): the world file
+// read, the textures loaded (from the texture library, the default texture
+// for any it lacks), the view sized to the screen, the boxes up to date,
+// the camera at the start of its path. 0, or -1 (reported) when the file
+// cannot be read or lacks a node the demo shows.
 int DemoWorldBuild(DemoWorld* out);
 // The camera where the fixed flight path has it t seconds in.
 void DemoWorldFly(const DemoWorld& demo, float t);
