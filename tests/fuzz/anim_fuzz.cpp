@@ -18,7 +18,7 @@
 
 namespace {
 
-// The scene the seed files name, made once.
+// The scene that the starting corpus names, made once.
 int scene() {
   static int made = [] {
     kwNodeArrayInit();

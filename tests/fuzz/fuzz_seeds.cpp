@@ -1,4 +1,4 @@
-// Writes the seed files that only the program's own writers can make:
+// Writes seed files that only the program's own writers can make:
 //   fuzz_seeds hive OUT       a hive file written by the registry
 //   fuzz_seeds settings OUT   both settings hives as the settings store saves
 //                             them (command map included), one after the other

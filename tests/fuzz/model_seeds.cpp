@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
   fuzzRegisterTextures();
   kModInit();
-  // Small pools: the replay runs every truncation of the seeds.
+  // Small pools: the replay runs every truncation of each seed file.
   kModSetMaterialArraySize(8);
   kModSetModel3DArraySize(4);
   kModModel3DPoolInit();

@@ -175,14 +175,14 @@ int decode(const Args& a) {
   return 0;
 }
 
-bool libraryEntry(const std::string& spec, int palettes, QimgLibraryEntry& out, std::string& error) {
-  size_t eq = spec.find('=');
+bool libraryEntry(const std::string& entry, int palettes, QimgLibraryEntry& out, std::string& error) {
+  size_t eq = entry.find('=');
   if (eq == std::string::npos || eq == 0) {
     error = "an entry is NAME=BLOCK[@N]";
     return false;
   }
-  out.name = spec.substr(0, eq);
-  std::string file = spec.substr(eq + 1);
+  out.name = entry.substr(0, eq);
+  std::string file = entry.substr(eq + 1);
   size_t at = file.rfind('@');
   if (at != std::string::npos) {
     char* end = nullptr;
