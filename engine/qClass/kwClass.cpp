@@ -13,6 +13,7 @@ KWModelSceneOps g_model_scene = {};
 KWSoundOps g_sound = {};
 QSaveFunc g_world_save = nullptr;
 QLoadFunc g_world_load = nullptr;
+KWReleaseWatcher g_watchers[KW_RELEASE_WATCHERS] = {};
 }  // namespace
 
 void kwClassSetOps(int class_type, const KWClassOps* ops) {
@@ -60,3 +61,25 @@ void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load) {
 }
 
 void kwRegisterSaveChunk() { qAppRegisterSaveHandler("KWWorld", g_world_save, g_world_load, 1000, nullptr); }
+
+int kwAddReleaseWatcher(KWReleaseWatcher fn) {
+  for (KWReleaseWatcher w : g_watchers)
+    if (w == fn) return 0;
+  for (KWReleaseWatcher& w : g_watchers) {
+    if (!w) {
+      w = fn;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void kwRemoveReleaseWatcher(KWReleaseWatcher fn) {
+  for (KWReleaseWatcher& w : g_watchers)
+    if (w == fn) w = nullptr;
+}
+
+void kwNotifyRelease(Node* node) {
+  for (KWReleaseWatcher w : g_watchers)
+    if (w) w(node);
+}

@@ -149,3 +149,12 @@ const KWSoundOps* kwGetSoundOps();
 // node's fog), registered by kwNodeArrayInit while the save switch is on.
 void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load);
 void kwRegisterSaveChunk();
+// Told of every node record as it is released, however the node went (and
+// of every record still in use when the pool shuts down), before the record
+// is cleared, so that a module keeping a node pointer can forget it. At most
+// KW_RELEASE_WATCHERS; adding one twice keeps one. 1 when the table is full.
+using KWReleaseWatcher = void (*)(Node* node);
+enum { KW_RELEASE_WATCHERS = 8 };
+int kwAddReleaseWatcher(KWReleaseWatcher fn);
+void kwRemoveReleaseWatcher(KWReleaseWatcher fn);
+void kwNotifyRelease(Node* node);

@@ -97,6 +97,7 @@ void tearDownNodes() {
   for (int i = 0; i < g_size; ++i) {
     if (!g_taken[static_cast<size_t>(i)]) continue;
     Node* node = &g_nodes[i];
+    kwNotifyRelease(node);
     if (node->graphics_data && models->release) models->release(node->graphics_data);
     node->graphics_data = nullptr;
     freeOwned(node);
@@ -265,6 +266,7 @@ int kwNodeRelease(Node* node) {
     return KW_REFUSED;
   }
   if (stillLinked(node)) return KW_REFUSED;
+  kwNotifyRelease(node);
   freeOwned(node);
   uint32_t head = g_free_head < 0 ? KW_FREE_LINK_END : static_cast<uint32_t>(g_free_head);
   node->free_link = (node->free_link & ~KW_FREE_LINK_MASK) | head;

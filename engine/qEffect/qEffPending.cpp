@@ -43,3 +43,6 @@ void qEffAnimSetDamageTrigger(Animation*) {}
 
 Node* qEffAnimCopyTree(Node*) { return nullptr; }
 void qEffAnimDeleteTree(Node*) {}
+
+// The runner's debug frame marker waits for the runner.
+void qEffAnimSetDebugFrame() {}

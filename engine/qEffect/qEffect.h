@@ -10,3 +10,6 @@ int qEffShutdown();
 
 // The index of the first loaded effect of exactly that name, or -1.
 int qEffFindEffect(const char* name);
+// Script "AnimSetDebugFrame": marks the next frame for the animation
+// runner's debugging.
+void qEffAnimSetDebugFrame();

@@ -11,6 +11,7 @@
 #include "platform/plat_file.h"
 #include "qClass/kwNode.h"
 #include "qError/qError.h"
+#include "qInterp/qInterpKeywords.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlPath.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 // Shared by every interpreter, as scripts run only on the main thread.
 char g_line[QINTERP_LINE_SIZE];
-char g_expand[QINTERP_EXPAND_SIZE];
 
 bool startsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -29,11 +29,6 @@ bool startsWith(const char* text, const char* prefix) {
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
-
-struct QInterpBuildState {
-  // Zero-filled room that the model-building keywords take over.
-  uint8_t bytes[1024];
-};
 
 int qInterpTokenize(char* line, char** tokens, int max, int* dropped) {
   if (dropped) *dropped = 0;
@@ -69,7 +64,7 @@ int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
   if (cut) *cut = 0;
   int n = 0;
   for (;;) {
-    int c = std::fgetc(file);
+    int c = getc_unlocked(file);  // one thread reads a script: no lock per character
     if (c == EOF || c == 0) break;
     if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
     if (n < size - 1) {
@@ -86,9 +81,12 @@ int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
 CQInterp::CQInterp(const char* archive_name_in, const char* search_path_in)
     : search_path(search_path_in ? search_path_in : ""), archive_name(archive_name_in ? archive_name_in : "") {
   build_state = static_cast<QInterpBuildState*>(qUtlCalloc(1, sizeof(QInterpBuildState)));
+  arg_storage.resize(static_cast<size_t>(QINTERP_MAX_TOKENS) * QINTERP_EXPAND_SIZE);
+  qInterpTrack(this, true);
 }
 
 CQInterp::~CQInterp() {
+  qInterpTrack(this, false);
   Reset();
   FreeLine();
   CloseArchive();
@@ -174,6 +172,12 @@ int CQInterp::RunStream(FILE* file, int compiled) {
   FILE* outer_file = current_file;
   int32_t outer_compiled = compiled_mode;
   if (!outer_file) source_count = 0;
+  // A block left open at the end of this stream must not skip what runs
+  // after it: the outer script, later scripts, console lines.
+  int32_t outer_skip = skip_depth;
+  std::string outer_skip_path = skip_path;
+  int32_t outer_skip_line = skip_line;
+  skip_depth = 0;
   compiled_mode = compiled;
   current_file = file;
   for (;;) {
@@ -181,6 +185,12 @@ int CQInterp::RunStream(FILE* file, int compiled) {
     int more = ReadLine(g_line);
     if (!ExecuteLine(g_line) || !more) break;
   }
+  if (skip_depth > 0) {
+    ReportFaultAt(skip_path, skip_line, "condition not closed by endif: the rest of the file was skipped");
+  }
+  skip_depth = outer_skip;
+  skip_path = outer_skip_path;
+  skip_line = outer_skip_line;
   current_file = outer_file;
   compiled_mode = outer_compiled;
   return 1;
@@ -278,12 +288,13 @@ int CQInterp::RunBuiltin(const char* text) {
     return 1;
   }
   if (skip_depth > 0) return 1;
-  if (startsWith(keyword, "ifdef")) {
-    if (!EvalCondition()) ++skip_depth;
-    return 1;
-  }
-  if (startsWith(keyword, "ifndef")) {
-    if (EvalCondition()) ++skip_depth;
+  if (startsWith(keyword, "ifdef") || startsWith(keyword, "ifndef")) {
+    bool holds = EvalCondition() != 0;
+    if (holds == (keyword[2] == 'n')) {
+      ++skip_depth;
+      skip_path = current_path;
+      skip_line = current_line;
+    }
     return 1;
   }
   if (startsWith(keyword, "mkdir")) {
@@ -370,14 +381,14 @@ int CQInterp::EvalCondition() {
   return result;
 }
 
-const char* CQInterp::ExpandMacros(const char* text) {
+const char* CQInterp::ExpandMacros(const char* text, char* out_text) {
   const char* first = std::strchr(text, '%');
   if (!first || !std::strchr(first + 1, '%')) return text;
   size_t out = 0;
   auto put = [&](const char* s, size_t n) {
     size_t room = QINTERP_EXPAND_SIZE - 1 - out;
     if (n > room) n = room;
-    std::memcpy(g_expand + out, s, n);
+    std::memcpy(out_text + out, s, n);
     out += n;
   };
   const char* p = text;
@@ -394,14 +405,14 @@ const char* CQInterp::ExpandMacros(const char* text) {
     p = close + 1;
   }
   put(p, std::strlen(p));
-  g_expand[out] = '\0';
-  return g_expand;
+  out_text[out] = '\0';
+  return out_text;
 }
 
 const char* CQInterp::NextArg() {
   int32_t index = arg_index++;
   if (index < 0 || static_cast<uint32_t>(index) >= token_count) return nullptr;
-  return ExpandMacros(tokens[index]);
+  return ExpandMacros(tokens[index], arg_storage.data() + static_cast<size_t>(index) * QINTERP_EXPAND_SIZE);
 }
 
 int CQInterp::NextArgBool(int fallback) {
@@ -483,10 +494,20 @@ void CQInterp::PrintVariable(const QInterpVariable* v) {
 }
 
 void CQInterp::PrintTree(const Node* node, int indent) {
-  if (!node) return;
+  int printed = 0;
+  PrintTreeNames(node, indent, &printed);
+}
+
+void CQInterp::PrintTreeNames(const Node* node, int indent, int* printed) {
+  // Deeper trees print their first levels only, so the recursion stays shallow.
+  constexpr int kMaxDepth = 1024;
+  if (!node || *printed >= QINTERP_PRINT_TREE_MAX) return;
+  if (++*printed == QINTERP_PRINT_TREE_MAX || indent > 2 * kMaxDepth) {
+    Printf("%*s%s", indent, " ", "...");
+    return;
+  }
   Printf("%*s%s", indent, " ", node->desc);
-  // Linking refuses cycles, so the walk ends.
-  for (int i = 0; i < node->child_count; ++i) PrintTree(node->children[i], indent + 2);
+  for (int i = 0; i < node->child_count; ++i) PrintTreeNames(node->children[i], indent + 2, printed);
 }
 
 void CQInterp::VPrint(const char* format, va_list args) {
@@ -514,10 +535,18 @@ void CQInterp::ReportFault(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
+  ReportFaultAt(current_path, current_line, "%s", text);
+}
+
+void CQInterp::ReportFaultAt(const std::string& path, int32_t line, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
   const char* kind = compiled_mode ? "compiled line" : "line";
-  Printf("%s(%s %d): %s\n", current_path.c_str(), kind, static_cast<int>(current_line), text);
-  qErrReport(QERR_DATA, __FILE__, __LINE__, "%s(%s %d): %s", current_path.c_str(), kind,
-             static_cast<int>(current_line), text);
+  Printf("%s(%s %d): %s\n", path.c_str(), kind, static_cast<int>(line), text);
+  qErrReport(QERR_DATA, __FILE__, __LINE__, "%s(%s %d): %s", path.c_str(), kind, static_cast<int>(line), text);
 }
 
 void CQInterp::EchoTokens() {

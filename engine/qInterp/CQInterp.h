@@ -23,7 +23,10 @@ enum : int {
   QINTERP_MAX_INCLUDE_DEPTH = 32,
   // Files one outermost script may source in all. The depth limit does not
   // bound the count: a file that sources itself twice would run 2^32 files.
-  QINTERP_MAX_SOURCES = 4096
+  QINTERP_MAX_SOURCES = 4096,
+  // Names one PrintTree prints: a graph whose nodes share children prints
+  // every path, which doubles with each level of a diamond chain.
+  QINTERP_PRINT_TREE_MAX = 65536
 };
 
 enum : int32_t { QINTERP_VAR_INT = 0, QINTERP_VAR_FLOAT = 1, QINTERP_VAR_STRING = 2 };
@@ -83,8 +86,9 @@ class CQInterp {
   int ExecuteLine(const char* text);
 
   // The next argument, macros expanded; null past the last (it still
-  // advances). An expanded result lives in a shared buffer until the next
-  // expansion: copy it before reading a second argument.
+  // advances). Each argument of the line expands into storage of its own,
+  // valid until the line is done, so a handler may keep one argument while
+  // it reads the next.
   const char* NextArg();
   int NextArgBool(int fallback);
   int NextArgInt(int fallback);
@@ -100,7 +104,8 @@ class CQInterp {
   QInterpVariable* FindVariable(const char* name);
   void PrintVariable(const QInterpVariable* variable);
   // The node's name after indent blanks, then each child's, two further in;
-  // through Printf.
+  // through Printf. Stops after QINTERP_PRINT_TREE_MAX names: shared
+  // children print once per path.
   void PrintTree(const Node* node, int indent);
 
   void CountMiss() { ++miss_count; }
@@ -115,6 +120,12 @@ class CQInterp {
   // consume and HandleCommand declined. Always returns 1; a keyword it does
   // not know counts one miss.
   int RunEngineKeyword(const char* keyword);
+  // A keyword's check before it acts: the node's class (unless expected_class
+  // is 0) and at least `required` arguments. A failure is reported through
+  // ReportError and the keyword does nothing else.
+  bool CheckArgs(int required, int expected_class, Node* node);
+  // "NodeDump": the node's name and, for a camera, its fields.
+  void DumpNode(Node* node);
 
   // The compiled-script archive.
   int OpenArchive(const char* name);
@@ -157,7 +168,12 @@ class CQInterp {
   void Tokenize(const char* text);
   int RunBuiltin(const char* text);
   int EvalCondition();
-  const char* ExpandMacros(const char* text);
+  // Into out (QINTERP_EXPAND_SIZE bytes); the text itself when it holds no
+  // macro.
+  const char* ExpandMacros(const char* text, char* out);
+  void PrintTreeNames(const Node* node, int indent, int* printed);
+  void ReportFaultAt(const std::string& path, int32_t line, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
   void FreeLine();
   // A script fault (overlong line, too many tokens, corrupt record): printed
   // with the file and line, and reported; the script goes on where it can.
@@ -166,6 +182,12 @@ class CQInterp {
 
   std::string current_path;
   int32_t current_line = 0;
+  // Where the block being skipped began, for the report when a file ends
+  // inside it.
+  std::string skip_path;
+  int32_t skip_line = 0;
+  // One expansion buffer per token of the line.
+  std::vector<char> arg_storage;
 };
 
 // Allows archived scripts; on from start.

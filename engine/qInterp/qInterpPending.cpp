@@ -1,8 +1,7 @@
-// The engine keywords are not in this build yet: every keyword is unknown
-// to the table.
-#include "qInterp/CQInterp.h"
+// Scrolling textures are not in this build yet: a scroll is accepted for a
+// node that has a model, and nothing moves.
+#include "qClass/kwNode.h"
+#include "qInterp/qInterpScroll.h"
 
-int CQInterp::RunEngineKeyword(const char*) {
-  CountMiss();
-  return 1;
-}
+bool qInterpSetScroll(Node* node, float, float, int) { return node && node->graphics_data; }
+bool qInterpStopScroll(Node*) { return true; }

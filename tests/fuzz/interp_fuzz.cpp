@@ -2,6 +2,7 @@
 // as a stream of compiled lines, as a compiled-script archive, and as a set
 // of scripts that RunFile runs and `source`s from memory. Whatever the
 // bytes, every run ends with the line state released and no file nested.
+// The engine keywords run on a small live scene, made afresh for each run.
 //
 // As a script set, the bytes are split at lines "#-- NAME": the text before
 // the first is "main.kw", each part after one is the script NAME, and a part
@@ -18,7 +19,13 @@
 #include <vector>
 
 #include "fuzz_files.h"
+#include "qClass/kwNode.h"
+#include "qImage/qImgTexture.h"
 #include "qInterp/CQInterp.h"
+#include "qInterp/qInterpKeywords.h"
+#include "qModel/kModel.h"
+#include "qReader/qRdr.h"
+#include "qVideo/qVideo.h"
 
 namespace {
 
@@ -32,6 +39,24 @@ void defuse(std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i + word.size() <= bytes.size(); ++i)
     if (std::memcmp(bytes.data() + i, word.data(), word.size()) == 0) bytes[i] = 'M';
 }
+
+// Pools small enough to make afresh for every run, large enough to fill.
+void resetScene() {
+  kwNodeArrayShutdown();
+  kModModel3DPoolFree();
+  qImgFreeTextures();
+  qRdrShutdown();
+  qInterpKeywordState = {};
+  qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+  kwSetNodeArraySize(256);
+  kwNodeArrayInit();
+  kModSetModel3DArraySize(64);
+  kModSetMaterialArraySize(64);
+  kModInit();
+  kModModel3DPoolInit();
+}
+
+bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // Formats what the interpreter prints, so every format and argument is used.
 void printInto(const char* format, va_list args) {
@@ -64,6 +89,16 @@ class FuzzInterp : public CQInterp {
   }
 
   int HandleCommand(const char* keyword) override {
+    // Keywords that change files never run here, as `source` reads only
+    // from memory; nor do readers given a path that could name a device
+    // (a pipe or a terminal would block).
+    if (startsWith(keyword, "DeleteFile") || startsWith(keyword, "KelvoWriteQBDFile")) return 0;
+    if (startsWith(keyword, "SetPaletteName") || startsWith(keyword, "KelvoReadQBDFile")) {
+      const char* path = NextArg();
+      if (path && std::strpbrk(path, "/\\:")) return 0;
+      CountMiss();
+      return 1;
+    }
     if (std::strcmp(keyword, "Flag") == 0) {
       int b = NextArgBool(-1);
       check(b == -1 || b == 0 || b == 1);
@@ -99,14 +134,16 @@ class FuzzInterp : public CQInterp {
   const Scripts* scripts_;
 };
 
+// A condition left open ends with the stream that opened it.
 void checkIdle(const CQInterp& in) {
   check(in.line_copy == nullptr && in.token_count == 0);
-  check(in.compiled_mode == 0 && in.include_stack.empty() && in.skip_depth >= 0);
+  check(in.compiled_mode == 0 && in.include_stack.empty() && in.skip_depth == 0);
 }
 
 void runStream(const std::vector<uint8_t>& bytes, int compiled) {
   FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "r");
   check(f != nullptr);
+  resetScene();
   FuzzInterp in("", nullptr);
   in.SetMacro("M", "%M%%M%");
   in.Define("D");
@@ -118,6 +155,7 @@ void runStream(const std::vector<uint8_t>& bytes, int compiled) {
 void runArchive(const std::vector<uint8_t>& bytes) {
   static FuzzFile file("interp.qbd");
   file.Write(bytes.data(), bytes.size());
+  resetScene();
   FuzzInterp in(file.path(), nullptr);
   if (!in.OpenArchive(file.path())) {
     check(in.archive_file == nullptr);
@@ -165,6 +203,7 @@ void runScripts(const std::vector<uint8_t>& bytes) {
   std::string archive;
   splitScripts(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &scripts, &archive);
   file.Write(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
+  resetScene();
   FuzzInterp in(archive.empty() ? "" : file.path(), &scripts);
   in.Define("D");
   in.RunFile("main.kw");
@@ -185,6 +224,10 @@ void runScripts(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Echo and the node listings write to standard output, which would
+  // otherwise take most of the time.
+  static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+  (void)quiet;
   std::vector<uint8_t> bytes(data, data + size);
   defuse(bytes);
   runStream(bytes, 0);
