@@ -10,6 +10,13 @@
 #include "qUtil/qUtlBytes.h"
 
 struct KModState {
+  KModState() = default;
+  KModState(const KModState&) = delete;
+  KModState& operator=(const KModState&) = delete;
+  // The records' cycle records are the pool's own: a program that ends
+  // without freeing the pool would otherwise lose them with the vector.
+  ~KModState();
+
   // Materials. The records never move while the pool lives: polygons keep
   // pointers to them.
   std::vector<Material> materials;

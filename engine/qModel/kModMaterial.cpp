@@ -91,6 +91,10 @@ void kModMatlFreeCycle(Material* material) {
   material->cycle = nullptr;
 }
 
+KModState::~KModState() {
+  for (Material& m : materials) kModFreeCycleRecord(m.cycle);
+}
+
 int kModMatlPoolInit() {
   kModFreeMaterials();
   if (S.material_size == 0) S.material_size = KMOD_MATL_DEFAULT_POOL;

@@ -4,12 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's own count; not every compiler ships its header.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
 #include <cstring>
 #include <vector>
 
@@ -19,6 +13,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
 #include "qimg_block.h"
+#include "test_heap.h"
 
 namespace {
 
@@ -499,16 +494,6 @@ TEST_F(ImageTest, ImagesOutsideTheTableReadEveryLevelAfterAThirdSet) {
   EXPECT_EQ(level(font->palette, 2, 0)[255], 0x001F);
   qImgFree(font);
   qImgRelease(art);
-}
-
-// Bytes the heap holds for the program right now.
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
 }
 
 TEST_F(ImageTest, TenSetsLeaveOnePalettesWorthOfMemoryPerPalette) {

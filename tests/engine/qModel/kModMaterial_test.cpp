@@ -9,10 +9,12 @@
 #include "model_fixture.h"
 #include "qError/qError.h"
 #include "qImage/qImage.h"
+#include "qModel/kModInternal.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlTimer.h"
+#include "test_heap.h"
 #include "test_temp_dir.h"
 #include "tools/qrd/qrd_text.h"
 
@@ -149,6 +151,21 @@ TEST_F(MaterialTest, ACopyOfACycledMaterialHasItsOwnFrames) {
   EXPECT_EQ(kModMatlFindByTexture(query.texture), copy);
   Material grey = flat(1, 1, 1);
   EXPECT_EQ(kModMatlIsSpecial(kModMatlFind(&grey)), 0);
+}
+
+// The cycle records are the pool's own: a program that ends with the pool
+// still up (the state destroyed at exit) must not lose them.
+TEST_F(MaterialTest, TheStateFreesItsRecordsCyclesWhenDestroyedWithThePoolUp) {
+  constexpr int kFrames = 2000;  // a block the heap takes back at once, unlike a small one it keeps
+  constexpr size_t kFrameBytes = kFrames * sizeof(QImgTextureEntry*);
+  const size_t before = heapInUse();
+  {
+    KModState state;
+    state.materials.assign(2, Material{});
+    ASSERT_EQ(kModMatlSetCycle(&state.materials[1], kFrames), 1);
+    ASSERT_GE(heapInUse() - before, kFrameBytes);
+  }
+  EXPECT_LT(heapInUse(), before + kFrameBytes / 2);
 }
 
 TEST_F(MaterialTest, CycleSetUpKeepsALargerRecordAndRefusesWhatIsNotCycled) {
