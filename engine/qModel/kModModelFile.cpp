@@ -225,8 +225,10 @@ bool readBody(FILE* file, const Record& r, Model3D& m) {
     p.get_bytes(poly.region, 4);
     const uint32_t n = poly.flags & KMOD_POLY_COUNT_MASK;
     if (n < 3 || n > kMaxPolygonVertices || material < -1 || material >= materials) return fail(kPolygons);
-    // A polygon whose material the pool cannot name drew with the default.
-    poly.material = material < 0 ? kModMatlDefault() : kModMatlAt(material);
+    // A polygon whose material the pool cannot name (none, or a free record)
+    // draws with the default.
+    poly.material = material < 0 || !S.material_in_use[static_cast<size_t>(material)] ? kModMatlDefault()
+                                                                                        : kModMatlAt(material);
   }
   for (Model3DPolygon& poly : m.polygons) {
     const int32_t n = static_cast<int32_t>(poly.flags & KMOD_POLY_COUNT_MASK);
