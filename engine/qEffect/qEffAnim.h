@@ -220,10 +220,33 @@ Node* qEffAnimCreateActionNode(Animation* animation);
 // with the missing name reported.
 int qEffAnimBindNodes(Animation* animation);
 
-// The runner and the starts (Parts built later stand in for now).
+// The per-frame callback of a running animation's action node.
 void qEffAnimTick(Node* action_node);
+
+// Starts: each returns the instance that runs, or null when refused. The
+// public forms record the start; the underscored twins do not.
 Animation* _qEffAnimActivate(Animation* animation, Node* node, float vx, float vy, float vz);
 Animation* qEffAnimActivate(Animation* animation, Node* node, float vx, float vy, float vz);
+Animation* _qEffAnimActivateAt(Animation* animation, Node* node, float px, float py, float pz, float rx, float ry,
+                               float rz, float vx, float vy, float vz);
+Animation* qEffAnimActivateAt(Animation* animation, Node* node, float px, float py, float pz, float rx, float ry,
+                              float rz, float vx, float vy, float vz);
+// Activation node = reference, activation position = offset (null: zero).
+Animation* _qEffAnimActivateRelative(Animation* animation, Node* node, Node* reference, const Vec3* offset,
+                                     const Vec3* velocity);
+Animation* qEffAnimActivateRelative(Animation* animation, Node* node, Node* reference, const Vec3* offset,
+                                    const Vec3* velocity);
+Animation* _qEffAnimActivateTargeted(Animation* animation, Node* node, Node* reference, const Vec3* position,
+                                     Node* target, const Vec3* vector);
+Animation* qEffAnimActivateTargeted(Animation* animation, Node* node, Node* reference, const Vec3* position,
+                                    Node* target, const Vec3* vector);
+
+// Stopping and ending.
+// Runs the reset sequence and returns the animation to idle: 0, or -1.
 int _qEffAnimReset(Animation* animation, Node* node, int restore);
+// Reset with restore, recorded.
+void qEffAnimStop(Animation* animation, Node* node);
+// Ends a running animation after its end delay.
+void qEffAnimEnd(Animation* animation);
 // Registers the damage handlers of trigger kinds 0, 1 and 2.
 void qEffAnimSetDamageTrigger(Animation* animation);

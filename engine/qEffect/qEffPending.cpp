@@ -4,9 +4,13 @@
 // it idle. Tree copies wait for the scene graph's deep copy.
 #include "qClass/kwNode.h"
 #include "qEffect/qEffAnimInternal.h"
+#include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
 
+int qEffLoadEffects(Node*, Node*, const char*) { return -1; }
+void qEffFreeEffects() {}
 int qEffFindEffect(const char*) { return -1; }
+void qEffSpawnEffect(int, const Vec3&) {}
 
 void qEffAnimTick(Node*) {}
 
@@ -46,3 +50,58 @@ void qEffAnimDeleteTree(Node*) {}
 
 // The runner's debug frame marker waits for the runner.
 void qEffAnimSetDebugFrame() {}
+
+// The runner's events 1-21 and the sequence runner wait for the runner;
+// events 22-41 for the sequence control.
+AnimEventHandler qEffAnimMotionHandler(int) { return nullptr; }
+AnimEventHandler qEffAnimControlHandler(int) { return nullptr; }
+int qEffAnimRunSequence(Animation*, AnimSequence* s) {
+  if (s) s->run_state = QEFF_SEQ_FINISHED;
+  return -1;
+}
+
+// Until the starts are built every form starts as the plain one, with the
+// activation fields set, and an end stops the animation at once.
+namespace {
+Animation* startWith(Animation* a, Node* node, Node* reference, Vec3 position, Node* target, Vec3 vector) {
+  Animation* run = _qEffAnimActivate(a, node, 0, 0, 0);
+  if (!run) return nullptr;
+  run->activation_node = reference;
+  run->activation_position = position;
+  run->activation_target = target;
+  run->activation_vector = vector;
+  return run;
+}
+}  // namespace
+
+Animation* _qEffAnimActivateAt(Animation* a, Node* node, float px, float py, float pz, float, float, float, float,
+                               float, float) {
+  return startWith(a, node, nullptr, {px, py, pz}, nullptr, {});
+}
+Animation* qEffAnimActivateAt(Animation* a, Node* node, float px, float py, float pz, float rx, float ry, float rz,
+                              float vx, float vy, float vz) {
+  return _qEffAnimActivateAt(a, node, px, py, pz, rx, ry, rz, vx, vy, vz);
+}
+Animation* _qEffAnimActivateRelative(Animation* a, Node* node, Node* reference, const Vec3* offset, const Vec3*) {
+  return startWith(a, node, reference, offset ? *offset : Vec3{}, nullptr, {});
+}
+Animation* qEffAnimActivateRelative(Animation* a, Node* node, Node* reference, const Vec3* offset,
+                                    const Vec3* velocity) {
+  return _qEffAnimActivateRelative(a, node, reference, offset, velocity);
+}
+Animation* _qEffAnimActivateTargeted(Animation* a, Node* node, Node* reference, const Vec3* position, Node* target,
+                                     const Vec3* vector) {
+  return startWith(a, node, reference, position ? *position : Vec3{}, target, vector ? *vector : Vec3{});
+}
+Animation* qEffAnimActivateTargeted(Animation* a, Node* node, Node* reference, const Vec3* position, Node* target,
+                                    const Vec3* vector) {
+  return _qEffAnimActivateTargeted(a, node, reference, position, target, vector);
+}
+
+void qEffAnimStop(Animation* a, Node* node) { _qEffAnimReset(a, node, 1); }
+
+void qEffAnimEnd(Animation* a) {
+  if (!a || (a->state != QEFF_ANIM_RUNNING && a->state != QEFF_ANIM_RUNNING_MARKED)) return;
+  if (a->action_node) kwNodeSetActionCallback(a->action_node, nullptr);
+  a->state = a->state == QEFF_ANIM_RUNNING_MARKED ? QEFF_ANIM_ENDED_MARKED : QEFF_ANIM_ENDED;
+}

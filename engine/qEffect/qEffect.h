@@ -8,8 +8,22 @@ int qEffInit();
 // In the engine shutdown; 0.
 int qEffShutdown();
 
+struct Node;
+struct Vec3;
+
+// Binds each entry of the effects file to its template subtree below the
+// scene: 0, or -1 when the file cannot be read. Instances are linked under
+// `parent`; `camera` scales them by distance. A second call while loaded
+// does nothing.
+int qEffLoadEffects(Node* parent, Node* camera, const char* file_name);
+// Frees the reader tree, the records and every instance record (not their
+// nodes: the scene has been emptied first).
+void qEffFreeEffects();
 // The index of the first loaded effect of exactly that name, or -1.
 int qEffFindEffect(const char* name);
+// Spawns an instance at the world position; an index outside the table is
+// ignored.
+void qEffSpawnEffect(int index, const Vec3& position);
 // Script "AnimSetDebugFrame": marks the next frame for the animation
 // runner's debugging.
 void qEffAnimSetDebugFrame();
