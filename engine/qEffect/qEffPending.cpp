@@ -3,6 +3,7 @@
 // running with the runner's callback, which does nothing yet; a reset makes
 // it idle. Tree copies wait for the scene graph's deep copy.
 #include "qClass/kwNode.h"
+#include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
@@ -105,3 +106,12 @@ void qEffAnimEnd(Animation* a) {
   if (a->action_node) kwNodeSetActionCallback(a->action_node, nullptr);
   a->state = a->state == QEFF_ANIM_RUNNING_MARKED ? QEFF_ANIM_ENDED_MARKED : QEFF_ANIM_ENDED;
 }
+
+// Nothing is recorded until the activation table is built.
+ActivationRecord* qEffRecordActivateAt(Animation*, Node*, const Vec3&, const Vec3&, const Vec3&) { return nullptr; }
+ActivationRecord* qEffRecordActivate(Animation*, Node*, const Vec3&) { return nullptr; }
+ActivationRecord* qEffRecordActivateRelative(Animation*, Node*, Node*, const Vec3&, const Vec3&) { return nullptr; }
+ActivationRecord* qEffRecordActivateTargeted(Animation*, Node*, Node*, const Vec3&, Node*, const Vec3&) {
+  return nullptr;
+}
+ActivationRecord* qEffRecordReset(Animation*, Node*) { return nullptr; }
