@@ -6,6 +6,7 @@
 #include "engine/qInput/input_fixture.h"
 #include "engine/qSound/sound_fixture.h"
 #include "platform/plat_ddraw.h"
+#include "qClass/kwNode.h"
 #include "qInterp/CQInterp.h"
 #include "qInterp/CQInterpConsole.h"
 #include "qRender/qRender.h"
@@ -296,6 +297,22 @@ TEST_F(ConsoleTest, TypedAndPrintedLinesStopAtTheEditorsCapacity) {
   press(kUp);
   EXPECT_EQ(current().size(), QINTERP_CONSOLE_EDIT_SIZE - 1u);
   EXPECT_EQ(cursor(), QINTERP_CONSOLE_EDIT_SIZE - 1);
+}
+
+TEST_F(ConsoleTest, ATypedEngineKeywordRunsAndItsOutputLandsInTheTextBox) {
+  kwNodeArrayShutdown();
+  kwSetNodeArraySize(64);
+  ASSERT_EQ(kwNodeArrayInit(), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(kwNodeNew(), nullptr);
+  open();
+  type("CountUsedNodes");
+  press(kReturn);
+  EXPECT_EQ(line(1), "> CountUsedNodes");
+  EXPECT_EQ(line(2), "# of nodes in used list = 3");
+  EXPECT_EQ(line(3), "> ");
+  EXPECT_EQ(console->GetCurrentLine(), 3);
+  console.reset();
+  kwNodeArrayShutdown();
 }
 
 // The console over a frame cleared to black, in the headless 640 x 480 mode.
