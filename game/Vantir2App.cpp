@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CQSaveRegistry.h"
 #include "app/qAppSettings.h"
 #include "game/DemoWorld.h"
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qEffect/qEffActivation.h"
 #include "qError/qError.h"
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
@@ -72,6 +74,13 @@ int Vantir2App::InitInstance() {
   // (the loader says why).
   if (!QLocLoadLibrary("Messages.dll")) return 0;
   qUtlSetOutOfMemoryHandler(OnOutOfMemory);
+  // Saved games hold the animations only: activations are neither recorded
+  // nor reported, and the scene keeps no chunk of its own.
+  qAppCreateSaveRegistry();
+  qEffSetSaveEnabled(1);
+  qEffSetRecordActivations(0);
+  qEffSetReportActivations(0);
+  kwSetSaveEnable(0);
   if (!CQGameApp::InitInstance()) {
     std::fprintf(stderr, "kelvo: cannot open the main window\n");
     return 0;
@@ -85,6 +94,7 @@ int Vantir2App::ExitInstance() {
     engine_running = false;
     ShutdownEngine();
   }
+  qAppFreeSaveRegistry();
   return CQGameApp::ExitInstance();
 }
 

@@ -168,6 +168,10 @@ int qAppLoadGame(const char* path) {
     return 0;
   }
   reg->loading = 1;
+  // Counted over the process, not the registry: a new registry must not
+  // repeat a number that a handler has already seen.
+  static int loads = 0;
+  reg->load_serial = ++loads;
   reg->stop = 0;
   std::vector<QSaveHandler*> served;
   CQarFile& archive = *reg->archive;

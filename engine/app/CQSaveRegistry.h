@@ -56,6 +56,9 @@ class CQSaveRegistry {
 
   int saving = 0;
   int loading = 0;
+  // A number of its own for each load begun in the process, so that a
+  // handler whose state spans several chunks can tell a load's first chunk.
+  int load_serial = 0;
   int save_failed = 0;
 
   // Streams of qAppOpenSaveTempFile and qAppOpenLoadTempFile, kept in memory.

@@ -106,12 +106,3 @@ void qEffAnimEnd(Animation* a) {
   if (a->action_node) kwNodeSetActionCallback(a->action_node, nullptr);
   a->state = a->state == QEFF_ANIM_RUNNING_MARKED ? QEFF_ANIM_ENDED_MARKED : QEFF_ANIM_ENDED;
 }
-
-// Nothing is recorded until the activation table is built.
-ActivationRecord* qEffRecordActivateAt(Animation*, Node*, const Vec3&, const Vec3&, const Vec3&) { return nullptr; }
-ActivationRecord* qEffRecordActivate(Animation*, Node*, const Vec3&) { return nullptr; }
-ActivationRecord* qEffRecordActivateRelative(Animation*, Node*, Node*, const Vec3&, const Vec3&) { return nullptr; }
-ActivationRecord* qEffRecordActivateTargeted(Animation*, Node*, Node*, const Vec3&, Node*, const Vec3&) {
-  return nullptr;
-}
-ActivationRecord* qEffRecordReset(Animation*, Node*) { return nullptr; }

@@ -1,14 +1,27 @@
 // The module's start-up and shutdown.
 #include "qEffect/qEffect.h"
 
+#include <ctime>
+
+#include "qEffect/qEffActivationInternal.h"
 #include "qEffect/qEffAnimInternal.h"
+#include "qEffect/qEffAnimRun.h"
+#include "qUtil/qUtlRandom.h"
 
 int qEffInit() {
+  qEffFreeEffects();
   qEffAnimResetState();
+  qEffClearActivations();
+  // Tests that need a known table seed the generator and fill it again.
+  qUtlSRand(static_cast<uint32_t>(std::time(nullptr)));
+  qEffAnimFillRandom();
+  if (qEffGetSaveEnabled()) qEffRegisterSaveChunks();
   return 0;
 }
 
 int qEffShutdown() {
+  qEffFreeEffects();
   qEffAnimResetState();
+  qEffClearActivations();
   return 0;
 }
