@@ -73,12 +73,16 @@ class ActivationTest : public kwtest::SceneTest {
     save_path = scratch("first.sav");
     again_path = scratch("again.sav");
     first = object("first");
+    // The roots stand in a world, so that a start adds no tree of its own.
+    Node* w = world("world1");
+    qEffSetWorld(w);
     crate = object("crate");
     part = object("part");
     kwNodeAddChild(crate, part);
     box = object("box");
     pod = object("pod");
     rig = object("rig");
+    for (Node* n : {crate, box, pod, rig}) kwNodeAddChild(w, n);
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(qanimCompile({{kSource, "t.qanim", "", 0}}, {}, &bytes, &error)) << error;
