@@ -296,9 +296,10 @@ TEST_F(ActivationTest, AnInvalidAnimationIsNotReissued) {
 }
 
 TEST_F(ActivationTest, AReplayedRecordStartsItsFormAndAResetRecordStops) {
-  ActivationRecord r = *qEffRecordActivateAt(plain, box, {1, 2, 3}, {0, 0, 0}, {0, 0, 0});
+  ActivationRecord r = *qEffRecordActivateRelative(plain, box, pod, {1, 2, 3}, {0, 0, 0});
   ASSERT_EQ(qEffProcessActivationRecord(&r), 0);
   EXPECT_EQ(plain->state, QEFF_ANIM_RUNNING);
+  EXPECT_EQ(plain->activation_node, pod);
   EXPECT_EQ(plain->activation_position.z, 3.0f);
   ActivationRecord stop = *qEffRecordReset(plain, box);
   EXPECT_EQ(qEffProcessActivationRecord(&stop), 0);
