@@ -22,7 +22,9 @@
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
 #include "qReader/CQarFile.h"
+#include "qClass/kwList.h"
 #include "qUtil/qUtlRandom.h"
+#include "qUtil/qUtlTimer.h"
 #include "test_files.h"
 #include "tools/qanim/qanim_text.h"
 
@@ -39,6 +41,15 @@ const char* kSource = R"({ ANIMATIONS {
   { NAME plain ROOT box }
   { NAME forced ROOT pod FLAGS { RECORD_OVERRIDE RECORD } NODE_STATES { pod } }
   { NAME barred ROOT rig FLAGS { RECORD_OVERRIDE } NODE_STATES { rig } }
+  { NAME walk ROOT cart NODE_STATES { wheel }
+    SEQUENCES {
+      { NAME roll EVENTS {
+          { transform_blend FLAGS { TRANSLATE } NODE wheel TRANSLATE_START { 0.0 0.0 0.0 }
+            TRANSLATE_END { 4.0 0.0 0.0 } TRANSLATE_RATE { 2.0 0.0 0.0 } DURATION 2.0 }
+          { transform_blend FLAGS { TRANSLATE } NODE wheel TRANSLATE_START { 4.0 0.0 0.0 }
+            TRANSLATE_END { 4.0 3.0 0.0 } TRANSLATE_RATE { 0.0 1.0 0.0 } DURATION 3.0 } } }
+      { NAME fade EVENTS {
+          { opacity_fade TIME 0.3 NODE wheel START_ON 1 END_ON 1 START 1.0 END 0.0 RATE -0.25 DURATION 4.0 } } } } }
 } })";
 
 using Chunks = std::map<std::string, std::vector<uint8_t>>;
@@ -55,6 +66,8 @@ class ActivationTest : public kwtest::SceneTest {
   Node* box = nullptr;
   Node* pod = nullptr;
   Node* rig = nullptr;
+  Node* cart = nullptr;
+  Node* wheel = nullptr;
   Animation* spin = nullptr;
   Animation* plain = nullptr;
   Animation* forced = nullptr;
@@ -82,7 +95,10 @@ class ActivationTest : public kwtest::SceneTest {
     box = object("box");
     pod = object("pod");
     rig = object("rig");
-    for (Node* n : {crate, box, pod, rig}) kwNodeAddChild(w, n);
+    cart = object("cart");
+    wheel = object("wheel");
+    kwNodeAddChild(cart, wheel);
+    for (Node* n : {crate, box, pod, rig, cart}) kwNodeAddChild(w, n);
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(qanimCompile({{kSource, "t.qanim", "", 0}}, {}, &bytes, &error)) << error;
@@ -100,6 +116,7 @@ class ActivationTest : public kwtest::SceneTest {
     qEffSetActivationCallback(nullptr);
     qAppFreeSaveRegistry();
     for (const std::string& p : {anim_path, save_path, again_path}) std::remove(p.c_str());
+    qutl_frame_time = 0;
     SceneTest::TearDown();
   }
 
@@ -361,6 +378,56 @@ TEST_F(ActivationTest, ARunningAnimationComesBackAtTheSameEventWithTheSameClocks
   EXPECT_EQ(s.loop_time, saved.loop_time);
   EXPECT_EQ(s.loop_count, saved.loop_count);
   EXPECT_EQ(spin->sequences[1].run_state, QEFF_SEQ_FINISHED);
+}
+
+// Frames of every running animation, as the world step runs them.
+void frames(int n) {
+  qutl_frame_time = 0.1f;
+  for (int i = 0; i < n; ++i) {
+    qutl_total_time += qutl_frame_time;
+    kwListRunFrame();
+  }
+}
+
+struct Pose {
+  Vec3 at{};
+  float opacity = 0;
+  ptrdiff_t event[2] = {};
+  float seq_clock[2] = {};
+  float clock = 0;
+};
+void expectSame(const Pose& a, const Pose& b) {
+  kwtest::expectVec(a.at, b.at.x, b.at.y, b.at.z, 0);
+  EXPECT_EQ(a.opacity, b.opacity);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(a.event[k], b.event[k]) << k;
+    EXPECT_EQ(a.seq_clock[k], b.seq_clock[k]) << k;
+  }
+  EXPECT_EQ(a.clock, b.clock);
+}
+
+Pose pose(Node* wheel, const Animation* walk) {
+  Pose p;
+  kwObject3DGetTranslate(wheel, &p.at.x, &p.at.y, &p.at.z);
+  kwObject3DGetOpacity(wheel, &p.opacity);
+  for (int k = 0; k < 2; ++k) {
+    p.event[k] = walk->sequences[k].current - walk->sequences[k].events;
+    p.seq_clock[k] = walk->sequences[k].seq_clock;
+  }
+  p.clock = walk->clock;
+  return p;
+}
+
+TEST_F(ActivationTest, AfterALoadAnAnimationRunsOnToTheSameTransformsAsAnUnsavedRun) {
+  Animation* walk = qEffAnimFind("walk");
+  ASSERT_NE(startRecorded(walk, nullptr), nullptr);
+  frames(7);  // inside the first move and the fade
+  ASSERT_EQ(qAppSaveGame(save_path.c_str()), 1);
+  frames(25);  // past the first move into the second
+  const Pose unsaved = pose(wheel, walk);
+  ASSERT_EQ(qAppLoadGame(save_path.c_str()), 1);
+  frames(25);
+  expectSame(pose(wheel, walk), unsaved);
 }
 
 TEST_F(ActivationTest, ALitLightComesBackInItsPlaceBelowItsParent) {
