@@ -43,19 +43,8 @@ void readSequence(QUtlByteReader& in, AnimSequence* s) {
   s->current = nullptr;
 }
 
-void writeSequence(QUtlByteWriter& out, const AnimSequence& s) {
-  out.put_fixed_string(s.name, QEFF_ANIM_NAME_SIZE);
-  out.put_u8(s.run_state);
-  out.put_u8(s.mode);
-  out.put_zeros(2);
-  out.put_f32(s.seq_clock);
-  out.put_f32(s.event_clock);
-  out.put_f32(s.loop_time);
-  out.put_i16(s.loop_count);
-  out.put_zeros(2);
-  out.put_zeros(8);
-  out.put_u32(s.event_size);
-}
+void writeSequence(QUtlByteWriter& out, const AnimSequence& s) { qEffAnimWriteSequence(out, s, 0); }
+
 
 // The event data after a sequence record: at most what is left of the file.
 bool readEvents(QUtlByteReader& in, AnimSequence* s) {
@@ -362,6 +351,21 @@ int checkSequence(const AnimSequence& s, const Animation* a, int animation_count
 }
 
 }  // namespace
+
+void qEffAnimWriteSequence(QUtlByteWriter& out, const AnimSequence& s, uint32_t current) {
+  out.put_fixed_string(s.name, QEFF_ANIM_NAME_SIZE);
+  out.put_u8(s.run_state);
+  out.put_u8(s.mode);
+  out.put_zeros(2);
+  out.put_f32(s.seq_clock);
+  out.put_f32(s.event_clock);
+  out.put_f32(s.loop_time);
+  out.put_i16(s.loop_count);
+  out.put_zeros(2);
+  out.put_u32(current);
+  out.put_u32(0);  // the event data's pointer
+  out.put_u32(s.event_size);
+}
 
 int qEffAnimCheckEvents(const Animation* a, int animation_count, int message_count, std::string* error) {
   if (checkSequence(a->reset, a, animation_count, message_count, error) != 0) return -1;

@@ -9,6 +9,8 @@
 
 #include "qEffect/qEffAnim.h"
 
+class QUtlByteWriter;
+
 enum : uint32_t { QEFF_ANIM_MAGIC = 0x08170616u, QEFF_ANIM_VERSION = 28 };
 
 // Byte sizes of the file's parts; the encoder asserts each one it writes.
@@ -147,6 +149,9 @@ struct AnimFileImage {
 int qEffAnimDecode(std::span<const uint8_t> bytes, AnimFileImage* image, std::string* error);
 // Writes the image as the file; pointers are written as 0.
 std::vector<uint8_t> qEffAnimEncode(const AnimFileImage& image);
+// The 64-byte sequence record without its event data; `current` goes in
+// the current-event word (0 in the file, the event's offset in a save).
+void qEffAnimWriteSequence(QUtlByteWriter& out, const AnimSequence& sequence, uint32_t current);
 // Frees the image's table (with every list and event buffer) and messages.
 void qEffAnimFreeImage(AnimFileImage* image);
 // Frees one record's lists and sequences (not the nodes bound to them).

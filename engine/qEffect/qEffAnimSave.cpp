@@ -194,6 +194,11 @@ Animation* instanceAt(Animation* a, Node* node) {
   return a;
 }
 
+// A chunk of a header and `count` node states must be exactly that long.
+bool fitsLayout(const QUtlByteReader& in, int size, size_t header, uint8_t count) {
+  return in.ok() && static_cast<size_t>(size) == header + static_cast<size_t>(count) * kNodeStateBytes;
+}
+
 bool running(const Animation* a) { return a->state == QEFF_ANIM_RUNNING || a->state == QEFF_ANIM_RUNNING_MARKED; }
 
 void beginIfNew(QSaveContext* context) {
@@ -566,7 +571,7 @@ int qEffLoadActivation(QSaveContext* context, const char* key, const void* data,
   uint8_t state = in.get_u8();
   uint8_t count = in.get_u8();
   in.skip(2);
-  if (!in.ok() || static_cast<size_t>(size) != kActivationHeaderBytes + static_cast<size_t>(count) * kNodeStateBytes) {
+  if (!fitsLayout(in, size, kActivationHeaderBytes, count)) {
     skipped("AnimActivation", key, "its size does not match its layout");
     return 0;
   }
@@ -628,18 +633,9 @@ int qEffSaveRunningAnims(QSaveContext* context, void*) {
       for (int k = 0; k < inst->sequence_count; ++k) {
         const AnimSequence& s = inst->sequences[k];
         const size_t start = out.size();
-        out.put_fixed_string(s.name, QEFF_ANIM_NAME_SIZE);
-        out.put_u8(s.run_state);
-        out.put_u8(s.mode);
-        out.put_zeros(2);
-        out.put_f32(s.seq_clock);
-        out.put_f32(s.event_clock);
-        out.put_f32(s.loop_time);
-        out.put_i16(s.loop_count);
-        out.put_zeros(2);
-        out.put_u32(s.current && s.events ? static_cast<uint32_t>(s.current - s.events) : 0);
-        out.put_u32(0);
-        out.put_u32(s.events ? s.event_size : 0);
+        AnimSequence copy = s;
+        if (!s.events) copy.event_size = 0;
+        qEffAnimWriteSequence(out, copy, s.current && s.events ? static_cast<uint32_t>(s.current - s.events) : 0);
         if (out.size() - start != kSequenceBytes) qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Sequence layout");
         if (s.events) out.put_bytes(s.events, s.event_size);
       }
@@ -705,7 +701,7 @@ int qEffLoadAnimState(QSaveContext* context, const char* key, const void* data, 
   uint8_t state = in.get_u8();
   uint8_t count = in.get_u8();
   in.skip(2);
-  if (!in.ok() || static_cast<size_t>(size) != kAnimHeaderBytes + static_cast<size_t>(count) * kNodeStateBytes) {
+  if (!fitsLayout(in, size, kAnimHeaderBytes, count)) {
     skipped("Anim", key, "its size does not match its layout");
     return 0;
   }

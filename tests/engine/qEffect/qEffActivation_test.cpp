@@ -17,6 +17,7 @@
 #include "engine/qClass/kwSceneFixture.h"
 #include "platform/plat_file.h"
 #include "qClass/kwLight.h"
+#include "qClass/kwWorld.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffAnimRun.h"
@@ -87,7 +88,8 @@ class ActivationTest : public kwtest::SceneTest {
     again_path = scratch("again.sav");
     first = object("first");
     // The roots stand in a world, so that a start adds no tree of its own.
-    Node* w = world("world1");
+    Node* w = kwWorldNew();
+    kwNodeSetDescription(w, "world1");
     qEffSetWorld(w);
     crate = object("crate");
     part = object("part");
@@ -446,6 +448,7 @@ TEST_F(ActivationTest, ALitLightComesBackInItsPlaceBelowItsParent) {
   EXPECT_EQ(lamp->parents[0], part);
   EXPECT_TRUE(lamp->flags & KW_ACTIVE);
   kwtest::expectVec(static_cast<Light*>(lamp->class_data)->translate, 1, 2, 3);
+  EXPECT_EQ(spin->lights[1].in_world, 1);
 }
 
 TEST_F(ActivationTest, SavedNodeStatesAreAppliedWithTheirOpacity) {
