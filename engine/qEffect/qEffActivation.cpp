@@ -53,16 +53,17 @@ ActivationRecord* make(int32_t kind, const Animation* a, const Node* node, const
   qUtlStringCopy(r.animation, a->name, sizeof r.animation);
   r.node_index = node ? kwNodeToIndex(node) : -1;
   std::memcpy(r.params, params, sizeof r.params);
-  ActivationRecord* out;
-  if (keep) {
-    out = qEffActivationKeep(r);
-  } else {
-    r.number = 0;
+  if (!keep) {
     g_act.reported = r;
-    out = &g_act.reported;
+    if (tell && g_act.callback) g_act.callback(&g_act.reported);
+    return &g_act.reported;
   }
-  if (tell && g_act.callback) g_act.callback(out);
-  return out;
+  qEffActivationKeep(r);
+  const int index = qEffActivationCount() - 1;
+  // A callback that starts another animation may grow the table under it:
+  // the record is found again by its place afterwards.
+  if (tell && g_act.callback) g_act.callback(qEffActivationAt(index));
+  return qEffActivationAt(index);
 }
 
 }  // namespace

@@ -279,6 +279,28 @@ TEST_F(ActivationTest, TheTableDoublesWhenFullAndKeepsEveryRecordInOrder) {
   EXPECT_EQ(qEffActivationAt(n), nullptr);
 }
 
+// A host whose callback starts another animation, as a peer that answers.
+Animation* g_answer = nullptr;
+void answer(ActivationRecord*) {
+  Animation* a = g_answer;
+  g_answer = nullptr;
+  if (a) qEffRecordActivate(a, nullptr, {0, 0, 0});
+}
+
+TEST_F(ActivationTest, ARecordComesBackWholeWhenTheCallbackGrowsTheTable) {
+  qEffSetReportActivations(0);
+  for (int i = 0; i < QEFF_ACTIVATION_TABLE_SIZE - 1; ++i) qEffRecordActivate(plain, nullptr, {0, 0, 0});
+  qEffSetReportActivations(1);
+  qEffSetActivationCallback(answer);
+  g_answer = spin;
+  ActivationRecord* r = qEffRecordActivate(plain, box, {0, 0, 0});  // fills the table; the answer grows it
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->number, QEFF_ACTIVATION_TABLE_SIZE - 1);
+  EXPECT_EQ(r->node_index, kwNodeToIndex(box));
+  EXPECT_EQ(qEffActivationCount(), QEFF_ACTIVATION_TABLE_SIZE + 1);
+  EXPECT_STREQ(qEffActivationAt(QEFF_ACTIVATION_TABLE_SIZE)->animation, "spin");
+}
+
 // ---- Replay
 
 struct BadRecord {
