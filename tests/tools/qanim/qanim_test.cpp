@@ -213,7 +213,7 @@ TEST(QanimNames, ComeFromTheEffectsAndSoundFiles) {
   EXPECT_TRUE(sounds.count("snd_menu_click"));
   EXPECT_TRUE(sounds.count("carrier_launch_sg"));
   EXPECT_FALSE(sounds.count("MENU"));
-  ASSERT_TRUE(qanimEffectNames(slurp(KELVO_SOURCE_DIR "/data/anim/effects.qrd"), &effects, &error)) << error;
+  ASSERT_TRUE(qanimEffectNames(slurp(KELVO_SOURCE_DIR "/data/qrdr/effects.qrd"), &effects, &error)) << error;
   EXPECT_EQ(effects, (std::set<std::string>{"explosion", "splash", "muzzle_flash", "smoke", "catapult_steam"}));
   ASSERT_TRUE(qanimNodeNames("{ a \"b c\" }", &nodes, &error)) << error;
   EXPECT_EQ(nodes, (std::set<std::string>{"a", "b c"}));
