@@ -117,18 +117,6 @@ void bindEntry(int i, QRdrNode* entry) {
   giveCycle(model, entry);
 }
 
-// The nodes a deep copy of the tree makes: copyable classes only, and a
-// node linked as itself counts once, without what is below it.
-int copiedSize(const Node* node) {
-  if (node->class_type != KW_CLASS_OBJECT3D && node->class_type != KW_CLASS_CAMERA &&
-      node->class_type != KW_CLASS_LOD)
-    return 0;
-  if (node->flags & KW_COPY_AS_SELF) return 1;
-  int n = 1;
-  for (int i = 0; i < node->child_count; ++i) n += copiedSize(node->children[i]);
-  return n;
-}
-
 int samePoolEffect(void* item, void* user) {
   return static_cast<EffectDef*>(item)->index == *static_cast<int*>(user) ? 0 : 1;
 }
@@ -141,21 +129,10 @@ EffectDef* takeInstance(const EffectDef& def) {
     qListRemove(S.pool, pooled);
     return pooled;
   }
-  Node* copy = kwNodeCopyTree(def.node, 1, 1);
+  // Each copy's models and materials are its own: its cycle runs alone.
+  Node* copy = _qEffCopyWholeTree(def.node, 1, 1, 0);
   if (!copy) {
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Failed to copy the template of effect (%s)\n", def.name);
-    return nullptr;
-  }
-  if (copy == def.node) {
-    // A template marked to be linked as itself would run as the template.
-    qErrReport(QERR_DATA, __FILE__, __LINE__, "The template of effect (%s) cannot be copied\n", def.name);
-    return nullptr;
-  }
-  // An object3d's copy leaves out the children that found the pools full:
-  // such a copy would show part of the effect, so none is made.
-  if (copiedSize(copy) != copiedSize(def.node)) {
-    qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Failed to copy the whole template of effect (%s)\n", def.name);
-    kwNodeDeleteTree(copy);
     return nullptr;
   }
   auto* inst = static_cast<EffectDef*>(qUtlCalloc(1, sizeof(EffectDef)));

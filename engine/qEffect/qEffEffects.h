@@ -48,5 +48,9 @@ extern QEffEffectsState qEffEffects;
 // here on (freed by qEffFreeEffects, or at once when already loaded). The
 // fuzz harness feeds streams through it without an archive.
 int _qEffLoadEffectsTree(Node* parent, Node* camera, QRdrNode* tree);
+// A deep copy of the whole subtree (kwNodeCopyTreeEx's options), or null:
+// a copy that left part of the tree out (the pools full) is deleted, and a
+// root marked to be linked as itself is no copy.
+Node* _qEffCopyWholeTree(Node* root, int copy_models, int copy_materials, int animated_only);
 // An instance's per-frame action callback: grows, shrinks, then recycles.
 void qEffEffectTick(Node* node);

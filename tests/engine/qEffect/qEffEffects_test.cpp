@@ -12,6 +12,7 @@
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffEffects.h"
 #include "qEffect/qEffect.h"
 #include "qError/qError.h"
@@ -228,7 +229,8 @@ TEST_F(EffectsTest, AnEffectWithinSevenAndAHalfUnitsIsBackInThePoolAfterOneFrame
 
 TEST_F(EffectsTest, AnEffectTwentyUnitsAwayStartsAtAQuarterOfTheScaleAndGrowRate) {
   ASSERT_EQ(load(), 0);
-  qEffSpawnEffect(0, {0, 12, -16});  // 20 units
+  kwCameraSetTranslate(camera, 30, 0, 0);
+  qEffSpawnEffect(0, {30, 12, -16});  // 20 units from the camera, 36 from the origin
   ASSERT_EQ(runningCount(), 1);
   EffectDef* inst = running(0);
   EXPECT_FLOAT_EQ(inst->scale, 1.25f);
@@ -345,6 +347,27 @@ TEST_F(EffectsTest, ACopyThatFindsThePoolFullSpawnsNothingAndLeavesNoPartOfItsel
   for (Node* n : filler) kwNodeDelete(n);
   qEffSpawnEffect(0, {0, 0, -100});
   EXPECT_EQ(runningCount(), 1);
+}
+
+TEST_F(EffectsTest, AnAnimationsTreeCopyIsWholeOrNoneAndItsDeletionGivesBackEveryNode) {
+  const int nodes = kwNodeCountInUse();
+  kwNodeAddChild(parent, boom);
+  Node* copy = qEffAnimCopyTree(boom);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(kwNodeCountInUse(), nodes + 3);
+  ASSERT_EQ(copy->child_count, 2);
+  kwNodeAddChild(parent, copy);
+  qEffAnimDeleteTree(copy);  // linked where the runner put it: it goes all the same
+  EXPECT_EQ(kwNodeCountInUse(), nodes);
+  EXPECT_EQ(parent->child_count, 1);
+
+  std::vector<Node*> filler;
+  while (kwNodeCountInUse() < kwNodeArraySize() - 2) filler.push_back(kwNodeNew());
+  const int models = kModGetModel3DCount();
+  EXPECT_EQ(qEffAnimCopyTree(boom), nullptr);
+  EXPECT_EQ(kwNodeCountInUse(), kwNodeArraySize() - 2);
+  EXPECT_EQ(kModGetModel3DCount(), models);
+  for (Node* n : filler) kwNodeDelete(n);
 }
 
 TEST_F(EffectsTest, AMissionCycleLoadsSpawnsEmptiesTheSceneFreesAndLoadsAgain) {
