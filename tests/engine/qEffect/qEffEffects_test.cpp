@@ -379,8 +379,12 @@ TEST_F(EffectsTest, AMissionCycleLoadsSpawnsEmptiesTheSceneFreesAndLoadsAgain) {
   EXPECT_EQ(runningCount(), 2);
   EXPECT_EQ(pooledCount(), 1);
 
-  // The mission ends: the scene goes first, then the effects' records.
+  // The mission ends as the game shuts its world down: textures, the scene,
+  // models and materials go first, then the effects' records.
+  qImgFreeTextures();
   kwDeleteAllNodes();
+  kModFreeModels();
+  kModFreeMaterials();
   qEffFreeEffects();
   EXPECT_EQ(qEffEffects.records, nullptr);
   EXPECT_EQ(qEffEffects.pool, nullptr);
