@@ -1,17 +1,11 @@
-// What the effects and the animation runner give before they are built:
-// no effect is loaded, so none is found; a start only marks the animation
-// running with the runner's callback, which does nothing yet; a reset makes
-// it idle. Tree copies wait for the scene graph's deep copy.
+// What the animation runner gives before it is built: a start only marks
+// the animation running with the runner's callback, which does nothing yet;
+// a reset makes it idle.
 #include "qClass/kwNode.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
-
-int qEffLoadEffects(Node*, Node*, const char*) { return -1; }
-void qEffFreeEffects() {}
-int qEffFindEffect(const char*) { return -1; }
-void qEffSpawnEffect(int, const Vec3&) {}
 
 void qEffAnimTick(Node*) {}
 
@@ -45,9 +39,6 @@ int _qEffAnimReset(Animation* a, Node*, int) {
 }
 
 void qEffAnimSetDamageTrigger(Animation*) {}
-
-Node* qEffAnimCopyTree(Node*) { return nullptr; }
-void qEffAnimDeleteTree(Node*) {}
 
 // The runner's debug frame marker waits for the runner.
 void qEffAnimSetDebugFrame() {}

@@ -9,8 +9,8 @@
 #include "qUtil/qUtlRandom.h"
 
 int qEffInit() {
-  qEffFreeEffects();
   qEffAnimResetState();
+  qEffFreeEffects();
   qEffClearActivations();
   // Tests that need a known table seed the generator and fill it again.
   qUtlSRand(static_cast<uint32_t>(std::time(nullptr)));
@@ -20,8 +20,8 @@ int qEffInit() {
 }
 
 int qEffShutdown() {
-  qEffFreeEffects();
   qEffAnimResetState();
+  qEffFreeEffects();
   qEffClearActivations();
   return 0;
 }

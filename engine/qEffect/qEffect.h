@@ -2,22 +2,26 @@
 // runner, triggers and saved activations.
 #pragma once
 
-// Among the engine module initialisers: clears the effect and animation
-// state; 0.
+// Among the engine module initialisers: frees the loaded animations and
+// effects, empties the activation table, seeds the engine generator from the
+// time and fills the runner's random table, and registers the three
+// animation save chunks while saving is on (qEffSetSaveEnabled); 0.
 int qEffInit();
-// In the engine shutdown; 0.
+// In the engine shutdown: the animations, the effects, the activation table; 0.
 int qEffShutdown();
 
 struct Node;
 struct Vec3;
 
-// Binds each entry of the effects file to its template subtree below the
-// scene: 0, or -1 when the file cannot be read. Instances are linked under
+// At mission set-up, after the world is built: binds each entry of the
+// effects file (a reader file) to its template subtree: 0, or -1 when the
+// file cannot be read. An entry that is no list, lacks "NAME" or has a map
+// that is no name is reported and skipped. Instances are linked under
 // `parent`; `camera` scales them by distance. A second call while loaded
 // does nothing.
 int qEffLoadEffects(Node* parent, Node* camera, const char* file_name);
-// Frees the reader tree, the records and every instance record (not their
-// nodes: the scene has been emptied first).
+// Frees the reader tree, the records and every instance record, running or
+// pooled (not their nodes: the scene has been emptied first).
 void qEffFreeEffects();
 // The index of the first loaded effect of exactly that name, or -1.
 int qEffFindEffect(const char* name);
