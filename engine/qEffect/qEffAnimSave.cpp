@@ -124,10 +124,12 @@ struct SavedNodeState {
   float opacity = 1;
 };
 
-// N node states; each names an object3d node in use, or -1.
-bool readNodeStates(QUtlByteReader& in, int count, std::vector<SavedNodeState>* out, const char** why) {
-  out->assign(static_cast<size_t>(count), SavedNodeState{});
-  for (SavedNodeState& s : *out) {
+// The node states of the animation's list, in its order; each names the
+// object3d node in use that the list holds at its place, or is -1.
+bool readNodeStates(QUtlByteReader& in, const Animation* a, std::vector<SavedNodeState>* out, const char** why) {
+  out->assign(static_cast<size_t>(nodeStateEntries(a)), SavedNodeState{});
+  for (size_t k = 0; k < out->size(); ++k) {
+    SavedNodeState& s = (*out)[k];
     s.index = in.get_i32();
     s.active = in.get_i32();
     s.matrix_mode = in.get_i32();
@@ -140,8 +142,8 @@ bool readNodeStates(QUtlByteReader& in, int count, std::vector<SavedNodeState>* 
     }
     if (s.index == -1) continue;
     Node* n = kwNodeFromIndex(s.index);
-    if (!objectOf(n)) {
-      *why = "a node state names no object3d node";
+    if (!objectOf(n) || n != a->node_states[k + 1].node) {
+      *why = "a node state names another node than the animation's";
       return false;
     }
     for (float v : s.values)
@@ -587,7 +589,7 @@ int qEffLoadActivation(QSaveContext* context, const char* key, const void* data,
     return 0;
   }
   std::vector<SavedNodeState> states;
-  if (!readNodeStates(in, count, &states, &why)) {
+  if (!readNodeStates(in, inst, &states, &why)) {
     skipped("AnimActivation", key, why);
     return 0;
   }
@@ -717,7 +719,7 @@ int qEffLoadAnimState(QSaveContext* context, const char* key, const void* data, 
   }
   std::vector<SavedNodeState> states;
   const char* why = nullptr;
-  if (!readNodeStates(in, count, &states, &why)) {
+  if (!readNodeStates(in, a, &states, &why)) {
     skipped("Anim", key, why);
     return 0;
   }

@@ -635,6 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
                std::vector<uint8_t>(32, 'x')},
         Tamper{"ActivationDeadNode", "AnimActivation/Activation0000", 40, i32(1 << 20)},
         Tamper{"ActivationStateOnAFreeNode", "AnimActivation/Activation0000", 88, i32(200)},
+        Tamper{"ActivationStateOfAnotherNode", "AnimActivation/Activation0000", 88, i32(0)},
         Tamper{"ActivationNaNTranslation", "AnimActivation/Activation0000", 88 + 12, nan()},
         Tamper{"RunningCut", "RunningAnim/Running001", 0, {}, 103},
         Tamper{"RunningCutInItsEvents", "RunningAnim/Running001", 0, {}, 104 + 64 + 10},
