@@ -13,8 +13,6 @@ void qEffFreeEffects() {}
 int qEffFindEffect(const char*) { return -1; }
 void qEffSpawnEffect(int, const Vec3&) {}
 
-void qEffAnimTick(Node*) {}
-
 Animation* _qEffAnimActivate(Animation* a, Node*, float vx, float vy, float vz) {
   if (!a || (a->state != QEFF_ANIM_IDLE && a->state != QEFF_ANIM_ENDED)) return nullptr;
   if (!a->action_node && !qEffAnimCreateActionNode(a)) return nullptr;
@@ -49,17 +47,8 @@ void qEffAnimSetDamageTrigger(Animation*) {}
 Node* qEffAnimCopyTree(Node*) { return nullptr; }
 void qEffAnimDeleteTree(Node*) {}
 
-// The runner's debug frame marker waits for the runner.
-void qEffAnimSetDebugFrame() {}
-
-// The runner's events 1-21 and the sequence runner wait for the runner;
-// events 22-41 for the sequence control.
-AnimEventHandler qEffAnimMotionHandler(int) { return nullptr; }
+// Events 22-41 wait for the sequence control.
 AnimEventHandler qEffAnimControlHandler(int) { return nullptr; }
-int qEffAnimRunSequence(Animation*, AnimSequence* s) {
-  if (s) s->run_state = QEFF_SEQ_FINISHED;
-  return -1;
-}
 
 // Until the starts are built every form starts as the plain one, with the
 // activation fields set, and an end stops the animation at once.
