@@ -271,8 +271,9 @@ int qEffEvPath(Animation* a, AnimSequence* s, uint8_t* r) {
   qEffAnimSetI32(r, 28, counter - 1);
   if (have & QEFF_SEGMENT_TRANSLATE) qEffAnimMoveNode(n, pos, false);
   if (have & QEFF_SEGMENT_ROTATE) {
-    Quaternion unit;
-    qMthQuatNormalize(&rot, &unit);
+    // A zero quaternion from a damaged file turns nothing.
+    Quaternion unit{1, 0, 0, 0};
+    if (qMthQuatNormSquared(&rot) > 1e-12f) qMthQuatNormalize(&rot, &unit);
     Angles angles;
     qMthQuatToAngles(&unit, &angles);
     qEffAnimTurnNode(n, angles, false);
