@@ -54,22 +54,26 @@ void qEffAnimSetVec(uint8_t* r, int offset, const Vec3& v) {
   qEffAnimSetF32(r, offset + 8, v.z);
 }
 
-bool qEffAnimMoveNode(Node* n, const Vec3& v, bool relative) {
+namespace {
+using Setter = int (*)(Node*, float, float, float);
+// One of the four setters by the node's class and the move's kind.
+bool applyToNode(Node* n, const Vec3& v, bool relative, const Setter camera[2], const Setter object[2]) {
   if (!movable(n)) return false;
-  if (n->class_type == KW_CLASS_CAMERA)
-    relative ? kwCameraAddTranslate(n, v.x, v.y, v.z) : kwCameraSetTranslate(n, v.x, v.y, v.z);
-  else
-    relative ? kwObject3DAddTranslate(n, v.x, v.y, v.z) : kwObject3DTranslate(n, v.x, v.y, v.z);
+  (n->class_type == KW_CLASS_CAMERA ? camera : object)[relative ? 1 : 0](n, v.x, v.y, v.z);
   return true;
+}
+constexpr Setter kCameraMoves[2] = {kwCameraSetTranslate, kwCameraAddTranslate};
+constexpr Setter kObjectMoves[2] = {kwObject3DTranslate, kwObject3DAddTranslate};
+constexpr Setter kCameraTurns[2] = {kwCameraSetRotate, kwCameraAddRotate};
+constexpr Setter kObjectTurns[2] = {kwObject3DRotate, kwObject3DAddRotate};
+}  // namespace
+
+bool qEffAnimMoveNode(Node* n, const Vec3& v, bool relative) {
+  return applyToNode(n, v, relative, kCameraMoves, kObjectMoves);
 }
 
 bool qEffAnimTurnNode(Node* n, const Vec3& a, bool relative) {
-  if (!movable(n)) return false;
-  if (n->class_type == KW_CLASS_CAMERA)
-    relative ? kwCameraAddRotate(n, a.x, a.y, a.z) : kwCameraSetRotate(n, a.x, a.y, a.z);
-  else
-    relative ? kwObject3DAddRotate(n, a.x, a.y, a.z) : kwObject3DRotate(n, a.x, a.y, a.z);
-  return true;
+  return applyToNode(n, a, relative, kCameraTurns, kObjectTurns);
 }
 
 void qEffAnimGrowScale(Node* n, const Vec3& d) {
