@@ -96,6 +96,17 @@ int failSequence(Animation* a, AnimSequence* s, const char* format) {
   return -1;
 }
 
+// The current record with its size, or null when it does not lie whole
+// inside the sequence's data.
+uint8_t* currentRecord(const AnimSequence* s, uint32_t* size) {
+  uint8_t* rec = s->current;
+  const uint8_t* end = s->events + s->event_size;
+  if (rec < s->events || end - rec < QEFF_ANIM_EVENT_HEADER_BYTES) return nullptr;
+  *size = static_cast<uint32_t>(qEffAnimI32(rec, 4));
+  if (*size < QEFF_ANIM_EVENT_HEADER_BYTES || *size > static_cast<uint32_t>(end - rec)) return nullptr;
+  return rec;
+}
+
 }  // namespace
 
 void qEffAnimSetDebugFrame() {
@@ -128,12 +139,9 @@ int qEffAnimRunSequence(Animation* a, AnimSequence* s) {
   s->seq_clock += qeff_anim_budget;
   s->event_clock += qeff_anim_budget;
   for (;;) {
-    uint8_t* rec = s->current;
-    if (rec < s->events || end - rec < QEFF_ANIM_EVENT_HEADER_BYTES)
-      return failSequence(a, s, "Invalid Sequence Event\n  Animation: %s\n");
-    uint32_t size = static_cast<uint32_t>(qEffAnimI32(rec, 4));
-    if (size < QEFF_ANIM_EVENT_HEADER_BYTES || size > static_cast<uint32_t>(end - rec))
-      return failSequence(a, s, "Invalid Sequence Event\n  Animation: %s\n");
+    uint32_t size = 0;
+    uint8_t* rec = currentRecord(s, &size);
+    if (!rec) return failSequence(a, s, "Invalid Sequence Event\n  Animation: %s\n");
     if (s->run_state == QEFF_SEQ_READY) {
       float clock;
       switch (rec[1]) {
@@ -165,8 +173,11 @@ int qEffAnimRunSequence(Animation* a, AnimSequence* s) {
       if (result == QEFF_EVENT_CONTINUE) s->run_state = QEFF_SEQ_IN_EVENT;
       return 0;
     }
-    // A handler may have stopped the sequence (or restarted it) under us.
-    if (s->current != rec) return 0;
+    // A handler may have stopped its own sequence, or moved it on to the
+    // record it completes at (a condition skipping to its marker).
+    if (s->run_state == QEFF_SEQ_FINISHED || s->run_state == QEFF_SEQ_WAITING) return 0;
+    rec = currentRecord(s, &size);
+    if (!rec) return failSequence(a, s, "Invalid Sequence Event\n  Animation: %s\n");
     uint8_t* next = rec + size;
     s->event_clock = 0;
     if (end - next >= QEFF_ANIM_EVENT_HEADER_BYTES) {

@@ -27,12 +27,9 @@ namespace {
 // since the animations move and relink it; the animation world beside it.
 // Returns the nodes it holds.
 int scene() {
-  static bool sized = [] {
-    kwSetNodeArraySize(160);
-    return true;
-  }();
-  (void)sized;
   kwNodeArrayShutdown();
+  // A small pool, set again after every shutdown: a full one only refuses the load.
+  kwSetNodeArraySize(160);
   kwNodeArrayInit();
   for (int i = 0; i < 2; ++i) {
     Node* crate = kwObject3DNew();
