@@ -1,17 +1,11 @@
-// What the effects and the animation runner give before they are built:
-// no effect is loaded, so none is found; a start only marks the animation
-// running with the runner's callback, which does nothing yet; a reset makes
-// it idle. Tree copies wait for the scene graph's deep copy.
+// What the starts, the ends and the sequence control give before they are
+// built: a start only marks the animation running with the runner's
+// callback; a reset makes it idle.
 #include "qClass/kwNode.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
-
-int qEffLoadEffects(Node*, Node*, const char*) { return -1; }
-void qEffFreeEffects() {}
-int qEffFindEffect(const char*) { return -1; }
-void qEffSpawnEffect(int, const Vec3&) {}
 
 Animation* _qEffAnimActivate(Animation* a, Node*, float vx, float vy, float vz) {
   if (!a || (a->state != QEFF_ANIM_IDLE && a->state != QEFF_ANIM_ENDED)) return nullptr;
@@ -43,9 +37,6 @@ int _qEffAnimReset(Animation* a, Node*, int) {
 }
 
 void qEffAnimSetDamageTrigger(Animation*) {}
-
-Node* qEffAnimCopyTree(Node*) { return nullptr; }
-void qEffAnimDeleteTree(Node*) {}
 
 // Events 22-41 wait for the sequence control.
 AnimEventHandler qEffAnimControlHandler(int) { return nullptr; }
