@@ -138,7 +138,9 @@ int qEffAnimRunSequence(Animation* a, AnimSequence* s) {
   // time pass while it waits, or it would never start.
   s->seq_clock += qeff_anim_budget;
   s->event_clock += qeff_anim_budget;
-  for (;;) {
+  // Every completed event steps forward, so one frame runs each record at
+  // most once; a handler that moved the sequence back waits for the next frame.
+  for (uint32_t steps = 0; steps <= s->event_size / QEFF_ANIM_EVENT_HEADER_BYTES; ++steps) {
     uint32_t size = 0;
     uint8_t* rec = currentRecord(s, &size);
     if (!rec) return failSequence(a, s, "Invalid Sequence Event\n  Animation: %s\n");
@@ -194,6 +196,7 @@ int qEffAnimRunSequence(Animation* a, AnimSequence* s) {
     s->run_state = QEFF_SEQ_FINISHED;
     return 0;
   }
+  return 0;
 }
 
 void qEffAnimTick(Node* action_node) {
