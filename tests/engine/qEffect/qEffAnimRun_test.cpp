@@ -435,3 +435,71 @@ TEST_F(AnimRunTest, SoundsPlayAtTheirNodeAndSoundNodesAndLightsJoinTheWorldWhile
   EXPECT_EQ(w->sound_count, 0);
   EXPECT_EQ(w->light_count, 0);
 }
+
+TEST_F(AnimRunTest, InstantEventsSetWhatTheyNameInOneFrame) {
+  Node* box = object("box");
+  Node* arm = object("arm");
+  Node* hand = object("hand");
+  kwObject3DRotate(arm, 0, 0.5f, 0);
+  Node* cam = kwCameraNew();
+  kwNodeSetDescription(cam, "cam");
+  ASSERT_EQ(load(anim("a", seq("{ rotate NODE box ANGLES { 0.1 0.2 0.0 } }"
+                               "{ rotate FLAGS { RELATIVE } NODE box ANGLES { 0.1 0.0 0.0 } }"
+                               "{ rotate FLAGS { ADD_REFERENCE RELATIVE } NODE hand ANGLES { 0.0 0.25 0.0 } REFERENCE arm }"
+                               "{ rotate NODE cam ANGLES { 0.0 1.0 0.0 } }"
+                               "{ opacity ON 1 SET_VALUE 1 OPACITY 0.5 NODE box }"
+                               "{ add_child PARENT arm CHILD hand }"
+                               "{ add_child PARENT arm CHILD hand }"
+                               "{ delete_child PARENT world1 CHILD hand }"
+                               "{ camera_set NODE cam FLAGS { NEAR FOV_V LOD } NEAR 2.5 FOV_V 0.75 LOD 2.0 FAR 99.0 }"
+                               "{ node_active NODE -100 ACTIVE 0 }"))),
+            0);
+  float n = 0, f = 0;
+  kwCameraGetNearFarClip(cam, &n, &f);
+  const float far_before = f;
+  Animation* a = run("a");
+  frames(1);
+  Angles r{};
+  kwObject3DGetRotate(box, &r.x, &r.y, &r.z);
+  kwtest::expectVec(r, 0.2f, 0.2f, 0);
+  kwObject3DGetRotate(hand, &r.x, &r.y, &r.z);
+  EXPECT_NEAR(r.y, 0.75f, 1e-6f);  // its own nothing, the arm's 0.5 and the event's 0.25
+  kwCameraGetRotate(cam, &r.x, &r.y, &r.z);
+  EXPECT_EQ(r.y, 1.0f);
+  float o = 0;
+  kwObject3DGetOpacity(box, &o);
+  EXPECT_EQ(o, 0.5f);
+  EXPECT_TRUE(static_cast<Object3D*>(box->class_data)->object_flags & KW_OBJ_OPACITY_ON);
+  ASSERT_EQ(arm->child_count, 1);  // linked once
+  EXPECT_EQ(arm->children[0], hand);
+  EXPECT_EQ(hand->parent_count, 1);  // and no longer the world's
+  kwCameraGetNearFarClip(cam, &n, &f);
+  EXPECT_EQ(n, 2.5f);
+  EXPECT_EQ(f, far_before);  // not flagged
+  float h = 0, v = 0;
+  kwCameraGetFOV(cam, &h, &v);
+  EXPECT_EQ(v, 0.75f);
+  kwCameraGetLODMultiplier(cam, &h);
+  EXPECT_EQ(h, 2.0f);
+  EXPECT_FALSE(a->root->flags & KW_ACTIVE);
+}
+
+TEST_F(AnimRunTest, ATargetedStartPassesItsReferenceTargetAndPointsAndKeepsTheInstance) {
+  Node* gun = object("gun", {10, 0, 0});
+  Node* tank = object("tank", {0, 0, -50});
+  ASSERT_EQ(load(anim("shooter", seq("{ targeted_animation ANIMATION shell CHILD slot REFERENCE gun TARGET tank"
+                                     "  FLAGS { REFERENCE_NODE POSITION REFERENCE_BY_NODE TARGET_NODE VECTOR }"
+                                     "  POSITION { 0.0 1.0 0.0 } VECTOR { 0.0 0.0 -2.0 } }"),
+                      "CHILDREN { { NAME slot } }") +
+                 anim("shell", seq("{ scale TIME 99.0 NODE gun SCALE { 1.0 1.0 1.0 } }"), "ROOT ground")),
+            0);
+  Animation* shooter = run("shooter");
+  frames(1);
+  Animation* shell = qEffAnimFind("shell");
+  EXPECT_EQ(shell->state, QEFF_ANIM_RUNNING);
+  EXPECT_EQ(shell->activation_node, gun);
+  EXPECT_EQ(shell->activation_target, tank);
+  kwtest::expectVec(shell->activation_position, 10, 1, 0);  // the point carried by the gun into the world
+  kwtest::expectVec(shell->activation_vector, 0, 0, -2);
+  EXPECT_EQ(shooter->children[1].instance, shell);
+}
