@@ -34,15 +34,15 @@ std::string animation(int i) {
          " SEQUENCES {"
          "  { NAME stroke EVENTS { { transform_blend FLAGS { TRANSLATE ROTATE } NODE " + n +
          "    TRANSLATE_RATE { 0.0 0.0 -3.2 } ROTATE_RATE { 0.0 0.1 0.0 } TRANSLATE_END { 0.0 0.0 -3200.0 }"
-         "    DURATION 1000.0 } } }"
+         "    DURATION 1000000.0 } } }"
          "  { NAME path EVENTS { { path NODE " + b + " SEGMENTS {"
          "    { START 0.0 END 500.0 TRANSLATE { 0.0 1.0 0.0 0.0 0.01 0.0 } ROTATE { 1.0 0.0 0.0 0.0 0.0 0.5 0.0 } }"
-         "    { START 500.0 END 1000.0 TRANSLATE { 0.0 6.0 0.0 0.0 -0.01 0.0 } } } } } }"
+         "    { START 500.0 END 1000000.0 TRANSLATE { 0.0 6.0 0.0 0.0 -0.01 0.0 } } } } } }"
          "  { NAME aim EVENTS { { aim_stretch NODE " + b + " START_REFERENCE " + n + " END_REFERENCE ground"
          "    FLAGS { START_NODE END_NODE END_FRACTION_GROWING } END_FRACTION { 0.0 1.0 } END_FRACTION_RATE 0.01"
-         "    DURATION 1000.0 } } }"
+         "    DURATION 1000000.0 } } }"
          "  { NAME toss EVENTS { { motion NODE " + b + " FLAGS { GIVEN SPIN TIME_LIMIT }"
-         "    VELOCITY { 0.1 0.0 0.0 } SPIN { 0.0 1.0 0.0 } TIME_LIMIT 1000.0 } } }"
+         "    VELOCITY { 0.1 0.0 0.0 } SPIN { 0.0 1.0 0.0 } TIME_LIMIT 1000000.0 } } }"
          "} }";
 }
 
