@@ -503,3 +503,17 @@ TEST_F(AnimRunTest, ATargetedStartPassesItsReferenceTargetAndPointsAndKeepsTheIn
   kwtest::expectVec(shell->activation_vector, 0, 0, -2);
   EXPECT_EQ(shooter->children[1].instance, shell);
 }
+
+TEST_F(AnimRunTest, TheDebugFrameMarksTheNextFrameOnly) {
+  ASSERT_EQ(load(anim("a", seq("{ scale TIME 99.0 NODE ground SCALE { 1.0 1.0 1.0 } }"))), 0);
+  run("a");
+  frames(1);
+  qEffAnimSetDebugFrame();
+  testing::internal::CaptureStdout();
+  frames(1);
+  std::string marked = testing::internal::GetCapturedStdout();
+  EXPECT_NE(marked.find("Animation a: clock 0.200"), std::string::npos) << marked;
+  testing::internal::CaptureStdout();
+  frames(1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
