@@ -1,13 +1,11 @@
-// What the animation runner gives before it is built: a start only marks
-// the animation running with the runner's callback, which does nothing yet;
-// a reset makes it idle.
+// What the starts, the ends and the sequence control give before they are
+// built: a start only marks the animation running with the runner's
+// callback; a reset makes it idle.
 #include "qClass/kwNode.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
-
-void qEffAnimTick(Node*) {}
 
 Animation* _qEffAnimActivate(Animation* a, Node*, float vx, float vy, float vz) {
   if (!a || (a->state != QEFF_ANIM_IDLE && a->state != QEFF_ANIM_ENDED)) return nullptr;
@@ -40,17 +38,8 @@ int _qEffAnimReset(Animation* a, Node*, int) {
 
 void qEffAnimSetDamageTrigger(Animation*) {}
 
-// The runner's debug frame marker waits for the runner.
-void qEffAnimSetDebugFrame() {}
-
-// The runner's events 1-21 and the sequence runner wait for the runner;
-// events 22-41 for the sequence control.
-AnimEventHandler qEffAnimMotionHandler(int) { return nullptr; }
+// Events 22-41 wait for the sequence control.
 AnimEventHandler qEffAnimControlHandler(int) { return nullptr; }
-int qEffAnimRunSequence(Animation*, AnimSequence* s) {
-  if (s) s->run_state = QEFF_SEQ_FINISHED;
-  return -1;
-}
 
 // Until the starts are built every form starts as the plain one, with the
 // activation fields set, and an end stops the animation at once.
