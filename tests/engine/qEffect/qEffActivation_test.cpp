@@ -449,6 +449,8 @@ TEST_F(ActivationTest, AfterALoadAnAnimationRunsOnToTheSameTransformsAsAnUnsaved
   ASSERT_EQ(qAppSaveGame(save_path.c_str()), 1);
   frames(25);  // past the first move into the second
   const Pose unsaved = pose(wheel, walk);
+  ASSERT_GT(unsaved.event[0], 0);  // it moved on to the second move
+  ASSERT_LT(unsaved.opacity, 1.0f);
   ASSERT_EQ(qAppLoadGame(save_path.c_str()), 1);
   frames(25);
   expectSame(pose(wheel, walk), unsaved);
