@@ -138,6 +138,12 @@ class ActivationTest : public kwtest::SceneTest {
     return run;
   }
 
+  void stopRecorded(Animation* a, Node* node) {
+    int before = qEffActivationCount();
+    qEffAnimStop(a, node);
+    if (qEffActivationCount() == before) qEffRecordReset(a, node);
+  }
+
   static Chunks read(const std::string& path) {
     Chunks out;
     std::vector<uint8_t> bytes;
@@ -355,6 +361,8 @@ TEST_F(ActivationTest, AReplayedRecordStartsItsFormAndAResetRecordStops) {
 TEST_F(ActivationTest, SaveLoadAndSaveAgainGiveTheSameBytes) {
   runSpinMidway();
   startRecorded(plain, box);
+  stopRecorded(plain, box);
+  startRecorded(plain, box);
   startRecorded(forced, nullptr);
   translate(part, 4, 5, 6);
   kwObject3DSetOpacityIsSet(part, 1);
@@ -369,7 +377,9 @@ TEST_F(ActivationTest, SaveLoadAndSaveAgainGiveTheSameBytes) {
   ASSERT_EQ(qAppLoadGame(save_path.c_str()), 1);
   ASSERT_EQ(qAppSaveGame(again_path.c_str()), 1);
   Chunks first_save = read(save_path), second = read(again_path);
-  EXPECT_EQ(count(first_save, "AnimActivation/"), 3);
+  EXPECT_EQ(count(first_save, "AnimActivation/"), 5);
+  EXPECT_EQ(qEffActivationAt(2)->kind, QEFF_ACTIVATE_RESET);
+  EXPECT_EQ(plain->state, QEFF_ANIM_RUNNING);
   EXPECT_EQ(count(first_save, "RunningAnim/"), 3);
   EXPECT_EQ(first_save, second);
   EXPECT_EQ(fileBytes(save_path), fileBytes(again_path));
