@@ -17,6 +17,7 @@
 #include "engine/qClass/kwSceneFixture.h"
 #include "platform/plat_file.h"
 #include "qClass/kwLight.h"
+#include "qClass/kwSound.h"
 #include "qClass/kwWorld.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnim.h"
@@ -34,7 +35,7 @@ namespace {
 // "spin" holds node states, a light and two sequences; "plain" nothing;
 // "forced" records whatever the switch says, "barred" never does.
 const char* kSource = R"({ ANIMATIONS {
-  { NAME spin ROOT crate NODE_STATES { crate part } LIGHTS { lamp }
+  { NAME spin ROOT crate NODE_STATES { crate part } LIGHTS { lamp } SOUND_NODES { snd_hum }
     SEQUENCES {
       { NAME main EVENTS { { game_callback VALUE 1 } { game_callback TIME 1.0 VALUE 2 }
                            { game_callback TIME 2.0 VALUE 3 } } }
@@ -466,23 +467,35 @@ TEST_F(ActivationTest, AfterALoadAnAnimationRunsOnToTheSameTransformsAsAnUnsaved
   expectSame(pose(wheel, walk), unsaved);
 }
 
-TEST_F(ActivationTest, ALitLightComesBackInItsPlaceBelowItsParent) {
+TEST_F(ActivationTest, ALitLightAndASoundingNodeComeBackInPlaceBelowTheirParents) {
   runSpinMidway();
   Node* lamp = spin->lights[1].node;
+  Node* hum = spin->sound_nodes[1].node;
   kwNodeAddChild(part, lamp);
   kwLightSetTranslate(lamp, 1, 2, 3);
   kwNodeSetActive(lamp, 1);
   spin->lights[1].in_world = 1;
+  kwNodeAddChild(crate, hum);
+  kwSoundSetTranslate(hum, 4, 5, 6);
+  spin->sound_nodes[1].in_world = 1;
   ASSERT_EQ(qAppSaveGame(save_path.c_str()), 1);
   kwNodeDetach(lamp);
   kwLightSetTranslate(lamp, 0, 0, 0);
   kwNodeSetActive(lamp, 0);
+  kwNodeDetach(hum);
+  kwSoundSetTranslate(hum, 0, 0, 0);
   ASSERT_EQ(qAppLoadGame(save_path.c_str()), 1);
   ASSERT_EQ(lamp->parent_count, 1);
   EXPECT_EQ(lamp->parents[0], part);
   EXPECT_TRUE(lamp->flags & KW_ACTIVE);
   kwtest::expectVec(static_cast<Light*>(lamp->class_data)->translate, 1, 2, 3);
   EXPECT_EQ(spin->lights[1].in_world, 1);
+  ASSERT_EQ(hum->parent_count, 1);
+  EXPECT_EQ(hum->parents[0], crate);
+  Vec3 at{};
+  kwSoundGetTranslate(hum, &at.x, &at.y, &at.z);
+  kwtest::expectVec(at, 4, 5, 6);
+  EXPECT_EQ(spin->sound_nodes[1].in_world, 1);
 }
 
 TEST_F(ActivationTest, SavedNodeStatesAreAppliedWithTheirOpacity) {
@@ -663,7 +676,9 @@ INSTANTIATE_TEST_SUITE_P(
         Tamper{"RunningEventOffBoundary", "RunningAnim/Running001", 104 + 52, i32(6)},
         Tamper{"RunningEventTypeZero", "RunningAnim/Running001", 104 + 64, {0}},
         Tamper{"RunningEventSizeRunsPastTheData", "RunningAnim/Running001", 104 + 64 + 4, i32(999)},
-        Tamper{"RunningLightDeadParent", "RunningAnim/Running001", -4, i32(1 << 20)},
+        Tamper{"RunningLightDeadParent", "RunningAnim/Running001", -60 - 4, i32(1 << 20)},
+        Tamper{"RunningSoundNodeDeadParent", "RunningAnim/Running001", -4, i32(1 << 20)},
+        Tamper{"RunningSoundNodeNaNPosition", "RunningAnim/Running001", -16, nan()},
         Tamper{"AnimCut", "Anim/Anim0001", 0, {}, 40},
         Tamper{"AnimOtherIndex", "Anim/Anim0001", 80, i32(2)},
         Tamper{"AnimNodeStateOfAPlainNode", "Anim/Anim0001", 88, i32(0x7FFFFFFF)}),
