@@ -72,9 +72,10 @@ void readCrater(QRdrNode* crater) {
   readFloat(crater, "CRATER", "SLOPE", false, &qdec.crater.slope);
   readFloat(crater, "CRATER", "DEPTH", false, &qdec.crater.depth);
   readFloat(crater, "CRATER", "RADIUS", true, &qdec.crater.radius);
-  QDecTexture& def = qdec.textures[0];
-  def.material = materialOf(qRdrGetString(crater, "DEFAULT_TEXTURE"));
-  if (const char* anim = qRdrGetString(crater, "DEFAULT_ANIM")) def.anim = anim;
+  qdec.textures[0].material = materialOf(qRdrGetString(crater, "DEFAULT_TEXTURE"));
+  if (const char* anim = qRdrGetString(crater, "DEFAULT_ANIM")) qdec.textures[0].anim = anim;
+  // The table grows below: entry 0's animation is taken by value.
+  const std::string default_anim = qdec.textures[0].anim;
   const QRdrNode* pairs = qRdrFindKey(crater, "TEXTURE_ANIM");
   const int n = elements(pairs);
   for (int i = 1; i + 1 < n; i += 2) {
@@ -86,7 +87,7 @@ void readCrater(QRdrNode* crater) {
                  (i + 1) / 2);
       continue;
     }
-    QDecTexture entry{materialOf(ground), materialOf(texture), def.anim};
+    QDecTexture entry{materialOf(ground), materialOf(texture), default_anim};
     if (elements(use) > 2)
       if (const char* anim = textOf(element(use, 2))) entry.anim = anim;
     qdec.textures.push_back(entry);
