@@ -10,6 +10,7 @@
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qDEClient/qDEClient.h"
 #include "qEffect/qEffActivation.h"
 #include "qError/qError.h"
 #include "qModel/kModel.h"
@@ -75,11 +76,12 @@ int Vantir2App::InitInstance() {
   if (!QLocLoadLibrary("Messages.dll")) return 0;
   qUtlSetOutOfMemoryHandler(OnOutOfMemory);
   // Saved games hold the animations only: activations are neither recorded
-  // nor reported, and the scene keeps no chunk of its own.
+  // nor reported, and the terrain features and the scene keep no chunks.
   qAppCreateSaveRegistry();
   qEffSetSaveEnabled(1);
   qEffSetRecordActivations(0);
   qEffSetReportActivations(0);
+  qDecSetSaveEnabled(0);
   kwSetSaveEnable(0);
   if (!CQGameApp::InitInstance()) {
     std::fprintf(stderr, "kelvo: cannot open the main window\n");
