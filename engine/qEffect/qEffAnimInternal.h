@@ -14,6 +14,8 @@ struct QEffAnimState {
   int message_count = 0;
   // The viewer and the runner's budget as the file's global block gave them.
   AnimGlobalBlock global{};
+  int end_immediately = 0;  // ends skip their delay (qEffAnimEndAll)
+  int display_level = 0;
 };
 extern QEffAnimState qEffAnim;
 
