@@ -40,7 +40,8 @@ class AnimSceneTest : public kwtest::SceneTest {
     qutl_frame_time = 0;
     qTwoDPending = QTwoDPendingCalls{};
     path = testTempPath("anim", ".qbd");
-    world1 = world("world1");
+    world1 = kwWorldNew();  // without a grid: what it holds are its direct children
+    kwNodeSetDescription(world1, "world1");
     const char* names[2] = {"tank_a", "tank_b"};
     for (int i = 0; i < 2; ++i) {
       tank[i] = object(names[i]);
