@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwLight.h"
 #include "qClass/kwList.h"
@@ -409,14 +408,6 @@ void forEachRecord(Fn fn) {
 }
 
 }  // namespace
-
-Node* qEffAnimCopyTree(Node* root) { return kwNodeCopyTreeEx(root, 1, 0, 1); }
-
-void qEffAnimDeleteTree(Node* root) {
-  if (!root) return;
-  kwNodeDetach(root);
-  kwNodeDeleteTree(root);
-}
 
 Animation* _qEffAnimActivate(Animation* a, Node* node, float vx, float vy, float vz) {
   Animation* run = start(a, node);

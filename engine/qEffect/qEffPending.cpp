@@ -1,16 +1,10 @@
-// What the effects and the animation runner give before they are built:
-// no effect is loaded, so none is found; the runner's callback does nothing
-// yet.
+// What the animation runner gives before it is built: its callback does
+// nothing yet, so a running animation stays where it is.
 #include "qClass/kwNode.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
-
-int qEffLoadEffects(Node*, Node*, const char*) { return -1; }
-void qEffFreeEffects() {}
-int qEffFindEffect(const char*) { return -1; }
-void qEffSpawnEffect(int, const Vec3&) {}
 
 void qEffAnimTick(Node*) {}
 

@@ -10,5 +10,6 @@ int qEffInit() {
 
 int qEffShutdown() {
   qEffAnimResetState();
+  qEffFreeEffects();
   return 0;
 }

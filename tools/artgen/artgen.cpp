@@ -1,7 +1,8 @@
 // Draws the demo art as PNG files into the directory given: tiling ground and
-// sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), a
-// title backdrop and a pointer. Every picture is a function of its pixel
+// sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
+// frames of the demo effects (with alpha), a title backdrop and a pointer. Every picture is a function of its pixel
 // position, so the files are the same on every build.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +89,59 @@ Painter smoke(int frame) {
   };
 }
 
+// The effects' frames, 32 x 32 with alpha, frame 0 first. A fireball that
+// swells from white-hot to a dark red edge and breaks up as it burns out.
+Painter explosion(int frame) {
+  return [frame](int x, int y) {
+    double dx = x - 15.5, dy = y - 15.5;
+    double d = std::sqrt(dx * dx + dy * dy) / (9.0 + frame * 2.0);
+    double flame = noise((x + frame * 7) / 3.0, (y + frame * 3) / 3.0, 16);
+    double heat = 1.0 - d - frame * 0.15 + (flame - 0.5) * 0.5;
+    Rgba c = heat > 0.6 ? mix({255, 190, 80}, {255, 250, 210}, (heat - 0.6) / 0.4)
+                        : mix({120, 20, 0}, {255, 190, 80}, heat / 0.6);
+    c.a = heat <= 0 ? 0 : heat > 0.25 ? 255 : heat / 0.25 * 255;
+    return c;
+  };
+}
+
+// Spray thrown up from the water, falling back and thinning.
+Painter splash(int frame) {
+  return [frame](int x, int y) {
+    double dx = (x - 15.5) / (5.0 + frame * 3.0), up = (31 - y) / (24.0 - frame * 4.0);
+    double body = 1.0 - dx * dx - up * up * up;
+    double foam = noise(x / 2.5, (y + frame * 9) / 2.5, 16);
+    double a = (body + (foam - 0.5) * 0.6) * (255 - frame * 60);
+    return Rgba{200 + foam * 55, 225 + foam * 30, 255, a < 0 ? 0 : a};
+  };
+}
+
+// A four-pointed star of gun fire; the second frame turned half-way.
+Painter flash(int frame) {
+  return [frame](int x, int y) {
+    double dx = x - 15.5, dy = y - 15.5;
+    if (frame) {
+      double rx = (dx + dy) * 0.7071, ry = (dy - dx) * 0.7071;
+      dx = rx;
+      dy = ry;
+    }
+    double star = std::min(std::fabs(dx), std::fabs(dy)) * 0.6 + std::sqrt(dx * dx + dy * dy) * 0.12;
+    double a = (1.0 - star / 3.0) * 255;
+    return Rgba{255, 240 - star * 20, 150 - star * 30, a < 0 ? 0 : a};
+  };
+}
+
+// White steam that billows and fades.
+Painter steam(int frame) {
+  return [frame](int x, int y) {
+    double dx = x - 15.5, dy = y - 20.0 + frame * 3.0;
+    double d = std::sqrt(dx * dx * 0.6 + dy * dy) / (7.0 + frame * 3.0);
+    double wisp = noise((x + frame * 4) / 3.0, (y + frame * 6) / 3.0, 16) * 0.5;
+    double a = (1.0 - d + wisp) * (230 - frame * 60);
+    double white = 225 + wisp * 60;
+    return Rgba{white, white, white, a < 0 ? 0 : a};
+  };
+}
+
 // The title backdrop: a dusk sky over the sea.
 Rgba backdrop(int x, int y) {
   const int horizon = 300;
@@ -151,5 +205,15 @@ int main(int argc, char** argv) {
             writePicture(dir + "smoke_2.png", 32, 32, smoke(1)) &&
             writePicture(dir + "smoke_3.png", 32, 32, smoke(2)) &&
             writePicture(dir + "vantir2.png", 640, 480, backdrop) && writePicture(dir + "pointer.png", 16, 16, pointer);
+  struct Frames {
+    const char* name;
+    Painter (*painter)(int);
+    int count;
+  };
+  const Frames effects[] = {
+      {"expl", explosion, 4}, {"splash", splash, 3}, {"flash", flash, 2}, {"smoke", smoke, 3}, {"steam", steam, 3}};
+  for (const Frames& f : effects)
+    for (int i = 0; ok && i < f.count; ++i)
+      ok = writePicture(dir + f.name + "_" + static_cast<char>('a' + i) + ".png", 32, 32, f.painter(i));
   return ok ? 0 : 1;
 }

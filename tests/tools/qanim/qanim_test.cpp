@@ -213,7 +213,7 @@ TEST(QanimNames, ComeFromTheEffectsAndSoundFiles) {
   EXPECT_TRUE(sounds.count("snd_menu_click"));
   EXPECT_TRUE(sounds.count("carrier_launch_sg"));
   EXPECT_FALSE(sounds.count("MENU"));
-  ASSERT_TRUE(qanimEffectNames(slurp(KELVO_SOURCE_DIR "/data/anim/effects.qrd"), &effects, &error)) << error;
+  ASSERT_TRUE(qanimEffectNames(slurp(KELVO_SOURCE_DIR "/data/qrdr/effects.qrd"), &effects, &error)) << error;
   EXPECT_EQ(effects, (std::set<std::string>{"explosion", "splash", "muzzle_flash", "smoke", "catapult_steam"}));
   ASSERT_TRUE(qanimNodeNames("{ a \"b c\" }", &nodes, &error)) << error;
   EXPECT_EQ(nodes, (std::set<std::string>{"a", "b c"}));
@@ -227,9 +227,9 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
   ASSERT_TRUE(qanimDecompile(bytes, &text, &error)) << error;
   EXPECT_EQ(compile(text), bytes);
   Image img(bytes);
-  const char* names[] = {"mission_launch", "carrier_launch", "carrier_land", "f18midair_start", "mission_won",
-                         "mission_lost", "open_f18exhaust", "close_f18exhaust", "flare.flt", "chaf.flt",
-                         "target_destroyed", "crater_puff"};
+  const char* names[] = {"mission_launch", "carrier_launch",  "mission_won", "carrier_land",
+                         "mission_lost",   "f18midair_start", "flare.flt",   "open_f18exhaust",
+                         "chaf.flt",       "close_f18exhaust", "target_destroyed", "crater_puff"};
   ASSERT_EQ(img.image.count, 13);
   for (int i = 0; i < 12; ++i) EXPECT_STREQ(img[i + 1].name, names[i]);
   EXPECT_EQ(img[1].trigger_kind, QEFF_TRIGGER_ON_LOAD);

@@ -1,0 +1,164 @@
+// The demo effects and the demo animation file over the demo world, as the
+// run tree holds them: every effect binds to its template, every animation
+// binds (and gives back every node it made when unloaded), and an explosion
+// in mid-growth draws as recorded (every second pixel of the middle of the
+// screen, software path).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/DemoWorld.h"
+#include "platform/plat_app.h"
+#include "platform/plat_ddraw.h"
+#include "platform/plat_window.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qEffect/qEffAnim.h"
+#include "qEffect/qEffEffects.h"
+#include "qEffect/qEffect.h"
+#include "qImage/qImage.h"
+#include "qImage/qImgTexture.h"
+#include "qModel/kModel.h"
+#include "qReader/qRdr.h"
+#include "qRender/qRender.h"
+#include "qUtil/qUtlList.h"
+#include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
+#include "test_golden.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+class DemoEffectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(KELVO_RUN_DIR);
+    platShutdown();
+    platDDResetConfig();
+    window_ = platWindowCreate("demo effects", kWidth, kHeight, platDefWindowProc, nullptr);
+    ASSERT_NE(window_, nullptr);
+    testing::internal::CaptureStdout();
+    qVidInitState();
+    qVidSelectDevice(-1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(qVidOpen(window_, 0, 1, QVID_640x480x16), 0);
+    qRndrInit();
+    DemoWorldOpenRenderer();
+    kModInit();
+    kwNodeArrayShutdown();
+    kwNodeArrayInit();
+    qImgInit(nullptr, 0);
+    kModModel3DPoolInit();
+    qRdrShutdown();
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+    qEffInit();
+    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+  }
+  void TearDown() override {
+    qEffAnimFreeAll();
+    kwNodeArrayShutdown();
+    qEffShutdown();
+    kModModel3DPoolFree();
+    qImgShutdown();
+    qRndrShutdown();
+    qRdrShutdown();
+    qVidClose();
+    platShutdown();
+    qutl_frame_time = 0;
+    std::filesystem::current_path(before_);
+  }
+
+  int loadEffects() { return qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"); }
+
+  int loadAnimations() {
+    qEffSetWorld(demo_.world);
+    EXPECT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
+    return qEffAnimLoadAll(nullptr);
+  }
+
+  std::filesystem::path before_;
+  PlatWindow* window_ = nullptr;
+  DemoWorld demo_;
+};
+
+}  // namespace
+
+TEST_F(DemoEffectsTest, EveryDemoEffectBindsToItsTemplateInTheDemoWorld) {
+  ASSERT_EQ(loadEffects(), 0);
+  const char* names[] = {"explosion", "splash", "muzzle_flash", "smoke", "catapult_steam"};
+  ASSERT_EQ(qEffEffects.count, 5);
+  for (int i = 0; i < 5; ++i) {
+    const EffectDef& e = qEffEffects.records[i];
+    EXPECT_EQ(qEffFindEffect(names[i]), i) << names[i];
+    EXPECT_EQ(e.index, i) << names[i];
+    ASSERT_NE(e.model, nullptr) << names[i];
+    EXPECT_EQ(e.node, kwListFindNode(KW_LIST_ALL, (std::string("fx_") + names[i]).c_str()));
+    const Material* m = e.model->polygons[0].material;
+    ASSERT_NE(m->cycle, nullptr) << names[i];
+    // Every frame is in the demo texture library.
+    for (int f = 0; f < m->cycle->frame_count; ++f) {
+      ASSERT_NE(m->cycle->frames[f], nullptr);
+      EXPECT_EQ(m->cycle->frames[f]->state, QIMG_TEX_LOADED) << m->cycle->frames[f]->name;
+      EXPECT_NE(m->cycle->frames[f]->image, qImgGetDefaultImage()) << m->cycle->frames[f]->name;
+    }
+  }
+}
+
+class DemoAnimationsTest : public DemoEffectsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DemoAnimationsTest, EveryDemoAnimationBindsToTheDemoWorldAndItsEffectsAndGivesBackWhatItMade) {
+  ASSERT_EQ(loadEffects(), 0);
+  const int nodes = kwNodeCountInUse();
+  qEffSetCopyNodeTrees(GetParam());
+  ASSERT_EQ(loadAnimations(), 0);
+  ASSERT_EQ(qEffAnimCount(), 13);
+  for (int i = 1; i < qEffAnimCount(); ++i) {
+    const Animation& a = qEffAnimTable()[i];
+    EXPECT_NE(a.state, QEFF_ANIM_INVALID) << a.name;
+    ASSERT_NE(a.root, nullptr) << a.name;
+    EXPECT_NE(a.action_node, nullptr) << a.name;
+    for (int r = 1; r < a.effect_ref_count; ++r) EXPECT_GE(a.effect_refs[r].index, 0) << a.name;
+    // With copies, every root but the world is a copy of its own.
+    const bool copied = GetParam() && a.root != demo_.world;
+    EXPECT_EQ((a.flags & QEFF_ANIM_TREE_COPIED) != 0, copied) << a.name;
+    if (copied) {
+      EXPECT_NE(a.root, kwListFindNode(KW_LIST_ALL, a.root_name)) << a.name;
+    }
+  }
+  const Animation* launch = qEffAnimFind("carrier_launch");
+  ASSERT_NE(launch, nullptr);
+  EXPECT_EQ(launch->effect_refs[1].index, qEffFindEffect("catapult_steam"));
+  qEffAnimFreeAll();
+  EXPECT_EQ(kwNodeCountInUse(), nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeCopies, DemoAnimationsTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param ? "Copied" : "Shared");
+                         });
+
+TEST_F(DemoEffectsTest, AnExplosionInMidGrowthDrawsAsRecorded) {
+  ASSERT_EQ(loadEffects(), 0);
+  // Out over the sea, level, looking north (-z) at a burst 60 units ahead.
+  kwCameraSetTranslate(demo_.camera, 1700, 40, 500);
+  kwCameraSetRotate(demo_.camera, 0, 0, 0);
+  kwListFlushUpdates();
+  qEffSpawnEffect(qEffFindEffect("explosion"), {1700, 40, 440});
+  qutl_frame_time = 0.125f;
+  kwListRunFrame();
+  kwListRunFrame();
+  ASSERT_EQ(qListCount(qEffEffects.running), 1);
+  EXPECT_EQ(static_cast<const EffectDef*>(qListGetAt(qEffEffects.running, 0))->scale, 6.5f);  // 5 + 2 x 0.75
+  DemoWorldDraw(demo_);
+  const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
+  PlatDDLocked m = platDDSurfaceMemory(b->surface);
+  const std::string dump = goldenDump(80, 60, [&](int x, int y) {
+    return m.pixels[(180 + y * 2) * (m.pitch / 2) + 240 + x * 2];
+  });
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/explosion_mid_growth.txt", dump);
+}
