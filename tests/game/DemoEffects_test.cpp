@@ -26,6 +26,7 @@
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+#include "qWeapon/qWeapon.h"
 #include "test_golden.h"
 
 namespace {
@@ -161,4 +162,28 @@ TEST_F(DemoEffectsTest, AnExplosionInMidGrowthDrawsAsRecorded) {
     return m.pixels[(180 + y * 2) * (m.pitch / 2) + 240 + x * 2];
   });
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/explosion_mid_growth.txt", dump);
+}
+
+TEST_F(DemoEffectsTest, TheDamageTriggeredTargetStartsOnceWhenItsPointsRunOut) {
+  ASSERT_EQ(loadEffects(), 0);
+  ASSERT_EQ(loadAnimations(), 0);
+  Animation* target = qEffAnimFind("target_destroyed");
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target->trigger, nullptr);
+  EXPECT_STREQ(target->trigger->desc, "tower_0");
+  DamageHandler* h = target->trigger->damage_handler;
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(h->hit, nullptr);
+  EXPECT_EQ(h->effect, nullptr);  // hits only
+  EXPECT_EQ(h->owner, target);
+  WeaponHit hit{};
+  h->hit(h->owner, nullptr, &hit, 60);
+  EXPECT_EQ(target->state, QEFF_ANIM_IDLE);
+  h->hit(h->owner, nullptr, &hit, 60);
+  EXPECT_EQ(target->state, QEFF_ANIM_RUNNING);
+  const int nodes = kwNodeCountInUse();
+  for (int i = 0; i < 4; ++i) h->hit(h->owner, nullptr, &hit, 60);
+  EXPECT_EQ(target->next_instance, nullptr);
+  EXPECT_EQ(kwNodeCountInUse(), nodes);
+  EXPECT_EQ(qEffAnimGetHealth(target), -260.0f);
 }
