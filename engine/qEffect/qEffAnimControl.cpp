@@ -130,14 +130,9 @@ int startSequence(Animation* a, AnimSequence*, R r) {
   return QEFF_EVENT_DONE;
 }
 
-int stopSequence(Animation* a, AnimSequence* s, R r) {
-  AnimSequence* target = boundSequence(a, r, 12, 44);
-  if (!target) return QEFF_EVENT_DONE;
-  // Stopping itself: the runner steps on, so the sequence runs out instead.
-  if (target == s)
-    skipToEnd(s, r);
-  else
-    target->run_state = QEFF_SEQ_FINISHED;
+int stopSequence(Animation* a, AnimSequence*, R r) {
+  // Its own sequence too: the runner stops a sequence its handler finished.
+  if (AnimSequence* target = boundSequence(a, r, 12, 44)) target->run_state = QEFF_SEQ_FINISHED;
   return QEFF_EVENT_DONE;
 }
 

@@ -14,6 +14,8 @@ struct QEffAnimState {
   int message_count = 0;
   // The viewer and the runner's budget as the file's global block gave them.
   AnimGlobalBlock global{};
+  // The runner's trigger-test counter, 1..10: the next restarted countdown.
+  int trigger_counter = 1;
   int end_immediately = 0;  // ends skip their delay (qEffAnimEndAll)
   int display_level = 0;
 };

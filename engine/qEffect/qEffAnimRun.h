@@ -12,7 +12,9 @@ struct Node;
 // sequence restarted from its first event. -1: the event is corrupt.
 enum : int { QEFF_EVENT_FAILED = -1, QEFF_EVENT_RESTARTED = 0, QEFF_EVENT_CONTINUE = 1, QEFF_EVENT_DONE = 2 };
 
-// A handler runs the record at sequence->current.
+// A handler runs the record at sequence->current. One that completes may
+// leave current at a later record of its sequence (the runner steps on past
+// that one) or set the run state to 2 or 3 (the sequence stops there).
 using AnimEventHandler = int (*)(Animation* animation, AnimSequence* sequence, uint8_t* record);
 
 // The runner's handler of an event type 1-21, or null (qEffAnimRun.cpp).

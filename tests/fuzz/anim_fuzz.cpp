@@ -1,7 +1,7 @@
 // The animation file reader on arbitrary bytes over a small scene: a load
-// either fails and leaves no node it made, or binds every valid record; the
-// unload leaves the scene as it was; whatever the decompiler accepts
-// compiles back to the same bytes.
+// either fails and leaves no node it made, or binds every valid record,
+// whose animations then all run for 200 frames; the unload leaves the scene
+// as it was; whatever the decompiler accepts compiles back to the same bytes.
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -11,40 +11,71 @@
 #include "fuzz_files.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
+#include "qClass/kwList.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
 #include "qEffect/qEffAnim.h"
+#include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
+#include "qUtil/qUtlRandom.h"
+#include "qUtil/qUtlTimer.h"
 #include "tools/qanim/qanim_text.h"
 
 namespace {
 
-// The scene that the starting corpus names, made once.
+// The scene that the starting corpus names, made again for every input,
+// since the animations move and relink it; the animation world beside it.
+// Returns the nodes it holds.
 int scene() {
-  static int made = [] {
-    kwNodeArrayInit();
-    for (int i = 0; i < 2; ++i) {
-      Node* crate = kwObject3DNew();
-      kwNodeSetDescription(crate, "crate");
-      Node* part = kwObject3DNew();
-      kwNodeSetDescription(part, "part");
-      kwNodeAddChild(crate, part);
-    }
-    for (const char* name : {"world1", "f18_00", "acarrier_01", "landing_vector1", "g372",
-                             "tower_0"}) {
-      Node* n = kwObject3DNew();
-      kwNodeSetDescription(n, name);
-    }
-    return kwNodeCountInUse();
-  }();
-  return made;
+  kwNodeArrayShutdown();
+  // A small pool, set again after every shutdown: a full one only refuses the load.
+  kwSetNodeArraySize(160);
+  kwNodeArrayInit();
+  for (int i = 0; i < 2; ++i) {
+    Node* crate = kwObject3DNew();
+    kwNodeSetDescription(crate, "crate");
+    Node* part = kwObject3DNew();
+    kwNodeSetDescription(part, "part");
+    kwNodeAddChild(crate, part);
+  }
+  for (const char* name : {"world1", "f18_00", "acarrier_01", "landing_vector1", "g372", "tower_0"}) {
+    Node* n = kwObject3DNew();
+    kwNodeSetDescription(n, name);
+  }
+  Node* world = kwWorldNew();
+  kwNodeSetDescription(world, "fuzz_world");
+  qEffSetWorld(world);
+  return kwNodeCountInUse();
+}
+
+// Every sequence's current event lies inside its data.
+bool sequencesInside(const Animation& a) {
+  for (int i = 0; a.sequences && i < a.sequence_count; ++i) {
+    const AnimSequence& s = a.sequences[i];
+    if (s.current && (s.current < s.events || s.current > s.events + s.event_size)) return false;
+  }
+  return true;
+}
+
+// Starts every animation that is idle and runs the scene's frames.
+void run(int frames) {
+  qUtlSRand(1);
+  qEffAnimFillRandom();
+  for (int i = 1; i < qEffAnimCount(); ++i)
+    if (qEffAnimTable()[i].state == QEFF_ANIM_IDLE) _qEffAnimActivate(&qEffAnimTable()[i], nullptr, 0, 0, 0);
+  qutl_frame_time = 1.0f / 30;
+  for (int f = 0; f < frames; ++f) {
+    qutl_total_time += qutl_frame_time;
+    kwListRunFrame();
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile file("anim.qbd");
-  int nodes = scene();
   qEffInit();
+  int nodes = scene();
   file.Write(data, size);
   qEffAnimSetFile(file.path());
   if (qEffAnimLoadAll(nullptr) != 0) {
@@ -58,9 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int k = 1; k < a.node_ref_count; ++k) fuzzCheck(kwNodeInUse(a.node_refs[k].node));
       fuzzCheck(qEffAnimFind(a.name) != nullptr);
     }
+    run(200);
+    for (int i = 1; i < qEffAnimCount(); ++i) fuzzCheck(sequencesInside(table[i]));
   }
   qEffAnimFreeAll();
   fuzzCheck(kwNodeCountInUse() == nodes);
+  qEffShutdown();
+  kwNodeArrayShutdown();
 
   std::span<const uint8_t> bytes(data, size);
   std::string text, error;

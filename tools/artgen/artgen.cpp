@@ -1,7 +1,7 @@
 // Draws the demo art as PNG files into the directory given: tiling ground and
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
-// frames of the demo effects (with alpha), a title backdrop and a pointer. Every picture is a function of its pixel
-// position, so the files are the same on every build.
+// frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors and two frames of
+// quicksand. Every picture is a function of its pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +74,29 @@ Rgba grass(int x, int y) {
   if (noise(x / 16.0, y / 16.0, 4) > 0.8) i = 192 + i / 3;
   Rgba c = terrainColour(i);
   return {static_cast<double>(byte(c.r)), static_cast<double>(byte(c.g)), static_cast<double>(byte(c.b))};
+}
+
+// A crater's floor seen from above, the whole bowl across the picture:
+// scorched at the centre, churned earth out to the rim, where it takes the
+// ground's colour (grass, or bare earth for the default).
+Painter crater(Rgba rim) {
+  return [rim](int x, int y) {
+    double dx = (x - 31.5) / 32.0, dy = (y - 31.5) / 32.0;
+    double d = std::sqrt(dx * dx + dy * dy);
+    double clod = noise(x / 3.0, y / 3.0, 32) * 0.35;
+    Rgba earth = mix({44, 30, 20}, {112, 84, 56}, d + clod - 0.15);
+    Rgba c = mix({18, 14, 12}, earth, d * 2.2);
+    return mix(c, rim, (d - 0.78) * 4.5);
+  };
+}
+
+// Tiling quicksand: ripples that shift by half a wave between the two frames.
+Painter quicksand(int frame) {
+  return [frame](int x, int y) {
+    double ripple = std::sin((x + y + frame * 8) * 2 * kPi / 16) * 0.5 + 0.5;
+    double grain = noise(x / 4.0, y / 4.0, 16) * 0.4;
+    return mix({150, 120, 70}, {206, 176, 112}, ripple * 0.6 + grain);
+  };
 }
 
 // A puff that grows and thins out frame by frame.
@@ -204,7 +227,11 @@ int main(int argc, char** argv) {
             writePicture(dir + "grass.png", 64, 64, grass) && writePicture(dir + "smoke_1.png", 32, 32, smoke(0)) &&
             writePicture(dir + "smoke_2.png", 32, 32, smoke(1)) &&
             writePicture(dir + "smoke_3.png", 32, 32, smoke(2)) &&
-            writePicture(dir + "vantir2.png", 640, 480, backdrop) && writePicture(dir + "pointer.png", 16, 16, pointer);
+            writePicture(dir + "vantir2.png", 640, 480, backdrop) && writePicture(dir + "pointer.png", 16, 16, pointer) &&
+            writePicture(dir + "crater.png", 64, 64, crater({112, 84, 56})) &&
+            writePicture(dir + "crater_grass.png", 64, 64, crater({70, 100, 34})) &&
+            writePicture(dir + "qsand_a.png", 64, 64, quicksand(0)) &&
+            writePicture(dir + "qsand_b.png", 64, 64, quicksand(1));
   struct Frames {
     const char* name;
     Painter (*painter)(int);

@@ -320,6 +320,15 @@ void encodeSegments(const QRdrNode* v, std::vector<uint8_t>* rec) {
         if (k != 1 && j == 3) ++slot;  // the reserved word after the start
         putF(rec->data() + b + 4 * slot, toFloat(&at(*blocks[k], j + 1), kBlocks[k]));
       }
+      if (k == 1) {
+        // The program normalises the start quaternion; a zero one has no direction to keep.
+        float norm = 0;
+        for (int j = 0; j < 4; ++j) {
+          float q = toFloat(&at(*blocks[k], j + 1), kBlocks[k]);
+          norm += q * q;
+        }
+        if (norm == 0) fail("ROTATE's quaternion is zero: no rotation");
+      }
     }
     p.done();
   }

@@ -191,11 +191,9 @@ TEST_F(AnimControlTest, SequenceAndAnimationEventsStartStopEndAndMarkByName) {
   EXPECT_EQ(qEffAnimActivate(c, nullptr, 0, 0, 0), nullptr);
   step();
   EXPECT_EQ(b->state, QEFF_ANIM_ENDED_MARKED);  // marked stays
-  // Stopping its own sequence: the runner's next step leaves the data.
-  uint8_t* own = seq[0].current;
+  // Stopping its own sequence: the runner stops a sequence its handler finished.
   EXPECT_EQ(runEvent(a, seq[0]), QEFF_EVENT_DONE);
-  EXPECT_NE(seq[0].current, own);
-  EXPECT_EQ(indexOf(seq[0], seq[0].current), 8);
+  EXPECT_EQ(seq[0].run_state, QEFF_SEQ_FINISHED);
   EXPECT_EQ(qEffAnimI32(record(seq[0], 0), 44), 1);  // bound once
 }
 

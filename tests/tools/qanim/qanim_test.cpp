@@ -177,6 +177,7 @@ TEST(QanimCompile, MistakesAreRefusedWithTheirReason) {
       {onlyEvents("{ scale SCALE { 1.0 2.0 } }"), "a list of 3 numbers"},
       {"{ ANIMATIONS { { NAME a ROOT r } { NAME a ROOT r } } }", "two animations are named"},
       {onlyEvents("", "PRIORITY 6"), "PRIORITY must be 0 to 5"},
+      {onlyEvents("{ path SEGMENTS { { END 1.0 ROTATE { 0.0 0.0 0.0 0.0 1.0 0.0 0.0 } } } }"), "quaternion is zero"},
   };
   for (const Case& c : cases) {
     std::string error = compileError(c.text, c.named ? world : QAnimNames{});

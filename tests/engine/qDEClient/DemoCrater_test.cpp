@@ -1,0 +1,164 @@
+// An impact on the demo world as the weapons make one: a segment straight
+// down onto the grass, the crater defaults with the hit's surface, point
+// and node. The crater cut there looks as recorded (every eighth pixel of
+// every eighth row of 640 x 480, software path) and starts "crater_puff";
+// a saved game rebuilds it without starting the puff again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/CQSaveRegistry.h"
+#include "game/DemoWorld.h"
+#include "platform/plat_app.h"
+#include "platform/plat_ddraw.h"
+#include "platform/plat_window.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwQuery.h"
+#include "qDEClient/qDEClient.h"
+#include "qEffect/qEffAnim.h"
+#include "qEffect/qEffect.h"
+#include "qImage/qImage.h"
+#include "qImage/qImgTexture.h"
+#include "qModel/kModel.h"
+#include "qReader/qRdr.h"
+#include "qRender/qRender.h"
+#include "qUtil/qUtlRandom.h"
+#include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
+#include "test_files.h"
+#include "test_golden.h"
+#include "tools/qanim/qanim_text.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480, kStep = 8;
+constexpr char kPuff[] =
+    "{ ANIMATIONS { { NAME crater_puff ROOT world1 END_DELAY 0.5 SEQUENCES { { NAME puffs EVENTS { "
+    "{ loop TIME 0.4 FLAGS { COUNT } LIMIT 3 } } } } } } }";
+// Grass, clear of the towers: tile ground_6_5.
+constexpr float kImpactX = -380, kImpactZ = 620;
+
+class DemoCraterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(KELVO_RUN_DIR);
+    platShutdown();
+    platDDResetConfig();
+    window_ = platWindowCreate("demo crater", kWidth, kHeight, platDefWindowProc, nullptr);
+    ASSERT_NE(window_, nullptr);
+    testing::internal::CaptureStdout();
+    qVidInitState();
+    qVidSelectDevice(-1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(qVidOpen(window_, 0, 1, QVID_640x480x16), 0);
+    qRndrInit();
+    DemoWorldOpenRenderer();
+    kModInit();
+    kwNodeArrayShutdown();
+    kwNodeArrayInit();
+    qImgInit(nullptr, 0);
+    kModModel3DPoolInit();
+    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+    qRdrShutdown();
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+    qAppCreateSaveRegistry();
+    // As a mission loads: the terrain features, then the animations.
+    ASSERT_EQ(qDecInit(demo_.world), 0);
+    qEffInit();
+    qEffSetWorld(demo_.world);
+    // The demo's own file binds effects, which are not loaded yet: its
+    // "crater_puff" without the smoke stands in.
+    std::vector<uint8_t> anim;
+    std::string error;
+    ASSERT_TRUE(qanimCompile({{kPuff, "puff.qanim", "anim\\puff.qanim", 0}}, {}, &anim, &error)) << error;
+    anim_file_ = (std::filesystem::temp_directory_path() / ("kelvo_puff_" + std::to_string(::getpid()) + ".qbd")).string();
+    ASSERT_TRUE(testWriteFile(anim_file_, anim));
+    ASSERT_EQ(qEffAnimSetFile(anim_file_.c_str()), 0);
+    ASSERT_EQ(qEffAnimLoad(), 0);
+    qUtlSRand(51);
+  }
+  void TearDown() override {
+    qDecShutdown();
+    qEffShutdown();
+    qAppFreeSaveRegistry();
+    qRdrShutdown();
+    kwNodeArrayShutdown();
+    kModModel3DPoolFree();
+    qImgShutdown();
+    qRndrShutdown();
+    qVidClose();
+    platShutdown();
+    qutl_frame_time = 0;
+    std::filesystem::current_path(before_);
+    if (!anim_file_.empty()) std::remove(anim_file_.c_str());
+  }
+
+  // What the weapons' impact handling does with a hit on the ground.
+  int impact(float x, float z) {
+    KWHitList hits{};
+    const Vec3 from = {x, 200, z}, to = {x, -50, z};
+    if (kwDISegmentNearest(demo_.world, &from, &to, &hits) != 0) return -2;
+    const KWHit& hit = hits.hits[hits.count];
+    QDecCraterParams p{};
+    qDecGetCraterParams(&p);
+    p.surface = hit.material;
+    p.x = hit.point.x, p.y = hit.point.y, p.z = hit.point.z;
+    p.node = hit.node;
+    return qDecCrater(&p);
+  }
+
+  std::string frame() {
+    // Steeply enough from the south that the near wall faces the camera.
+    kwCameraSetTranslate(demo_.camera, kImpactX, 60, kImpactZ + 50);
+    kwCameraSetRotate(demo_.camera, -0.88f, 0, 0);
+    kwListRunFrame();
+    DemoWorldDraw(demo_);
+    const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
+    PlatDDLocked m = platDDSurfaceMemory(b->surface);
+    return goldenDump(kWidth / kStep, kHeight / kStep,
+                      [&](int x, int y) { return m.pixels[y * kStep * (m.pitch / 2) + x * kStep]; });
+  }
+
+  std::filesystem::path before_;
+  std::string anim_file_;
+  PlatWindow* window_ = nullptr;
+  DemoWorld demo_;
+};
+
+TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and_starts_its_puff) {
+  Animation* puff = qEffAnimFind("crater_puff");
+  ASSERT_NE(puff, nullptr);
+  ASSERT_EQ(puff->state, QEFF_ANIM_IDLE);
+  const std::string untouched = frame();
+  ASSERT_EQ(impact(kImpactX, kImpactZ), 0);
+  EXPECT_EQ(puff->state, QEFF_ANIM_RUNNING);
+  EXPECT_FLOAT_EQ(puff->activation_position.x, kImpactX);
+  EXPECT_FLOAT_EQ(puff->activation_position.z, kImpactZ);
+  Node* feature = kwListFindNode(KW_LIST_ALL, "QDEC_FEATURE");
+  ASSERT_NE(feature, nullptr);
+  // The grass crater's own texture.
+  EXPECT_STREQ(feature->graphics_data->polygons[0].material->texture->name, "crater_grass");
+  EXPECT_EQ(feature->graphics_data->polygons[0].material->texture->state, QIMG_TEX_LOADED);
+  const std::string cut = frame();
+  EXPECT_NE(cut, untouched);
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/demo_crater_sw.txt", cut);
+
+  // A saved game's crater comes back without its puff.
+  _qEffAnimReset(puff, nullptr, 0);
+  const std::string save = (std::filesystem::temp_directory_path() / "kelvo_demo_crater.sav").string();
+  ASSERT_EQ(qAppSaveGame(save.c_str()), 1);
+  ASSERT_EQ(qAppLoadGame(save.c_str()), 1);
+  std::remove(save.c_str());
+  EXPECT_EQ(qDecFeatureCount(), 1);
+  EXPECT_EQ(puff->state, QEFF_ANIM_IDLE);
+  EXPECT_EQ(frame(), cut);
+}
+
+}  // namespace
