@@ -329,3 +329,17 @@ TEST_F(AnimStartTest, StartsSetTheActivationFieldsAndTheGameHooksReachEveryInsta
   qEffSetViewerZones(zones);
   EXPECT_TRUE(qEffAnim.global.viewer_zones_set);
 }
+
+TEST_F(AnimStartTest, NodePrerequisitesAndTheOptionalMinimumDecideAStart) {
+  ASSERT_EQ(load(anims("{ NAME need ROOT tank_a PREREQUISITES { { NODE gun ACTIVE 0 } } }"
+                       "{ NAME some ROOT tank_b PREREQUISITE_MINIMUM 2 PREREQUISITES {"
+                       "  { NODE gun ACTIVE 0 OPTIONAL 1 } { ANIMATION need OPTIONAL 1 } } }")),
+            0);
+  Animation* need = qEffAnimFind("need");
+  Animation* some = qEffAnimFind("some");
+  EXPECT_EQ(qEffAnimActivate(need, nullptr, 0, 0, 0), nullptr);  // gun is active
+  kwNodeSetActive(gun, 0);
+  EXPECT_EQ(qEffAnimActivate(some, nullptr, 0, 0, 0), nullptr);  // one of two
+  ASSERT_EQ(qEffAnimActivate(need, nullptr, 0, 0, 0), need);
+  EXPECT_EQ(qEffAnimActivate(some, nullptr, 0, 0, 0), some);
+}
