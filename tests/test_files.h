@@ -13,8 +13,11 @@
 
 // Unique per process and test, since CTest runs tests side by side.
 inline std::string testTempPath(const std::string& stem, const std::string& suffix) {
-  return platTempDir() + "kelvo_" + stem + "_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+  // A parameterised test's name holds a '/'.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return platTempDir() + "kelvo_" + stem + "_" + std::to_string(::getpid()) + "_" + name + suffix;
 }
 
 inline bool testWriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -117,9 +117,13 @@ struct AnimSequence {
   uint8_t* current;  // into events
   uint8_t* events;   // event records as the file holds them (qUtlMalloc)
   uint32_t event_size;
+  // Not in the file's record: the run state the file gave (0, or 3 waiting),
+  // which every start gives the sequence again.
+  uint8_t start_state;
 };
 
 using QEffAnimCallback = void (*)(Animation* animation, void* user, int value);
+using QEffAnimEndCallback = void (*)(Animation* animation, void* user);
 
 struct Animation {
   char name[QEFF_ANIM_NAME_SIZE];
@@ -168,6 +172,11 @@ struct Animation {
   AnimPrerequisite* prereqs;
   AnimChildRef* children;
   Animation* next_instance;
+  // Run-time fields the file does not hold.
+  Node* world_root;  // what a start added to the world (flag 0x100)
+  QEffAnimEndCallback end_callback;  // once, when this run ends
+  void* end_user;
+  uint8_t resetting;  // a reset is under way: nothing may reset or end it again
 };
 
 struct AnimMessage {
@@ -248,5 +257,33 @@ int _qEffAnimReset(Animation* animation, Node* node, int restore);
 void qEffAnimStop(Animation* animation, Node* node);
 // Ends a running animation after its end delay.
 void qEffAnimEnd(Animation* animation);
-// Registers the damage handlers of trigger kinds 0, 1 and 2.
+// Ends every animation and instance, with the end-immediately flag set to
+// `immediate` meanwhile.
+void qEffAnimEndAll(int immediate);
+// A mission restart: everything ends at once and is stopped; with restart,
+// the idle ones reset (flag 0x20) and those of trigger kind 4 start again.
+void qEffAnimResetAll(int restart);
+// Registers the damage handlers of trigger kinds 0, 1 and 2 on the trigger
+// node, and takes them off again when the animation is freed.
 void qEffAnimSetDamageTrigger(Animation* animation);
+void qEffAnimClearDamageTrigger(Animation* animation);
+
+// Game hooks.
+// Called with (animation, user, 0) when the sequences have all finished and
+// with a game-callback event's value; set on the animation and its instances.
+void qEffAnimSetCallback(Animation* animation, QEffAnimCallback callback, void* user);
+// Called once when this run (the handle a start returned) ends, is stopped
+// or reset; a later run of the same instance does not call it.
+void qEffAnimSetEndCallback(Animation* running, QEffAnimEndCallback callback, void* user);
+// Damage points left and the starting points; 0 for a null animation.
+float qEffAnimGetHealth(Animation* animation);
+float qEffAnimGetMaxHealth(Animation* animation);
+// The viewer that range and zone triggers and conditions test.
+void qEffSetViewerPosition(const Vec3* position);
+// A zone set (count byte, up to three ids); ignored with a count of 0 or
+// above 3, or when a listed id is 255.
+void qEffSetViewerZones(const uint8_t zones[4]);
+// The level conditional events compare with: 2 when a 3D accelerator
+// renders, 0 for the software renderer.
+void qEffSetDisplayLevel(int level);
+int qEffGetDisplayLevel();

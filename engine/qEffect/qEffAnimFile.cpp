@@ -30,6 +30,7 @@ void writeVec3(QUtlByteWriter& out, const Vec3& v) {
 void readSequence(QUtlByteReader& in, AnimSequence* s) {
   readName(in, s->name, sizeof s->name);
   s->run_state = in.get_u8();
+  s->start_state = s->run_state;
   s->mode = in.get_u8();
   in.skip(2);
   s->seq_clock = in.get_f32();

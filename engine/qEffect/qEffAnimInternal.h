@@ -16,6 +16,8 @@ struct QEffAnimState {
   AnimGlobalBlock global{};
   // The runner's trigger-test counter, 1..10: the next restarted countdown.
   int trigger_counter = 1;
+  int end_immediately = 0;  // ends skip their delay (qEffAnimEndAll)
+  int display_level = 0;
 };
 extern QEffAnimState qEffAnim;
 

@@ -156,6 +156,7 @@ int bindRecord(Animation* a, KWListCell** root_cursor, const char* previous_root
 }
 
 void freeRecordNodes(Animation* a) {
+  qEffAnimClearDamageTrigger(a);
   deleteCreated(a->lights, a->light_count);
   deleteCreated(a->sound_nodes, a->sound_node_count);
   if (a->action_node && kwNodeInUse(a->action_node)) {

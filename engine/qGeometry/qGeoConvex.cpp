@@ -263,12 +263,22 @@ bool properlyCross(const WeilerPoint& p, const WeilerPoint& q, const WeilerPoint
   return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
+// Whether q lies on the segment from p to r: near enough to its line that
+// (p, r, q) would be a sliver, and strictly between its ends.
+bool onSegment(const WeilerPoint& p, const WeilerPoint& r, const WeilerPoint& q) {
+  if (std::fabs(orient(p, r, q)) > 2 * kMinArea) return false;
+  const double da = static_cast<double>(r.a) - p.a, db = static_cast<double>(r.b) - p.b;
+  const double along = (static_cast<double>(q.a) - p.a) * da + (static_cast<double>(q.b) - p.b) * db;
+  return along > 0 && along < da * da + db * db;
+}
+
 }  // namespace
 
 // Every outer boundary edge, inner boundary edge and bridge between the two
-// that crosses nothing accepted before it; then each triangle of three such
-// edges that spans both contours and holds no other vertex, as long as its
-// edges may still border one (a boundary edge one triangle, a bridge two).
+// that crosses nothing accepted before it and runs through no other point;
+// then each triangle of three such edges that spans both contours and holds
+// no other vertex, as long as its edges may still border one (a boundary
+// edge one triangle, a bridge two).
 QGeoRing* qGeoTriangulateRing(int n, const WeilerPoint* outer, int m, WeilerPoint* inner) {
   if (n < 3 || m < 3 || !outer || !inner || n + m > QGEO_RING_MAX_POINTS) {
     std::fprintf(stderr, "%s %d: qGeoTriangulateRing: bad ring of %d outer and %d inner points\n", __FILE__, __LINE__,
@@ -294,7 +304,14 @@ QGeoRing* qGeoTriangulateRing(int n, const WeilerPoint* outer, int m, WeilerPoin
   for (int i = 0; i < n; ++i)
     for (int j = n; j < total; ++j) {
       if (edge(i, j) != 0) continue;
+      // A bridge through another point (an outer corner in line with an
+      // edge of the hole) runs along the edges at that point: the triangle
+      // between them has no area, and the one beside it carries the point
+      // on its side, so the ring comes out a triangle short.
       bool crosses = false;
+      for (int k = 0; k < total && !crosses; ++k)
+        crosses = k != i && k != j &&
+                  onSegment(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)]);
       for (size_t k = 0; k < accepted.size() && !crosses; ++k)
         crosses = properlyCross(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)],
                                 pts[static_cast<size_t>(accepted[k].first)], pts[static_cast<size_t>(accepted[k].second)]);

@@ -35,3 +35,12 @@ void qTwoDSetEffectTarget(uint16_t* pixels, int width, int height, int pitch);
 // Once per camera view, over the finished 3D picture.
 void qTwoDUpdateEffects(float dt);
 void qTwoDSetEffectRect(int slot, const QVidRect* rect);
+
+// What the animations' screen events ask of the layer and of the message
+// lines.
+// A ripple around (x, y) for the current frame only.
+void qTwoDAddGlow(int x, int y, int inner_radius, int outer_radius, int amplitude, float wavelength, float phase);
+// The whole screen flashed in a packed colour (qVidPackColor) for that time.
+void qTwoDFlashScreen(uint32_t colour, float seconds);
+// A line of the on-screen message lines, shown for that time.
+void qTwoDShowMessage(const char* text, float seconds);

@@ -2,7 +2,8 @@
 // repeated points, self-crossings, zero areas): TRIANGULATE always gives
 // n - 2 triangles of its vertices whose signed areas add up to the
 // polygon's, convexify only convex pieces of positive winding, and the ring
-// triangulation either refuses or covers exactly the ring, never the hole.
+// triangulation either refuses or covers exactly the ring, never the hole,
+// with no bridge from the outline to the hole running through a point.
 //
 // Input: whitespace is skipped; of every other byte the low four bits are a
 // value. The first value is the outer polygon's point count for the ring
@@ -86,6 +87,21 @@ void checkRing(const std::vector<WeilerPoint>& outer, std::vector<WeilerPoint> i
     }
     // Never the outer polygon or the hole itself (points both share are either).
     check((outer_corners < 3 || inner_corners > 0) && (inner_corners < 3 || outer_corners > 0));
+    // A side from a point of the outline only to one of the hole only is a
+    // bridge, and no bridge runs through another point.
+    for (int k = 0; k < 3; ++k) {
+      const WeilerPoint &p = t[k], &q = t[(k + 1) % 3];
+      const bool p_out = from(outer, p) && !from(inner, p), p_in = from(inner, p) && !from(outer, p);
+      const bool q_out = from(outer, q) && !from(inner, q), q_in = from(inner, q) && !from(outer, q);
+      if (!((p_out && q_in) || (p_in && q_out))) continue;
+      const double da = static_cast<double>(q.a) - p.a, db = static_cast<double>(q.b) - p.b;
+      auto through = [&](const WeilerPoint& x) {
+        const double along = (static_cast<double>(x.a) - p.a) * da + (static_cast<double>(x.b) - p.b) * db;
+        return orient(p, q, x) == 0 && along > 0 && along < da * da + db * db;
+      };
+      for (const WeilerPoint& x : outer) check(!through(x));
+      for (const WeilerPoint& x : inner) check(!through(x));
+    }
     covered += std::fabs(orient(t[0], t[1], t[2])) / 2;
   }
   double want = std::fabs(weilerSignedArea(outer.data(), n)) - std::fabs(weilerSignedArea(inner.data(), m));

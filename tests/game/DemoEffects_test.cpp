@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/DemoWorld.h"
 #include "platform/plat_app.h"
@@ -15,6 +17,7 @@
 #include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffEffects.h"
 #include "qEffect/qEffect.h"
@@ -26,6 +29,7 @@
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+#include "qWeapon/qWeapon.h"
 #include "test_golden.h"
 
 namespace {
@@ -161,4 +165,66 @@ TEST_F(DemoEffectsTest, AnExplosionInMidGrowthDrawsAsRecorded) {
     return m.pixels[(180 + y * 2) * (m.pitch / 2) + 240 + x * 2];
   });
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/explosion_mid_growth.txt", dump);
+}
+
+TEST_F(DemoEffectsTest, TheDamageTriggeredTargetStartsOnceWhenItsPointsRunOut) {
+  ASSERT_EQ(loadEffects(), 0);
+  ASSERT_EQ(loadAnimations(), 0);
+  Animation* target = qEffAnimFind("target_destroyed");
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target->trigger, nullptr);
+  EXPECT_STREQ(target->trigger->desc, "tower_0");
+  DamageHandler* h = target->trigger->damage_handler;
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(h->hit, nullptr);
+  EXPECT_EQ(h->effect, nullptr);  // hits only
+  EXPECT_EQ(h->owner, target);
+  WeaponHit hit{};
+  h->hit(h->owner, nullptr, &hit, 60);
+  EXPECT_EQ(target->state, QEFF_ANIM_IDLE);
+  h->hit(h->owner, nullptr, &hit, 60);
+  EXPECT_EQ(target->state, QEFF_ANIM_RUNNING);
+  const int nodes = kwNodeCountInUse();
+  for (int i = 0; i < 4; ++i) h->hit(h->owner, nullptr, &hit, 60);
+  EXPECT_EQ(target->next_instance, nullptr);
+  EXPECT_EQ(kwNodeCountInUse(), nodes);
+  EXPECT_EQ(qEffAnimGetHealth(target), -260.0f);
+}
+
+namespace {
+std::vector<std::pair<std::string, int>> demo_events;
+void keepDemoEvent(Animation* a, void*, int value) { demo_events.emplace_back(a->name, value); }
+}  // namespace
+
+TEST_F(DemoEffectsTest, TheLaunchAnimationRaises914Then10AndTheCatapultReleasesWith951) {
+  ASSERT_EQ(loadEffects(), 0);
+  ASSERT_EQ(loadAnimations(), 0);
+  demo_events.clear();
+  Animation* launch = qEffAnimFind("mission_launch");
+  Animation* catapult = qEffAnimFind("carrier_launch");
+  ASSERT_TRUE(launch && catapult);
+  EXPECT_EQ(launch->state, QEFF_ANIM_RUNNING);  // started by the load
+  qEffAnimSetCallback(launch, keepDemoEvent, nullptr);
+  qEffAnimSetCallback(catapult, keepDemoEvent, nullptr);
+  qutl_frame_time = 0.1f;
+  for (int i = 0; i < 8; ++i) kwListRunFrame();
+  using E = std::pair<std::string, int>;
+  EXPECT_EQ(demo_events, (std::vector<E>{{"mission_launch", 914}, {"mission_launch", 10}, {"mission_launch", 0}}));
+
+  demo_events.clear();
+  Node* f18 = kwListFindNode(KW_LIST_ALL, "f18_00");
+  ASSERT_NE(f18, nullptr);
+  float x = 0, y = 0, z0 = 0, z1 = 0;
+  kwObject3DGetTranslate(f18, &x, &y, &z0);
+  ASSERT_EQ(qEffAnimActivate(catapult, nullptr, 0, 0, 0), catapult);
+  for (int i = 0; i < 30; ++i) kwListRunFrame();  // the stroke ends at 3.3 s
+  EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 11}}));
+  kwObject3DGetTranslate(f18, &x, &y, &z1);
+  EXPECT_LT(z1 - z0, -5.0f);  // along the deck
+  for (int i = 0; i < 5; ++i) kwListRunFrame();
+  EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 11}, {"carrier_launch", 951}, {"carrier_launch", 0}}));
+  // Its end stops it, and the stop puts the aircraft's saved state back.
+  EXPECT_EQ(catapult->state, QEFF_ANIM_IDLE);
+  kwObject3DGetTranslate(f18, &x, &y, &z1);
+  EXPECT_EQ(z1, z0);
 }

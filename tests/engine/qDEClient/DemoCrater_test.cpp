@@ -1,10 +1,10 @@
 // An impact on the demo world as the weapons make one: a segment straight
 // down onto the grass, the crater defaults with the hit's surface, point
 // and node. The crater cut there looks as recorded (every eighth pixel of
-// every eighth row of 640 x 480, software path) and starts "crater_puff";
-// a saved game rebuilds it without starting the puff again.
+// every eighth row of 640 x 480, software path) and starts the demo's
+// "crater_puff" over the demo effects; a saved game rebuilds it without
+// starting the puff again.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,25 +21,22 @@
 #include "qClass/kwQuery.h"
 #include "qDEClient/qDEClient.h"
 #include "qEffect/qEffAnim.h"
+#include "qEffect/qEffEffects.h"
 #include "qEffect/qEffect.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
 #include "qRender/qRender.h"
+#include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
-#include "test_files.h"
 #include "test_golden.h"
-#include "tools/qanim/qanim_text.h"
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kStep = 8;
-constexpr char kPuff[] =
-    "{ ANIMATIONS { { NAME crater_puff ROOT world1 END_DELAY 0.5 SEQUENCES { { NAME puffs EVENTS { "
-    "{ loop TIME 0.4 FLAGS { COUNT } LIMIT 3 } } } } } } }";
 // Grass, clear of the towers: tile ground_6_5.
 constexpr float kImpactX = -380, kImpactZ = 620;
 
@@ -72,15 +69,10 @@ class DemoCraterTest : public ::testing::Test {
     // As a mission loads: the terrain features, then the animations.
     ASSERT_EQ(qDecInit(demo_.world), 0);
     qEffInit();
+    // The effects before the animations, which bind to them.
+    ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
     qEffSetWorld(demo_.world);
-    // The demo's own file binds effects, which are not loaded yet: its
-    // "crater_puff" without the smoke stands in.
-    std::vector<uint8_t> anim;
-    std::string error;
-    ASSERT_TRUE(qanimCompile({{kPuff, "puff.qanim", "anim\\puff.qanim", 0}}, {}, &anim, &error)) << error;
-    anim_file_ = (std::filesystem::temp_directory_path() / ("kelvo_puff_" + std::to_string(::getpid()) + ".qbd")).string();
-    ASSERT_TRUE(testWriteFile(anim_file_, anim));
-    ASSERT_EQ(qEffAnimSetFile(anim_file_.c_str()), 0);
+    ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
     ASSERT_EQ(qEffAnimLoad(), 0);
     qUtlSRand(51);
   }
@@ -97,7 +89,6 @@ class DemoCraterTest : public ::testing::Test {
     platShutdown();
     qutl_frame_time = 0;
     std::filesystem::current_path(before_);
-    if (!anim_file_.empty()) std::remove(anim_file_.c_str());
   }
 
   // What the weapons' impact handling does with a hit on the ground.
@@ -127,7 +118,6 @@ class DemoCraterTest : public ::testing::Test {
   }
 
   std::filesystem::path before_;
-  std::string anim_file_;
   PlatWindow* window_ = nullptr;
   DemoWorld demo_;
 };
@@ -147,6 +137,9 @@ TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and
   EXPECT_STREQ(feature->graphics_data->polygons[0].material->texture->name, "crater_grass");
   EXPECT_EQ(feature->graphics_data->polygons[0].material->texture->state, QIMG_TEX_LOADED);
   const std::string cut = frame();
+  // The demo's puff runs: its first event spawned the smoke.
+  ASSERT_EQ(qListCount(qEffEffects.running), 1);
+  EXPECT_STREQ(static_cast<const EffectDef*>(qListGetAt(qEffEffects.running, 0))->name, "smoke");
   EXPECT_NE(cut, untouched);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/demo_crater_sw.txt", cut);
 

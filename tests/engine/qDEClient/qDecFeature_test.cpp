@@ -68,9 +68,9 @@ TEST_P(NeighbourGap, craters_keep_five_units_between_their_boxes) {
   init();
   ASSERT_EQ(dig(30, -50, 10), 0);
   const float reach = 10.0f * std::sin(2 * 6.2831853f / 7);
-  // A little off the first one's z: rims level with each other meet a
-  // collinear case of the ring triangulation.
-  EXPECT_EQ(dig(30 + 2 * reach + GetParam().gap, -51, 10), GetParam().result);
+  // Level with the first: the top edge of the second rim lies in line with
+  // a corner of the first.
+  EXPECT_EQ(dig(30 + 2 * reach + GetParam().gap, -50, 10), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, NeighbourGap, ::testing::Values(Gap{3, -1}, Gap{7, 0}, Gap{12, 0}),

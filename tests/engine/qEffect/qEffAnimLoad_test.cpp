@@ -118,6 +118,7 @@ TEST_F(AnimLoadTest, EveryListAndEventTypeBindsAndTheTableWritesBackTheSameBytes
 
 TEST_F(AnimLoadTest, LoadAllMakesActionNodesSavesStatesAndStartsKindFour) {
   translate(crate[0], 1, 2, 3);
+  qEffSetWorld(world("world1"));  // the start adds the crate's tree to it
   ASSERT_EQ(load(compile(anims("{ NAME wake ROOT crate TRIGGER_KIND ON_LOAD PRIORITY 2 NODE_STATES { crate } }"
                                 "{ NAME idle ROOT crate }"))),
             0);

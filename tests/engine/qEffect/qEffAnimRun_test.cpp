@@ -66,8 +66,9 @@ TEST_F(AnimRunTest, AWaitingSequenceDoesNothingUntilSetReady) {
   EXPECT_TRUE(box->flags & KW_ACTIVE);
   EXPECT_EQ(at(box).x, 3.0f);
   EXPECT_EQ(a->sequences[0].run_state, QEFF_SEQ_WAITING);
-  // A waiting sequence counts as finished: the animation ended.
-  EXPECT_EQ(a->state, QEFF_ANIM_ENDED);
+  // A waiting sequence counts as finished: the animation ended, and without
+  // an end delay that stops it at once.
+  EXPECT_EQ(a->state, QEFF_ANIM_IDLE);
 }
 
 TEST_F(AnimRunTest, EveryAnimationFinishedCallsTheGameThenEnds) {
@@ -84,7 +85,7 @@ TEST_F(AnimRunTest, EveryAnimationFinishedCallsTheGameThenEnds) {
   frames(1);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(value, 0);
-  EXPECT_EQ(a->state, QEFF_ANIM_ENDED);
+  EXPECT_EQ(a->state, QEFF_ANIM_IDLE);  // ended without an end delay: stopped
   frames(3);
   EXPECT_EQ(calls, 1);
 }
@@ -390,7 +391,7 @@ TEST_F(AnimRunTest, MovesOfANodeThatIsNeitherCameraNorObjectDoNothing) {
   int reports = qErrReportCount();
   frames(3);
   EXPECT_EQ(qErrReportCount(), reports);
-  EXPECT_EQ(a->state, QEFF_ANIM_ENDED);
+  EXPECT_EQ(a->state, QEFF_ANIM_IDLE);  // ended and, without an end delay, stopped
   Light* l = static_cast<Light*>(a->lights[1].node->class_data);
   kwtest::expectVec(l->translate, 0, 0, 0);
 }
@@ -489,7 +490,8 @@ TEST_F(AnimRunTest, ATargetedStartPassesItsReferenceTargetAndPointsAndKeepsTheIn
   Node* tank = object("tank", {0, 0, -50});
   ASSERT_EQ(load(anim("shooter", seq("{ targeted_animation ANIMATION shell CHILD slot REFERENCE gun TARGET tank"
                                      "  FLAGS { REFERENCE_NODE POSITION REFERENCE_BY_NODE TARGET_NODE VECTOR }"
-                                     "  POSITION { 0.0 1.0 0.0 } VECTOR { 0.0 0.0 -2.0 } }"),
+                                     "  POSITION { 0.0 1.0 0.0 } VECTOR { 0.0 0.0 -2.0 } }"
+                                     "{ scale TIME 99.0 NODE gun SCALE { 1.0 1.0 1.0 } }"),
                       "CHILDREN { { NAME slot } }") +
                  anim("shell", seq("{ scale TIME 99.0 NODE gun SCALE { 1.0 1.0 1.0 } }"), "ROOT ground")),
             0);

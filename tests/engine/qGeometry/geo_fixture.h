@@ -23,6 +23,13 @@ inline double orient(const WeilerPoint& p, const WeilerPoint& q, const WeilerPoi
          (static_cast<double>(q.b) - p.b) * (static_cast<double>(r.a) - p.a);
 }
 
+// Whether x lies exactly on the segment pq, strictly between its ends.
+inline bool onSegment(const WeilerPoint& p, const WeilerPoint& q, const WeilerPoint& x) {
+  const double da = static_cast<double>(q.a) - p.a, db = static_cast<double>(q.b) - p.b;
+  const double along = (static_cast<double>(x.a) - p.a) * da + (static_cast<double>(x.b) - p.b) * db;
+  return orient(p, q, x) == 0 && along > 0 && along < da * da + db * db;
+}
+
 // Convex (collinear corners allowed) and turning anticlockwise.
 inline bool convexPositive(const Poly& p) {
   if (area(p) <= 0) return false;

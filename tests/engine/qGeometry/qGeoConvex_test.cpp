@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,84 @@ TEST(TriangulateRing, random_holes_in_random_polygons_are_ringed_exactly) {
   }
   EXPECT_GT(full, 200);
 }
+
+// Rings where a point lies in line with another point's bridge: a bridge
+// through it would run along the edges there and leave a triangle out.
+struct InLineRing {
+  const char* name;
+  Poly outer, hole;
+};
+void PrintTo(const InLineRing& c, std::ostream* os) { *os << c.name; }
+
+class TriangulateRingInLine : public ::testing::TestWithParam<InLineRing> {};
+
+TEST_P(TriangulateRingInLine, gives_every_triangle_of_the_ring_with_no_point_on_a_side) {
+  const InLineRing& c = GetParam();
+  Poly hole = c.hole;
+  const int n = static_cast<int>(c.outer.size()), m = static_cast<int>(hole.size());
+  QGeoRing* r = qGeoTriangulateRing(n, c.outer.data(), m, hole.data());
+  ASSERT_NE(r, nullptr);
+  // A ring of n + m points with one hole is n + m triangles.
+  EXPECT_EQ(r->count, n + m);
+  const std::vector<Poly> tris = ringOf(r);
+  qGeoRingFree(r);
+  Poly all = c.outer;
+  all.insert(all.end(), hole.begin(), hole.end());
+  double total = 0;
+  for (const Poly& tri : tris) {
+    EXPECT_GT(std::fabs(area(tri)), 1e-3) << tri[0].a << "," << tri[0].b << " " << tri[1].a << "," << tri[1].b;
+    total += std::fabs(area(tri));
+    for (size_t k = 0; k < 3; ++k) {
+      const WeilerPoint &p = tri[k], &q = tri[(k + 1) % 3];
+      for (const WeilerPoint& x : all)
+        EXPECT_FALSE(onSegment(p, q, x)) << x.a << "," << x.b << " on the side " << p.a << "," << p.b << " " << q.a
+                                         << "," << q.b;
+    }
+  }
+  const double want = std::fabs(area(c.outer)) - std::fabs(area(hole));
+  EXPECT_NEAR(total, want, 1e-5 * want);
+  // Sampled points of the ring are covered once, those of the hole not at all.
+  float lo_a = c.outer[0].a, hi_a = lo_a, lo_b = c.outer[0].b, hi_b = lo_b;
+  for (const WeilerPoint& p : c.outer) {
+    lo_a = std::fmin(lo_a, p.a), hi_a = std::fmax(hi_a, p.a);
+    lo_b = std::fmin(lo_b, p.b), hi_b = std::fmax(hi_b, p.b);
+  }
+  int wrong = 0;
+  for (int i = 0; i < 23; ++i)
+    for (int j = 0; j < 23; ++j) {
+      const float a = lo_a + (hi_a - lo_a) * (static_cast<float>(i) + 0.37f) / 23;
+      const float b = lo_b + (hi_b - lo_b) * (static_cast<float>(j) + 0.61f) / 23;
+      int cover;
+      if (!coverage(tris, a, b, &cover)) continue;
+      const bool in_ring = weilerPointInPolygon(a, b, c.outer.data(), n) == 1 &&
+                           weilerPointInPolygon(a, b, hole.data(), m) == -1;
+      if (std::abs(cover) != (in_ring ? 1 : 0) && wrong++ == 0) ADD_FAILURE() << a << "," << b << " covered " << cover;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriangulateRingInLine,
+    ::testing::Values(
+        InLineRing{"an_outer_corner_in_line_with_an_edge_of_the_hole",
+                   {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 6, 0}}, rect(4, 4, 6, 6)},
+        InLineRing{"an_outer_corner_in_line_with_a_diagonal_of_the_hole", rect(0, 0, 10, 10), rect(4, 4, 6, 6)},
+        InLineRing{"a_corner_of_the_hole_in_line_with_an_outer_edge",
+                   {{6, 12, 0}, {6, 10, 0}, {0, 10, 0}, {0, 0, 0}, {12, 0, 0}, {12, 12, 0}},
+                   {{6, 4, 0}, {8, 6, 0}, {6, 8, 0}, {4, 6, 0}}},
+        // The second of two craters level with each other, inside a triangle
+        // of the ring around the first: the top of its rim is in line with
+        // the first rim's corner.
+        InLineRing{"a_crater_rim_in_line_with_the_corner_of_its_triangle",
+                   {{100, 100, 100}, {34.3388367f, 59.0096893f, 100}, {100, 0, 100}},
+                   {{61.498558f, 40, 100},
+                    {69.3168716f, 43.7651024f, 100},
+                    {71.2478333f, 52.2252083f, 100},
+                    {65.8373947f, 59.0096893f, 100},
+                    {57.1597214f, 59.0096893f, 100},
+                    {51.749279f, 52.2252121f, 100},
+                    {53.6802406f, 43.7651024f, 100}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TriangulateRing, refuses_short_and_oversized_rings) {
   Poly tri = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
