@@ -227,20 +227,35 @@ TEST_P(RecordingRules, EveryFormObeysBothSwitchesAndTheOverrides) {
   }
 }
 
-// The public forms of today's starts and stops add nothing while recording is off.
+// Each public form once, each start followed by a stop.
+void startAndStopEveryForm(Animation* a, Node* at, Node* reference, Node* target) {
+  Vec3 v{0, 1, 0};
+  ASSERT_NE(qEffAnimActivateAt(a, at, 1, 2, 3, 0, 0, 0, 0, 0, 0), nullptr);
+  qEffAnimStop(a, at);
+  ASSERT_NE(qEffAnimActivate(a, at, 0, 0, 0), nullptr);
+  qEffAnimStop(a, at);
+  ASSERT_NE(qEffAnimActivateRelative(a, at, reference, &v, &v), nullptr);
+  qEffAnimStop(a, at);
+  ASSERT_NE(qEffAnimActivateTargeted(a, at, reference, &v, target, &v), nullptr);
+  qEffAnimStop(a, at);
+}
+
 TEST_F(ActivationTest, WithRecordingOffStartsAndStopsOfEveryFormLeaveNoRecord) {
   qEffSetRecordActivations(0);
   qEffSetReportActivations(0);
-  Vec3 v{0, 1, 0};
-  qEffAnimActivate(plain, box, 0, 0, 0);
-  qEffAnimStop(plain, box);
-  qEffAnimActivateAt(plain, box, 1, 2, 3, 0, 0, 0, 0, 0, 0);
-  qEffAnimStop(plain, nullptr);
-  qEffAnimActivateRelative(plain, box, pod, &v, &v);
-  qEffAnimStop(plain, box);
-  qEffAnimActivateTargeted(plain, box, pod, &v, rig, &v);
-  qEffAnimStop(plain, box);
+  startAndStopEveryForm(plain, box, pod, rig);
   EXPECT_EQ(qEffActivationCount(), 0);
+}
+
+TEST_F(ActivationTest, WithRecordingOnEveryPublicStartAndStopLeavesARecordOfItsKind) {
+  qEffSetReportActivations(0);
+  startAndStopEveryForm(plain, box, pod, rig);
+  std::vector<int> kinds;
+  for (int i = 0; i < qEffActivationCount(); ++i) kinds.push_back(qEffActivationAt(i)->kind);
+  EXPECT_EQ(kinds, (std::vector<int>{QEFF_ACTIVATE_AT, QEFF_ACTIVATE_RESET, QEFF_ACTIVATE_NODE, QEFF_ACTIVATE_RESET,
+                                     QEFF_ACTIVATE_RELATIVE, QEFF_ACTIVATE_RESET, QEFF_ACTIVATE_TARGETED,
+                                     QEFF_ACTIVATE_RESET}));
+  EXPECT_EQ(qEffActivationAt(4)->params[0], kwNodeToIndex(pod));
 }
 
 INSTANTIATE_TEST_SUITE_P(
