@@ -19,6 +19,7 @@
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
+#include "qClass/kwTransform.h"
 #include "qDEClient/qDEClient.h"
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffEffects.h"
@@ -139,7 +140,13 @@ TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and
   const std::string cut = frame();
   // The demo's puff runs: its first event spawned the smoke.
   ASSERT_EQ(qListCount(qEffEffects.running), 1);
-  EXPECT_STREQ(static_cast<const EffectDef*>(qListGetAt(qEffEffects.running, 0))->name, "smoke");
+  const EffectDef* smoke = static_cast<const EffectDef*>(qListGetAt(qEffEffects.running, 0));
+  EXPECT_STREQ(smoke->name, "smoke");
+  // At the crater, half a unit up, not at the world's origin.
+  Vec3 at;
+  kwNodeGetWorldPosition(smoke->node, &at);
+  EXPECT_NEAR(at.x, kImpactX, 0.01f);
+  EXPECT_NEAR(at.z, kImpactZ, 0.01f);
   EXPECT_NE(cut, untouched);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/demo_crater_sw.txt", cut);
 

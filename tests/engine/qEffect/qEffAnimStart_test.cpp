@@ -311,10 +311,11 @@ TEST_F(AnimStartTest, StartsSetTheActivationFieldsAndTheGameHooksReachEveryInsta
   EXPECT_EQ(second->activation_target, tank[0]);
   kwtest::expectVec(second->activation_vector, 4, 5, 6);
 
-  // A start at a point keeps it as the activation point, with no activation node.
+  // A start at a point keeps it as the activation point, a point of the world.
   qEffAnimStop(fly, nullptr);
   ASSERT_EQ(qEffAnimActivateAt(fly, nullptr, 7, 8, 9, 0, 0, 0, 0, 0, 0), fly);
-  EXPECT_EQ(fly->activation_node, nullptr);
+  ASSERT_NE(qEffAnim.world, nullptr);
+  EXPECT_EQ(fly->activation_node, qEffAnim.world);
   kwtest::expectVec(fly->activation_position, 7, 8, 9);
 
   int user = 0;
