@@ -30,33 +30,15 @@
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
+#include "game/demo_screen.h"
 #include "test_golden.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-
 class DemoEffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(KELVO_RUN_DIR);
-    platShutdown();
-    platDDResetConfig();
-    window_ = platWindowCreate("demo effects", kWidth, kHeight, platDefWindowProc, nullptr);
-    ASSERT_NE(window_, nullptr);
-    testing::internal::CaptureStdout();
-    qVidInitState();
-    qVidSelectDevice(-1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(qVidOpen(window_, 0, 1, QVID_640x480x16), 0);
-    qRndrInit();
-    DemoWorldOpenRenderer();
-    kModInit();
-    kwNodeArrayShutdown();
-    kwNodeArrayInit();
-    qImgInit(nullptr, 0);
-    kModModel3DPoolInit();
+    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo effects", 0));
     qRdrShutdown();
     qRdrInit("");
     ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
@@ -67,14 +49,8 @@ class DemoEffectsTest : public ::testing::Test {
     qEffAnimFreeAll();
     kwNodeArrayShutdown();
     qEffShutdown();
-    kModModel3DPoolFree();
-    qImgShutdown();
-    qRndrShutdown();
     qRdrShutdown();
-    qVidClose();
-    platShutdown();
-    qutl_frame_time = 0;
-    std::filesystem::current_path(before_);
+    screen_.Close();
   }
 
   int loadEffects() { return qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"); }
@@ -85,8 +61,7 @@ class DemoEffectsTest : public ::testing::Test {
     return qEffAnimLoadAll(nullptr);
   }
 
-  std::filesystem::path before_;
-  PlatWindow* window_ = nullptr;
+  DemoScreen screen_;
   DemoWorld demo_;
 };
 

@@ -22,44 +22,22 @@
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+#include "game/demo_screen.h"
 #include "test_golden.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kStep = 8;
+constexpr int kStep = 8;
 
 class DemoWorldTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(KELVO_RUN_DIR);
-    platShutdown();
-    platDDResetConfig();
-    window_ = platWindowCreate("demo world", kWidth, kHeight, platDefWindowProc, nullptr);
-    ASSERT_NE(window_, nullptr);
-    testing::internal::CaptureStdout();
-    qVidInitState();
-    qVidSelectDevice(GetParam() ? 0 : -1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(qVidOpen(window_, GetParam(), 1, QVID_640x480x16), 0);
-    qRndrInit();
-    DemoWorldOpenRenderer();
-    kModInit();
-    kwNodeArrayShutdown();
-    kwNodeArrayInit();
-    qImgInit(nullptr, 0);
-    kModModel3DPoolInit();
+    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo world", GetParam()));
     ASSERT_EQ(DemoWorldBuild(&demo_), 0);
   }
   void TearDown() override {
     kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    qImgShutdown();
-    qRndrShutdown();
-    qVidClose();
-    platShutdown();
-    qutl_frame_time = 0;
-    std::filesystem::current_path(before_);
+    screen_.Close();
   }
 
   // The view from a fixed place over the shore, looking out to the carrier
@@ -73,16 +51,14 @@ class DemoWorldTest : public ::testing::TestWithParam<int> {
     PlatDDLocked m = platDDSurfaceMemory(b->surface);
     if (const char* dump = std::getenv("KELVO_DEMO_DUMP")) {
       if (FILE* f = std::fopen(dump, "wb")) {
-        for (int y = 0; y < kHeight; ++y) std::fwrite(m.pixels + y * (m.pitch / 2), 2, kWidth, f);
+        for (int y = 0; y < DemoScreen::kHeight; ++y) std::fwrite(m.pixels + y * (m.pitch / 2), 2, DemoScreen::kWidth, f);
         std::fclose(f);
       }
     }
-    return goldenDump(kWidth / kStep, kHeight / kStep,
-                      [&](int x, int y) { return m.pixels[y * kStep * (m.pitch / 2) + x * kStep]; });
+    return DemoScreen::Dump(kStep);
   }
 
-  std::filesystem::path before_;
-  PlatWindow* window_ = nullptr;
+  DemoScreen screen_;
   DemoWorld demo_;
 };
 

@@ -33,35 +33,19 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+#include "game/demo_screen.h"
 #include "test_golden.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kStep = 8;
+constexpr int kStep = 8;
 // Grass, clear of the towers: tile ground_6_5.
 constexpr float kImpactX = -380, kImpactZ = 620;
 
 class DemoCraterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(KELVO_RUN_DIR);
-    platShutdown();
-    platDDResetConfig();
-    window_ = platWindowCreate("demo crater", kWidth, kHeight, platDefWindowProc, nullptr);
-    ASSERT_NE(window_, nullptr);
-    testing::internal::CaptureStdout();
-    qVidInitState();
-    qVidSelectDevice(-1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(qVidOpen(window_, 0, 1, QVID_640x480x16), 0);
-    qRndrInit();
-    DemoWorldOpenRenderer();
-    kModInit();
-    kwNodeArrayShutdown();
-    kwNodeArrayInit();
-    qImgInit(nullptr, 0);
-    kModModel3DPoolInit();
+    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo crater", 0));
     ASSERT_EQ(DemoWorldBuild(&demo_), 0);
     qRdrShutdown();
     qRdrInit("");
@@ -83,13 +67,7 @@ class DemoCraterTest : public ::testing::Test {
     qAppFreeSaveRegistry();
     qRdrShutdown();
     kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    qImgShutdown();
-    qRndrShutdown();
-    qVidClose();
-    platShutdown();
-    qutl_frame_time = 0;
-    std::filesystem::current_path(before_);
+    screen_.Close();
   }
 
   // What the weapons' impact handling does with a hit on the ground.
@@ -112,14 +90,10 @@ class DemoCraterTest : public ::testing::Test {
     kwCameraSetRotate(demo_.camera, -0.88f, 0, 0);
     kwListRunFrame();
     DemoWorldDraw(demo_);
-    const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
-    PlatDDLocked m = platDDSurfaceMemory(b->surface);
-    return goldenDump(kWidth / kStep, kHeight / kStep,
-                      [&](int x, int y) { return m.pixels[y * kStep * (m.pitch / 2) + x * kStep]; });
+    return DemoScreen::Dump(kStep);
   }
 
-  std::filesystem::path before_;
-  PlatWindow* window_ = nullptr;
+  DemoScreen screen_;
   DemoWorld demo_;
 };
 
