@@ -120,6 +120,10 @@ struct AnimSequence {
   // Not in the file's record: the run state the file gave (0, or 3 waiting),
   // which every start gives the sequence again.
   uint8_t start_state;
+  // An aim's frozen start (bit 0) and end (bit 1) points, kept here rather
+  // than over the event's authored points so the next pass starts from those.
+  uint8_t frozen_set;
+  Vec3 frozen[2];
 };
 
 using QEffAnimCallback = void (*)(Animation* animation, void* user, int value);

@@ -289,13 +289,15 @@ int qEffEvPath(Animation* a, AnimSequence* s, uint8_t* r) {
 namespace {
 
 // Aim and stretch: the start or end point this frame. A frozen one is
-// computed on the first frame, kept at its point's offset and read back as
-// a world point after that.
-Vec3 aimPoint(const Animation* a, const AnimSequence* s, uint8_t* r, bool end) {
+// computed on the first frame and kept in the sequence as a world point; the
+// record keeps its authored point for the next pass. One the sequence lost
+// (a restored game) is computed again.
+Vec3 aimPoint(const Animation* a, AnimSequence* s, const uint8_t* r, bool end) {
   const uint32_t flags = static_cast<uint32_t>(qEffAnimI32(r, 12));
   const int offset = end ? 36 : 24;
   const bool frozen = flags & (end ? 0x80 : 0x4);
-  if (frozen && !qEffAnimFirstFrame(s)) return qEffAnimVec(r, offset);
+  const uint8_t bit = end ? 2 : 1;
+  if (frozen && !qEffAnimFirstFrame(s) && (s->frozen_set & bit)) return s->frozen[end ? 1 : 0];
   Vec3 p{0, 0, 0};
   if (flags & (end ? 0x100 : 0x8))
     p = qEffAnimVec(r, offset);
@@ -305,7 +307,10 @@ Vec3 aimPoint(const Animation* a, const AnimSequence* s, uint8_t* r, bool end) {
   if (flags & (end ? 0x20 : 0x1)) ref = qEffAnimEventNode(a, qEffAnimI16(r, end ? 20 : 18));
   else if (flags & (end ? 0x40 : 0x2)) ref = end ? a->activation_target : a->activation_node;
   qEffAnimToWorld(ref, &p);
-  if (frozen) qEffAnimSetVec(r, offset, p);
+  if (frozen) {
+    s->frozen[end ? 1 : 0] = p;
+    s->frozen_set |= bit;
+  }
   return p;
 }
 

@@ -507,6 +507,7 @@ void resume(const SavedRunning& s) {
     q.event_clock = saved.fields.event_clock;
     q.loop_time = saved.fields.loop_time;
     q.loop_count = saved.fields.loop_count;
+    q.frozen_set = 0;  // not saved: a frozen aim point is taken again
     if (q.event_size) std::memcpy(q.events, saved.events.data(), q.event_size);
     q.current = q.events ? q.events + saved.offset : nullptr;
   }

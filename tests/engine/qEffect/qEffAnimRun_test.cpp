@@ -6,6 +6,7 @@
 #include <string>
 
 #include "anim_run_fixture.h"
+#include "qEffect/qEffAnimHandlers.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwLight.h"
 #include "qClass/kwSound.h"
@@ -277,6 +278,30 @@ TEST_F(AnimRunTest, AimAndStretchSpansTheEndsAndAFrozenEndStaysWhereItWas) {
   EXPECT_NEAR(r.y, 0.0f, 1e-5f);
   frames(1);
   EXPECT_EQ(a->sequences[0].run_state, QEFF_SEQ_FINISHED);
+}
+
+TEST_F(AnimRunTest, ALoopingAimFreezesFromItsAuthoredPointOnEveryPass) {
+  Node* beam = object("beam");
+  Node* from = object("from", {2, 0, 0});
+  object("to", {2, 0, -16});
+  ASSERT_EQ(load(anim("a", seq("{ aim_stretch NODE beam START_REFERENCE from END_REFERENCE to"
+                               "  FLAGS { START_NODE START_POINT FREEZE_START END_NODE } START_POINT { 1.0 0.0 0.0 }"
+                               "  DURATION 0.25 }"
+                               "{ loop FLAGS { COUNT } LIMIT -1 }"))),
+            0);
+  Animation* a = run("a");
+  // A pass takes three frames; the reference moves in the middle of each,
+  // which the frozen start ignores until the next pass takes it again.
+  float from_x = 2, start_x = 0;
+  for (int i = 0; i < 12; ++i) {
+    if (i % 3 == 0) start_x = from_x + 1;
+    if (i % 3 == 1) kwObject3DTranslate(from, from_x = 2.0f + 4.0f * i, 0, 0);
+    frames(1);
+    EXPECT_EQ(at(beam).x, start_x) << "frame " << i;
+  }
+  // The record still holds the authored point.
+  Vec3 authored = qEffAnimVec(a->sequences[0].events, 24);
+  kwtest::expectVec(authored, 1, 0, 0);
 }
 
 // Range, zone and node-flag triggers: a waiting animation tests again after
