@@ -1,6 +1,7 @@
 // Effects over a small scene with real models: binding the effects file's
 // entries, the entries it skips, spawning at distances from the camera, the
-// pool of finished instances, copies that fail, and a whole mission's cycle.
+// pool of finished instances, copies that fail, a whole mission's cycle, and
+// the animation events that spawn effects and set a model's texture frame.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +13,8 @@
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
+#include "qEffect/qEffAnim.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffEffects.h"
 #include "qEffect/qEffect.h"
@@ -24,7 +27,9 @@
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+#include "test_files.h"
 #include "test_temp_dir.h"
+#include "tools/qanim/qanim_text.h"
 #include "tools/qrd/qrd_text.h"
 
 namespace {
@@ -396,4 +401,109 @@ TEST_F(EffectsTest, AMissionCycleLoadsSpawnsEmptiesTheSceneFreesAndLoadsAgain) {
   EXPECT_EQ(qEffEffects.copies, 1);
   for (int i = 0; i < 9; ++i) frame(0.125f);
   EXPECT_EQ(pooledCount(), 1);
+}
+
+namespace {
+
+// The effects loaded, a world with a crate 50 units before the camera, and
+// a screen whose model cycles through three maps; animations on the world.
+class AnimEffectsTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    ASSERT_EQ(load(), 0);
+    world = kwWorldNew();
+    kwNodeSetDescription(world, "world1");
+    crate = object("crate");
+    kwObject3DTranslate(crate, 0, 0, -50);
+    // A quarter turn: the crate's x runs along the world's -z.
+    kwObject3DRotate(crate, 0, 1.5707964f, 0);
+    kwNodeAddChild(world, crate);
+    Model3D* model = quad("s0");
+    kModModel3DSetCycle(model, 3);
+    for (const char* map : {"s1", "s2", "s3"}) kModModel3DAddCycleFrame(model, qImgAddTexture(map));
+    screen = object("screen", model);
+    kwNodeAddChild(world, screen);
+    qEffSetWorld(world);
+  }
+
+  Animation* run(const std::string& events, Node* reference = nullptr, Vec3 offset = {0, 0, 0}) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(
+        qanimCompile({{"{ ANIMATIONS { { NAME a ROOT world1 SEQUENCES { { NAME s EVENTS { " + events + " } } } } } }",
+                       "t.qanim", "", 0}},
+                     {}, &bytes, &error))
+        << error;
+    const std::string file = (dir_.path() / "anims.qbd").string();
+    EXPECT_TRUE(testWriteFile(file, bytes));
+    qEffAnimSetFile(file.c_str());
+    EXPECT_EQ(qEffAnimLoadAll(nullptr), 0);
+    Animation* a = qEffAnimFind("a");
+    EXPECT_NE(a, nullptr);
+    if (!a) return nullptr;
+    return reference ? _qEffAnimActivateRelative(a, nullptr, reference, &offset, nullptr)
+                     : _qEffAnimActivate(a, nullptr, 0, 0, 0);
+  }
+
+  static Vec3 at(Node* n) {
+    Vec3 v{};
+    kwObject3DGetTranslate(n, &v.x, &v.y, &v.z);
+    return v;
+  }
+  static const char* shown(Node* n) {
+    return static_cast<Model3D*>(n->graphics_data)->polygons[0].material->texture->name;
+  }
+
+  Node* world = nullptr;
+  Node* crate = nullptr;
+  Node* screen = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnimEffectsTest, AnEffectEventSpawnsItsEffectAtItsNodesPointPlusTheOffset) {
+  ASSERT_NE(run("{ effect EFFECT puff NODE crate OFFSET { 1.0 2.0 3.0 } }"
+                "{ effect EFFECT boom OFFSET { 0.0 0.0 -40.0 } }"),
+            nullptr);
+  frame(0.1f);
+  ASSERT_EQ(runningCount(), 2);
+  // The offset is the world's, not the turned crate's; without a node it is a world point.
+  EXPECT_EQ(running(0)->index, 1);
+  const Vec3 p = at(running(0)->node);
+  EXPECT_NEAR(p.x, 1, 1e-4f);
+  EXPECT_NEAR(p.y, 2, 1e-4f);
+  EXPECT_NEAR(p.z, -47, 1e-4f);
+  EXPECT_EQ(running(1)->index, 0);
+  const Vec3 q = at(running(1)->node);
+  EXPECT_NEAR(q.x, 0, 1e-4f);
+  EXPECT_NEAR(q.z, -40, 1e-4f);
+}
+
+TEST_F(AnimEffectsTest, AnEffectEventOnTheActivationNodeSpawnsAtTheActivationPoint) {
+  // The start's point is in the crate's turned frame: its x runs along the world's -z.
+  ASSERT_NE(run("{ effect EFFECT puff NODE -200 OFFSET { 0.0 1.0 0.0 } }", crate, {4, 0, 0}), nullptr);
+  frame(0.1f);
+  ASSERT_EQ(runningCount(), 1);
+  const Vec3 p = at(running(0)->node);
+  EXPECT_NEAR(p.x, 0, 1e-3f);
+  EXPECT_NEAR(p.y, 1, 1e-3f);
+  EXPECT_NEAR(p.z, -54, 1e-3f);
+}
+
+TEST_F(AnimEffectsTest, ATextureFrameEventShowsTheNamedFrameOfTheModelsCycle) {
+  Model3D* model = static_cast<Model3D*>(screen->graphics_data);
+  ASSERT_NE(run("{ texture_frame FLAGS { SET_FRAME } NODE screen FRAME 2 }"
+                "{ texture_frame TIME 0.15 FROM SEQUENCE FLAGS { SET_FRAME } NODE screen FRAME 4 }"
+                "{ texture_frame TIME 0.25 FROM SEQUENCE NODE screen FRAME 0 }"),
+            nullptr);
+  frame(0.1f);
+  EXPECT_STREQ(shown(screen), "s3");
+  EXPECT_EQ(model->polygons[0].material->cycle->position, 2.0f);
+  frame(0.1f);
+  EXPECT_STREQ(shown(screen), "s2");  // past the last frame it counts round again
+  // Without its flag the event leaves the frame alone.
+  frame(0.1f);
+  frame(0.1f);
+  EXPECT_STREQ(shown(screen), "s2");
 }
