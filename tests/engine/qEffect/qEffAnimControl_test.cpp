@@ -1,6 +1,6 @@
 // Events 22-41 run on loaded records: sequence and animation control, loops,
-// condition blocks, the game callback, the screen events, messages, weapon
-// impacts and the random table.
+// condition blocks (with the ground below the viewer or a node), the game
+// callback, the screen events, messages, weapon impacts and the random table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/qEffect/anim_scene.h"
+#include "qClass/kwQuery.h"
 #include "qUtil/qUtlRandom.h"
 #include "qVideo/qVideo.h"
 
@@ -334,4 +335,97 @@ TEST_F(AnimControlTest, TheRandomTableLiesInZeroToOneAndAFixedSeedRepeatsARun) {
     ASSERT_GE(v, 0.0f);
     ASSERT_LE(v, 1.0f);
   }
+}
+
+namespace {
+
+// A ground at height 0 over x and z in -100..100 in world1, which the
+// segment query meets where a segment crosses its top.
+class AnimGroundTest : public AnimControlTest {
+ protected:
+  void SetUp() override {
+    AnimControlTest::SetUp();
+    static const KWModelQueryOps ops = [] {
+      KWModelQueryOps o{};
+      o.segment = [](Model3D* m, KWHit* hit, const Vec3* from, const Vec3* to) {
+        const float* box = kwtest::fake(m)->box;
+        const float top = box[4];
+        if (from->y < top || to->y > top || from->y == to->y) return 0;
+        const float t = (from->y - top) / (from->y - to->y);
+        const Vec3 p{from->x + (to->x - from->x) * t, top, from->z + (to->z - from->z) * t};
+        if (p.x < box[0] || p.x > box[3] || p.z < box[2] || p.z > box[5]) return 0;
+        hit->point = p;
+        hit->normal = {0, 1, 0};
+        return 1;
+      };
+      return o;
+    }();
+    kwSetModelQueryOps(&ops);
+    Node* ground = object("ground");
+    kwNodeSetGraphics(ground, kwtest::asModel(&fakeModel({-100, -1, -100, 100, 0, 100})));
+    kwNodeSetIntersectSurface(ground, 1);
+    kwNodeAddChild(world1, ground);
+  }
+  void TearDown() override {
+    kwSetModelQueryOps(nullptr);
+    AnimControlTest::TearDown();
+  }
+
+  // True when the block's test holds: the runner stays on the "if". The
+  // viewer is set after the load, which takes the file's global block.
+  bool holds(const std::string& test) {
+    Animation* a = loadEvents("{ if " + test + " } { game_callback VALUE 1 } { end_if }");
+    if (!a) return false;
+    qEffAnim.global.viewer_position_set = viewer_set;
+    qEffAnim.global.viewer_position = viewer;
+    AnimSequence& s = a->sequences[0];
+    EXPECT_EQ(runEvent(a, s), QEFF_EVENT_DONE);
+    const bool held = indexOf(s, s.current) == 0;
+    qEffAnimFreeAll();
+    return held;
+  }
+
+  int32_t viewer_set = 0;
+  Vec3 viewer{0, 0, 0};
+};
+
+struct GroundCase {
+  const char* what;
+  Vec3 at;          // the viewer's place, and tank_a's
+  float threshold;  // how far below the ground may be
+  bool viewer_set;
+  bool holds;
+};
+
+class AnimGroundCaseTest : public AnimGroundTest, public ::testing::WithParamInterface<GroundCase> {};
+
+}  // namespace
+
+TEST_P(AnimGroundCaseTest, TheGroundTestsHoldOnlyWithTheGroundWithinTheThresholdBelow) {
+  const GroundCase& c = GetParam();
+  viewer_set = c.viewer_set;
+  viewer = c.at;
+  kwObject3DTranslate(tank[0], c.at.x, c.at.y, c.at.z);
+  const std::string threshold = " THRESHOLD " + std::to_string(c.threshold);
+  EXPECT_EQ(holds("FLAGS { GROUND_BELOW_VIEWER }" + threshold), c.holds && c.viewer_set);
+  // The node test looks below tank_a whatever the viewer.
+  EXPECT_EQ(holds("FLAGS { GROUND_BELOW_NODE } NODE tank_a" + threshold), c.holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, AnimGroundCaseTest,
+    ::testing::Values(GroundCase{"over the ground", {20, 5, -30}, 10, true, true},
+                      GroundCase{"too high above it", {20, 5, -30}, 4, true, false},
+                      GroundCase{"beside it", {150, 5, -30}, 10, true, false},
+                      GroundCase{"below it", {20, -5, -30}, 10, true, false},
+                      GroundCase{"over it with no viewer yet", {20, 5, -30}, 10, false, true}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST_F(AnimGroundTest, AGroundTestOnANodeThatIsNotThereFails) {
+  EXPECT_FALSE(holds("FLAGS { GROUND_BELOW_NODE } THRESHOLD 10.0"));
 }
