@@ -175,6 +175,10 @@ void freeRecordNodes(Animation* a) {
 
 // Every record, every instance, the nodes made for them, the table.
 void freeTable() {
+  // Damage handlers come off first: a trigger may be a node another record
+  // or instance deletes with its own (a light it made, a copied tree).
+  for (int i = 0; qEffAnim.table && i < qEffAnim.count; ++i)
+    for (Animation* a = &qEffAnim.table[i]; a; a = a->next_instance) qEffAnimClearDamageTrigger(a);
   for (int i = 0; qEffAnim.table && i < qEffAnim.count; ++i) {
     Animation* a = &qEffAnim.table[i];
     for (Animation* inst = a->next_instance; inst;) {
