@@ -20,6 +20,7 @@
 #include "qRender/qRender.h"
 #include "qUtil/qUtlRandom.h"
 #include "qVideo/qVideo.h"
+#include "demo_open.h"
 
 namespace {
 
@@ -28,18 +29,7 @@ struct Demo {
   bool ready = false;
 
   Demo() {
-    std::filesystem::current_path(KELVO_RUN_DIR);
-    PlatWindow* window = platWindowCreate("declient bench", 640, 480, platDefWindowProc, nullptr);
-    qVidInitState();
-    qVidSelectDevice(-1);
-    if (qVidOpen(window, 0, 1, QVID_640x480x16) != 0) return;
-    qRndrInit();
-    DemoWorldOpenRenderer();
-    kModInit();
-    kwNodeArrayInit();
-    qImgInit(nullptr, 0);
-    kModModel3DPoolInit();
-    if (DemoWorldBuild(&world) != 0) return;
+    if (!DemoBenchOpen("declient bench", &world)) return;
     qRdrInit("");
     qRdrOpenArchive("qbd\\qrdr.qbd", 1);
     qDecSetSaveEnabled(0);

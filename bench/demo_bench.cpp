@@ -23,6 +23,7 @@
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+#include "demo_open.h"
 
 namespace {
 
@@ -34,18 +35,7 @@ struct Demo {
   bool ready = false;
 
   Demo() {
-    std::filesystem::current_path(KELVO_RUN_DIR);
-    PlatWindow* window = platWindowCreate("demo bench", kWidth, kHeight, platDefWindowProc, nullptr);
-    qVidInitState();
-    qVidSelectDevice(-1);
-    if (qVidOpen(window, 0, 1, QVID_640x480x16) != 0) return;
-    qRndrInit();
-    DemoWorldOpenRenderer();
-    kModInit();
-    kwNodeArrayInit();
-    qImgInit(nullptr, 0);
-    kModModel3DPoolInit();
-    ready = DemoWorldBuild(&world) == 0;
+    ready = DemoBenchOpen("demo bench", &world);
   }
 };
 
