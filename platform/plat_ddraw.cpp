@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 
 #include "platform/plat_faults.h"
@@ -95,16 +96,88 @@ bool rectOf(const PlatDDSurface* s, const PlatDDRect* r, PlatDDRect* out) {
   return true;
 }
 
-// Shows a primary in the main window through the window paint, scaled to
-// the window by the renderer's logical size (full screen keeps the aspect).
+// An unscaled blit: one memmove per row. Within one surface the rows run in
+// the order that reads each source row before it is overwritten.
+void copyRows(PlatDDSurface* dst, const PlatDDRect& d, PlatDDSurface* src, const PlatDDRect& s) {
+  int h = d.bottom - d.top;
+  size_t bytes = static_cast<size_t>(d.right - d.left) * 2;
+  bool upward = src == dst && d.top > s.top;
+  for (int i = 0; i < h; ++i) {
+    int y = upward ? h - 1 - i : i;
+    std::memmove(row(dst, d.top + y) + d.left, row(src, s.top + y) + s.left, bytes);
+  }
+}
+
+// Source index for each of `out` destination steps over `in` source ones:
+// floor(i * in / out), stepped by quotient and remainder, not divided.
+void stepTable(int first, int in, int out, std::vector<int>* table) {
+  table->resize(static_cast<size_t>(out));
+  int q = in / out, r = in % out, at = first, err = 0;
+  for (int i = 0; i < out; ++i) {
+    (*table)[static_cast<size_t>(i)] = at;
+    at += q;
+    err += r;
+    if (err >= out) {
+      err -= out;
+      ++at;
+    }
+  }
+}
+
+// A scaled or colour-keyed blit. A blit within one surface reads from a
+// copy, as the blitter would.
+void stretchRows(PlatDDSurface* dst, const PlatDDRect& d, PlatDDSurface* src, const PlatDDRect& s, bool keyed) {
+  int dw = d.right - d.left, dh = d.bottom - d.top;
+  std::vector<uint16_t> copy;
+  const uint16_t* base = src->memory.data();
+  if (src == dst) {
+    copy = src->memory;
+    base = copy.data();
+  }
+  thread_local std::vector<int> columns, rows;
+  stepTable(s.left, s.right - s.left, dw, &columns);
+  stepTable(s.top, s.bottom - s.top, dh, &rows);
+  uint16_t key = src->color_key;
+  const int* cx = columns.data();
+  for (int y = 0; y < dh; ++y) {
+    const uint16_t* in = base + static_cast<size_t>(rows[static_cast<size_t>(y)]) * (src->pitch / 2);
+    uint16_t* out = row(dst, d.top + y) + d.left;
+    if (keyed) {
+      for (int x = 0; x < dw; ++x) {
+        uint16_t p = in[cx[x]];
+        if (p != key) out[x] = p;
+      }
+    } else {
+      for (int x = 0; x < dw; ++x) out[x] = in[cx[x]];
+    }
+  }
+}
+
+// A run of one 16-bit value, stored as the C library's wide fill (32 bits at
+// a time, vectorised) with the odd ends written alone.
+void fillRun(uint16_t* p, size_t n, uint16_t value) {
+  if (n == 0) return;
+  if ((value >> 8) == (value & 0xFF)) {
+    std::memset(p, value & 0xFF, n * 2);
+    return;
+  }
+  if (reinterpret_cast<uintptr_t>(p) & 2) {
+    *p++ = value;
+    --n;
+  }
+  static_assert(sizeof(wchar_t) == 4);
+  uint32_t pair = value | (static_cast<uint32_t>(value) << 16);
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pair), n / 2);
+  if (n & 1) p[n - 1] = value;
+}
+
+// Shows a primary in the main window through the window paint, which fits
+// it to the window whole (full screen keeps the aspect).
 void show(PlatDDSurface* primary) {
   ++g_presents;
   if (platBackend() != PlatBackend::Sdl) return;
   SDL_Renderer* renderer = platSdlRenderer();
   if (!renderer) return;
-  int lw = 0, lh = 0;
-  SDL_RenderGetLogicalSize(renderer, &lw, &lh);
-  if (lw != primary->width || lh != primary->height) SDL_RenderSetLogicalSize(renderer, primary->width, primary->height);
   platWindowPaintPixels(platMainWindow(), primary->memory.data(), primary->width, primary->height, primary->pitch,
                         primary->format.green_mask == 0x03E0);
 }
@@ -423,6 +496,7 @@ int32_t platDDSurfaceUnlock(PlatDDSurface* s) {
   if (int32_t r = enter(PlatDDOp::Unlock, s)) return r;
   if (!s->locked) return DDERR_NOTLOCKED;
   s->locked = false;
+  ++s->version;
   if (s->flags & PLAT_DDSD_PRIMARY) show(s);
   return s->lost ? DDERR_SURFACELOST : DD_OK;
 }
@@ -432,6 +506,7 @@ int32_t platDDSurfaceRestore(PlatDDSurface* s) {
   if (!s) return DDERR_INVALIDPARAMS;
   if (int32_t r = enter(PlatDDOp::Restore)) return r;
   if (s->lost) std::fill(s->memory.begin(), s->memory.end(), 0);
+  ++s->version;
   s->lost = false;
   if (s->back) s->back->lost = false;
   return DD_OK;
@@ -458,6 +533,7 @@ PlatDDLocked platDDSurfaceMemory(const PlatDDSurface* s) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   PlatDDLocked m;
   if (!s) return m;
+  ++s->version;  // the caller may write through the pointer
   m.pixels = const_cast<uint16_t*>(s->memory.data());
   m.pitch = s->pitch;
   m.width = s->width;
@@ -491,25 +567,13 @@ int32_t platDDBlt(PlatDDSurface* dst, const PlatDDRect* dst_rect, PlatDDSurface*
   PlatDDRect d, s;
   if (!rectOf(dst, dst_rect, &d) || !rectOf(src, src_rect, &s)) return DDERR_INVALIDRECT;
   int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+  ++dst->version;
   if (dw > 0 && dh > 0 && sw > 0 && sh > 0) {
-    // A blit within one surface reads from a copy, as the blitter would.
-    std::vector<uint16_t> copy;
-    const uint16_t* base = src->memory.data();
-    if (src == dst) {
-      copy = src->memory;
-      base = copy.data();
-    }
     bool keyed = (flags & PLAT_DDBLT_KEYSRC) != 0;
-    uint16_t key = src->color_key;
-    for (int y = 0; y < dh; ++y) {
-      int sy = s.top + static_cast<int>((static_cast<int64_t>(y) * sh) / dh);
-      const uint16_t* in = base + static_cast<size_t>(sy) * (src->pitch / 2);
-      uint16_t* out = row(dst, d.top + y) + d.left;
-      for (int x = 0; x < dw; ++x) {
-        uint16_t p = in[s.left + static_cast<int>((static_cast<int64_t>(x) * sw) / dw)];
-        if (!keyed || p != key) out[x] = p;
-      }
-    }
+    if (dw == sw && dh == sh && !keyed)
+      copyRows(dst, d, src, s);
+    else
+      stretchRows(dst, d, src, s, keyed);
   }
   if (dst->flags & PLAT_DDSD_PRIMARY) show(dst);
   return DD_OK;
@@ -521,7 +585,12 @@ static int32_t fill(PlatDDOp op, PlatDDSurface* dst, const PlatDDRect* rect, uin
   if (dst->lost) return DDERR_SURFACELOST;
   PlatDDRect d;
   if (!rectOf(dst, rect, &d)) return DDERR_INVALIDRECT;
-  for (int y = d.top; y < d.bottom; ++y) std::fill(row(dst, y) + d.left, row(dst, y) + d.right, value);
+  ++dst->version;
+  size_t width = static_cast<size_t>(d.right - d.left);
+  if (d.left == 0 && static_cast<int>(width) * 2 == dst->pitch)
+    fillRun(row(dst, d.top), width * static_cast<size_t>(d.bottom - d.top), value);
+  else
+    for (int y = d.top; y < d.bottom; ++y) fillRun(row(dst, y) + d.left, width, value);
   if (dst->flags & PLAT_DDSD_PRIMARY) show(dst);
   return DD_OK;
 }
@@ -544,6 +613,7 @@ int32_t platDDFlip(PlatDDSurface* primary, uint32_t) {
   if (!primary->back) return DDERR_NOTFLIPPABLE;
   if (primary->lost || primary->back->lost) return DDERR_SURFACELOST;
   std::copy(primary->back->memory.begin(), primary->back->memory.end(), primary->memory.begin());
+  ++primary->version;
   show(primary);
   return DD_OK;
 }

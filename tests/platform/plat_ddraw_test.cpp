@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/plat_ddraw.h"
 #include "platform/plat_text.h"
@@ -83,6 +85,75 @@ TEST_F(DDrawTest, StretchedBlitsPickTheNearestPixel) {
   PlatDDRect outside{3, 3, 5, 5};
   EXPECT_EQ(platDDBlt(small, nullptr, big, &outside, 0), DDERR_INVALIDRECT);
   for (PlatDDSurface* s : {src, big, small}) platDDSurfaceRelease(s);
+}
+
+// Blits against the plain rule: destination pixel (x, y) of the rectangle
+// takes source pixel (left + x * sw / dw, top + y * sh / dh), read before
+// anything is written even within one surface. Sizes, shapes and overlaps
+// that a faster copy could get wrong at the edges.
+struct BlitCase {
+  const char* name;
+  int src_w, src_h, dst_w, dst_h;  // 0 x 0: within the source surface
+  PlatDDRect s, d;
+};
+
+class BlitRuleTest : public DDrawTest, public ::testing::WithParamInterface<BlitCase> {};
+
+TEST_P(BlitRuleTest, EveryPixelIsTheOneThePlainRuleNames) {
+  const BlitCase& c = GetParam();
+  PlatDDSurface* src = offscreen(c.src_w, c.src_h);
+  bool within = c.dst_w == 0;
+  PlatDDSurface* dst = within ? src : offscreen(c.dst_w, c.dst_h);
+  for (int y = 0; y < c.src_h; ++y)
+    for (int x = 0; x < c.src_w; ++x) at(src, x, y) = static_cast<uint16_t>(y * 1000 + x + 1);
+  int dw = within ? c.src_w : c.dst_w, dh = within ? c.src_h : c.dst_h;
+  std::vector<uint16_t> before(static_cast<size_t>(c.src_w * c.src_h)), expect(static_cast<size_t>(dw * dh));
+  for (int y = 0; y < c.src_h; ++y)
+    for (int x = 0; x < c.src_w; ++x) before[static_cast<size_t>(y * c.src_w + x)] = at(src, x, y);
+  for (int y = 0; y < dh; ++y)
+    for (int x = 0; x < dw; ++x) expect[static_cast<size_t>(y * dw + x)] = at(dst, x, y);
+  int rw = c.d.right - c.d.left, rh = c.d.bottom - c.d.top, sw = c.s.right - c.s.left, sh = c.s.bottom - c.s.top;
+  for (int y = 0; y < rh; ++y)
+    for (int x = 0; x < rw; ++x)
+      expect[static_cast<size_t>((c.d.top + y) * dw + c.d.left + x)] =
+          before[static_cast<size_t>((c.s.top + y * sh / rh) * c.src_w + c.s.left + x * sw / rw)];
+  ASSERT_EQ(platDDBlt(dst, &c.d, src, &c.s, PLAT_DDBLT_WAIT), DD_OK);
+  for (int y = 0; y < dh; ++y)
+    for (int x = 0; x < dw; ++x) ASSERT_EQ(at(dst, x, y), expect[static_cast<size_t>(y * dw + x)]) << x << "," << y;
+  if (!within) platDDSurfaceRelease(dst);
+  platDDSurfaceRelease(src);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BlitRuleTest,
+    ::testing::Values(BlitCase{"whole_one_to_one", 640, 480, 640, 480, {0, 0, 640, 480}, {0, 0, 640, 480}},
+                      BlitCase{"part_one_to_one", 33, 17, 40, 20, {3, 2, 30, 15}, {9, 4, 36, 17}},
+                      BlitCase{"doubled", 320, 240, 640, 480, {0, 0, 320, 240}, {0, 0, 640, 480}},
+                      BlitCase{"three_to_seven", 3, 5, 7, 11, {0, 0, 3, 5}, {0, 0, 7, 11}},
+                      BlitCase{"seven_to_three", 7, 11, 3, 5, {0, 0, 7, 11}, {0, 0, 3, 5}},
+                      BlitCase{"odd_shrink", 101, 37, 64, 64, {1, 2, 100, 37}, {5, 3, 62, 31}},
+                      BlitCase{"within_down_right", 16, 16, 0, 0, {0, 0, 10, 10}, {3, 4, 13, 14}},
+                      BlitCase{"within_up_left", 16, 16, 0, 0, {3, 4, 13, 14}, {0, 0, 10, 10}},
+                      BlitCase{"within_stretched", 16, 16, 0, 0, {0, 0, 8, 8}, {2, 2, 16, 16}}),
+    [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
+
+// Fills of every start and length parity, in a colour of two equal bytes
+// and of two different ones, leave the pixels beside them alone.
+TEST_F(DDrawTest, FillsOfAnyStartAndLengthWriteExactlyTheirPixels) {
+  for (uint16_t value : {0xABCD, 0x4242}) {
+    for (int left = 0; left < 4; ++left) {
+      for (int right = left; right < 12; ++right) {
+        PlatDDSurface* s = offscreen(13, 3);
+        PlatDDRect r{left, 1, right, 2};
+        ASSERT_EQ(platDDColorFill(s, &r, value), DD_OK);
+        for (int y = 0; y < 3; ++y)
+          for (int x = 0; x < 13; ++x)
+            ASSERT_EQ(at(s, x, y), (y == 1 && x >= left && x < right) ? value : 0)
+                << value << " " << left << ".." << right << " at " << x << "," << y;
+        platDDSurfaceRelease(s);
+      }
+    }
+  }
 }
 
 TEST_F(DDrawTest, TheSourceKeySkipsKeyedPixelsOnlyWhenAsked) {
