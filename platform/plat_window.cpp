@@ -345,6 +345,10 @@ SDL_Renderer* platSdlRenderer() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   PlatWindow* w = g_layer.main;
   if (!w || !w->sdl) return nullptr;
+  // The present waits for the display's vertical blank, as a flip did: a
+  // flight does not hold a core at full load. Only windows wait; headless
+  // runs have no renderer.
+  if (!w->renderer) w->renderer = SDL_CreateRenderer(w->sdl, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!w->renderer) w->renderer = SDL_CreateRenderer(w->sdl, -1, 0);
   return w->renderer;
 }
