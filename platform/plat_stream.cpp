@@ -3,6 +3,7 @@
 #include "platform/plat_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,12 +17,31 @@
 namespace {
 std::mutex g_lock;
 std::map<int, int> g_saved;  // stream descriptor -> duplicate of its original target
+
+// Opens a log for writing from its start, refusing what another user could
+// have planted under its name (logs fall back to a shared temporary
+// directory): a symbolic link, anything but a regular file, a file of
+// someone else's, or one with a second hard link. Nothing is truncated
+// before the checks pass.
+int openOwnFile(const std::string& path) {
+  int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (file < 0) return -1;
+  struct stat st;
+  if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
+      ::ftruncate(file, 0) != 0) {
+    ::close(file);
+    return -1;
+  }
+  int flags = ::fcntl(file, F_GETFL);
+  if (flags >= 0) ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK);
+  return file;
+}
+
 }  // namespace
 
 int platRedirectStream(FILE* stream, const char* path) {
   if (!stream || !path) return -1;
-  std::string native = platResolvePath(path);
-  int file = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int file = openOwnFile(platResolvePath(path));
   if (file < 0) return -1;
   std::lock_guard<std::mutex> lock(g_lock);
   std::fflush(stream);
