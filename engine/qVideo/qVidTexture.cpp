@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/plat_d3d.h"
 #include "platform/plat_ddraw.h"
@@ -51,10 +52,31 @@ int32_t createTextureSurface(const QImgImage* image, const PlatDDPixelFormat& fo
 
 int stride(const QImgImage* image) { return image->row_length > 0 ? image->row_length : image->width; }
 
-// An image the copy can read: 16-bit pixels without a palette.
+// An image the copy can read: 16-bit pixels, or 8-bit indices into a palette
+// of screen colours (which the device does not take, so they are looked up).
 bool readable(const QImgImage* image) {
-  return image && image->pixels && image->width > 0 && image->height > 0 && image->palette_size == 0 &&
-         (image->flags & QIMG_FLAG_16BIT);
+  if (!image || !image->pixels || image->width <= 0 || image->height <= 0) return false;
+  return image->palette_size != 0 ? image->palette != nullptr : (image->flags & QIMG_FLAG_16BIT) != 0;
+}
+
+// A paletted image as a 16-bit one over `pixels`. Palette buffers hold at
+// least the 256 base colours, so every 8-bit index has an entry.
+QImgImage flattened(const QImgImage* image, std::vector<uint16_t>* pixels) {
+  int w = image->width, h = image->height;
+  pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  const auto* in = static_cast<const uint8_t*>(image->pixels);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = in + static_cast<size_t>(y) * stride(image);
+    uint16_t* out = pixels->data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) out[x] = image->palette[row[x]];
+  }
+  QImgImage flat = *image;
+  flat.pixels = pixels->data();
+  flat.palette = nullptr;
+  flat.palette_size = 0;
+  flat.row_length = w;
+  flat.flags = static_cast<uint8_t>(flat.flags | QIMG_FLAG_16BIT);
+  return flat;
 }
 
 // Loads the system copy into the drawn texture.
@@ -118,7 +140,7 @@ QVidTexture* qVidUploadTexture(const char* name, QImgImage* image, int alpha, in
     if (image->width != side || image->height != side)
       return refuse("Texture [%s] dimensions [%d x %d] cannot be made square.  Using default texture.", w, h);
   }
-  if (image->palette_size != 0 || !(image->flags & QIMG_FLAG_16BIT)) {
+  if (!readable(image)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Texture [%s] Palettes not supported  Using default texture.", label);
     return S.default_texture;
   }
@@ -157,7 +179,14 @@ QVidTexture* qVidUploadTexture(const char* name, QImgImage* image, int alpha, in
 
 int qVidTextureCopyPixels(PlatDDSurface* surface, const QImgImage* image, int alpha) {
   PlatDDLocked m;
-  if (!readable(image) || qVidSurfaceLock(surface, &m) != 0) return 0;
+  if (!readable(image)) return 0;
+  std::vector<uint16_t> expanded;
+  QImgImage flat;
+  if (image->palette_size != 0) {
+    flat = flattened(image, &expanded);
+    image = &flat;
+  }
+  if (qVidSurfaceLock(surface, &m) != 0) return 0;
   if (m.width != image->width || m.height != image->height) {
     qVidSurfaceUnlock(surface);
     return 0;

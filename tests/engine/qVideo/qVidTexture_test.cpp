@@ -89,6 +89,48 @@ TEST_F(TextureTest, TheUploadRulesRefuseWhatTheDeviceCannotTakeWithTheirMessages
   }
 }
 
+// 8-bit indices into a palette of screen colours, the pixels owned.
+QImgImage* makePaletteImage(int w, int h, const std::vector<uint8_t>& indices, const std::vector<uint16_t>& colours) {
+  QImgImage* image = qImgNew();
+  qImgSetSize(image, w, h);
+  auto* p = static_cast<uint8_t*>(qUtlCalloc(w * h, 1));
+  for (int i = 0; i < w * h; ++i) p[i] = indices[static_cast<size_t>(i) % indices.size()];
+  image->pixels = p;
+  image->palette_size = static_cast<int16_t>(colours.size());
+  image->palette = static_cast<uint16_t*>(qUtlCalloc(256, 2));
+  for (size_t i = 0; i < colours.size(); ++i) image->palette[i] = colours[i];
+  image->flags = QIMG_FLAG_OWN_PIXELS | QIMG_FLAG_OWN_PALETTE;
+  return image;
+}
+
+// The device takes no palettes: a palette image (the ground's, say) is
+// looked up into screen colours on the way in, plain or keyed, and on a
+// reload too, instead of drawing as the default texture's plaid.
+TEST_F(TextureTest, APaletteImageIsUploadedAndReloadedInItsColours) {
+  ASSERT_EQ(open(), 0);
+  const std::vector<uint16_t> colours = {0x0000, 0x07E0, 0x8410, 0xF800};
+  testing::internal::CaptureStderr();
+  QVidTexture* plain = upload(makePaletteImage(4, 2, {1, 2, 3, 255}, colours), 0, "grass");
+  QImgImage* keyed_image = makePaletteImage(2, 2, {0, 3}, colours);
+  keyed_image->flags |= QIMG_FLAG_TRANSPARENT;
+  QVidTexture* keyed = upload(keyed_image, 1, "keyed");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_NE(plain, qVidGetDefaultTexture());
+  ASSERT_NE(keyed, qVidGetDefaultTexture());
+  struct Case {
+    QVidTexture* t;
+    int x, y;
+    uint16_t texel;
+  } cases[] = {{plain, 0, 0, 0x07E0}, {plain, 1, 0, 0x8410}, {plain, 2, 0, 0xF800},
+               {plain, 3, 1, 0x0000},  // an index past the colours read meets the zeroed rest
+               {keyed, 0, 0, 0x0000},  // colour 0 is the key: transparent in 1-5-5-5
+               {keyed, 1, 0, 0xFC00}};
+  for (const Case& c : cases) EXPECT_EQ(texel(c.t->video_surface, c.x, c.y), c.texel) << c.x << "," << c.y;
+  images.push_back(makePaletteImage(4, 2, {3}, colours));
+  ASSERT_EQ(qVidTextureReload(plain, images.back()), 1);
+  EXPECT_EQ(texel(plain->video_surface, 1, 1), 0xF800);
+}
+
 TEST_F(TextureTest, EachKindOfImageGetsItsFormatBlendAndAddressModes) {
   ASSERT_EQ(open(), 0);
   images.push_back(makeImage(2, 2, {0xFFFF}));
