@@ -148,7 +148,7 @@ Rgba decode(uint16_t pixel, const Format& f) {
 
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-uint32_t narrow(int v, const Channel& c, int dither) {
+[[gnu::always_inline]] inline uint32_t narrow(int v, const Channel& c, int dither) {
   if (!c.bits) return 0;
   int dropped = 8 - c.bits;
   if (dither >= 0 && dropped > 0) v = std::min(255, v + (dropped >= 4 ? dither << (dropped - 4) : dither >> (4 - dropped)));
@@ -169,45 +169,74 @@ float clampf(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : 
 
 // ---- The rasteriser ----
 
-// One texture as the sampler sees it.
+// One texture as the sampler sees it: texels decoded once into R, G, B, A
+// bytes (the lowest first), which is the device's working format.
 struct Sampler {
-  const uint16_t* pixels = nullptr;
-  int stride = 0;  // pixels per row
+  const uint32_t* texels = nullptr;  // width per row
   int width = 0, height = 0;
-  Format format;
   bool has_alpha = false;
-  uint32_t address_u = D3DTADDRESS_WRAP, address_v = D3DTADDRESS_WRAP;
+  bool clamp_u = false, clamp_v = false;
+  int wrap_u = -1, wrap_v = -1;  // size - 1 for a power of two, else -1
 
-  static int address(int i, int size, uint32_t mode) {
-    if (mode == D3DTADDRESS_CLAMP) return std::clamp(i, 0, size - 1);
+  static int address(int i, int size, bool clamp, int wrap) {
+    if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+    if (wrap >= 0) return i & wrap;
     int m = i % size;
     return m < 0 ? m + size : m;
   }
-  Rgba texel(int s, int t) const {
-    s = address(s, width, address_u);
-    t = address(t, height, address_v);
-    return decode(pixels[static_cast<size_t>(t) * stride + s], format);
+  uint32_t texel(int s, int t) const {
+    s = address(s, width, clamp_u, wrap_u);
+    t = address(t, height, clamp_v, wrap_v);
+    return texels[static_cast<size_t>(t) * width + s];
   }
   // Texel coordinates are held within +-2^20 so the conversions stay defined.
   static float limit(float v) { return clampf(v, -1048576.0f, 1048576.0f); }
-  Rgba nearest(float u, float v) const {
-    return texel(static_cast<int>(std::floor(limit(u * width))), static_cast<int>(std::floor(limit(v * height))));
+  // floor() for values well inside the int range, without a library call.
+  static int floorInt(float v) {
+    int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
   }
-  Rgba bilinear(float u, float v) const {
-    int fx = static_cast<int>(std::floor(limit(u * width - 0.5f) * 256.0f));
-    int fy = static_cast<int>(std::floor(limit(v * height - 0.5f) * 256.0f));
+  uint32_t nearest(float u, float v) const {
+    return texel(floorInt(limit(u * width)), floorInt(limit(v * height)));
+  }
+  uint32_t bilinear(float u, float v) const {
+    int fx = floorInt(limit(u * width - 0.5f) * 256.0f);
+    int fy = floorInt(limit(v * height - 0.5f) * 256.0f);
     int x0 = fx >> 8, y0 = fy >> 8, ax = fx & 255, ay = fy & 255;
-    Rgba t[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)};
-    int w[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
-    Rgba out{};
-    for (int ch = 0; ch < 4; ++ch) {
-      int sum = 32768;
-      for (int i = 0; i < 4; ++i) sum += t[i].c[ch] * w[i];
-      out.c[ch] = sum >> 16;
-    }
-    return out;
+    int s0 = address(x0, width, clamp_u, wrap_u), s1 = address(x0 + 1, width, clamp_u, wrap_u);
+    const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * width;
+    const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * width;
+    uint32_t t0 = r0[s0], t1 = r0[s1], t2 = r1[s0], t3 = r1[s1];
+    int w0 = (256 - ax) * (256 - ay), w1 = ax * (256 - ay), w2 = (256 - ax) * ay, w3 = ax * ay;
+    auto mix = [&](int shift) {
+      int sum = 32768 + static_cast<int>((t0 >> shift) & 255) * w0 + static_cast<int>((t1 >> shift) & 255) * w1 +
+                static_cast<int>((t2 >> shift) & 255) * w2 + static_cast<int>((t3 >> shift) & 255) * w3;
+      return static_cast<uint32_t>(sum >> 16) << shift;
+    };
+    return mix(0) | mix(8) | mix(16) | mix(24);
   }
 };
+
+int byteOf(uint32_t packed, int channel) { return static_cast<int>((packed >> (8 * channel)) & 255); }
+
+uint32_t pack(const Rgba& c) {
+  return static_cast<uint32_t>(c.c[0]) | static_cast<uint32_t>(c.c[1]) << 8 | static_cast<uint32_t>(c.c[2]) << 16 |
+         static_cast<uint32_t>(c.c[3]) << 24;
+}
+
+// A texture surface's decoded texels, made again only when its pixels may
+// have changed since.
+const uint32_t* decodedTexels(PlatDDSurface* s) {
+  if (s->texels_version == s->version) return s->texels.data();
+  Format f = formatOf(s->format);
+  s->texels.resize(static_cast<size_t>(s->width) * static_cast<size_t>(s->height));
+  const int stride = s->pitch / 2;
+  for (int y = 0; y < s->height; ++y)
+    for (int x = 0; x < s->width; ++x)
+      s->texels[static_cast<size_t>(y) * s->width + x] = pack(decode(s->memory[static_cast<size_t>(y) * stride + x], f));
+  s->texels_version = s->version;
+  return s->texels.data();
+}
 
 // What one fragment brings: depth, diffuse, specular with the fog factor,
 // and texture coordinates.
@@ -218,6 +247,7 @@ struct Attr {
   float u, v;
 };
 
+// The states a draw call reads, taken out of the table once.
 struct Raster {
   uint16_t* target = nullptr;
   int pitch = 0;  // pixels
@@ -225,46 +255,73 @@ struct Raster {
   uint16_t* depth = nullptr;
   int depth_pitch = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // scissor, half-open
-  const uint32_t* rs = nullptr;
   bool textured = false;
   Sampler tex;
+  uint32_t blend = D3DTBLEND_MODULATE;
+  bool specular = false, fog = false, z_on = false, z_write = false, alpha_blend = false, dither = false;
+  int fog_r = 0, fog_g = 0, fog_b = 0;
+  uint32_t zfunc = D3DCMP_ALWAYS, src_factor = D3DBLEND_ONE, dst_factor = D3DBLEND_ZERO;
+  uint32_t mag = D3DFILTER_NEAREST, min = D3DFILTER_NEAREST;
+  bool perspective_state = false, flat = false, wire = false;
 
-  void fragment(int x, int y, const Attr& f, uint32_t filter) const {
-    int cr = clamp255(f.r), cg = clamp255(f.g), cb = clamp255(f.b), ca = clamp255(f.a);
+  void takeStates(const uint32_t* rs) {
+    blend = rs[D3DRENDERSTATE_TEXTUREMAPBLEND];
+    specular = rs[D3DRENDERSTATE_SPECULARENABLE] != 0;
+    fog = rs[D3DRENDERSTATE_FOGENABLE] != 0;
+    uint32_t fc = rs[D3DRENDERSTATE_FOGCOLOR];
+    fog_r = static_cast<int>((fc >> 16) & 255), fog_g = static_cast<int>((fc >> 8) & 255);
+    fog_b = static_cast<int>(fc & 255);
+    z_on = depth && rs[D3DRENDERSTATE_ZENABLE];
+    z_write = z_on && rs[D3DRENDERSTATE_ZWRITEENABLE];
+    zfunc = rs[D3DRENDERSTATE_ZFUNC];
+    alpha_blend = rs[D3DRENDERSTATE_ALPHABLENDENABLE] != 0;
+    src_factor = rs[D3DRENDERSTATE_SRCBLEND];
+    dst_factor = rs[D3DRENDERSTATE_DESTBLEND];
+    dither = rs[D3DRENDERSTATE_DITHERENABLE] != 0;
+    mag = rs[D3DRENDERSTATE_TEXTUREMAG];
+    min = rs[D3DRENDERSTATE_TEXTUREMIN];
+    perspective_state = rs[D3DRENDERSTATE_TEXTUREPERSPECTIVE] != 0;
+    flat = rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
+    wire = rs[D3DRENDERSTATE_FILLMODE] == D3DFILL_WIREFRAME;
+  }
+
+  // Which attributes a fragment reads: the diffuse colour is not read under
+  // a decal.
+  bool needsDiffuse() const { return !textured || (blend != D3DTBLEND_DECAL && blend != D3DTBLEND_DECALMASK); }
+
+  [[gnu::always_inline]] void fragment(int x, int y, const Attr& f, uint32_t filter) const {
+    int cr = 0, cg = 0, cb = 0, ca = 0;
+    if (needsDiffuse()) cr = clamp255(f.r), cg = clamp255(f.g), cb = clamp255(f.b), ca = clamp255(f.a);
     if (textured) {
-      uint32_t blend = rs[D3DRENDERSTATE_TEXTUREMAPBLEND];
-      if (blend == D3DTBLEND_DECALMASK && !(tex.nearest(f.u, f.v).c[3] & 0x80)) return;
-      Rgba t = filter == D3DFILTER_LINEAR ? tex.bilinear(f.u, f.v) : tex.nearest(f.u, f.v);
-      const int* c = t.c;
+      if (blend == D3DTBLEND_DECALMASK && !(tex.nearest(f.u, f.v) & 0x80000000u)) return;
+      uint32_t t = filter == D3DFILTER_LINEAR ? tex.bilinear(f.u, f.v) : tex.nearest(f.u, f.v);
+      int t0 = byteOf(t, 0), t1 = byteOf(t, 1), t2 = byteOf(t, 2), t3 = byteOf(t, 3);
       switch (blend) {
         case D3DTBLEND_DECAL:
         case D3DTBLEND_DECALMASK:
-          cr = c[0], cg = c[1], cb = c[2], ca = c[3];
+          cr = t0, cg = t1, cb = t2, ca = t3;
           break;
         case D3DTBLEND_MODULATE:
-          cr = mul8(c[0], cr), cg = mul8(c[1], cg), cb = mul8(c[2], cb);
-          if (tex.has_alpha) ca = c[3];
+          cr = mul8(t0, cr), cg = mul8(t1, cg), cb = mul8(t2, cb);
+          if (tex.has_alpha) ca = t3;
           break;
         case D3DTBLEND_MODULATEALPHA:
-          cr = mul8(c[0], cr), cg = mul8(c[1], cg), cb = mul8(c[2], cb), ca = mul8(c[3], ca);
+          cr = mul8(t0, cr), cg = mul8(t1, cg), cb = mul8(t2, cb), ca = mul8(t3, ca);
           break;
         default: break;
       }
     }
-    if (rs[D3DRENDERSTATE_SPECULARENABLE]) {
+    if (specular) {
       cr = std::min(255, cr + clamp255(f.sr));
       cg = std::min(255, cg + clamp255(f.sg));
       cb = std::min(255, cb + clamp255(f.sb));
     }
-    if (rs[D3DRENDERSTATE_FOGENABLE]) {
+    if (fog) {
       int k = clamp255(f.fog);
-      uint32_t fc = rs[D3DRENDERSTATE_FOGCOLOR];
-      int fr = static_cast<int>((fc >> 16) & 255), fg = static_cast<int>((fc >> 8) & 255), fb = static_cast<int>(fc & 255);
-      cr = (cr * k + fr * (255 - k) + 127) / 255;
-      cg = (cg * k + fg * (255 - k) + 127) / 255;
-      cb = (cb * k + fb * (255 - k) + 127) / 255;
+      cr = (cr * k + fog_r * (255 - k) + 127) / 255;
+      cg = (cg * k + fog_g * (255 - k) + 127) / 255;
+      cb = (cb * k + fog_b * (255 - k) + 127) / 255;
     }
-    bool z_on = depth && rs[D3DRENDERSTATE_ZENABLE];
     uint16_t zq = 0;
     uint16_t* zp = nullptr;
     if (z_on) {
@@ -273,7 +330,7 @@ struct Raster {
       if (!depthPasses(zq, *zp)) return;
     }
     uint16_t* px = target + static_cast<size_t>(y) * pitch + x;
-    if (rs[D3DRENDERSTATE_ALPHABLENDENABLE]) {
+    if (alpha_blend) {
       Rgba d = decode(*px, format);
       auto factor = [ca](uint32_t which) {
         switch (which) {
@@ -283,19 +340,18 @@ struct Raster {
           default: return 255;
         }
       };
-      int fs = factor(rs[D3DRENDERSTATE_SRCBLEND]), fd = factor(rs[D3DRENDERSTATE_DESTBLEND]);
+      int fs = factor(src_factor), fd = factor(dst_factor);
       cr = std::min(255, mul8(cr, fs) + mul8(d.c[0], fd));
       cg = std::min(255, mul8(cg, fs) + mul8(d.c[1], fd));
       cb = std::min(255, mul8(cb, fs) + mul8(d.c[2], fd));
     }
-    int dither = rs[D3DRENDERSTATE_DITHERENABLE] ? kBayer[y & 3][x & 3] : -1;
-    *px = static_cast<uint16_t>(narrow(cr, format.r, dither) | narrow(cg, format.g, dither) |
-                                narrow(cb, format.b, dither));
-    if (z_on && rs[D3DRENDERSTATE_ZWRITEENABLE]) *zp = zq;
+    int dith = dither ? kBayer[y & 3][x & 3] : -1;
+    *px = static_cast<uint16_t>(narrow(cr, format.r, dith) | narrow(cg, format.g, dith) | narrow(cb, format.b, dith));
+    if (z_write) *zp = zq;
   }
 
   bool depthPasses(uint16_t incoming, uint16_t stored) const {
-    switch (rs[D3DRENDERSTATE_ZFUNC]) {
+    switch (zfunc) {
       case D3DCMP_NEVER: return false;
       case D3DCMP_LESS: return incoming < stored;
       case D3DCMP_EQUAL: return incoming == stored;
@@ -342,7 +398,7 @@ bool prepare(const PlatD3DTLVertex& in, Vtx* out) {
 
 // Texture coordinates move to u*rhw, v*rhw when all three rhw allow it.
 bool makePerspective(const Raster& r, Vtx* v, int n) {
-  if (!r.textured || !r.rs[D3DRENDERSTATE_TEXTUREPERSPECTIVE]) return false;
+  if (!r.textured || !r.perspective_state) return false;
   for (int i = 0; i < n; ++i)
     if (!(v[i].q > 0.0f) || !std::isfinite(v[i].q)) return false;
   for (int i = 0; i < n; ++i) {
@@ -352,27 +408,43 @@ bool makePerspective(const Raster& r, Vtx* v, int n) {
   return true;
 }
 
-// Weighted attributes; flat shading keeps the first vertex's colours.
-Attr blendAttr(const Vtx* v[3], const float w[3], bool flat, bool perspective) {
-  Attr a{};
-  auto mix = [&](float Vtx::*field) { return w[0] * (v[0]->*field) + w[1] * (v[1]->*field) + w[2] * (v[2]->*field); };
-  a.z = mix(&Vtx::z);
-  a.fog = mix(&Vtx::fog);
-  if (flat) {
-    a.r = v[0]->r, a.g = v[0]->g, a.b = v[0]->b, a.a = v[0]->a;
-    a.sr = v[0]->sr, a.sg = v[0]->sg, a.sb = v[0]->sb;
-  } else {
-    a.r = mix(&Vtx::r), a.g = mix(&Vtx::g), a.b = mix(&Vtx::b), a.a = mix(&Vtx::a);
-    a.sr = mix(&Vtx::sr), a.sg = mix(&Vtx::sg), a.sb = mix(&Vtx::sb);
+// The attributes a fragment reads, weighted; flat shading keeps the first
+// vertex's colours. Each is (w0 a0 + w1 a1) + w2 a2, whichever path asks.
+struct Weigher {
+  const Vtx* v[3];
+  bool flat, perspective, z, diffuse, specular, fog, uv;
+
+  float mix(float Vtx::*field, const float w[3]) const {
+    return w[0] * (v[0]->*field) + w[1] * (v[1]->*field) + w[2] * (v[2]->*field);
   }
-  a.u = mix(&Vtx::u);
-  a.v = mix(&Vtx::v);
-  if (perspective) {
-    float q = mix(&Vtx::q);
-    a.u /= q;
-    a.v /= q;
+  [[gnu::always_inline]] Attr operator()(const float w[3]) const {
+    Attr a{};
+    if (z) a.z = mix(&Vtx::z, w);
+    if (fog) a.fog = mix(&Vtx::fog, w);
+    if (diffuse) {
+      if (flat) a.r = v[0]->r, a.g = v[0]->g, a.b = v[0]->b, a.a = v[0]->a;
+      else a.r = mix(&Vtx::r, w), a.g = mix(&Vtx::g, w), a.b = mix(&Vtx::b, w), a.a = mix(&Vtx::a, w);
+    }
+    if (specular) {
+      if (flat) a.sr = v[0]->sr, a.sg = v[0]->sg, a.sb = v[0]->sb;
+      else a.sr = mix(&Vtx::sr, w), a.sg = mix(&Vtx::sg, w), a.sb = mix(&Vtx::sb, w);
+    }
+    if (uv) {
+      a.u = mix(&Vtx::u, w);
+      a.v = mix(&Vtx::v, w);
+      if (perspective) {
+        float q = mix(&Vtx::q, w);
+        a.u /= q;
+        a.v /= q;
+      }
+    }
+    return a;
   }
-  return a;
+};
+
+Weigher weigher(const Raster& r, const Vtx* v0, const Vtx* v1, const Vtx* v2, bool perspective) {
+  return Weigher{{v0, v1, v2}, r.flat, perspective, r.z_on, r.needsDiffuse(), r.specular, r.fog,
+                 r.textured};
 }
 
 uint32_t triangleFilter(const Raster& r, const Vtx* v[3], int64_t area) {
@@ -380,10 +452,18 @@ uint32_t triangleFilter(const Raster& r, const Vtx* v[3], int64_t area) {
   float du1 = v[1]->u - v[0]->u, dv1 = v[1]->v - v[0]->v, du2 = v[2]->u - v[0]->u, dv2 = v[2]->v - v[0]->v;
   float texels = std::fabs(du1 * dv2 - du2 * dv1) * static_cast<float>(r.tex.width) * static_cast<float>(r.tex.height);
   float pixels = static_cast<float>(area) / 256.0f;
-  return r.rs[texels <= pixels ? D3DRENDERSTATE_TEXTUREMAG : D3DRENDERSTATE_TEXTUREMIN];
+  return texels <= pixels ? r.mag : r.min;
 }
 
-void fillTriangle(const Raster& r, const Vtx* v[3], bool flat, bool perspective, uint32_t filter, int64_t area) {
+int64_t floorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Row by row: each edge function is linear along a row, so the covered
+// pixels of a row are one run whose ends are found by division, and only
+// they are visited.
+void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, uint32_t filter, int64_t area) {
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];
@@ -402,57 +482,63 @@ void fillTriangle(const Raster& r, const Vtx* v[3], bool flat, bool perspective,
   int x1 = static_cast<int>(std::min<int64_t>(r.right, (max_x >> 4) + 2));
   int y0 = static_cast<int>(std::max<int64_t>(r.top, (min_y >> 4) - 1));
   int y1 = static_cast<int>(std::min<int64_t>(r.bottom, (max_y >> 4) + 2));
+  if (x0 >= x1) return;
   float inv_area = 1.0f / static_cast<float>(area);
+  Weigher weigh = weigher(r, v[0], v[1], v[2], perspective);
+  // A centre is inside an edge when its value is at least `bias`: 0 on a
+  // top-left edge, 1 on another (a centre on it is left to the neighbour).
+  int64_t bias[3] = {top_left[0] ? 0 : 1, top_left[1] ? 0 : 1, top_left[2] ? 0 : 1};
+  int64_t step[3] = {A[0] * 16, A[1] * 16, A[2] * 16};
   for (int y = y0; y < y1; ++y) {
-    int64_t py = static_cast<int64_t>(y) * 16 + 8;
-    for (int x = x0; x < x1; ++x) {
-      int64_t px = static_cast<int64_t>(x) * 16 + 8;
-      int64_t e[3];
-      bool in = true;
-      for (int k = 0; k < 3 && in; ++k) {
-        e[k] = A[k] * px + B[k] * py + C[k];
-        in = e[k] > 0 || (e[k] == 0 && top_left[k]);
-      }
-      if (!in) continue;
+    int64_t py = static_cast<int64_t>(y) * 16 + 8, px = static_cast<int64_t>(x0) * 16 + 8;
+    int64_t e[3];
+    int64_t first = 0, last = x1 - x0 - 1;  // pixel steps from x0
+    for (int k = 0; k < 3; ++k) {
+      e[k] = A[k] * px + B[k] * py + C[k];
+      if (step[k] > 0) first = std::max(first, -floorDiv(e[k] - bias[k], step[k]));
+      else if (step[k] < 0) last = std::min(last, floorDiv(e[k] - bias[k], -step[k]));
+      else if (e[k] < bias[k]) last = -1;
+    }
+    if (first > last) continue;
+    for (int k = 0; k < 3; ++k) e[k] += step[k] * first;
+    for (int64_t i = first; i <= last; ++i, e[0] += step[0], e[1] += step[1], e[2] += step[2]) {
       float w[3] = {static_cast<float>(e[0]) * inv_area, static_cast<float>(e[1]) * inv_area,
                     static_cast<float>(e[2]) * inv_area};
-      r.fragment(x, y, blendAttr(v, w, flat, perspective), filter);
+      r.fragment(x0 + static_cast<int>(i), y, weigh(w), filter);
     }
   }
 }
 
-int64_t floorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
 
 void drawLine(const Raster& r, const Vtx* a, const Vtx* b, const Vtx* first, bool flat, bool perspective) {
   int64_t ax = static_cast<int64_t>(std::floor(a->fx)), ay = static_cast<int64_t>(std::floor(a->fy));
   int64_t bx = static_cast<int64_t>(std::floor(b->fx)), by = static_cast<int64_t>(std::floor(b->fy));
   int64_t dx = bx - ax, dy = by - ay;
   int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  Weigher weigh = weigher(r, a, b, a, perspective);
+  weigh.flat = false;
+  weigh.diffuse = weigh.specular = true;
   for (int64_t i = 0; i <= n; ++i) {
     int64_t x = n ? ax + floorDiv(2 * i * dx + n, 2 * n) : ax;
     int64_t y = n ? ay + floorDiv(2 * i * dy + n, 2 * n) : ay;
     if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
     float t = n ? static_cast<float>(i) / static_cast<float>(n) : 0.0f;
-    const Vtx* tri[3] = {a, b, a};
     float w[3] = {1.0f - t, t, 0.0f};
-    Attr f = blendAttr(tri, w, false, perspective);
+    Attr f = weigh(w);
     if (flat) {
       f.r = first->r, f.g = first->g, f.b = first->b, f.a = first->a;
       f.sr = first->sr, f.sg = first->sg, f.sb = first->sb;
     }
-    r.fragment(static_cast<int>(x), static_cast<int>(y), f, r.rs[D3DRENDERSTATE_TEXTUREMAG]);
+    r.fragment(static_cast<int>(x), static_cast<int>(y), f, r.mag);
   }
 }
 
 void drawTriangle(const Raster& r, const PlatD3DTLVertex& p0, const PlatD3DTLVertex& p1, const PlatD3DTLVertex& p2) {
   Vtx t[3];
   if (!prepare(p0, &t[0]) || !prepare(p1, &t[1]) || !prepare(p2, &t[2])) return;
-  bool flat = r.rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
+  bool flat = r.flat;
   const Vtx* v[3] = {&t[0], &t[1], &t[2]};
-  if (r.rs[D3DRENDERSTATE_FILLMODE] == D3DFILL_WIREFRAME) {
+  if (r.wire) {
     bool perspective = makePerspective(r, t, 3);
     for (int k = 0; k < 3; ++k) drawLine(r, v[k], v[(k + 1) % 3], v[0], flat, perspective);
     return;
@@ -466,7 +552,7 @@ void drawTriangle(const Raster& r, const PlatD3DTLVertex& p0, const PlatD3DTLVer
   }
   uint32_t filter = triangleFilter(r, v, area);  // from the plain u, v
   bool perspective = makePerspective(r, t, 3);
-  fillTriangle(r, v, flat, perspective, filter, area);
+  fillTriangle(r, v, perspective, filter, area);
 }
 
 void drawPoint(const Raster& r, const PlatD3DTLVertex& p) {
@@ -475,7 +561,7 @@ void drawPoint(const Raster& r, const PlatD3DTLVertex& p) {
   int x = static_cast<int>(std::floor(t.fx)), y = static_cast<int>(std::floor(t.fy));
   if (!r.inside(x, y)) return;
   Attr f{t.z, t.r, t.g, t.b, t.a, t.sr, t.sg, t.sb, t.fog, t.u, t.v};
-  r.fragment(x, y, f, r.rs[D3DRENDERSTATE_TEXTUREMAG]);
+  r.fragment(x, y, f, r.mag);
 }
 
 bool isTextureSurface(const PlatDDSurface* s) { return s && (s->flags & PLAT_DDSD_TEXTURE); }
@@ -643,19 +729,19 @@ int32_t platD3DDeviceDrawPrimitive(PlatD3DDevice* device, uint32_t type, const P
   r.top = std::min(vp.y, target->height);
   r.right = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(vp.x) + vp.width, target->width));
   r.bottom = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(vp.y) + vp.height, target->height));
-  r.rs = device->render;
+  r.takeStates(device->render);
   if (PlatD3DTexture* t = device->texture) {
     PlatDDSurface* s = t->surface;
     if (s->lost) return DDERR_SURFACELOST;
     r.textured = true;
-    r.tex.pixels = s->memory.data();
-    r.tex.stride = s->pitch / 2;
+    r.tex.texels = decodedTexels(s);
     r.tex.width = s->width;
     r.tex.height = s->height;
-    r.tex.format = formatOf(s->format);
     r.tex.has_alpha = s->format.alpha_mask != 0;
-    r.tex.address_u = device->render[D3DRENDERSTATE_TEXTUREADDRESSU];
-    r.tex.address_v = device->render[D3DRENDERSTATE_TEXTUREADDRESSV];
+    r.tex.clamp_u = device->render[D3DRENDERSTATE_TEXTUREADDRESSU] == D3DTADDRESS_CLAMP;
+    r.tex.clamp_v = device->render[D3DRENDERSTATE_TEXTUREADDRESSV] == D3DTADDRESS_CLAMP;
+    r.tex.wrap_u = std::has_single_bit(static_cast<unsigned>(s->width)) ? s->width - 1 : -1;
+    r.tex.wrap_v = std::has_single_bit(static_cast<unsigned>(s->height)) ? s->height - 1 : -1;
   }
   if (type == D3DPT_POINTLIST) {
     for (int i = 0; i < count; ++i) drawPoint(r, vertices[i]);
@@ -695,6 +781,8 @@ int32_t platD3DTextureLoad(PlatD3DTexture* texture, PlatD3DTexture* source) {
   for (int y = 0; y < d->height; ++y)
     std::memcpy(d->memory.data() + static_cast<size_t>(y) * (d->pitch / 2),
                 s->memory.data() + static_cast<size_t>(y) * (s->pitch / 2), static_cast<size_t>(d->width) * 2);
+  ++d->version;
+  decodedTexels(d);  // once here, not per draw
   return DD_OK;
 }
 

@@ -26,6 +26,12 @@ struct PlatDDSurface {
   PlatWindow* window = nullptr;
   PlatDDSurface* zbuffer = nullptr;   // depth surface attached to this render target
   PlatDDSurface* z_owner = nullptr;   // of a depth surface: the target it is attached to
+  // Counts the ways the pixels may have changed (unlock, blit or fill into
+  // it, restore, texture load, a handed-out pointer), so the 3D device knows
+  // when its decoded texels of a texture are stale.
+  mutable uint64_t version = 0;
+  std::vector<uint32_t> texels;  // the 3D device's decoded copy: R, G, B, A bytes from the low end
+  uint64_t texels_version = ~0ull;
 };
 
 // The one lock of our DirectDraw and 3D device (recursive: calls nest).
