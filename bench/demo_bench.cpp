@@ -1,26 +1,25 @@
-// The frame time of the demo world at 640 x 480 x 16 on the software path,
-// the camera flying its fixed path at 60 frames a second, the world step
-// included: the median and the mean per frame, and beside them in the same
-// run a full-frame memset and a full-frame flat span fill, with each's
-// ratio to the memset. Run from the build tree on one core:
+// The frame time of the demo world at 640 x 480 x 16, the camera flying its
+// fixed path at 60 frames a second, the world step included. In one run:
+//   - the software path's render alone (step and draw) with its median and
+//     mean, a full-frame memset, the screen clear and a flat span fill, each
+//     fill's ratio to the memset;
+//   - the software path's whole frame as the program makes it (step, draw,
+//     the copy to the back buffer and the present into the headless
+//     window's primary surface) and its ratio to the render alone;
+//   - the Direct3D path's frame (the CPU 3D device) and its ratio to the
+//     software render.
+// Run from the build tree on one core:
 //   taskset -c 0 build/default/bench/demo_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "game/DemoWorld.h"
-#include "platform/plat_app.h"
-#include "platform/plat_window.h"
 #include "qClass/kwList.h"
-#include "qClass/kwNode.h"
-#include "qImage/qImage.h"
-#include "qModel/kModel.h"
 #include "qRender/qRndrInternal.h"
-#include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
 #include "demo_open.h"
@@ -30,12 +29,20 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 using Clock = std::chrono::steady_clock;
 
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The demo world on one path at a time: asking for the other closes it.
 struct Demo {
   DemoWorld world;
+  int driver = -1;
   bool ready = false;
 
-  Demo() {
-    ready = DemoBenchOpen("demo bench", &world);
+  bool open(int want) {
+    if (driver == want) return ready;
+    if (driver >= 0) DemoBenchClose();
+    driver = want;
+    ready = DemoBenchOpen(want ? "demo bench (Direct3D)" : "demo bench", &world, want);
+    return ready;
   }
 };
 
@@ -44,10 +51,49 @@ Demo& demo() {
   return d;
 }
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// The software render's median frame, kept for the ratios of later runs.
+double g_render_median = 0;
 
-// Full frames of a memset and of the flat span fill over the render buffer.
-void referenceFills(int frames, double* memset_s, double* fill_s) {
+struct Frames {
+  std::vector<double> times;
+  double median() const {
+    std::vector<double> s = times;
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0 : s[s.size() / 2];
+  }
+  double mean() const {
+    double m = 0;
+    for (double t : times) m += t;
+    return times.empty() ? 0 : m / static_cast<double>(times.size());
+  }
+};
+
+// Flies the world for the benchmark's iterations; `present` adds the copy
+// and the present of the program's frame.
+Frames fly(benchmark::State& state, const Demo& d, bool present) {
+  Frames f;
+  float t = 0;
+  qutl_frame_time = 1.0f / 60;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    DemoWorldFly(d.world, t);
+    kwListRunFrame();
+    DemoWorldDraw(d.world);
+    if (present) DemoWorldPresent();
+    f.times.push_back(seconds(Clock::now() - start));
+    t += 1.0f / 60;
+  }
+  return f;
+}
+
+// Full frames of a memset, of the screen clear and of the flat span fill
+// over the render buffer, in seconds per frame.
+struct Fills {
+  double memset_s, clear_s, span_s;
+};
+
+Fills referenceFills(int frames) {
+  Fills out{};
   qVidLockRender();
   uint16_t* pixels = qVidGetRenderPixels();
   const int pitch = qVidGetRenderPitch() / 2;
@@ -56,7 +102,7 @@ void referenceFills(int frames, double* memset_s, double* fill_s) {
     for (int y = 0; y < kHeight; ++y) std::memset(pixels + y * pitch, 0x5A, kWidth * 2);
     benchmark::ClobberMemory();
   }
-  *memset_s = seconds(Clock::now() - start);
+  out.memset_s = seconds(Clock::now() - start) / frames;
   start = Clock::now();
   for (int f = 0; f < frames; ++f) {
     for (int y = 0; y < kHeight; ++y) {
@@ -65,42 +111,66 @@ void referenceFills(int frames, double* memset_s, double* fill_s) {
     }
     benchmark::ClobberMemory();
   }
-  *fill_s = seconds(Clock::now() - start);
+  out.span_s = seconds(Clock::now() - start) / frames;
   qVidUnlockRender();
+  // The clear as a frame makes it, in a colour whose two bytes differ.
+  qVidSetClearColor(0x7BEF);
+  start = Clock::now();
+  for (int f = 0; f < frames; ++f) {
+    qVidClearRender(nullptr);
+    benchmark::ClobberMemory();
+  }
+  out.clear_s = seconds(Clock::now() - start) / frames;
+  qVidSetClearColor(0);
+  return out;
 }
 
 void BM_DemoWorldFrame(benchmark::State& state) {
   Demo& d = demo();
-  if (!d.ready) {
+  if (!d.open(0)) {
     state.SkipWithError("the demo world could not be built");
     return;
   }
-  std::vector<double> frames;
-  float t = 0;
-  qutl_frame_time = 1.0f / 60;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    DemoWorldFly(d.world, t);
-    kwListRunFrame();
-    DemoWorldDraw(d.world);
-    frames.push_back(seconds(Clock::now() - start));
-    t += 1.0f / 60;
-  }
-  std::vector<double> sorted = frames;
-  std::sort(sorted.begin(), sorted.end());
-  double mean = 0;
-  for (double f : frames) mean += f;
-  mean /= static_cast<double>(frames.size());
-  double memset_s, fill_s;
-  const int n = 200;
-  referenceFills(n, &memset_s, &fill_s);
-  state.counters["median_ms"] = sorted[sorted.size() / 2] * 1e3;
-  state.counters["mean_ms"] = mean * 1e3;
-  state.counters["memset_ms"] = memset_s / n * 1e3;
-  state.counters["frame_x_memset"] = sorted[sorted.size() / 2] / (memset_s / n);
-  state.counters["span_fill_x_memset"] = fill_s / memset_s;
+  Frames f = fly(state, d, false);
+  g_render_median = f.median();
+  Fills fills = referenceFills(200);
+  state.counters["median_ms"] = f.median() * 1e3;
+  state.counters["mean_ms"] = f.mean() * 1e3;
+  state.counters["memset_ms"] = fills.memset_s * 1e3;
+  state.counters["clear_ms"] = fills.clear_s * 1e3;
+  state.counters["frame_x_memset"] = f.median() / fills.memset_s;
+  state.counters["clear_x_memset"] = fills.clear_s / fills.memset_s;
+  state.counters["span_fill_x_memset"] = fills.span_s / fills.memset_s;
 }
 // A whole loop of the path and more.
 BENCHMARK(BM_DemoWorldFrame)->Iterations(4000)->Unit(benchmark::kMillisecond);
+
+// The program's whole frame on the software path, beside the render alone.
+void BM_DemoWorldWholeFrame(benchmark::State& state) {
+  Demo& d = demo();
+  if (!d.open(0)) {
+    state.SkipWithError("the demo world could not be built");
+    return;
+  }
+  Frames f = fly(state, d, true);
+  state.counters["median_ms"] = f.median() * 1e3;
+  state.counters["mean_ms"] = f.mean() * 1e3;
+  if (g_render_median > 0) state.counters["x_render"] = f.median() / g_render_median;
+}
+BENCHMARK(BM_DemoWorldWholeFrame)->Iterations(4000)->Unit(benchmark::kMillisecond);
+
+// The Direct3D path's whole frame, beside the software render.
+void BM_DemoWorldFrameDirect3D(benchmark::State& state) {
+  Demo& d = demo();
+  if (!d.open(1)) {
+    state.SkipWithError("the demo world could not be built on the Direct3D path");
+    return;
+  }
+  Frames f = fly(state, d, true);
+  state.counters["median_ms"] = f.median() * 1e3;
+  state.counters["mean_ms"] = f.mean() * 1e3;
+  if (g_render_median > 0) state.counters["x_software"] = f.median() / g_render_median;
+}
+BENCHMARK(BM_DemoWorldFrameDirect3D)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The benchmarks' demo world: the run tree as the working directory, a
-// 640 x 480 x 16 window on the software path, and the world built into the
-// renderer, model, node and image state as the program opens them.
+// 640 x 480 x 16 window on the software (0) or Direct3D (1) path, and the
+// world built into the renderer, model, node and image state as the program
+// opens them. Benchmarks run without a display: the headless platform is
+// chosen here, before the layer starts.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 
 #include "game/DemoWorld.h"
+#include "platform/plat_app.h"
 #include "platform/plat_window.h"
 #include "qClass/kwNode.h"
 #include "qImage/qImage.h"
@@ -13,12 +17,13 @@
 #include "qVideo/qVideo.h"
 
 // False when the screen cannot be opened or the world not built.
-inline bool DemoBenchOpen(const char* title, DemoWorld* world) {
+inline bool DemoBenchOpen(const char* title, DemoWorld* world, int driver = 0) {
+  setenv("KELVO_PLATFORM", "headless", 1);
   std::filesystem::current_path(KELVO_RUN_DIR);
   PlatWindow* window = platWindowCreate(title, 640, 480, platDefWindowProc, nullptr);
   qVidInitState();
-  qVidSelectDevice(-1);
-  if (qVidOpen(window, 0, 1, QVID_640x480x16) != 0) return false;
+  qVidSelectDevice(driver ? 0 : -1);
+  if (qVidOpen(window, driver, 1, QVID_640x480x16) != 0) return false;
   qRndrInit();
   DemoWorldOpenRenderer();
   kModInit();
@@ -26,4 +31,14 @@ inline bool DemoBenchOpen(const char* title, DemoWorld* world) {
   qImgInit(nullptr, 0);
   kModModel3DPoolInit();
   return DemoWorldBuild(world) == 0;
+}
+
+// Undoes DemoBenchOpen, so the other path can be opened in the same run.
+inline void DemoBenchClose() {
+  kwNodeArrayShutdown();
+  kModModel3DPoolFree();
+  qImgShutdown();
+  qRndrShutdown();
+  qVidClose();
+  platShutdown();
 }

@@ -8,6 +8,7 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
 #include "qClass/kwTransform.h"
+#include "qClass/kwWorld.h"
 #include "qUtil/qUtlMemory.h"
 
 namespace {
@@ -54,10 +55,8 @@ struct Scene {
     kwSetModelOps(&kModels);
     kwSetNodeArraySize(idle_nodes + vehicles * 3 + 16);
     kwNodeArrayInit();
-    Node* world = kwNodeNew();
-    world->class_type = KW_CLASS_WORLD;
-    world->class_data = qUtlCalloc(1, 16);
-    kwListAddFirst(KW_LIST_WORLDS, world);
+    // A real world record: the teardown frees what a world holds.
+    Node* world = kwWorldNew();
     for (int i = 0; i < idle_nodes; ++i) {
       Node* n = object();
       kwNodeSetActionPriority(n, i % 3);
