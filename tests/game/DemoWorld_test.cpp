@@ -41,10 +41,10 @@ class DemoWorldTest : public ::testing::TestWithParam<int> {
   }
 
   // The view from a fixed place over the shore, looking out to the carrier
-  // with its jet on the deck.
-  std::string frame() {
-    kwCameraSetTranslate(demo_.camera, 1330, 35, 150);
-    kwCameraSetRotate(demo_.camera, -0.12f, -0.85f, 0);
+  // with its jet on the deck, or (inland) back over the grass.
+  std::string frame(bool inland = false) {
+    kwCameraSetTranslate(demo_.camera, inland ? 950 : 1330, 35, 150);
+    kwCameraSetRotate(demo_.camera, inland ? -0.3f : -0.12f, inland ? 1.57f : -0.85f, 0);
     kwListRunFrame();
     DemoWorldDraw(demo_);
     const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
@@ -70,6 +70,13 @@ TEST_P(DemoWorldTest, the_demo_world_from_a_fixed_camera_draws_the_same_pixels_e
   std::string first = frame();
   EXPECT_EQ(frame(), first);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + (GetParam() ? "/demo_world_d3d.txt" : "/demo_world_sw.txt"), first);
+}
+
+// The ground's grass is a palette texture: the Direct3D path must show it in
+// its colours, not as a stand-in.
+TEST_P(DemoWorldTest, the_ground_seen_inland_from_the_shore_draws_as_recorded) {
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + (GetParam() ? "/demo_ground_d3d.txt" : "/demo_ground_sw.txt"),
+               frame(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DemoWorldTest, ::testing::Values(0, 1),
