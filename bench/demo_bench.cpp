@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,10 @@ constexpr int kWidth = 640, kHeight = 480;
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// KELVO_BENCH_SMOKE: CI's smoke run, which only has to see every benchmark
+// run, takes a couple of frames instead of the measured flight.
+int iterations(int measured) { return std::getenv("KELVO_BENCH_SMOKE") ? 2 : measured; }
 
 // The demo world on one path at a time: asking for the other closes it.
 struct Demo {
@@ -133,7 +138,7 @@ void BM_DemoWorldFrame(benchmark::State& state) {
   }
   Frames f = fly(state, d, false);
   g_render_median = f.median();
-  Fills fills = referenceFills(200);
+  Fills fills = referenceFills(iterations(200));
   state.counters["median_ms"] = f.median() * 1e3;
   state.counters["mean_ms"] = f.mean() * 1e3;
   state.counters["memset_ms"] = fills.memset_s * 1e3;
@@ -143,7 +148,7 @@ void BM_DemoWorldFrame(benchmark::State& state) {
   state.counters["span_fill_x_memset"] = fills.span_s / fills.memset_s;
 }
 // A whole loop of the path and more.
-BENCHMARK(BM_DemoWorldFrame)->Iterations(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoWorldFrame)->Iterations(iterations(4000))->Unit(benchmark::kMillisecond);
 
 // The program's whole frame on the software path, beside the render alone.
 void BM_DemoWorldWholeFrame(benchmark::State& state) {
@@ -157,7 +162,7 @@ void BM_DemoWorldWholeFrame(benchmark::State& state) {
   state.counters["mean_ms"] = f.mean() * 1e3;
   if (g_render_median > 0) state.counters["x_render"] = f.median() / g_render_median;
 }
-BENCHMARK(BM_DemoWorldWholeFrame)->Iterations(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoWorldWholeFrame)->Iterations(iterations(4000))->Unit(benchmark::kMillisecond);
 
 // The Direct3D path's whole frame, beside the software render.
 void BM_DemoWorldFrameDirect3D(benchmark::State& state) {
@@ -171,6 +176,6 @@ void BM_DemoWorldFrameDirect3D(benchmark::State& state) {
   state.counters["mean_ms"] = f.mean() * 1e3;
   if (g_render_median > 0) state.counters["x_software"] = f.median() / g_render_median;
 }
-BENCHMARK(BM_DemoWorldFrameDirect3D)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoWorldFrameDirect3D)->Iterations(iterations(1000))->Unit(benchmark::kMillisecond);
 
 }  // namespace
