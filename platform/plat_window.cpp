@@ -124,19 +124,23 @@ void reportNoWindow(const std::string& why, const char* advice) {
   platEchoToTerminal(line.c_str());
 }
 
+// Longer than any run, and still a deadline the microsecond clock can hold.
+constexpr uint64_t kQuitAfterMostMs = UINT64_MAX / 4000;
+
 // KELVO_QUIT_AFTER_MS: 1 and the milliseconds; 0 when unset; -1 when it is
-// not a whole number of 0 or more.
+// not a whole number of 0 or more; -2 when it is more than kQuitAfterMostMs.
 int quitAfterMs(uint64_t* ms) {
   const char* v = std::getenv("KELVO_QUIT_AFTER_MS");
   if (!v) return 0;
   if (!*v) return -1;
-  // Longer than any run, and still a deadline the microsecond clock can hold.
-  constexpr uint64_t kNever = UINT64_MAX / 4000;
   uint64_t n = 0;
+  bool over = false;
   for (const char* c = v; *c; ++c) {
     if (*c < '0' || *c > '9') return -1;
-    n = n >= kNever ? kNever : std::min(kNever, n * 10 + static_cast<uint64_t>(*c - '0'));
+    if (n > (kQuitAfterMostMs - static_cast<uint64_t>(*c - '0')) / 10) over = true;
+    if (!over) n = n * 10 + static_cast<uint64_t>(*c - '0');
   }
+  if (over) return -2;
   *ms = n;
   return 1;
 }
@@ -255,9 +259,14 @@ PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndPr
   }
   uint64_t quit_ms = 0;
   int quit = quitAfterMs(&quit_ms);
-  if (quit < 0) {
+  if (quit == -1) {
     reportNoWindow("KELVO_QUIT_AFTER_MS=" + envText("KELVO_QUIT_AFTER_MS") + " is not a whole number of milliseconds",
                    " (0 or more)");
+    return nullptr;
+  }
+  if (quit == -2) {
+    std::string most = " (at most " + std::to_string(kQuitAfterMostMs) + " milliseconds)";
+    reportNoWindow("KELVO_QUIT_AFTER_MS=" + envText("KELVO_QUIT_AFTER_MS") + " is out of range", most.c_str());
     return nullptr;
   }
   auto* w = new PlatWindow;

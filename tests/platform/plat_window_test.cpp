@@ -150,20 +150,37 @@ INSTANTIATE_TEST_SUITE_P(NotWholeNumbers, QuitAfterValueTest,
                                            BadQuitAfter{"Fraction", "1.5"}, BadQuitAfter{"LeadingBlank", " 20"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(QueueTest, QuitAfterOfZeroOrAHugeNumberIsAccepted) {
+// Beyond the largest deadline the clock can hold, a value is refused with
+// its own line rather than taken as some other time.
+class QuitAfterRangeTest : public QueueTest, public ::testing::WithParamInterface<BadQuitAfter> {};
+
+TEST_P(QuitAfterRangeTest, IsRefusedWithTheLargestValueNamed) {
+  setenv("KELVO_QUIT_AFTER_MS", GetParam().value, 1);
+  EXPECT_EXIT(std::exit(platWindowCreate("t", 320, 200, recordingProc, nullptr) == nullptr ? 0 : 1),
+              ::testing::ExitedWithCode(0),
+              "KELVO_QUIT_AFTER_MS=[0-9]+ is out of range \\(at most 4611686018427387 milliseconds\\)");
+}
+
+INSTANTIATE_TEST_SUITE_P(TooLarge, QuitAfterRangeTest,
+                         ::testing::Values(BadQuitAfter{"OneOver", "4611686018427388"},
+                                           BadQuitAfter{"TwentyDigits", "99999999999999999999"},
+                                           BadQuitAfter{"PastSixtyFourBits", "99999999999999999999999"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueueTest, QuitAfterOfZeroOrTheLargestValueIsAccepted) {
   setenv("KELVO_QUIT_AFTER_MS", "0", 1);
   PlatWindow* w = platWindowCreate("t", 320, 200, recordingProc, nullptr);
   ASSERT_NE(w, nullptr);
   drain();
   platWindowDestroy(w);
   drain();
-  setenv("KELVO_QUIT_AFTER_MS", "99999999999999999999999", 1);
+  setenv("KELVO_QUIT_AFTER_MS", "4611686018427387", 1);
   w = platWindowCreate("t", 320, 200, recordingProc, nullptr);
   ASSERT_NE(w, nullptr);
   drain();
   platClockAdvance(uint64_t{1} << 40);
   PlatMessage m;
-  EXPECT_FALSE(platPeekMessage(&m, false));  // never due
+  EXPECT_FALSE(platPeekMessage(&m, false));  // not due for a very long time
 }
 
 // Without KELVO_PLATFORM=headless the layer wants a real display: none, one
