@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/plat_faults.h"
@@ -178,9 +182,28 @@ void audioCallback(void* user, Uint8* stream, int len) {
   mixInBlocks(static_cast<PlatDSound*>(user), reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
+// True when the machine has an ALSA playback device. Without one, SDL's
+// ALSA driver would fill the error log with the library's complaints, so
+// only the sound servers are tried (unless the user names a driver).
+bool alsaPlaybackDevice() {
+  std::error_code ignored;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ignored)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p') return true;
+  }
+  return false;
+}
+
 void openAudio(PlatDSound* ds) {
   if (platBackend() != PlatBackend::Sdl) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  if ((!chosen || !*chosen) && !alsaPlaybackDevice()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // The program runs on without sound: one line says so.
+    std::fprintf(stderr, "Sound is off: no sound device answered (%s)\n", SDL_GetError());
+    std::fflush(stderr);
+    return;
+  }
   ds->audio_subsystem = true;
   SDL_AudioSpec want{};
   want.freq = PLAT_DS_MIX_RATE;
@@ -190,7 +213,12 @@ void openAudio(PlatDSound* ds) {
   want.callback = audioCallback;
   want.userdata = ds;
   ds->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (ds->audio) SDL_PauseAudioDevice(ds->audio, 0);
+  if (ds->audio) {
+    SDL_PauseAudioDevice(ds->audio, 0);
+  } else {
+    std::fprintf(stderr, "Sound is off: the sound device cannot be opened (%s)\n", SDL_GetError());
+    std::fflush(stderr);
+  }
 }
 
 bool validFormat(const PlatWaveFormat& f) {
