@@ -181,6 +181,8 @@ std::string platProgramDir() {
 
 unsigned platUserId() { return static_cast<unsigned>(::getuid()); }
 
+unsigned platProcessId() { return static_cast<unsigned>(::getpid()); }
+
 int platFileModTime(const char* path, int64_t* seconds) {
   if (!path || !seconds) return 0;
   struct stat st;

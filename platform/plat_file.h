@@ -39,6 +39,8 @@ std::string platProgramDir();
 // The user's number: names in the shared temporary directory carry it, so
 // one user's files never stand in another's way.
 unsigned platUserId();
+// The running process's number (told apart from another run's).
+unsigned platProcessId();
 // Modification time of a regular file, in seconds since 1970; 1, or 0 (and
 // *seconds untouched) when the path names no regular file.
 int platFileModTime(const char* path, int64_t* seconds);

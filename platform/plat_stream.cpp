@@ -3,6 +3,7 @@
 #include "platform/plat_stream.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +24,21 @@ std::map<int, int> g_saved;  // stream descriptor -> duplicate of its original t
 // directory): a symbolic link, anything but a regular file, a file of
 // someone else's, or one with a second hard link. Nothing is truncated
 // before the checks pass.
+// The file stays locked while it is open, so a second run at the same time
+// is told (-2) instead of writing over the first one's log.
 int openOwnFile(const std::string& path) {
   int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (file < 0) return -1;
   struct stat st;
-  if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
-      ::ftruncate(file, 0) != 0) {
+  if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    ::close(file);
+    return -1;
+  }
+  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    ::close(file);
+    return errno == EWOULDBLOCK ? -2 : -1;
+  }
+  if (::ftruncate(file, 0) != 0) {
     ::close(file);
     return -1;
   }
@@ -42,7 +52,7 @@ int openOwnFile(const std::string& path) {
 int platRedirectStream(FILE* stream, const char* path) {
   if (!stream || !path) return -1;
   int file = openOwnFile(platResolvePath(path));
-  if (file < 0) return -1;
+  if (file < 0) return file;
   std::lock_guard<std::mutex> lock(g_lock);
   std::fflush(stream);
   int fd = fileno(stream);

@@ -5,7 +5,9 @@
 // Points an open standard stream (stdout, stderr) at the file `path`, opened
 // for writing and truncated. 0 on success; -1 when the file cannot be opened
 // or is not the user's own regular file (a symbolic link, a device, a file
-// with another hard link), and the stream keeps its previous target.
+// with another hard link), -2 when another open of the file holds it (a
+// second run at the same time); the stream then keeps its previous target.
+// The file stays locked until the stream is restored.
 int platRedirectStream(FILE* stream, const char* path);
 // Flushes the stream and points it back at what it had before the first
 // redirection; nothing when it was never redirected.

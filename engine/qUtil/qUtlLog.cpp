@@ -16,9 +16,13 @@ bool g_out_open = false;
 
 // The fallback in the temporary directory is "kelvo-UID.err" or ".out": the
 // directory is shared, and another user's log there cannot be opened.
+// A log that another run of the program is writing at the same time is
+// left to it: this run writes "NAME-PID.out" beside it.
 bool openLog(FILE* stream, const char* name, const char* suffix) {
   std::string path = std::string(name) + suffix;
-  if (platRedirectStream(stream, path.c_str()) != 0) {
+  int r = platRedirectStream(stream, path.c_str());
+  if (r == -2) r = platRedirectStream(stream, (std::string(name) + "-" + std::to_string(platProcessId()) + suffix).c_str());
+  if (r != 0) {
     std::string temp = platTempDir();
     std::string fallback = "kelvo-" + std::to_string(platUserId()) + suffix;
     if (temp.empty() || platRedirectStream(stream, (temp + fallback).c_str()) != 0) return false;

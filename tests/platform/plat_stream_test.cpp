@@ -55,6 +55,22 @@ TEST_F(StreamTest, AnOwnFileIsTruncatedAndReceivesTheStreamUntilItIsRestored) {
   EXPECT_EQ(slurp(dir() / "stream"), "back\n");
 }
 
+// A second run at the same time meets the first one's lock and is told so;
+// once the first gives its stream back, the file can be taken again.
+TEST_F(StreamTest, AFileAnotherRedirectionHoldsIsRefusedUntilItIsGivenBack) {
+  FILE* second = std::fopen((dir() / "second").c_str(), "w");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(platRedirectStream(stream_, (dir() / "log").c_str()), 0);
+  std::fputs("first\n", stream_);
+  std::fflush(stream_);
+  EXPECT_EQ(platRedirectStream(second, (dir() / "log").c_str()), -2);
+  EXPECT_EQ(slurp(dir() / "log"), "first\n");
+  platRestoreStream(stream_);
+  EXPECT_EQ(platRedirectStream(second, (dir() / "log").c_str()), 0);
+  platRestoreStream(second);
+  std::fclose(second);
+}
+
 // What another user could leave under the log's name, made in `dir` as
 // "log", aimed at the runner's file "victim" where it points anywhere.
 enum class Planted { SymbolicLink, DanglingLink, HardLink, Fifo, Directory };

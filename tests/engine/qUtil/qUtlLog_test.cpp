@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/plat_stream.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlLog.h"
 #include "test_temp_dir.h"
@@ -62,6 +63,37 @@ TEST_F(LogTest, ALogThatCannotBeOpenedGoesToTheTemporaryDirectoryUnderTheUsersNu
   std::string own = "kelvo-" + std::to_string(::getuid());
   EXPECT_EQ(slurp(temp / (own + ".out")), "File started\n---\nout\n");
   EXPECT_EQ(slurp(temp / (own + ".err")), "File started\n---\n");
+}
+
+// Two runs at once: the second leaves the first one's logs alone and
+// writes its own beside them, named after its process.
+TEST_F(LogTest, ALogAnotherRunHoldsIsLeftToItAndThisRunWritesBesideIt) {
+  std::string base = (dir / "kelvo").string();
+  FILE* first = std::fopen((dir / "first").c_str(), "w");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(platRedirectStream(first, (base + ".out").c_str()), 0);
+  std::fputs("the first run\n", first);
+  std::fflush(first);
+  EXPECT_EXIT(
+      {
+        qUtlOpenLogs(base.c_str());
+        std::printf("the second run\n");
+        qUtlCloseLogs();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  platRestoreStream(first);
+  std::fclose(first);
+  EXPECT_EQ(slurp(base + ".out"), "the first run\n");
+  int beside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("kelvo-", 0) == 0 && name.size() > 10 && name.substr(name.size() - 4) == ".out") {
+      EXPECT_EQ(slurp(e.path()), "File started\n---\nthe second run\n");
+      ++beside;
+    }
+  }
+  EXPECT_EQ(beside, 1);
 }
 
 TEST_F(LogTest, WithKelvoErrorsADiagnosticReachesTheTerminalAsWellAsTheLog) {
