@@ -156,7 +156,10 @@ constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15,
   return (kept << c.shift) & c.mask;
 }
 
-int mul8(int x, int y) { return (x * y + 127) / 255; }
+// n / 255 for 0 <= n < 65535, without a divide.
+int div255(int n) { return (n + 1 + (n >> 8)) >> 8; }
+
+int mul8(int x, int y) { return div255(x * y + 127); }
 
 int clamp255(float v) {
   // NaN counts as 0.
@@ -318,9 +321,9 @@ struct Raster {
     }
     if (fog) {
       int k = clamp255(f.fog);
-      cr = (cr * k + fog_r * (255 - k) + 127) / 255;
-      cg = (cg * k + fog_g * (255 - k) + 127) / 255;
-      cb = (cb * k + fog_b * (255 - k) + 127) / 255;
+      cr = div255(cr * k + fog_r * (255 - k) + 127);
+      cg = div255(cg * k + fog_g * (255 - k) + 127);
+      cb = div255(cb * k + fog_b * (255 - k) + 127);
     }
     uint16_t zq = 0;
     uint16_t* zp = nullptr;
