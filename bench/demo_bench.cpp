@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"

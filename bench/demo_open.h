@@ -4,7 +4,7 @@
 #pragma once
 #include <filesystem>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_window.h"
 #include "qClass/kwNode.h"
 #include "qImage/qImage.h"

@@ -1,0 +1,154 @@
+// The game's start without its message library, a second copy, missing
+// messages, the sounds under a page, and the fatal out-of-memory exit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "game/app/Vantir2App.h"
+#include "platform/plat_window.h"
+#include "qReader/qRdr.h"
+#include "qSound/qSndInternal.h"
+#include "qSound/qSound.h"
+#include "qUtil/qLoc.h"
+#include "qUtil/qUtlMemory.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+// Each test that starts the application takes the single-instance lock in
+// a runtime directory of its own: tests run side by side.
+class OwnRuntimeDir {
+ public:
+  OwnRuntimeDir() {
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) had_ = true, old_ = v;
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+  }
+  ~OwnRuntimeDir() {
+    if (had_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+  }
+
+ private:
+  TestTempDir dir_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(GameStart, WithoutMessagesDllTheProgramEndsBeforeItOpensItsWindowAndSaysWhy) {
+  OwnRuntimeDir runtime;
+  TestTempDir empty;
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(empty.path());
+  {
+    Vantir2App app;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Messages.dll is missing"), std::string::npos);
+    EXPECT_EQ(app.GetFrame(), nullptr);
+    EXPECT_EQ(platMainWindow(), nullptr);
+    app.ExitInstance();  // nothing was read, so nothing is written back
+  }
+  std::filesystem::current_path(before);
+  platShutdown();
+}
+
+TEST(GameStart, ASecondCopyIsRefusedWithALineOnStderrAndTheLockEndsWithItsHolder) {
+  OwnRuntimeDir runtime;
+  auto first = std::make_unique<Vantir2App>();
+  EXPECT_EQ(first->ActivatePreviousInstance(), 1);
+  {
+    Vantir2App second;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(second.InitInstance(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
+    EXPECT_EQ(second.class_registered, 0);
+  }
+  first.reset();
+  Vantir2App third;
+  EXPECT_EQ(third.ActivatePreviousInstance(), 1);
+}
+
+// Messages the library lacks reach their callers as "", never null; the
+// out-of-memory box keeps its English.
+TEST(GameMessages, AMissingMessageIsEmpty) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(KELVO_RUN_DIR);
+  ASSERT_EQ(QLocLoadLibrary("Messages.dll"), 1);
+  for (int id : {1, 2, 18, 8215, 65000}) {
+    SCOPED_TRACE(id);
+    const char* text = Vantir2Message(id);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, QLocMessage(id));
+  }
+  EXPECT_STREQ(Vantir2Message(65000), "");
+  EXPECT_STRNE(Vantir2Message(128), "");
+  QLocFreeLibrary();
+  EXPECT_STREQ(Vantir2Message(8215), "");
+  EXPECT_STREQ(Vantir2Message(128), "Memory Error");
+  std::filesystem::current_path(before);
+}
+
+// A page over the mission: the dialog sounds load with the demo's
+// configuration, and go again when the page leaves.
+TEST(InGameSounds, APageOnTopLoadsTheDialogSetAndItsLeavingUnloadsIt) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(KELVO_RUN_DIR);
+  qRdrInit("");
+  ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+  _qSndReset();
+  ASSERT_EQ(qSndInit(nullptr), 1);
+  ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
+  ASSERT_EQ(qSndLoadSet("COMMON"), 1);
+  CInGameState state;
+  state.Suspend(0);
+  ASSERT_NE(qSndFindSet("DIALOG"), nullptr);
+  EXPECT_EQ(qSndFindSet("DIALOG")->loaded, 1);
+  EXPECT_NE(qSndFind("snd_dialog_click"), nullptr);
+  state.Resume(0);
+  EXPECT_EQ(qSndFindSet("DIALOG")->loaded, 0);
+  EXPECT_EQ(qSndFindSet("COMMON")->loaded, 1);
+  EXPECT_EQ(state.paused_sounds, nullptr);
+  _qSndReset();
+  qRdrShutdown();
+  std::filesystem::current_path(before);
+}
+
+TEST(OutOfMemory, TheGameHandlerShowsMessages128And129AndEndsWithCode1) {
+  EXPECT_EXIT(
+      {
+        qUtlSetOutOfMemoryHandler(Vantir2App::OnOutOfMemory);
+        qUtlMalloc(-1);
+      },
+      ::testing::ExitedWithCode(1), "Memory Error: Fatal out-of-memory error");
+}
+
+}  // namespace
+
+namespace {
+
+// The game's frame opens the logs, so it runs in a child process: the test
+// runner's own output stays where it was.
+TEST(GameFrame, EscapeClosesTheWindowAndEndsTheLoop) {
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        Vantir2Frame frame;
+        PlatWindow* window = frame.GetSafeHwnd();
+        if (!window) std::_Exit(2);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
+        if (platMainWindow() != nullptr) std::_Exit(3);
+        PlatMessage m;
+        bool quit = false;
+        while (platPeekMessage(&m, true))
+          if (m.message == PLAT_WM_QUIT) quit = true;
+        std::_Exit(quit ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
