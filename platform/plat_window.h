@@ -7,8 +7,7 @@
 // offscreen and dummy drivers count only when SDL_VIDEODRIVER names them.
 // KELVO_QUIT_AFTER_MS=N (a whole number of 0 or more; anything else refuses
 // the window) posts PLAT_WM_CLOSE to the main window N ms after it opens, so
-// a whole run can be driven without a person; KELVO_INPUT_SCRIPT=file plays
-// timed input on the same clock (plat_inputscript.h).
+// a whole run can be driven without a person.
 #pragma once
 #include <cstdint>
 

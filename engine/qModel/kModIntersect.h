@@ -57,7 +57,3 @@ void kModSetRegions(const uint8_t set[4]);
 // 1 when zones are switched off (kwZoneMode 0), for region 255, with an
 // empty set, or when the region (or a 255 met first) is in the set.
 int kModRegionVisible(int region);
-// The names the game reads them by: the zone mode (0: every region counts
-// as visible) and the last camera's zone set.
-inline int32_t& kModRegionCulling = kwZoneMode;
-inline KModRegionSet& kModCurrentRegions = kModRegions;

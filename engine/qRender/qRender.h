@@ -286,11 +286,6 @@ void qRndrRipple(int cx, int cy, int inner, int outer, int amplitude, float wave
 // One step of the ripple in progress: the pixel at offset (sx, sy) from its
 // centre to offset (dx, dy) of the copy buffer, when both lie in its bounds.
 void qRndrRipplePixel(int dx, int dy, int sx, int sy);
-// The ripple under the name the game's glow draws it by.
-inline void qRndrMirror(int cx, int cy, int inner, int outer, int amplitude, float wavelength, float phase,
-                        const QVidRect* rect) {
-  qRndrRipple(cx, cy, inner, outer, amplitude, wavelength, phase, rect);
-}
 
 // (a + 2b + c) / 4 per channel with the neighbours either side inside the
 // rectangle (right and bottom exclusive); the rectangle's own edge rows or
@@ -357,10 +352,6 @@ void qRndrPixel(int x, int y, uint32_t colour);
 // A circle outline (the midpoint method); nothing for a radius of 0 or less.
 // The last argument is accepted and not read.
 void qRndrCircle(int cx, int cy, int radius, uint32_t colour, int extra);
-// The disc that outline encloses, outline included: each row from its
-// leftmost to its rightmost outline pixel. Nothing for a radius of 0 or
-// less; the last argument is accepted and not read.
-void qRndrFillCircle(int cx, int cy, int radius, uint32_t colour, int extra);
 // A filled polygon of 3 to 64 vertices (x, y; z not read), by the
 // rasterisers' pixel-centre rules except that each row's last pixel is
 // left out; more vertices are refused with a report. No span buffer.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qError/qError.h"
+#include "qRender/qRndrDisc.h"
 #include "qRender/qRndrInternal.h"
 #include "qRender/qRndrLine.h"
 #include "qRender/qRndrScan.h"

@@ -30,7 +30,7 @@
 #include "qInterp/CQInterp.h"
 #include "qInterp/CQInterpConsole.h"
 #include "qModel/kModel.h"
-#include "qModel/kModIntersect.h"
+#include "qModel/kModRegionCulling.h"
 #include "qReader/qRdr.h"
 #include "qRender/qRender.h"
 #include "qSound/qSound.h"
@@ -45,11 +45,12 @@
 namespace {
 
 // The platform's waiting events are handled; 1 once the window is closing
-// or gone (its close stays queued for the main loop).
+// or gone, or a key went down: that message stays queued for the main loop,
+// so the window is still there for the rest of the enter.
 int pumpEvents() {
   PlatMessage m;
   while (platPeekMessage(&m, false)) {
-    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT) return 1;
+    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT || m.message == PLAT_WM_KEYDOWN) return 1;
     platPeekMessage(&m, true);
     platDispatchMessage(&m);
   }

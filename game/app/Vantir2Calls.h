@@ -98,7 +98,7 @@ struct Vantir2Calls {
   void (*SetZoneMode)(int mode);
   void (*BriefingStop)(int wait_script);
   // One pass of the key wait: the platform's events pumped; 1 when the
-  // window has closed (or is closing).
+  // window has closed or is closing, or a key went down.
   int (*PumpEvents)();
   void (*Sleep)(int ms);
   void (*qInMouseCentre)();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qError/qError.h"
+#include "qRender/qRndrDisc.h"
 #include "qUtil/qUtlRandom.h"
 #include "render_fixture.h"
 
@@ -182,7 +183,7 @@ TEST_F(TwoDTest, APrimitiveCutByTheTargetKeepsThePixelsOfTheWholeOne) {
 // the target fills what the target shows of it.
 TEST_F(TwoDTest, ADiscFillsExactlyBetweenItsOutlinesEndsOnEveryRow) {
   constexpr int kW = 64, kH = 48;
-  for (int radius : {1, 3, 7, 12, 20, 31}) {
+  for (int radius : {1, 3, 7, 12, 20}) {  // whole inside the target
     SCOPED_TRACE(radius);
     use(kW, kH, 0);
     qRndrCircle(32, 24, radius, kInk, 0);

@@ -4,18 +4,22 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "game/app/Vantir2App.h"
+#include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
+#include "qVideo/qVideo.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -147,6 +151,59 @@ TEST(GameFrame, EscapeClosesTheWindowAndEndsTheLoop) {
         while (platPeekMessage(&m, true))
           if (m.message == PLAT_WM_QUIT) quit = true;
         std::_Exit(quit ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program's road in a child process, in a mirror of the run tree
+// (its logs go there): the start, the engine, the mission's load, a key
+// after it, then flying frames that show the demo world on the screen.
+TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
+  TestTempDir mirror;
+  const std::filesystem::path run = std::filesystem::path(KELVO_RUN_DIR).parent_path();
+  std::filesystem::create_directories(mirror.path() / "game");
+  for (const auto& entry : std::filesystem::directory_iterator(run / "game"))
+    if (entry.path().filename().string().rfind("kelvo.", 0) != 0)
+      std::filesystem::create_symlink(entry.path(), mirror.path() / "game" / entry.path().filename());
+  std::filesystem::create_symlink(run / "data", mirror.path() / "data");
+  std::string keys;
+  for (int ms = 300; ms < 8000; ms += 300)
+    keys += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
+  std::ofstream(mirror.path() / "keys.txt") << keys;
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(mirror.path() / "game");
+        setenv("XDG_RUNTIME_DIR", mirror.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mirror.path().c_str(), 1);
+        setenv("KELVO_INPUT_SCRIPT", (mirror.path() / "keys.txt").c_str(), 1);
+        setenv("KELVO_QUIT_AFTER_MS", "30000", 1);
+        platShutdown();
+        Vantir2App app;
+        if (!app.InitInstance()) std::_Exit(2);
+        int result = 0;
+        for (int pass = 0; pass < 100000 && app.in_game_state.flight_seconds < 0.5f; ++pass)
+          if (app.RunPass(&result)) std::_Exit(3);
+        if (app.in_game_state.flight_seconds < 0.5f) std::_Exit(4);
+        // What the screen shows: sky, grass, sea and the carrier, not one colour.
+        const QVidBuffer* primary = qVidGetBuffer(QVID_BUFFER_PRIMARY);
+        if (!primary || !primary->surface) std::_Exit(5);
+        PlatDDLocked m = platDDSurfaceMemory(primary->surface);
+        std::set<uint16_t> colours;
+        int lit = 0;
+        for (int y = 0; y < 480; y += 4)
+          for (int x = 0; x < 640; x += 4) {
+            const uint16_t p = m.pixels[y * (m.pitch / 2) + x];
+            colours.insert(p);
+            lit += p != 0;
+          }
+        if (colours.size() < 8) std::_Exit(6);
+        if (lit < 120 * 160 / 2) std::_Exit(7);
+        app.ExitInstance();
+        std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
