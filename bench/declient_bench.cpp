@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"

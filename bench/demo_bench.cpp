@@ -18,7 +18,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
+#include "platform/plat_app.h"
+#include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qRender/qRndrInternal.h"
 #include "qUtil/qUtlTimer.h"

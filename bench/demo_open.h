@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_window.h"
 #include "qClass/kwNode.h"

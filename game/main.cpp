@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/Vantir2App.h"
+#include "game/app/Vantir2App.h"
 #include "platform/plat_file.h"
 #include "platform/plat_window.h"
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/plat_inputscript.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_stream.h"
 #include "platform/plat_time.h"
@@ -228,6 +229,7 @@ void pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e);
   }
+  platInputScriptPlay(platTimeMicros());
   if (g_layer.quit_after && g_layer.main && platTimeMicros() >= g_layer.quit_deadline) {
     g_layer.quit_after = false;
     post(g_layer.main, PLAT_WM_CLOSE, 0, 0);
@@ -246,6 +248,7 @@ void platShutdown() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   if (g_layer.main) platWindowDestroy(g_layer.main);
   if (g_layer.started && g_layer.backend == PlatBackend::Sdl) SDL_Quit();
+  platInputScriptClear();
   g_layer = Layer{};
 }
 
@@ -293,10 +296,13 @@ PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndPr
     return nullptr;
   }
   if (g_layer.backend == PlatBackend::Headless) post(w, PLAT_WM_ACTIVATE, 1, 0);
+  const uint64_t opened = platTimeMicros();
   if (quit > 0) {
     g_layer.quit_after = true;
-    g_layer.quit_deadline = platTimeMicros() + quit_ms * 1000;
+    g_layer.quit_deadline = opened + quit_ms * 1000;
   }
+  // Scripted input runs on the same clock as the quit.
+  if (const char* script = std::getenv("KELVO_INPUT_SCRIPT"); script && *script) platInputScriptLoad(script, opened);
   return w;
 }
 
@@ -430,6 +436,7 @@ int platWaitMessage(uint32_t timeout_ms) {
     if (now >= deadline) return 0;
     uint64_t until = deadline;
     if (g_layer.quit_after && g_layer.main && g_layer.quit_deadline < until) until = g_layer.quit_deadline;
+    until = std::min(until, std::max(now, platInputScriptNextDue()));
     uint64_t wait_us = until > now ? until - now : 0;
     if (platClockIsManual()) {
       // Deterministic: waiting takes exactly the time asked for.

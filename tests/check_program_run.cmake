@@ -18,9 +18,23 @@ else()
   set(unset "")
   set(launch KELVO_PLATFORM=headless)
 endif()
+# The single-instance lock lives beside the settings: a program the user
+# runs meanwhile neither blocks the test nor is blocked by it.
+file(MAKE_DIRECTORY ${CONFIG_HOME}/runtime)
+set(script "")
+set(quit 2000)
+# PRESS_KEY: a key pressed (twice) after the mission has loaded, so that the
+# flying frame runs until the quit.
+if(PRESS_KEY)
+  file(WRITE ${CONFIG_HOME}/input.txt "# Space, once the mission has loaded, and again\n"
+                                      "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n")
+  set(script KELVO_INPUT_SCRIPT=${CONFIG_HOME}/input.txt)
+  set(quit 5000)
+endif()
 file(REMOVE ${RUN_DIR}/kelvo.out ${RUN_DIR}/kelvo.err)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${unset} KELVO_QUIT_AFTER_MS=2000 XDG_CONFIG_HOME=${CONFIG_HOME} ${launch} ${PROGRAM}
+  COMMAND ${CMAKE_COMMAND} -E env ${unset} KELVO_QUIT_AFTER_MS=${quit} XDG_CONFIG_HOME=${CONFIG_HOME}
+          XDG_RUNTIME_DIR=${CONFIG_HOME}/runtime ${script} ${launch} ${PROGRAM}
   WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
 set(logs "")
 foreach(log kelvo.out kelvo.err)
@@ -46,4 +60,14 @@ file(READ ${RUN_DIR}/kelvo.out text)
 string(FIND "${text}" "qInInit:  " at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the engine did not start\n${out}${err}${logs}")
+endif()
+string(FIND "${text}" "dshell(void): STARTING\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the game's engine start did not finish\n${out}${err}${logs}")
+endif()
+if(PRESS_KEY)
+  string(FIND "${text}" "dsh fps: " at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no flying frame ran before the quit\n${out}${err}${logs}")
+  endif()
 endif()

@@ -2,8 +2,9 @@
 # tree the build put beside it; a copy with no run tree beside it ends at
 # once with one line naming both places it looked in.
 file(REMOVE ${RUN_DIR}/kelvo.out)
+file(MAKE_DIRECTORY ${CONFIG_HOME}/runtime)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVO_PLATFORM=headless KELVO_QUIT_AFTER_MS=300
-                        XDG_CONFIG_HOME=${CONFIG_HOME} ${PROGRAM}
+                        XDG_CONFIG_HOME=${CONFIG_HOME} XDG_RUNTIME_DIR=${CONFIG_HOME}/runtime ${PROGRAM}
   WORKING_DIRECTORY ${ELSEWHERE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
 if(NOT rc STREQUAL "0" OR NOT EXISTS ${RUN_DIR}/kelvo.out)
   message(FATAL_ERROR "started in ${ELSEWHERE}, the program ended with ${rc} without its run tree\n${out}${err}")

@@ -139,13 +139,17 @@ CQGameState* CQGameApp::GetCurrentState() const {
 int CQGameApp::StartEngine() {
   CQGameFrame* frame = GetFrame();
   if (InitEngine(frame ? frame->GetSafeHwnd() : nullptr)) {
-    active = 1;
-    quitting = 0;
-    ReplaceState(initial_state, 0);
+    EnterInitialState();
     return 1;
   }
   ShutdownEngine();
   return ExitInstance();
+}
+
+void CQGameApp::EnterInitialState() {
+  active = 1;
+  quitting = 0;
+  ReplaceState(initial_state, 0);
 }
 
 CQGameState* CQGameApp::ReplaceState(CQGameState* target, int param) {

@@ -49,6 +49,8 @@ class CQGameApp : public PlatWinApp {
   CQGameState* GetCurrentState() const;
   // The "New Game" start: the engine, then a replace to initial_state.
   int StartEngine();
+  // After the engine started: active, not quitting, initial_state queued.
+  void EnterInitialState();
 
   // Requests: queued, applied by the run loop one per pass. Each returns the
   // current state as it was.

@@ -419,6 +419,11 @@ int kwNodeGetWorldAngles(Node* node, Angles* out) {
   return withWorldMatrix(node, [&] { qMthMatrixToAngles(qMthTopMatrix(), out); });
 }
 
+int kwNodeGetWorldMatrix(Node* node, Matrix34* out) {
+  if (!node) return kwReportNullNode(__FILE__, __LINE__);
+  return withWorldMatrix(node, [&] { *out = *qMthTopMatrix(); });
+}
+
 int kwNodeLocalToWorld(Node* node, Vec3* point) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
   return withWorldMatrix(node, [&] { qMthTransformPoints(point, 1); });

@@ -42,6 +42,8 @@ int kwNodeMultiplyLocal(Node* node, int mode);
 int kwNodeGetWorldPosition(Node* node, Vec3* out);
 int kwNodeGetWorldCenter(Node* node, Vec3* out);
 int kwNodeGetWorldAngles(Node* node, Angles* out);
+// The node-to-world transform.
+int kwNodeGetWorldMatrix(Node* node, Matrix34* out);
 int kwNodeLocalToWorld(Node* node, Vec3* point);
 // point goes to world space in place; out: pitch and heading from it towards
 // the node's local (0, 0, -1), and in z the pitch towards its local (1, 0, 0).

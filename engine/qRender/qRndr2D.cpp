@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "qError/qError.h"
+#include "qRender/qRndrDisc.h"
 #include "qRender/qRndrInternal.h"
 #include "qRender/qRndrLine.h"
 #include "qRender/qRndrScan.h"
@@ -80,6 +82,17 @@ int64_t circleY(int64_t r, int64_t x) {
   while (y > 0 && x * x + (y - 1) * (y - 1) + (y - 1) >= r * r) --y;
   while (x * x + y * y + y < r * r) ++y;
   return y;
+}
+
+// One step of the midpoint walk from (x, y) with its decision d.
+void circleStep(int64_t* x, int64_t* y, int64_t* d) {
+  if (*d < 0) {
+    *d += 2 * *x + 3;
+  } else {
+    *d += 2 * (*x - *y) + 5;
+    --*y;
+  }
+  ++*x;
 }
 
 void circlePoints(int64_t cx, int64_t cy, int64_t x, int64_t y, uint32_t colour) {
@@ -210,15 +223,42 @@ void qRndrCircle(int cx, int cy, int radius, uint32_t colour, int /*extra*/) {
       handled = true;
       if (y <= x) return;  // the walk's last point
       if (x >= to) break;
-      if (d < 0) {
-        d += 2 * x + 3;
-      } else {
-        d += 2 * (x - y) + 5;
-        --y;
-      }
-      ++x;
+      circleStep(&x, &y, &d);
       handled = false;
     }
+  }
+}
+
+void qRndrFillCircle(int cx, int cy, int radius, uint32_t colour, int /*extra*/) {
+  if (radius <= 0 || radius > kMaxRadius) return;
+  QRNDR_LOCK();
+  if (!drawable()) return;
+  const int64_t r = radius, w = S.clip_width, h = S.clip_height;
+  if (int64_t{cx} + r < 0 || int64_t{cx} - r >= w || int64_t{cy} + r < 0 || int64_t{cy} - r >= h) return;
+  const int64_t first = std::max<int64_t>(0, cy - r), last = std::min<int64_t>(h - 1, cy + r);
+  // The outline's half-width on each row offset 0..r: the midpoint walk
+  // puts (x, y) on rows +-y and (y, x) on rows +-x. Past kWalkRadius the
+  // walk would cost too much: the half-width is the rounded square root.
+  constexpr int64_t kWalkRadius = 1 << 16;
+  std::vector<int64_t> half;
+  if (r <= kWalkRadius) {
+    half.assign(static_cast<size_t>(r) + 1, -1);
+    int64_t x = 0, y = r, d = 1 - r;
+    for (;;) {
+      half[static_cast<size_t>(y)] = std::max(half[static_cast<size_t>(y)], x);
+      half[static_cast<size_t>(x)] = std::max(half[static_cast<size_t>(x)], y);
+      if (y <= x) break;
+      circleStep(&x, &y, &d);
+    }
+  }
+  auto halfWidth = [&](int64_t dy) {
+    if (!half.empty()) return half[static_cast<size_t>(dy)];
+    return static_cast<int64_t>(std::llround(std::sqrt(static_cast<long double>(r * r - dy * dy))));
+  };
+  for (int64_t row = first; row <= last; ++row) {
+    const int64_t hw = halfWidth(row > cy ? row - cy : cy - row);
+    const int64_t from = std::max<int64_t>(0, cx - hw), to = std::min<int64_t>(w - 1, cx + hw);
+    for (int64_t col = from; col <= to; ++col) *pixelAt(col, row) = static_cast<uint16_t>(colour);
   }
 }
 

@@ -10,8 +10,11 @@ struct WeaponDef;
 // Among the engine module initialisers: resets the module (and registers its
 // save handler when saving is on); always 0.
 int qWepInit();
-// In the engine shutdown; 0.
+// In the engine shutdown: qWepUnload; 0.
 int qWepShutdown();
+// At a mission's unload and at shutdown: every projectile recalled and every
+// loaded weapon freed; the module is as qWepInit left it. Safe to repeat.
+void qWepUnload();
 
 // What a hit callback is told of one projectile hit.
 struct WeaponHit {

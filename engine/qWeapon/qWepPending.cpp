@@ -6,7 +6,12 @@
 #include "qWeapon/qWeapon.h"
 
 int qWepInit() { return 0; }
-int qWepShutdown() { return 0; }
+int qWepShutdown() {
+  qWepUnload();
+  return 0;
+}
+// Nothing is ever loaded, so nothing is left to free.
+void qWepUnload() {}
 
 namespace {
 

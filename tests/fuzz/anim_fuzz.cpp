@@ -38,7 +38,7 @@ int scene() {
     kwNodeSetDescription(part, "part");
     kwNodeAddChild(crate, part);
   }
-  for (const char* name : {"world1", "f18_00", "acarrier_01", "landing_vector1", "g372", "tower_0"}) {
+  for (const char* name : {"world1", "pilotjet_00", "acarrier_01", "landing_vector1", "g372", "tower_0"}) {
     Node* n = kwObject3DNew();
     kwNodeSetDescription(n, name);
   }

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
   // Everything recorded: records, running animations mid-way, states.
   Animation* launch = start("carrier_launch");
-  start("open_f18exhaust");
+  start("open_pilotjetexhaust");
   start("tower_lights");
   if (launch && launch->sequence_count > 0 && launch->sequences[0].events) {
     AnimSequence& s = launch->sequences[0];

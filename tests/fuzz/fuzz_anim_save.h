@@ -20,17 +20,17 @@ enum FuzzAnimChunk : uint8_t { FUZZ_ANIM_ACTIVATION = 0, FUZZ_ANIM_RUNNING = 1, 
 inline const char* const kFuzzAnimChunkNames[] = {"AnimActivation", "RunningAnim", "Anim"};
 
 inline const char* const kFuzzAnimSource = R"({ ANIMATIONS {
-  { NAME carrier_launch ROOT acarrier_01 NODE_STATES { f18_00 g372 } LIGHTS { deck_light } SOUND_NODES { snd_hum }
+  { NAME carrier_launch ROOT acarrier_01 NODE_STATES { pilotjet_00 g372 } LIGHTS { deck_light } SOUND_NODES { snd_hum }
     SEQUENCES {
       { NAME stroke EVENTS {
-          { light LIGHT deck_light ACTIVE 1 FLAGS { RELATIVE } REFERENCE f18_00 }
-          { transform_blend TIME 0.2 FLAGS { TRANSLATE } NODE f18_00 TRANSLATE_END { 0.0 0.0 -8.0 }
+          { light LIGHT deck_light ACTIVE 1 FLAGS { RELATIVE } REFERENCE pilotjet_00 }
+          { transform_blend TIME 0.2 FLAGS { TRANSLATE } NODE pilotjet_00 TRANSLATE_END { 0.0 0.0 -8.0 }
             TRANSLATE_RATE { 0.0 0.0 -3.2 } DURATION 2.5 }
           { game_callback VALUE 951 }
           { loop FLAGS { COUNT } LIMIT 3 } } }
       { NAME glow EVENTS {
           { opacity_fade NODE g372 START_ON 1 END_ON 1 START 1.0 END 0.2 RATE -0.4 DURATION 2.0 } } } } }
-  { NAME open_f18exhaust ROOT f18_00 FLAGS { RECORD_OVERRIDE RECORD } NODE_STATES { g372 }
+  { NAME open_pilotjetexhaust ROOT pilotjet_00 FLAGS { RECORD_OVERRIDE RECORD } NODE_STATES { g372 }
     SEQUENCES { { NAME open EVENTS {
         { transform_blend FLAGS { SCALE } NODE g372 SCALE_START { 1.0 1.0 1.0 } SCALE_END { 1.3 1.3 1.0 }
           SCALE_RATE { 1.2 1.2 0.0 } DURATION 0.25 } } } } }
@@ -59,7 +59,7 @@ inline int fuzzAnimSaveScene() {
     return n;
   };
   Node* carrier = object(world, "acarrier_01");
-  Node* jet = object(carrier, "f18_00");
+  Node* jet = object(carrier, "pilotjet_00");
   object(jet, "g372");
   object(carrier, "landing_vector1");
   object(world, "tower_0");

@@ -373,7 +373,7 @@ TEST_F(Render, a_subtree_drawn_alone_is_placed_by_its_parents_transform) {
   };
   kwSetModelRenderOps(&ops);
   Node* w = grid(10, 10, 100);
-  Node* jet = prop("f18_00", 500, 20, -300, w);
+  Node* jet = prop("pilotjet_00", 500, 20, -300, w);
   prop("cockpit1", 0, 1, -2, jet);
   Node* cockpit = jet->children[0];
   Node* c = camera(w, 500, 20, -250);

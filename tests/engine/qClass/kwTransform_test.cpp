@@ -156,6 +156,18 @@ TEST_F(Transforms, world_positions_follow_translations_and_rotations_of_the_chai
   EXPECT_NEAR(ang.y, kHalfPi, 1e-5f);
   EXPECT_NEAR(ang.x, 0, 1e-5f);
 
+  // The whole transform: b's origin and its forward point land where the
+  // calls above put them.
+  Matrix34 world_of_b;
+  EXPECT_EQ(kwNodeGetWorldMatrix(b, &world_of_b), KW_OK);
+  expectVec(world_of_b.t, 7, 5, 0);
+  Vec3 forward = {0, 0, -1};
+  qMthPush(&world_of_b);
+  qMthTransformPoints(&forward, 1);
+  qMthPop();
+  expectVec(forward, 6, 5, 0);
+  EXPECT_EQ(kwNodeGetWorldMatrix(nullptr, &world_of_b), KW_NULL);
+
   // From b's origin towards its local forward point: heading a quarter turn,
   // level; towards its local right: level too.
   Vec3 at = {0, 0, 0};

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/CQSaveRegistry.h"
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
@@ -33,7 +33,7 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
-#include "game/demo_screen.h"
+#include "game/demo/demo_screen.h"
 #include "test_golden.h"
 
 namespace {

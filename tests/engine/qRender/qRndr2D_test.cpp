@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qError/qError.h"
+#include "qRender/qRndrDisc.h"
 #include "qUtil/qUtlRandom.h"
 #include "render_fixture.h"
 
@@ -82,6 +83,16 @@ const PixelCase kPixelCases[] = {
     {"CircleOfRadiusZero", [] { qRndrCircle(5, 5, 0, kInk, 0); }, {}},
     {"CircleOfRadiusTwo", [] { qRndrCircle(5, 5, 2, kInk, 0); },
      {{3, 5}, {7, 5}, {5, 3}, {5, 7}, {3, 4}, {3, 6}, {7, 4}, {7, 6}, {4, 3}, {6, 3}, {4, 7}, {6, 7}}},
+    {"DiscOfRadiusZero", [] { qRndrFillCircle(5, 5, 0, kInk, 0); }, {}},
+    {"DiscOfRadiusOne", [] { qRndrFillCircle(5, 5, 1, kInk, 0); }, {{4, 5}, {5, 5}, {6, 5}, {5, 4}, {5, 6}}},
+    {"DiscOfRadiusTwo",
+     [] { qRndrFillCircle(5, 5, 2, kInk, 0); },
+     [] {
+       Points p = rows(4, 6, 3, 7);
+       p.merge(row(3, 4, 6));
+       p.merge(row(7, 4, 6));
+       return p;
+     }()},
     {"FillLeavesTheLastPixelOfEachRow",
      [] {
        Vec3 v[4] = {{0.5f, 1.5f, 0}, {4.5f, 1.5f, 0}, {4.5f, 3.5f, 0}, {0.5f, 3.5f, 0}};
@@ -165,6 +176,46 @@ TEST_F(TwoDTest, APrimitiveCutByTheTargetKeepsThePixelsOfTheWholeOne) {
     ASSERT_EQ(inked(), whole) << "case " << i << " kind " << kind;
     ASSERT_TRUE(target.guardsIntact());
   }
+}
+
+// The disc holds its outline and, row by row, nothing outside it; cut by
+// the target it keeps the pixels of the whole one, and a radius far beyond
+// the target fills what the target shows of it.
+TEST_F(TwoDTest, ADiscFillsExactlyBetweenItsOutlinesEndsOnEveryRow) {
+  constexpr int kW = 64, kH = 48;
+  for (int radius : {1, 3, 7, 12, 20}) {  // whole inside the target
+    SCOPED_TRACE(radius);
+    use(kW, kH, 0);
+    qRndrCircle(32, 24, radius, kInk, 0);
+    Points outline = inked();
+    use(kW, kH, 0);
+    qRndrFillCircle(32, 24, radius, kInk, 0);
+    Points disc = inked();
+    Points want;
+    for (int y = 0; y < kH; ++y) {
+      int from = kW, to = -1;
+      for (const auto& pt : outline)
+        if (pt.second == y) {
+          from = std::min(from, pt.first);
+          to = std::max(to, pt.first);
+        }
+      for (int x = from; x <= to; ++x) want.insert({x, y});
+    }
+    EXPECT_EQ(disc, want);
+    // Cut by the target's corner: the same pixels as the part of the whole.
+    use(kW, kH, 0);
+    qRndrFillCircle(4, 3, radius, kInk, 0);
+    Points cut = inked();
+    Points shifted;
+    for (const auto& pt : disc)
+      if (pt.first - 28 >= 0 && pt.second - 21 >= 0) shifted.insert({pt.first - 28, pt.second - 21});
+    EXPECT_EQ(cut, shifted);
+    EXPECT_TRUE(target.guardsIntact());
+  }
+  use(kW, kH, 0);
+  qRndrFillCircle(10, 10, 1 << 29, kInk, 0);
+  EXPECT_EQ(inked(), rows(0, kH - 1, 0, kW - 1));
+  EXPECT_TRUE(target.guardsIntact());
 }
 
 // ---- Clip polygons ----

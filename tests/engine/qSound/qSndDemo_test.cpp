@@ -82,7 +82,7 @@ TEST_F(DemoSounds, every_demo_group_loads_without_a_report_and_plays) {
   int reports = qErrReportCount();
   ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
   EXPECT_EQ(qErrReportCount(), reports);
-  ASSERT_EQ(qSndLoadSet("FLYING"), 1);
+  ASSERT_EQ(qSndLoadSet("COMMON"), 1);
   qUtlSRand(1);
   qutl_frame_time = 0.125f;
   for (const char* name :

@@ -229,8 +229,8 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
   EXPECT_EQ(compile(text), bytes);
   Image img(bytes);
   const char* names[] = {"mission_launch", "carrier_launch",  "mission_won", "carrier_land",
-                         "mission_lost",   "f18midair_start", "flare.flt",   "open_f18exhaust",
-                         "chaf.flt",       "close_f18exhaust", "target_destroyed", "crater_puff"};
+                         "mission_lost",   "pilotjetmidair_start", "flare.flt",   "open_pilotjetexhaust",
+                         "chaf.flt",       "close_pilotjetexhaust", "target_destroyed", "crater_puff"};
   ASSERT_EQ(img.image.count, 13);
   for (int i = 0; i < 12; ++i) EXPECT_STREQ(img[i + 1].name, names[i]);
   EXPECT_EQ(img[1].trigger_kind, QEFF_TRIGGER_ON_LOAD);

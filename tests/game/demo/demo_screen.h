@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
@@ -30,7 +30,7 @@
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
-#include "game/demo_screen.h"
+#include "game/demo/demo_screen.h"
 #include "test_golden.h"
 
 namespace {
@@ -187,19 +187,19 @@ TEST_F(DemoEffectsTest, TheLaunchAnimationRaises914Then10AndTheCatapultReleasesW
   EXPECT_EQ(demo_events, (std::vector<E>{{"mission_launch", 914}, {"mission_launch", 10}, {"mission_launch", 0}}));
 
   demo_events.clear();
-  Node* f18 = kwListFindNode(KW_LIST_ALL, "f18_00");
-  ASSERT_NE(f18, nullptr);
+  Node* jet = kwListFindNode(KW_LIST_ALL, "pilotjet_00");
+  ASSERT_NE(jet, nullptr);
   float x = 0, y = 0, z0 = 0, z1 = 0;
-  kwObject3DGetTranslate(f18, &x, &y, &z0);
+  kwObject3DGetTranslate(jet, &x, &y, &z0);
   ASSERT_EQ(qEffAnimActivate(catapult, nullptr, 0, 0, 0), catapult);
   for (int i = 0; i < 30; ++i) kwListRunFrame();  // the stroke ends at 3.3 s
   EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 11}}));
-  kwObject3DGetTranslate(f18, &x, &y, &z1);
+  kwObject3DGetTranslate(jet, &x, &y, &z1);
   EXPECT_LT(z1 - z0, -5.0f);  // along the deck
   for (int i = 0; i < 5; ++i) kwListRunFrame();
   EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 11}, {"carrier_launch", 951}, {"carrier_launch", 0}}));
   // Its end stops it, and the stop puts the aircraft's saved state back.
   EXPECT_EQ(catapult->state, QEFF_ANIM_IDLE);
-  kwObject3DGetTranslate(f18, &x, &y, &z1);
+  kwObject3DGetTranslate(jet, &x, &y, &z1);
   EXPECT_EQ(z1, z0);
 }

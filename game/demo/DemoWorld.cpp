@@ -1,6 +1,6 @@
 // The first demo world, read from its world file: its fixed flight path and
 // one frame of its view on either path.
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 
 #include <cmath>
 

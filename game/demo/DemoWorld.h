@@ -3,7 +3,7 @@
 // tiles (grass, with a sea along the east), towers with two levels of
 // detail, a carrier with a jet on its deck, the sun, and the cameras, window
 // and display that show it, named as the game looks them up ("world1",
-// "camera1", "camera2", "window1", "display", "acarrier_01", "f18_00" and
+// "camera1", "camera2", "window1", "display", "acarrier_01", "pilotjet_00" and
 // their parts).
 #pragma once
 

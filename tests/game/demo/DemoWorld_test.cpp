@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/DemoWorld.h"
+#include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
@@ -22,7 +22,7 @@
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
-#include "game/demo_screen.h"
+#include "game/demo/demo_screen.h"
 #include "test_golden.h"
 
 namespace {

@@ -1,0 +1,49 @@
+// The state in which a mission is flown: its enter loads the mission behind
+// the loading screen, its tick runs one flying frame per pass of the main
+// loop, and it pauses the game's sounds while a page lies on top of it.
+#pragma once
+#include <cstdint>
+
+#include "app/CQGameState.h"
+
+struct QSndSnapshot;
+struct ViewRect;
+class CQInterpConsole;
+
+// RunFrame's results.
+enum { FRAME_GO_ON = 0, FRAME_MISSION_ENDED = 1, FRAME_ESCAPE = 3 };
+
+class CInGameState : public CQGameState {
+ public:
+  void OnActivate(int active) override;
+  int Enter() override;
+  int Tick() override;
+  void Exit() override;
+  void Suspend(int) override;
+  void Resume(int) override;
+
+  int RunFrame();
+  void PauseSounds();
+  void ResumeSounds();
+  void FreePausedSounds();
+
+  ViewRect* display = nullptr;
+  ViewRect* window = nullptr;
+  ViewRect* render = nullptr;
+  float flight_seconds = 0;
+  QSndSnapshot* paused_sounds = nullptr;
+  CQInterpConsole* console = nullptr;
+  int32_t active = 0;
+
+  // Opens the interpreter console on the game interpreter, or closes it.
+  void ToggleConsole();
+
+ private:
+  void FetchRects();
+};
+
+// The splash image "vantir2d" over the back buffer, presented; the text is
+// not used.
+void ShowSplashBackground(const char* text);
+// The cockpit subtree over the 3D view (the virtual cockpit's pass).
+void DrawCockpitWindow(const ViewRect* window, const ViewRect* render);

@@ -1,0 +1,243 @@
+// The game's application object and frame: the start-up, the engine's start
+// and shutdown, and the program's exit.
+#include "game/app/Vantir2App.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/app/Vantir2Calls.h"
+#include "game/mission/Mission.h"
+#include "game/settings/Settings.h"
+#include "platform/plat_instance.h"
+#include "platform/plat_window.h"
+#include "qError/qError.h"
+#include "qUtil/qLoc.h"
+#include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlRunning.h"
+#include "qVideo/qVideo.h"
+
+namespace {
+
+Vantir2Calls& C = vantir2_calls;
+Vantir2App* g_app = nullptr;
+
+}  // namespace
+
+Vantir2App* TheApp() { return g_app; }
+
+const char* GetVersionString() {
+  static char text[16];
+  std::snprintf(text, sizeof text, "%.3f", 0.169);
+  return text;
+}
+
+Vantir2Frame::Vantir2Frame() : CQGameFrame("kelvo") {
+  if (!Create(GetTitle().c_str(), 640, 480)) return;
+  qErrInit(GetSafeHwnd(), 0, "vantir.err");
+  qutl_main_window = GetSafeHwnd();
+}
+
+void Vantir2Frame::OnCommand(int id) {
+  if (id == VANTIR_CMD_NEW_GAME && app) static_cast<Vantir2App*>(app)->StartGame();
+}
+
+// Until the front end has its own keys, Escape leaves the (full-screen) program.
+int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lparam) {
+  constexpr int64_t kKeyEscape = 41;  // USB HID usage
+  if (message == PLAT_WM_KEYDOWN && wparam == kKeyEscape) {
+    OnClose();
+    return 0;
+  }
+  return CQGameFrame::WindowProc(message, wparam, lparam);
+}
+
+Vantir2App::Vantir2App() {
+  g_app = this;
+  SetFastStart(0);
+  initial_state = &demo_intro_state;
+  // Until the fast-start state exists the start flies the first demo
+  // mission (theatre 1, mission 1).
+  g_mission.Select(1, 1);
+  initial_state = &in_game_state;
+}
+
+Vantir2App::~Vantir2App() {
+  platInstanceLockRelease(instance_lock_);
+  if (g_app == this) g_app = nullptr;
+}
+
+void Vantir2App::SetFastStart(int flag) {
+  initial_state = flag ? static_cast<CQGameState*>(&fast_start_state) : &startup_state;
+}
+
+int Vantir2App::ActivatePreviousInstance() {
+  bool elsewhere = false;
+  PlatInstanceLock* lock = platInstanceLockTake(kVantir2LockName, &elsewhere);
+  if (!lock) {
+    std::fprintf(stderr, "kelvo: the game is already running (%s is locked); this copy ends\n",
+                 platInstanceLockPathFor(kVantir2LockName).c_str());
+    return 0;
+  }
+  platInstanceLockRelease(instance_lock_);
+  instance_lock_ = lock;
+  return 1;
+}
+
+int Vantir2App::InitInstance() {
+  if (!C.ActivatePreviousInstance()) return 0;
+  class_registered = 1;
+  C.SetScreenSaverRunning(true);
+  if (!C.QLocLoadLibrary("Messages.dll")) {
+    std::fprintf(stderr, "kelvo: the message library Messages.dll is missing or unreadable\n");
+    return 0;
+  }
+  qUtlSetOutOfMemoryHandler(OnOutOfMemory);
+  C.qAppInitSettings("Quellmarch", "VantirEmberGateDemo", GetVersionString());
+  C.qInCreateCommandMap(600);
+  // Saved games hold the animations only.
+  C.qAppCreateSaveRegistry();
+  C.qEffSetSaveEnabled(1);
+  C.qEffSetRecordActivations(0);
+  C.qEffSetReportActivations(0);
+  C.qDecSetSaveEnabled(0);
+  C.kwSetSaveEnable(0);
+  C.qListPoolInit(512);
+  C.qUtlPathListAdd("qbd");
+  C.qRdrInit("..\\data\\common\\qrdr");
+  if (!C.LoadSettings()) {
+    C.qRdrOpenArchive("qbd\\qrdr.qbd", 1);
+    if (!C.LoadSettings()) {
+      C.MessageBox(Vantir2Message(2), "Database is corrupted. Re-installation may be necessary", PLAT_MB_OK);
+      std::fprintf(stderr, "kelvo: the settings' database detail.qrd is in neither the reader path nor qbd\\qrdr.qbd\n");
+      return 0;
+    }
+  }
+  settings_loaded = 1;
+  // The full HUD and full screen are on at every start, whatever was stored.
+  C.SetHUDFlag(1);
+  C.SetFullScreen(1);
+  C.SetVideoMode(GetVMode());
+  if (!C.CQGameApp_InitInstance(this)) {
+    std::fprintf(stderr, "kelvo: cannot open the main window\n");
+    return 0;
+  }
+  if (CQGameFrame* frame = GetFrame()) platPostMessage(frame->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
+  return 1;
+}
+
+int Vantir2App::StartGame() {
+  CQGameFrame* frame = GetFrame();
+  if (InitEngine(frame ? frame->GetSafeHwnd() : nullptr)) EnterInitialState();
+  else ShutdownEngine();
+  return 1;
+}
+
+int Vantir2App::InitEngine(PlatWindow* window) {
+  C.qUtlPathListAdd("qbd");
+  if (C.FileExists("support\\init_kq.kw")) C.RunInitScript("support\\init_kq.kw");
+  C.qRdrInit("..\\data\\common\\qrdr");
+  if (g_mission.use_archives) C.qRdrOpenArchive("qbd\\qrdr.qbd", 1);
+  C.CQGameApp_InitEngine(this, window);
+  engine_running = 1;
+  std::printf("turret:    %s\n", C.ResetTurrets() == 0 ? "PASSED" : "FAILED");
+  std::printf("dshell(void): STARTING\n");
+  std::fflush(stdout);
+  if (C.OpenGameVideo(window) != 0) {
+    C.MessageBox("Video Error:", "Failed to initalize video device", PLAT_MB_ICONERROR);
+    return 0;
+  }
+  C.qImgInit("fonts.qrd", 1);
+  C.qInInit(window, instance);
+  C.SetJoystick(GetJoystick());
+  const ViewRect* display = GetDisplay();
+  C.qInMouseSetArea(display->width, display->height);
+  C.kwNodeArrayInit();
+  C.qImgReset(1);
+  C.kModModel3DPoolInit();
+  C.qUtlSetRunning(1);
+  return 2;
+}
+
+// Each step may run twice (a failed start, then the exit): every one of
+// them does nothing the second time.
+void Vantir2App::ShutdownEngine() {
+  engine_running = 0;
+  C.FreeVehicles();
+  C.CMission_End();
+  if (GetCDAudio()) C.qSndCdStop();
+  C.FreeTurrets();
+  C.qDecShutdown();
+  C.qRdrShutdown();
+  C.CQGameApp_ShutdownEngine(this);
+  C.ResetInterp();
+  C.qRdrCloseArchives(1);
+  C.qUtlSetRunning(0);
+}
+
+int Vantir2App::ExitInstance() {
+  // The states on the stack leave, top first (the in-game state reports its
+  // frame rate), then an engine that still runs stops.
+  while (top_index >= 0) {
+    CQGameState* state = stack[top_index];
+    stack[top_index--] = nullptr;
+    state->Exit();
+  }
+  if (engine_running) ShutdownEngine();
+  if (class_registered) {
+    class_registered = 0;
+    // Only settings that were read are written back.
+    if (settings_loaded) C.SaveSettings();
+    settings_loaded = 0;
+    C.qAppFreeSettings();
+    C.qRdrShutdown();
+    C.qListPoolFree();
+    C.qAppFreeSaveRegistry();
+    C.QLocFreeLibrary();
+    C.qInDestroyCommandMap();
+  }
+  C.SetScreenSaverRunning(false);
+  return CQGameApp::ExitInstance();
+}
+
+int OpenGameVideo(PlatWindow* window) {
+  int r = C.qVidOpen(window, GetD3DFlag(), GetFullScreen(), GetVMode());
+  if (r != 0 && r != QVID_ERR_ALREADY_OPEN) {
+    std::printf("Error opening video... ABORTING RUN\n");
+    std::fflush(stdout);
+    return r;
+  }
+  const ViewRect* display = GetDisplay();
+  if (!qVidHardwareMode) C.qRndrHseOpen(GetWindow()->height);
+  const QVidRect rect{display->left, display->top, display->right, display->bottom};
+  C.qRndrSetTarget(qVidGetBackPixels(), &rect, display->depth, qVidGetBackPitch());
+  C.qRndrSetStride(GetVStride());
+  C.qRndrSetupAfterOpen();
+  // Both pages of a flipping chain start black.
+  int old = C.qVidSetClearEnable(1);
+  C.qVidClearRender(nullptr);
+  C.qVidClearBack(nullptr);
+  C.qVidPresent(nullptr, nullptr, 1, 1);
+  C.qVidClearBack(nullptr);
+  C.qVidPresent(nullptr, nullptr, 1, 1);
+  C.qVidSetClearEnable(old);
+  return 0;
+}
+
+void Vantir2App::OnOutOfMemory() {
+  qVidFlipToGDI();
+  platBeep();
+  platMessageBox(Vantir2Message(128), Vantir2Message(129), PLAT_MB_ICONERROR);
+  std::exit(1);
+}
+
+// The library's text; the out-of-memory box's own English when the library
+// lacks it, and "" for any other missing message.
+const char* Vantir2Message(int id) {
+  const char* text = QLocMessage(id);
+  if (text && *text) return text;
+  switch (id) {
+    case 128: return "Memory Error";
+    case 129: return "Fatal out-of-memory error, Freeing some disk space may help";
+    default: return "";
+  }
+}

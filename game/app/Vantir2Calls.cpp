@@ -1,0 +1,188 @@
+// The real calls behind the application's table.
+#include "game/app/Vantir2Calls.h"
+
+#include "app/CQGameApp.h"
+#include "app/CQSaveRegistry.h"
+#include "app/qAppSettings.h"
+#include "game/app/CInGameState.h"
+#include "game/app/Vantir2App.h"
+#include "game/frontend/Frontend.h"
+#include "game/hud/Hud.h"
+#include "game/mission/Mission.h"
+#include "game/settings/Settings.h"
+#include "game/vehicles/Vehicles.h"
+#include "game/weapons/Weapons.h"
+#include "platform/plat_ddraw.h"
+#include "platform/plat_file.h"
+#include "platform/plat_instance.h"
+#include "platform/plat_time.h"
+#include "platform/plat_window.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwRender.h"
+#include "qDEClient/qDEClient.h"
+#include "qEffect/qEffActivation.h"
+#include "qEffect/qEffAnim.h"
+#include "qImage/qImage.h"
+#include "qImage/qImgTexture.h"
+#include "qInput/qInput.h"
+#include "qInterp/CQInterp.h"
+#include "qInterp/CQInterpConsole.h"
+#include "qModel/kModel.h"
+#include "qModel/kModRegionCulling.h"
+#include "qReader/qRdr.h"
+#include "qRender/qRender.h"
+#include "qSound/qSound.h"
+#include "qTwoD/CTwoDEffectLayer.h"
+#include "qUtil/qLoc.h"
+#include "qUtil/qUtlList.h"
+#include "qUtil/qUtlPath.h"
+#include "qUtil/qUtlRunning.h"
+#include "qUtil/qUtlTimer.h"
+#include "qVideo/qVideo.h"
+
+namespace {
+
+// The platform's waiting events are handled; 1 once the window is closing
+// or gone, or a key went down: that message stays queued for the main loop,
+// so the window is still there for the rest of the enter.
+int pumpEvents() {
+  PlatMessage m;
+  while (platPeekMessage(&m, false)) {
+    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT || m.message == PLAT_WM_KEYDOWN) return 1;
+    platPeekMessage(&m, true);
+    platDispatchMessage(&m);
+  }
+  return platMainWindow() ? 0 : 1;
+}
+
+}  // namespace
+
+constexpr Vantir2Calls kVantir2Calls = {
+    .ActivatePreviousInstance = [] { return TheApp() ? TheApp()->ActivatePreviousInstance() : 1; },
+    .SetScreenSaverRunning = platSetScreenSaverRunning,
+    .QLocLoadLibrary = ::QLocLoadLibrary,
+    .QLocFreeLibrary = ::QLocFreeLibrary,
+    .qAppInitSettings = [](const char* company, const char* product, const char* version) { ::qAppInitSettings(company, product, version); },
+    .qAppFreeSettings = ::qAppFreeSettings,
+    .qInCreateCommandMap = ::qInCreateCommandMap,
+    .qInDestroyCommandMap = ::qInDestroyCommandMap,
+    .qAppCreateSaveRegistry = [] { ::qAppCreateSaveRegistry(); },
+    .qAppFreeSaveRegistry = ::qAppFreeSaveRegistry,
+    .qEffSetSaveEnabled = ::qEffSetSaveEnabled,
+    .qEffSetRecordActivations = ::qEffSetRecordActivations,
+    .qEffSetReportActivations = ::qEffSetReportActivations,
+    .qDecSetSaveEnabled = ::qDecSetSaveEnabled,
+    .kwSetSaveEnable = ::kwSetSaveEnable,
+    .qListPoolInit = [](int count) { ::qListPoolInit(count); },
+    .qListPoolFree = ::qListPoolFree,
+    .qUtlPathListAdd = [](const char* dirs) { ::qUtlPathListAdd(nullptr, dirs); },
+    .qRdrInit = ::qRdrInit,
+    .qRdrOpenArchive = ::qRdrOpenArchive,
+    .qRdrShutdown = ::qRdrShutdown,
+    .qRdrCloseArchives = ::qRdrCloseArchives,
+    .LoadSettings = ::LoadSettings,
+    .SaveSettings = ::SaveSettings,
+    .SetHUDFlag = ::SetHUDFlag,
+    .SetFullScreen = ::SetFullScreen,
+    .SetVideoMode = ::SetVideoMode,
+    .MessageBox = platMessageBox,
+    .CQGameApp_InitInstance = [](CQGameApp* app) { return app->CQGameApp::InitInstance(); },
+    .FileExists = platPathExists,
+    .RunInitScript = [](const char* path) { return GameInterp().RunFile(path); },
+    .CQGameApp_InitEngine = [](CQGameApp* app, PlatWindow* window) { return app->CQGameApp::InitEngine(window); },
+    .ResetTurrets = ::ResetTurrets,
+    .OpenGameVideo = ::OpenGameVideo,
+    .qImgInit = ::qImgInit,
+    .qInInit = ::qInInit,
+    .SetJoystick = ::SetJoystick,
+    .qInMouseSetArea = ::qInMouseSetArea,
+    .kwNodeArrayInit = ::kwNodeArrayInit,
+    .qImgReset = ::qImgReset,
+    .kModModel3DPoolInit = ::kModModel3DPoolInit,
+    .qUtlSetRunning = ::qUtlSetRunning,
+    .FreeVehicles = ::FreeVehicles,
+    .CMission_End = [] { g_mission.End(); },
+    .qSndCdStop = ::qSndCdStop,
+    .FreeTurrets = ::FreeTurrets,
+    .qDecShutdown = ::qDecShutdown,
+    .CQGameApp_ShutdownEngine = [](CQGameApp* app) { app->CQGameApp::ShutdownEngine(); },
+    .ResetInterp = [] { GameInterp().Reset(); },
+    .qVidOpen = ::qVidOpen,
+    .qRndrHseOpen = ::qRndrHseOpen,
+    .qRndrSetTarget = ::qRndrSetTarget,
+    .qRndrSetStride = ::qRndrSetStride,
+    .qRndrSetupAfterOpen = ::qRndrSetupAfterOpen,
+    .qVidSetClearEnable = ::qVidSetClearEnable,
+    .qVidClearRender = ::qVidClearRender,
+    .qVidClearBack = ::qVidClearBack,
+    .qVidPresent = ::qVidPresent,
+    .kModSetVertexShading = ::kModSetVertexShading,
+    .BriefingSetProgress = ::BriefingSetProgress,
+    .BriefingSetLabel = ::BriefingSetLabel,
+    .ShowSplashBackground = ::ShowSplashBackground,
+    .ShowCursor = [](int show) { platDDShowCursor(show != 0); },
+    .qSndLoadConfig = ::qSndLoadConfig,
+    .CreateNewGameScreen = ::CreateNewGameScreen,
+    .BriefingStart = ::BriefingStart,
+    .qSndUnloadSet = ::qSndUnloadSet,
+    .qSndLoadSet = ::qSndLoadSet,
+    .BriefingGo = ::BriefingGo,
+    .CMission_Start = [](int own_loading_screen) { return g_mission.Start(own_loading_screen); },
+    .LoadCameraParams = ::LoadCameraParams,
+    .qTwoDSetEffectRect = ::qTwoDSetEffectRect,
+    .SetZoneMode = [](int mode) { kModRegionCulling = mode; },
+    .BriefingStop = ::BriefingStop,
+    .PumpEvents = pumpEvents,
+    .Sleep = [](int ms) { platSleep(static_cast<uint32_t>(ms)); },
+    .qInMouseCentre = ::qInMouseCentre,
+    .kwCameraSetUserPointer = ::kwCameraSetUserPointer,
+    .kwCameraSetObjectHSETest = ::kwCameraSetObjectHSETest,
+    .HudShow = ::HudShow,
+    .qVidSetSwapMode = ::qVidSetSwapMode,
+    .HudTickTextures = ::HudTickTextures,
+    .qUtlTimerUpdate = [] {
+        ::qUtlTimerUpdate();
+        return qutl_frame_time;
+      },
+    .qSndUpdate = ::qSndUpdate,
+    .CMission_TickEndDelay = [](float seconds) { g_mission.TickEndDelay(seconds); },
+    .qInNextKey = ::qInNextKey,
+    .qEffAnimStop = ::qEffAnimStop,
+    .qInFlush = ::qInFlush,
+    .qInKbdPollDispatch = ::qInKbdPollDispatch,
+    .kwListRunFrame = ::kwListRunFrame,
+    .qVidSetClearColor = ::qVidSetClearColor,
+    .UpdateGunAimPoint = ::UpdateGunAimPoint,
+    .qRndrSetEffectTarget = ::qRndrSetEffectTarget,
+    .qTwoDSetEffectTarget = ::qTwoDSetEffectTarget,
+    .DrawViewEffects = ::DrawViewEffects,
+    .qVidCopyRenderToBack = ::qVidCopyRenderToBack,
+    .HudGetViewId = ::HudGetViewId,
+    .GetViewType = ::GetViewType,
+    .CockpitPass = DrawCockpitWindow,
+    .UpdateEnemyGenerators = ::UpdateEnemyGenerators,
+    .CReinforcements_Update = CReinforcements::Update,
+    .BuildTargetList = ::BuildTargetList,
+    .AdvanceVoiceClock = ::AdvanceVoiceClock,
+    .ExpireDecoys = ::ExpireDecoys,
+    .qInKeyState = ::qInKeyState,
+    .qInKbdFlush = ::qInKbdFlush,
+    .CMission_UpdateObjectives = [] { g_mission.UpdateObjectives(); },
+    .qRndrClearLightPoints = ::qRndrClearLightPoints,
+    .qVidLockRender = ::qVidLockRender,
+    .qRndrSetClipSize = ::qRndrSetClipSize,
+    .qRndrDrawLightPoints = ::qRndrDrawLightPoints,
+    .HudFrameTick = ::HudFrameTick,
+    .ConsoleFrame = [](CQInterpConsole* console) { console->Render(); },
+    .qVidUnlockRender = ::qVidUnlockRender,
+    .CMission_PlayDebrief = [] { g_mission.PlayDebrief(); },
+    .GoToMainMenu = ::GoToMainMenu,
+    .qSndCapturePlaying = ::qSndCapturePlaying,
+    .qSndStopCaptured = ::qSndStopCaptured,
+    .qSndRestartCaptured = ::qSndRestartCaptured,
+    .qSndFreeCaptured = ::qSndFreeCaptured,
+};
+
+Vantir2Calls vantir2_calls = kVantir2Calls;

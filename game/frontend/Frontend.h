@@ -1,0 +1,18 @@
+// The front end as the application and the in-game state call it: the
+// briefing and loading screen, the new-game page and the main menu.
+#pragma once
+
+// The loading screen's gauge, 0 to 1.
+void BriefingSetProgress(float progress);
+// The gauge's label.
+void BriefingSetLabel(const char* text);
+// The briefing and loading screen of that mission starts on its own thread.
+void BriefingStart(int theatre, int mission);
+// The briefing script starts.
+void BriefingGo();
+// The loading thread ends, after the briefing script when wait_script is 1.
+void BriefingStop(int wait_script);
+// The new-game page, made once.
+void CreateNewGameScreen();
+// The main menu; mode 1 is its in-mission form.
+void GoToMainMenu(int mode);

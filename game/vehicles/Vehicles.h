@@ -1,0 +1,30 @@
+// The vehicles and their camera views as the application and the flying
+// frame call them.
+#pragma once
+
+struct Node;
+
+// "camparam.qrd": the camera views' parameters.
+void LoadCameraParams();
+// Frees every vehicle of the list.
+void FreeVehicles();
+// Where the gun's aim point lies this frame.
+void UpdateGunAimPoint();
+// The main 3D view (main_view 1), its tint and the picture-in-picture views
+// into the renderer's target.
+void DrawViewEffects(int main_view);
+// The main camera view (0 to 10); 8 shows no cockpit.
+int GetViewType();
+enum { VIEW_NO_COCKPIT = 8 };
+
+// The player's aircraft nodes the cockpit pass switches, found at set-up;
+// null until a player vehicle exists.
+struct PlayerCockpitNodes {
+  Node* healthy;
+  Node* cockpit1;
+  Node* g372;
+};
+extern PlayerCockpitNodes g_player_cockpit;
+// The virtual cockpit's head-look offsets, radians.
+extern float g_cockpit_look_pitch;
+extern float g_cockpit_look_heading;

@@ -1,0 +1,166 @@
+// Timed input lines for whole runs, headless or in a window.
+#include "platform/plat_inputscript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "platform/plat_dinput.h"
+
+namespace {
+
+enum class Kind { Key, Axis, Button };
+
+struct Event {
+  uint64_t due_us;
+  Kind kind;
+  int device;  // DIK code for a key, else the joystick
+  int what;    // the axis or the button
+  int value;   // raw axis position, or 1 down / 0 up
+};
+
+std::mutex g_lock;
+std::vector<Event> g_events;  // sorted by due time, file order kept
+size_t g_next = 0;
+
+bool wholeNumber(const std::string& word, long long lo, long long hi, long long* out) {
+  if (word.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(word.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+bool upDown(const std::string& word, int* out) {
+  if (word == "down") *out = 1;
+  else if (word == "up") *out = 0;
+  else return false;
+  return true;
+}
+
+bool axisName(const std::string& word, int* out) {
+  if (word == "X") *out = static_cast<int>(PlatDIAxis::X);
+  else if (word == "Y") *out = static_cast<int>(PlatDIAxis::Y);
+  else if (word == "Z") *out = static_cast<int>(PlatDIAxis::Z);
+  else if (word == "RZ") *out = static_cast<int>(PlatDIAxis::Rz);
+  else return false;
+  return true;
+}
+
+// One line into an event; the reason when it is malformed.
+const char* parse(const std::string& line, uint64_t start_us, Event* e) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  long long ms = 0, a = 0, b = 0;
+  if (!wholeNumber(w[0], 0, LLONG_MAX / 1000 - static_cast<long long>(start_us / 1000) - 1, &ms))
+    return "the time is not a whole number of milliseconds";
+  e->due_us = start_us + static_cast<uint64_t>(ms) * 1000;
+  if (w.size() < 2) return "no event";
+  if (w[1] == "key") {
+    e->kind = Kind::Key;
+    if (w.size() != 4) return "a key line is <ms> key <DIK code> down|up";
+    if (!wholeNumber(w[2], 1, 255, &a)) return "the DIK code is not 1 to 255";
+    if (!upDown(w[3], &e->value)) return "the key is neither down nor up";
+    e->device = static_cast<int>(a);
+    return nullptr;
+  }
+  if (w[1] == "axis") {
+    e->kind = Kind::Axis;
+    if (w.size() != 5) return "an axis line is <ms> axis <joystick> X|Y|Z|RZ <raw>";
+    if (!wholeNumber(w[2], 0, 15, &a)) return "the joystick is not 0 to 15";
+    if (!axisName(w[3], &e->what)) return "the axis is not X, Y, Z or RZ";
+    if (!wholeNumber(w[4], -32768, 32767, &b)) return "the raw position is not -32768 to 32767";
+    e->device = static_cast<int>(a);
+    e->value = static_cast<int>(b);
+    return nullptr;
+  }
+  if (w[1] == "button") {
+    e->kind = Kind::Button;
+    if (w.size() != 5) return "a button line is <ms> button <joystick> <n> down|up";
+    if (!wholeNumber(w[2], 0, 15, &a)) return "the joystick is not 0 to 15";
+    if (!wholeNumber(w[3], 0, 127, &b)) return "the button is not 0 to 127";
+    if (!upDown(w[4], &e->value)) return "the button is neither down nor up";
+    e->device = static_cast<int>(a);
+    e->what = static_cast<int>(b);
+    return nullptr;
+  }
+  return "the event is not key, axis or button";
+}
+
+}  // namespace
+
+void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us) {
+  std::vector<Event> events;
+  int joysticks = 0;
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    line = line.substr(0, line.find('#'));
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    Event e{};
+    if (const char* why = parse(line, start_us, &e)) {
+      std::fprintf(stderr, "kelvo: input script %s line %d: %s; line skipped\n", name, number, why);
+      continue;
+    }
+    if (e.kind != Kind::Key) joysticks = std::max(joysticks, e.device + 1);
+    events.push_back(e);
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.due_us < b.due_us; });
+  // Six axes, so that RZ (the rudder) is one of them.
+  PlatDIScriptJoystick stick;
+  stick.axes = static_cast<int>(PlatDIAxis::Count);
+  for (int i = 0; i < joysticks; ++i) platDIScriptAttachJoystick(stick);
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_events = std::move(events);
+  g_next = 0;
+}
+
+bool platInputScriptLoad(const char* path, uint64_t start_us) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "kelvo: input script %s cannot be read\n", path);
+    platInputScriptClear();
+    return false;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  platInputScriptLoadText(text.str(), path, start_us);
+  return true;
+}
+
+void platInputScriptPlay(uint64_t now_us) {
+  for (;;) {
+    Event e;
+    {
+      std::lock_guard<std::mutex> lock(g_lock);
+      if (g_next >= g_events.size() || g_events[g_next].due_us > now_us) return;
+      e = g_events[g_next++];
+    }
+    switch (e.kind) {
+      case Kind::Key: platDIScriptKey(e.device, e.value != 0); break;
+      case Kind::Axis: platDIScriptJoyAxis(e.device, static_cast<PlatDIAxis>(e.what), e.value); break;
+      case Kind::Button: platDIScriptJoyButton(e.device, e.what, e.value != 0); break;
+    }
+  }
+}
+
+uint64_t platInputScriptNextDue() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_next < g_events.size() ? g_events[g_next].due_us : UINT64_MAX;
+}
+
+void platInputScriptClear() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_events.clear();
+  g_next = 0;
+}

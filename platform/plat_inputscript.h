@@ -1,0 +1,24 @@
+// KELVO_INPUT_SCRIPT=file: timed input lines played into the scripted-input
+// calls of plat_dinput, on the clock of KELVO_QUIT_AFTER_MS (milliseconds
+// after the main window opens). One event a line; '#' starts a comment:
+//   <ms> key <DIK code> down|up
+//   <ms> axis <joystick> X|Y|Z|RZ <raw -32768..32767>
+//   <ms> button <joystick> <n from 0> down|up
+// Joysticks count from 0; the script attaches as many scripted joysticks as
+// it names. A malformed line is reported on stderr and skipped.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Reads the script; events are due start_us + ms x 1000 on platTimeMicros's
+// clock. Replaces any script loaded before. False (reported) when the file
+// cannot be read.
+bool platInputScriptLoad(const char* path, uint64_t start_us);
+// The text of a script, reported under the given name.
+void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us);
+// Plays every event due at now_us, in file order for equal times.
+void platInputScriptPlay(uint64_t now_us);
+// When the next event is due; UINT64_MAX when none is left.
+uint64_t platInputScriptNextDue();
+// Drops the script.
+void platInputScriptClear();

@@ -1,0 +1,211 @@
+// The game's start without its message library, a second copy, missing
+// messages, the sounds under a page, and the fatal out-of-memory exit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "game/app/Vantir2App.h"
+#include "platform/plat_ddraw.h"
+#include "platform/plat_window.h"
+#include "qReader/qRdr.h"
+#include "qSound/qSndInternal.h"
+#include "qSound/qSound.h"
+#include "qUtil/qLoc.h"
+#include "qUtil/qUtlMemory.h"
+#include "qVideo/qVideo.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+// Each test that starts the application takes the single-instance lock in
+// a runtime directory of its own: tests run side by side.
+class OwnRuntimeDir {
+ public:
+  OwnRuntimeDir() {
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) had_ = true, old_ = v;
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+  }
+  ~OwnRuntimeDir() {
+    if (had_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+  }
+
+ private:
+  TestTempDir dir_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(GameStart, WithoutMessagesDllTheProgramEndsBeforeItOpensItsWindowAndSaysWhy) {
+  OwnRuntimeDir runtime;
+  TestTempDir empty;
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(empty.path());
+  {
+    Vantir2App app;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Messages.dll is missing"), std::string::npos);
+    EXPECT_EQ(app.GetFrame(), nullptr);
+    EXPECT_EQ(platMainWindow(), nullptr);
+    app.ExitInstance();  // nothing was read, so nothing is written back
+  }
+  std::filesystem::current_path(before);
+  platShutdown();
+}
+
+TEST(GameStart, ASecondCopyIsRefusedWithALineOnStderrAndTheLockEndsWithItsHolder) {
+  OwnRuntimeDir runtime;
+  auto first = std::make_unique<Vantir2App>();
+  EXPECT_EQ(first->ActivatePreviousInstance(), 1);
+  {
+    Vantir2App second;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(second.InitInstance(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
+    EXPECT_EQ(second.class_registered, 0);
+  }
+  first.reset();
+  Vantir2App third;
+  EXPECT_EQ(third.ActivatePreviousInstance(), 1);
+}
+
+// Messages the library lacks reach their callers as "", never null; the
+// out-of-memory box keeps its English.
+TEST(GameMessages, AMissingMessageIsEmpty) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(KELVO_RUN_DIR);
+  ASSERT_EQ(QLocLoadLibrary("Messages.dll"), 1);
+  for (int id : {1, 2, 18, 8215, 65000}) {
+    SCOPED_TRACE(id);
+    const char* text = Vantir2Message(id);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, QLocMessage(id));
+  }
+  EXPECT_STREQ(Vantir2Message(65000), "");
+  EXPECT_STRNE(Vantir2Message(128), "");
+  QLocFreeLibrary();
+  EXPECT_STREQ(Vantir2Message(8215), "");
+  EXPECT_STREQ(Vantir2Message(128), "Memory Error");
+  std::filesystem::current_path(before);
+}
+
+// A page over the mission: the dialog sounds load with the demo's
+// configuration, and go again when the page leaves.
+TEST(InGameSounds, APageOnTopLoadsTheDialogSetAndItsLeavingUnloadsIt) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(KELVO_RUN_DIR);
+  qRdrInit("");
+  ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+  _qSndReset();
+  ASSERT_EQ(qSndInit(nullptr), 1);
+  ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
+  ASSERT_EQ(qSndLoadSet("COMMON"), 1);
+  CInGameState state;
+  state.Suspend(0);
+  ASSERT_NE(qSndFindSet("DIALOG"), nullptr);
+  EXPECT_EQ(qSndFindSet("DIALOG")->loaded, 1);
+  EXPECT_NE(qSndFind("snd_dialog_click"), nullptr);
+  state.Resume(0);
+  EXPECT_EQ(qSndFindSet("DIALOG")->loaded, 0);
+  EXPECT_EQ(qSndFindSet("COMMON")->loaded, 1);
+  EXPECT_EQ(state.paused_sounds, nullptr);
+  _qSndReset();
+  qRdrShutdown();
+  std::filesystem::current_path(before);
+}
+
+TEST(OutOfMemory, TheGameHandlerShowsMessages128And129AndEndsWithCode1) {
+  EXPECT_EXIT(
+      {
+        qUtlSetOutOfMemoryHandler(Vantir2App::OnOutOfMemory);
+        qUtlMalloc(-1);
+      },
+      ::testing::ExitedWithCode(1), "Memory Error: Fatal out-of-memory error");
+}
+
+}  // namespace
+
+namespace {
+
+// The game's frame opens the logs, so it runs in a child process: the test
+// runner's own output stays where it was.
+TEST(GameFrame, EscapeClosesTheWindowAndEndsTheLoop) {
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        Vantir2Frame frame;
+        PlatWindow* window = frame.GetSafeHwnd();
+        if (!window) std::_Exit(2);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
+        if (platMainWindow() != nullptr) std::_Exit(3);
+        PlatMessage m;
+        bool quit = false;
+        while (platPeekMessage(&m, true))
+          if (m.message == PLAT_WM_QUIT) quit = true;
+        std::_Exit(quit ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program's road in a child process, in a mirror of the run tree
+// (its logs go there): the start, the engine, the mission's load, a key
+// after it, then flying frames that show the demo world on the screen.
+TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
+  TestTempDir mirror;
+  const std::filesystem::path run = std::filesystem::path(KELVO_RUN_DIR).parent_path();
+  std::filesystem::create_directories(mirror.path() / "game");
+  for (const auto& entry : std::filesystem::directory_iterator(run / "game"))
+    if (entry.path().filename().string().rfind("kelvo.", 0) != 0)
+      std::filesystem::create_symlink(entry.path(), mirror.path() / "game" / entry.path().filename());
+  std::filesystem::create_symlink(run / "data", mirror.path() / "data");
+  std::string keys;
+  for (int ms = 300; ms < 8000; ms += 300)
+    keys += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
+  std::ofstream(mirror.path() / "keys.txt") << keys;
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(mirror.path() / "game");
+        setenv("XDG_RUNTIME_DIR", mirror.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mirror.path().c_str(), 1);
+        setenv("KELVO_INPUT_SCRIPT", (mirror.path() / "keys.txt").c_str(), 1);
+        setenv("KELVO_QUIT_AFTER_MS", "30000", 1);
+        platShutdown();
+        Vantir2App app;
+        if (!app.InitInstance()) std::_Exit(2);
+        int result = 0;
+        for (int pass = 0; pass < 100000 && app.in_game_state.flight_seconds < 0.5f; ++pass)
+          if (app.RunPass(&result)) std::_Exit(3);
+        if (app.in_game_state.flight_seconds < 0.5f) std::_Exit(4);
+        // What the screen shows: sky, grass, sea and the carrier, not one colour.
+        const QVidBuffer* primary = qVidGetBuffer(QVID_BUFFER_PRIMARY);
+        if (!primary || !primary->surface) std::_Exit(5);
+        PlatDDLocked m = platDDSurfaceMemory(primary->surface);
+        std::set<uint16_t> colours;
+        int lit = 0;
+        for (int y = 0; y < 480; y += 4)
+          for (int x = 0; x < 640; x += 4) {
+            const uint16_t p = m.pixels[y * (m.pitch / 2) + x];
+            colours.insert(p);
+            lit += p != 0;
+          }
+        if (colours.size() < 8) std::_Exit(6);
+        if (lit < 120 * 160 / 2) std::_Exit(7);
+        app.ExitInstance();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

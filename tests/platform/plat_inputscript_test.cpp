@@ -1,0 +1,165 @@
+// Scripted input for whole runs: timed lines played on the quit-after
+// clock into the scripted keyboard and joysticks; malformed lines reported
+// and skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
+#include "platform/plat_time.h"
+#include "platform/plat_window.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+class InputScript : public ::testing::Test {
+ protected:
+  TestTempDir dir;
+  PlatDInput* di = nullptr;
+  PlatWindow* window = nullptr;
+
+  void SetUp() override {
+    platClockSetManual(true);
+    platDIScriptReset();
+  }
+  void TearDown() override {
+    if (di) platDIRelease(di);
+    platDIScriptReset();
+    if (window) platWindowDestroy(window);
+    platShutdown();
+    unsetenv("KELVO_INPUT_SCRIPT");
+    platClockSetManual(false);
+  }
+  // The window opens with the script; time then moves only when asked.
+  void open(const std::string& script) {
+    const std::string path = (dir.path() / "input.txt").string();
+    std::ofstream(path) << script;
+    setenv("KELVO_INPUT_SCRIPT", path.c_str(), 1);
+    window = platWindowCreate("input", 320, 200, platDefWindowProc, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(platDICreate(0x500, &di), DI_OK);
+  }
+  PlatDIDevice* keyboard() {
+    PlatDIDevice* d = nullptr;
+    EXPECT_EQ(platDICreateDevice(di, PlatDIDeviceKind::Keyboard, 0, &d), DI_OK);
+    EXPECT_EQ(platDISetCooperativeLevel(d, window, PLAT_DISCL_NONEXCLUSIVE | PLAT_DISCL_BACKGROUND), DI_OK);
+    EXPECT_EQ(platDISetBufferSize(d, 16), DI_OK);
+    EXPECT_EQ(platDISetDataFormat(d), DI_OK);
+    EXPECT_EQ(platDIAcquire(d), DI_OK);
+    return d;
+  }
+  // The events that reached the keyboard, as "code+" and "code-".
+  std::string keys(PlatDIDevice* d) {
+    PlatDIObjectData out[16];
+    uint32_t n = 16;
+    EXPECT_EQ(platDIGetDeviceData(d, out, &n), DI_OK);
+    std::string s;
+    for (uint32_t i = 0; i < n; ++i) s += std::to_string(out[i].ofs) + ((out[i].data & 0x80) ? "+ " : "- ");
+    return s;
+  }
+  void after(uint64_t ms) {
+    platClockAdvance(ms * 1000);
+    PlatMessage m;
+    while (platPeekMessage(&m, true)) {
+    }
+  }
+};
+
+TEST_F(InputScript, KeysArriveWhenDueInTheOrderOfTheirTimes) {
+  open("# a comment, then a blank line\n\n"
+       "300 key 57 up\n"
+       "100 key 57 down   # space\n"
+       "100 key 30 down\n"
+       "1000 key 1 down\n");
+  PlatDIDevice* d = keyboard();
+  after(99);
+  EXPECT_EQ(keys(d), "");
+  after(1);
+  EXPECT_EQ(keys(d), "57+ 30+ ");
+  after(200);
+  EXPECT_EQ(keys(d), "57- ");
+  EXPECT_EQ(platInputScriptNextDue(), platTimeMicros() + 700 * 1000);
+  // Waiting for a message wakes for the next line.
+  EXPECT_EQ(platWaitMessage(5000), 0);
+  EXPECT_EQ(keys(d), "1+ ");
+  EXPECT_EQ(platInputScriptNextDue(), UINT64_MAX);
+  platDIDeviceRelease(d);
+}
+
+TEST_F(InputScript, JoystickLinesAttachTheJoysticksTheyNameAndMoveThem) {
+  open("0 axis 1 X 32767\n"
+       "0 axis 1 RZ -32768\n"
+       "50 button 1 3 down\n");
+  int count = 0;
+  platDIEnumJoysticks(di, [](int, const char*, void* n) { return ++*static_cast<int*>(n), true; }, &count);
+  EXPECT_EQ(count, 2);
+  PlatDIDevice* j = nullptr;
+  ASSERT_EQ(platDICreateDevice(di, PlatDIDeviceKind::Joystick, 1, &j), DI_OK);
+  ASSERT_EQ(platDISetDataFormat(j), DI_OK);
+  ASSERT_EQ(platDISetAxisRange(j, PlatDIAxis::X, -1000, 1000), DI_OK);
+  ASSERT_EQ(platDISetAxisRange(j, PlatDIAxis::Rz, -1000, 1000), DI_OK);
+  ASSERT_EQ(platDIAcquire(j), DI_OK);
+  after(0);
+  PlatDIJoyState2 s;
+  ASSERT_EQ(platDIPoll(j), DI_OK);
+  ASSERT_EQ(platDIGetJoyState(j, &s), DI_OK);
+  EXPECT_EQ(s.x, 1000);
+  EXPECT_EQ(s.rz, -1000);
+  EXPECT_EQ(s.buttons[3], 0);
+  after(50);
+  ASSERT_EQ(platDIPoll(j), DI_OK);
+  ASSERT_EQ(platDIGetJoyState(j, &s), DI_OK);
+  EXPECT_EQ(s.buttons[3], 0x80);
+  platDIDeviceRelease(j);
+}
+
+struct BadLine {
+  const char* line;
+  const char* why;
+};
+
+class MalformedLine : public InputScript, public ::testing::WithParamInterface<BadLine> {};
+
+// Each bad line is named on stderr with its number and skipped; the good
+// lines around it still play.
+TEST_P(MalformedLine, IsReportedAndSkipped) {
+  testing::internal::CaptureStderr();
+  open(std::string("10 key 2 down\n") + GetParam().line + "\n20 key 3 down\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("input.txt line 2: " + std::string(GetParam().why)), std::string::npos) << err;
+  PlatDIDevice* d = keyboard();
+  after(20);
+  EXPECT_EQ(keys(d), "2+ 3+ ");
+  platDIDeviceRelease(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MalformedLine,
+    ::testing::Values(BadLine{"soon key 2 down", "the time is not a whole number"},
+                      BadLine{"-5 key 2 down", "the time is not a whole number"},
+                      BadLine{"15", "no event"},
+                      BadLine{"15 mouse 1 down", "the event is not key, axis or button"},
+                      BadLine{"15 key 2", "a key line is"},
+                      BadLine{"15 key 0 down", "the DIK code is not 1 to 255"},
+                      BadLine{"15 key 2 pressed", "the key is neither down nor up"},
+                      BadLine{"15 axis 0 W 10", "the axis is not X, Y, Z or RZ"},
+                      BadLine{"15 axis 0 X 40000", "the raw position is not"},
+                      BadLine{"15 axis 16 X 0", "the joystick is not 0 to 15"},
+                      BadLine{"15 button 0 200 down", "the button is not 0 to 127"},
+                      BadLine{"99999999999999999999 key 2 down", "the time is not a whole number"}),
+    [](const testing::TestParamInfo<BadLine>& info) { return "Line" + std::to_string(info.index); });
+
+TEST_F(InputScript, AnUnreadableScriptIsReportedAndPlaysNothing) {
+  testing::internal::CaptureStderr();
+  setenv("KELVO_INPUT_SCRIPT", (dir.path() / "absent.txt").c_str(), 1);
+  window = platWindowCreate("input", 320, 200, platDefWindowProc, nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(window, nullptr);  // the run goes on without it
+  EXPECT_NE(err.find("absent.txt cannot be read"), std::string::npos) << err;
+  EXPECT_EQ(platInputScriptNextDue(), UINT64_MAX);
+}
+
+}  // namespace
