@@ -53,18 +53,6 @@ Object3D* objectOf(Node* n) {
 
 bool finite(float v) { return std::isfinite(v); }
 
-void putVec(QUtlByteWriter& out, const Vec3& v) {
-  out.put_f32(v.x);
-  out.put_f32(v.y);
-  out.put_f32(v.z);
-}
-Vec3 getVec(QUtlByteReader& in) {
-  Vec3 v;
-  v.x = in.get_f32();
-  v.y = in.get_f32();
-  v.z = in.get_f32();
-  return v;
-}
 bool finiteVec(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
 int indexOf(const Node* n) { return n ? kwNodeToIndex(n) : -1; }
@@ -99,11 +87,11 @@ void writeNodeState(QUtlByteWriter& out, const AnimNodeState& s) {
   if (matrix) {
     for (const auto& row : o->matrix.r)
       for (float v : row) out.put_f32(v);
-    putVec(out, o->matrix.t);
+    out.put_vec3(o->matrix.t);
   } else {
-    putVec(out, o->matrix.t);
-    putVec(out, o->rotate);
-    putVec(out, o->scale);
+    out.put_vec3(o->matrix.t);
+    out.put_vec3(o->rotate);
+    out.put_vec3(o->scale);
     out.put_zeros(12);
   }
   out.put_i32((o->object_flags & KW_OBJ_OPACITY_ON) ? 1 : 0);
@@ -308,7 +296,7 @@ void writeCreated(QUtlByteWriter& out, const AnimCreatedNode& c, bool sound) {
     if (c.node->parent_count > 0) parent = c.node->parents[0];
   }
   if (sound) out.put_i32(1);
-  putVec(out, pos);
+  out.put_vec3(pos);
   out.put_i32(indexOf(parent));
 }
 
@@ -318,7 +306,7 @@ bool readCreated(QUtlByteReader& in, const AnimCreatedNode& expected, bool sound
   in.skip(4);
   out->in_world = in.get_i32();
   if (sound) out->position_set = in.get_i32();
-  out->position = getVec(in);
+  in.get_vec3(out->position);
   int32_t parent = in.get_i32();
   if (!in.ok()) {
     *why = "a light or sound node is cut short";
@@ -341,14 +329,14 @@ bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
   std::string name = in.get_fixed_string(QEFF_ANIM_NAME_SIZE);
   int32_t root = in.get_i32();
   int32_t activation = in.get_i32();
-  out->activation_position = getVec(in);
+  in.get_vec3(out->activation_position);
   int32_t target = in.get_i32();
-  out->activation_vector = getVec(in);
+  in.get_vec3(out->activation_vector);
   out->state = in.get_u8();
   in.skip(3);
   out->clock = in.get_f32();
   out->damage = in.get_f32();
-  out->velocity = getVec(in);
+  in.get_vec3(out->velocity);
   uint8_t sequences = in.get_u8();
   uint8_t lights = in.get_u8();
   uint8_t sounds = in.get_u8();
@@ -620,14 +608,14 @@ int qEffSaveRunningAnims(QSaveContext* context, void*) {
       out.put_fixed_string(inst->name, QEFF_ANIM_NAME_SIZE);
       out.put_i32(indexOf(inst->root));
       out.put_i32(indexOf(inst->activation_node));
-      putVec(out, inst->activation_position);
+      out.put_vec3(inst->activation_position);
       out.put_i32(indexOf(inst->activation_target));
-      putVec(out, inst->activation_vector);
+      out.put_vec3(inst->activation_vector);
       out.put_u8(inst->state);
       out.put_zeros(3);
       out.put_f32(inst->clock);
       out.put_f32(inst->damage_left);
-      putVec(out, inst->velocity);
+      out.put_vec3(inst->velocity);
       out.put_u8(inst->sequence_count);
       out.put_u8(inst->light_count);
       out.put_u8(inst->sound_node_count);
