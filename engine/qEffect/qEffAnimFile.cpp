@@ -29,8 +29,7 @@ constexpr void sequenceFields(auto& io, auto& s, auto& current) {
 
 void readSequence(QUtlByteReader& in, AnimSequence* s) {
   uint32_t current = 0;
-  QUtlFieldReader io(in);
-  sequenceFields(io, *s, current);
+  qEffAnimReadSequence(in, s, &current);
   s->start_state = s->run_state;
   s->events = nullptr;
   s->current = nullptr;
@@ -354,6 +353,11 @@ int checkSequence(const AnimSequence& s, const Animation* a, int animation_count
 void qEffAnimWriteSequence(QUtlByteWriter& out, const AnimSequence& s, uint32_t current) {
   QUtlFieldWriter io(out);
   sequenceFields(io, s, current);
+}
+
+void qEffAnimReadSequence(QUtlByteReader& in, AnimSequence* s, uint32_t* current) {
+  QUtlFieldReader io(in);
+  sequenceFields(io, *s, *current);
 }
 
 int qEffAnimCheckEvents(const Animation* a, int animation_count, int message_count, std::string* error) {
