@@ -1,5 +1,5 @@
 // Path resolution: Windows-style engine paths onto a case-sensitive file
-// system; file times; stdio streams in memory.
+// system; replacing a file whole; file times; stdio streams in memory.
 #include "platform/plat_file.h"
 
 #include <dirent.h>
@@ -142,6 +142,42 @@ int platFileSync(FILE* file) {
 int platRename(const char* from, const char* to) {
   if (!from || !to) return -1;
   return std::rename(platResolvePath(from).c_str(), platResolvePath(to).c_str()) == 0 ? 0 : -1;
+}
+
+struct PlatReplacement {
+  FILE* file = nullptr;
+  std::string path;
+  std::string temp;
+};
+
+PlatReplacement* platReplaceBegin(const char* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  auto* replacement = new PlatReplacement{nullptr, path, std::string(path) + ".tmp"};
+  replacement->file = platFopen(replacement->temp.c_str(), mode);
+  if (replacement->file) return replacement;
+  delete replacement;
+  return nullptr;
+}
+
+FILE* platReplaceStream(const PlatReplacement* replacement) { return replacement ? replacement->file : nullptr; }
+
+int platReplaceEnd(PlatReplacement* replacement, bool keep) {
+  if (!replacement) return -1;
+  FILE* file = replacement->file;
+  // On disk before the rename, so a power cut never leaves a torn file in the old one's place.
+  bool ok = keep && !std::ferror(file) && platFileSync(file) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  ok = ok && platRename(replacement->temp.c_str(), replacement->path.c_str()) == 0;
+  if (!ok) platRemove(replacement->temp.c_str());
+  delete replacement;
+  return ok ? 0 : -1;
+}
+
+int platReplaceFile(const char* path, const void* data, size_t size) {
+  PlatReplacement* replacement = platReplaceBegin(path, "wb");
+  if (!replacement) return -1;
+  bool ok = size == 0 || (data && std::fwrite(data, 1, size, replacement->file) == size);
+  return platReplaceEnd(replacement, ok);
 }
 
 std::string platTempDir() {

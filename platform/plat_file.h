@@ -28,6 +28,24 @@ int platRemove(const char* path);
 int platFileSync(FILE* file);
 // Replaces `to` atomically when it exists.
 int platRename(const char* from, const char* to);
+
+// ---- Replacing a file whole ----
+// A file is replaced through a temporary file beside it ("PATH.tmp"): the new
+// content goes there, is flushed to the disk and only then renamed over PATH,
+// so a failed or cut-off write leaves the old file whole, never a torn one.
+struct PlatReplacement;
+// Creates the temporary file with an fopen write mode ("wb", "w+b"); null
+// when it cannot be created.
+PlatReplacement* platReplaceBegin(const char* path, const char* mode);
+// The stream the new content is written to.
+FILE* platReplaceStream(const PlatReplacement* replacement);
+// Ends the replacement and frees it. With keep, and when every write, the
+// flush and the rename succeeded, PATH holds the new content: 0. Otherwise
+// the temporary file is removed and PATH is as it was: -1 (also for null).
+int platReplaceEnd(PlatReplacement* replacement, bool keep);
+// The bytes as the whole new content of path, through the calls above; 0 or -1.
+int platReplaceFile(const char* path, const void* data, size_t size);
+
 // The temporary directory, ending in a separator.
 std::string platTempDir();
 // The working directory, absolute; empty when it cannot be had.

@@ -269,15 +269,7 @@ std::string formatHive(const PlatRegKey* key) {
 
 int writeHiveFile(const PlatRegKey* key) {
   std::string text = formatHive(key);
-  std::string temp = key->file + ".tmp";
-  FILE* f = platFopen(temp.c_str(), "wb");
-  if (!f) return PLAT_REG_FAILED;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = platFileSync(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && platRename(temp.c_str(), key->file.c_str()) == 0) return PLAT_REG_OK;
-  platRemove(temp.c_str());
-  return PLAT_REG_FAILED;
+  return platReplaceFile(key->file.c_str(), text.data(), text.size()) == 0 ? PLAT_REG_OK : PLAT_REG_FAILED;
 }
 
 std::string defaultRoot() {

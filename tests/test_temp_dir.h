@@ -17,10 +17,11 @@ class TestTempDir {
     // directory, not a tree whose upper levels would stay behind.
     for (char& c : name)
       if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    make(name);
   }
+  // A short name, for paths a format stores in a field of limited size; one
+  // test at a time in a process uses it.
+  explicit TestTempDir(const std::string& stem) { make("kelvo_" + stem + "_" + std::to_string(::getpid())); }
   ~TestTempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -31,5 +32,10 @@ class TestTempDir {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  void make(const std::string& name) {
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
   std::filesystem::path path_;
 };

@@ -628,18 +628,12 @@ int reloadNode(FILE* file, const KClsHeader& h, Node* node, int recursive, std::
 
 int kClsWriteFile(const char* path) {
   if (!takePath(path)) return -1;
-  const std::string temp = std::string(path) + ".tmp";
-  FILE* file = platFopen(temp.c_str(), "wb");
-  if (!file) {
+  PlatReplacement* replacement = platReplaceBegin(path, "wb");
+  if (!replacement) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error opening world file %s for writing.", path);
     return -1;
   }
-  bool ok = writeSections(file);
-  // On disk before the rename, so that a crash never leaves a torn file in the old one's place.
-  if (std::fflush(file) != 0 || std::ferror(file) || platFileSync(file) != 0) ok = false;
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok || platRename(temp.c_str(), path) != 0) {
-    platRemove(temp.c_str());
+  if (platReplaceEnd(replacement, writeSections(platReplaceStream(replacement))) != 0) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "World file %s not written.", path);
     return -1;
   }

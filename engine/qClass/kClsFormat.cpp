@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "qUtil/qUtlString.h"
+#include "qUtil/qUtlFields.h"
 
 namespace {
 
@@ -20,123 +20,7 @@ std::string format(const char* fmt, auto... args) {
   return text;
 }
 
-// The directions of one layout: each record's fields are listed once, in
-// file order and by name, for a writer, a reader, a counter and the text of
-// the dump. Groups (vectors, matrices, arrays) print as one value.
-class Out {
- public:
-  explicit Out(QUtlByteWriter& out) : out_(out) {}
-  void u8(const uint8_t& v, const char*) { out_.put_u8(v); }
-  void i16(const int16_t& v, const char*) { out_.put_i16(v); }
-  void u32(const uint32_t& v, const char*) { out_.put_u32(v); }
-  void i32(const int32_t& v, const char*) { out_.put_i32(v); }
-  void f32(const float& v, const char*) { out_.put_f32(v); }
-  void text(const char* s, size_t size, const char*) {
-    out_.put_fixed_string(std::string_view(s, strnlen(s, size)), size);
-  }
-  // Words the file keeps but that mean nothing in it (pointers, the frustum).
-  void zeros(size_t n) { out_.put_zeros(n); }
-  void open(const char*) {}
-  void close() {}
-
- private:
-  QUtlByteWriter& out_;
-};
-
-class In {
- public:
-  explicit In(QUtlByteReader& in) : in_(in) {}
-  void u8(uint8_t& v, const char*) { v = in_.get_u8(); }
-  void i16(int16_t& v, const char*) { v = in_.get_i16(); }
-  void u32(uint32_t& v, const char*) { v = in_.get_u32(); }
-  void i32(int32_t& v, const char*) { v = in_.get_i32(); }
-  void f32(float& v, const char*) { v = in_.get_f32(); }
-  // Always terminated, whatever the file holds.
-  void text(char* s, size_t size, const char*) { qUtlStringCopy(s, in_.get_fixed_string(size).c_str(), size); }
-  void zeros(size_t n) { in_.skip(n); }
-  void open(const char*) {}
-  void close() {}
-
- private:
-  QUtlByteReader& in_;
-};
-
-struct Count {
-  int32_t n = 0;
-  constexpr void u8(const uint8_t&, const char*) { n += 1; }
-  constexpr void i16(const int16_t&, const char*) { n += 2; }
-  constexpr void u32(const uint32_t&, const char*) { n += 4; }
-  constexpr void i32(const int32_t&, const char*) { n += 4; }
-  constexpr void f32(const float&, const char*) { n += 4; }
-  constexpr void text(const char*, size_t size, const char*) { n += static_cast<int32_t>(size); }
-  constexpr void zeros(size_t size) { n += static_cast<int32_t>(size); }
-  constexpr void open(const char*) {}
-  constexpr void close() {}
-};
-
-// "name=value" pairs; words of pointers and padding are left out.
-class Text {
- public:
-  explicit Text(std::string& out) : out_(out) {}
-  void u8(const uint8_t& v, const char* name) { put(name, std::to_string(v)); }
-  void i16(const int16_t& v, const char* name) { put(name, std::to_string(v)); }
-  void u32(const uint32_t& v, const char* name) { put(name, format("0x%x", v)); }
-  void i32(const int32_t& v, const char* name) { put(name, std::to_string(v)); }
-  void f32(const float& v, const char* name) { put(name, format("%.9g", static_cast<double>(v))); }
-  void text(const char* s, size_t size, const char* name) { put(name, "\"" + std::string(s, strnlen(s, size)) + "\""); }
-  void zeros(size_t) {}
-  void open(const char* name) {
-    out_ += out_.empty() ? "" : " ";
-    out_ += name ? name : "?";
-    out_ += "=(";
-    first_ = true;
-    ++depth_;
-  }
-  void close() {
-    out_ += ")";
-    --depth_;
-  }
-
- private:
-  void put(const char* name, const std::string& value) {
-    if (depth_) {
-      out_ += first_ ? "" : " ";
-      first_ = false;
-    } else {
-      out_ += out_.empty() ? "" : " ";
-      out_ += name ? name : "?";
-      out_ += "=";
-    }
-    out_ += value;
-  }
-  std::string& out_;
-  int depth_ = 0;
-  bool first_ = true;
-};
-
 constexpr int32_t kPointer = 4;
-
-// A vector, or n floats, as one group; inside a group, name is null.
-constexpr void vec(auto& io, auto& v, const char* name) {
-  if (name) io.open(name);
-  io.f32(v.x, nullptr);
-  io.f32(v.y, nullptr);
-  io.f32(v.z, nullptr);
-  if (name) io.close();
-}
-
-constexpr void floats(auto& io, auto* v, int n, const char* name) {
-  if (name) io.open(name);
-  for (int i = 0; i < n; ++i) io.f32(v[i], nullptr);
-  if (name) io.close();
-}
-
-constexpr void matrix(auto& io, auto& m, const char* name) {
-  io.open(name);
-  for (auto& row : m.r) floats(io, row, 3, nullptr);
-  vec(io, m.t, nullptr);
-  io.close();
-}
 
 constexpr void headerFields(auto& io, auto& h) {
   io.u32(h.file_type, "file_type");
@@ -169,11 +53,11 @@ constexpr void nodeFields(auto& io, auto& r) {
   io.u32(r.parents_word, "parents_word");
   io.i32(r.child_count, "child_count");
   io.u32(r.children_word, "children_word");
-  vec(io, r.bsphere_centre, "bsphere_centre");
+  qUtlFieldVec3(io, r.bsphere_centre, "bsphere_centre");
   io.f32(r.bsphere_radius, "bsphere_radius");
-  floats(io, r.bbox, 6, "bbox");
-  floats(io, r.graphics_bbox, 6, "graphics_bbox");
-  floats(io, r.children_bbox, 6, "children_bbox");
+  qUtlFieldFloats(io, r.bbox, 6, "bbox");
+  qUtlFieldFloats(io, r.graphics_bbox, 6, "graphics_bbox");
+  qUtlFieldFloats(io, r.children_bbox, 6, "children_bbox");
   io.u32(r.damage_word, "damage_word");
   io.u32(r.free_link, "free_link");
 }
@@ -186,31 +70,31 @@ constexpr void cameraFields(auto& io, auto& c, auto& nodes) {
   io.i32(nodes[2], "horizon");
   io.i32(nodes[3], "horizon_xz");
   io.u32(c.camera_flags, "camera_flags");
-  vec(io, c.translate, "translate");
-  vec(io, c.rotate, "rotate");
-  vec(io, c.world_translate, "world_translate");
-  vec(io, c.world_rotate, "world_rotate");
-  matrix(io, c.mtw_matrix, "mtw_matrix");
-  vec(io, c.view_vector, "view_vector");
-  matrix(io, c.matrix, "matrix");
+  qUtlFieldVec3(io, c.translate, "translate");
+  qUtlFieldVec3(io, c.rotate, "rotate");
+  qUtlFieldVec3(io, c.world_translate, "world_translate");
+  qUtlFieldVec3(io, c.world_rotate, "world_rotate");
+  qUtlFieldMatrix(io, c.mtw_matrix, "mtw_matrix");
+  qUtlFieldVec3(io, c.view_vector, "view_vector");
+  qUtlFieldMatrix(io, c.matrix, "matrix");
   io.f32(c.near_clip, "near_clip");
   io.f32(c.far_clip, "far_clip");
-  vec(io, c.near_point, "near_point");
-  vec(io, c.far_point, "far_point");
+  qUtlFieldVec3(io, c.near_point, "near_point");
+  qUtlFieldVec3(io, c.far_point, "far_point");
   io.f32(c.lod_multiplier, "lod_multiplier");
   io.f32(c.lod_factor, "lod_factor");
-  floats(io, c.zoom_factor, 2, "zoom_factor");
-  floats(io, c.base_fov, 2, "base_fov");
-  floats(io, c.fov, 2, "fov");
-  floats(io, c.half_fov, 2, "half_fov");
+  qUtlFieldFloats(io, c.zoom_factor, 2, "zoom_factor");
+  qUtlFieldFloats(io, c.base_fov, 2, "base_fov");
+  qUtlFieldFloats(io, c.fov, 2, "fov");
+  qUtlFieldFloats(io, c.half_fov, 2, "half_fov");
   io.i32(c.clip_points_dirty, "clip_points_dirty");
-  vec(io, c.footprint_origin, "footprint_origin");
+  qUtlFieldVec3(io, c.footprint_origin, "footprint_origin");
   io.open("far_corners");
-  for (auto& p : c.far_corners) vec(io, p, nullptr);
+  for (auto& p : c.far_corners) qUtlFieldVec3(io, p, nullptr);
   io.close();
   io.i32(c.frustum_dirty, "frustum_dirty");
   io.zeros(152);
-  floats(io, c.inv_tan_half_fov, 2, "inv_tan_half_fov");
+  qUtlFieldFloats(io, c.inv_tan_half_fov, 2, "inv_tan_half_fov");
   io.u32(c.reserved, "reserved");
   io.i32(c.zone_set_active, "zone_set_active");
   io.open("zone_set");
@@ -224,7 +108,7 @@ constexpr void worldFields(auto& io, auto& w) {
   io.zeros(8);
   io.zeros(kPointer);
   io.i32(w.fog_state, "fog_state");
-  vec(io, w.fog_colour, "fog_colour");
+  qUtlFieldVec3(io, w.fog_colour, "fog_colour");
   io.f32(w.fog_near, "fog_near");
   io.f32(w.fog_far, "fog_far");
   io.f32(w.fog_top, "fog_top");
@@ -250,7 +134,7 @@ constexpr void worldFields(auto& io, auto& w) {
   io.i32(w.columns, "columns");
   io.i32(w.rows, "rows");
   io.zeros(kPointer);
-  floats(io, w.reserved, 3, "reserved");
+  qUtlFieldFloats(io, w.reserved, 3, "reserved");
   io.i32(w.light_count, "light_count");
   io.zeros(2 * kPointer);
   io.i32(w.sound_count, "sound_count");
@@ -263,8 +147,8 @@ constexpr void cellFields(auto& io, auto& c) {
   io.u32(c.visibility_mask, "visibility_mask");
   io.f32(c.x0, "x0");
   io.f32(c.z0, "z0");
-  floats(io, c.box, 6, "box");
-  vec(io, c.sphere_centre, "sphere_centre");
+  qUtlFieldFloats(io, c.box, 6, "box");
+  qUtlFieldVec3(io, c.sphere_centre, "sphere_centre");
   io.f32(c.sphere_radius, "sphere_radius");
   io.u8(c.reserved, "reserved");
   io.u8(c.dec_feature_count, "dec_feature_count");
@@ -279,7 +163,7 @@ constexpr void windowFields(auto& io, auto& w) {
   io.i32(w.height, "height");
   for (auto& p : w.clear_polygons) {
     io.open("clear_polygon");
-    for (auto& v : p.vertices) vec(io, v, nullptr);
+    for (auto& v : p.vertices) qUtlFieldVec3(io, v, nullptr);
     io.u32(p.count, nullptr);
     io.close();
   }
@@ -296,18 +180,18 @@ constexpr void displayFields(auto& io, auto& d) {
   io.i32(d.origin_y, "origin_y");
   io.i32(d.width, "width");
   io.i32(d.height, "height");
-  vec(io, d.clear_colour, "clear_colour");
+  qUtlFieldVec3(io, d.clear_colour, "clear_colour");
 }
 
 constexpr void objectFields(auto& io, auto& o) {
   io.u32(o.object_flags, "object_flags");
   io.f32(o.opacity, "opacity");
-  vec(io, o.tint_colour, "tint_colour");
+  qUtlFieldVec3(io, o.tint_colour, "tint_colour");
   io.f32(o.tint_weight, "tint_weight");
-  vec(io, o.rotate, "rotate");
-  vec(io, o.scale, "scale");
-  matrix(io, o.matrix, "matrix");
-  matrix(io, o.world_matrix, "world_matrix");
+  qUtlFieldVec3(io, o.rotate, "rotate");
+  qUtlFieldVec3(io, o.scale, "scale");
+  qUtlFieldMatrix(io, o.matrix, "matrix");
+  qUtlFieldMatrix(io, o.world_matrix, "world_matrix");
 }
 
 constexpr void lodFields(auto& io, auto& l) {
@@ -315,9 +199,9 @@ constexpr void lodFields(auto& io, auto& l) {
   io.f32(l.near_sq, "near_sq");
   io.f32(l.far_range, "far_range");
   io.f32(l.far_sq, "far_sq");
-  vec(io, l.scale_fade_len, "scale_fade_len");
-  vec(io, l.scale_fade_on, "scale_fade_on");
-  vec(io, l.end_scale, "end_scale");
+  qUtlFieldVec3(io, l.scale_fade_len, "scale_fade_len");
+  qUtlFieldVec3(io, l.scale_fade_on, "scale_fade_on");
+  qUtlFieldVec3(io, l.end_scale, "end_scale");
   io.f32(l.near_fade_len, "near_fade_len");
   io.f32(l.near_fade_on, "near_fade_on");
   io.f32(l.far_fade_len, "far_fade_len");
@@ -330,21 +214,21 @@ constexpr void lodFields(auto& io, auto& l) {
 constexpr void lightFields(auto& io, auto& l) {
   io.i32(l.light_dirty, "light_dirty");
   io.i32(l.range_limited, "range_limited");
-  vec(io, l.orientation, "orientation");
-  vec(io, l.translate, "translate");
-  vec(io, l.world_rotate, "world_rotate");
-  vec(io, l.world_translate, "world_translate");
-  matrix(io, l.light_matrix, "light_matrix");
-  vec(io, l.world_position, "world_position");
+  qUtlFieldVec3(io, l.orientation, "orientation");
+  qUtlFieldVec3(io, l.translate, "translate");
+  qUtlFieldVec3(io, l.world_rotate, "world_rotate");
+  qUtlFieldVec3(io, l.world_translate, "world_translate");
+  qUtlFieldMatrix(io, l.light_matrix, "light_matrix");
+  qUtlFieldVec3(io, l.world_position, "world_position");
   io.open("reserved");
   for (auto& b : l.reserved) io.u8(b, nullptr);
   io.close();
-  vec(io, l.view_position, "view_position");
-  vec(io, l.world_direction, "world_direction");
-  vec(io, l.view_direction, "view_direction");
+  qUtlFieldVec3(io, l.view_position, "view_position");
+  qUtlFieldVec3(io, l.world_direction, "world_direction");
+  qUtlFieldVec3(io, l.view_direction, "view_direction");
   io.f32(l.diffuse, "diffuse");
   io.f32(l.ambient, "ambient");
-  vec(io, l.colour, "colour");
+  qUtlFieldVec3(io, l.colour, "colour");
   io.i32(l.directional, "directional");
   io.i32(l.directed_source, "directed_source");
   io.i32(l.point_source, "point_source");
@@ -363,11 +247,11 @@ constexpr void soundFields(auto& io, auto& s) {
   io.zeros(2 * kPointer);
   io.text(s.sound_name, KW_SOUND_NAME_SIZE, "sound_name");
   io.u32(s.sound_flags, "sound_flags");
-  vec(io, s.translate, "translate");
-  vec(io, s.world_position, "world_position");
-  matrix(io, s.sound_matrix, "sound_matrix");
+  qUtlFieldVec3(io, s.translate, "translate");
+  qUtlFieldVec3(io, s.world_position, "world_position");
+  qUtlFieldMatrix(io, s.sound_matrix, "sound_matrix");
   io.i32(s.reserved, "reserved");
-  floats(io, s.reserved_ranges, 4, "reserved_ranges");
+  qUtlFieldFloats(io, s.reserved_ranges, 4, "reserved_ranges");
   io.i32(s.world_count, "world_count");
   io.zeros(kPointer);
 }
@@ -383,29 +267,21 @@ constexpr void seqFields(auto& io, auto& s) {
   io.i32(s.seq_count, "seq_count");
 }
 
-template <typename R, typename F>
-constexpr int32_t sizeOf(F fields) {
-  Count count;
-  R record{};
-  fields(count, record);
-  return count.n;
-}
-
-static_assert(sizeOf<KClsHeader>([](auto& io, auto& r) { headerFields(io, r); }) == KCLS_HEADER_SIZE);
-static_assert(sizeOf<KClsNodeRecord>([](auto& io, auto& r) { nodeFields(io, r); }) == KCLS_NODE_RECORD_SIZE);
-static_assert(sizeOf<Camera>([](auto& io, auto& r) {
+static_assert(qUtlFieldSize<KClsHeader>([](auto& io, auto& r) { headerFields(io, r); }) == KCLS_HEADER_SIZE);
+static_assert(qUtlFieldSize<KClsNodeRecord>([](auto& io, auto& r) { nodeFields(io, r); }) == KCLS_NODE_RECORD_SIZE);
+static_assert(qUtlFieldSize<Camera>([](auto& io, auto& r) {
                 int32_t nodes[4] = {};
                 cameraFields(io, r, nodes);
               }) == KCLS_CAMERA_SIZE);
-static_assert(sizeOf<World>([](auto& io, auto& r) { worldFields(io, r); }) == KCLS_WORLD_SIZE);
-static_assert(sizeOf<KWCell>([](auto& io, auto& r) { cellFields(io, r); }) == KCLS_CELL_SIZE);
-static_assert(sizeOf<Window>([](auto& io, auto& r) { windowFields(io, r); }) == KCLS_WINDOW_SIZE);
-static_assert(sizeOf<Display>([](auto& io, auto& r) { displayFields(io, r); }) == KCLS_DISPLAY_SIZE);
-static_assert(sizeOf<Object3D>([](auto& io, auto& r) { objectFields(io, r); }) == KCLS_OBJECT3D_SIZE);
-static_assert(sizeOf<LOD>([](auto& io, auto& r) { lodFields(io, r); }) == KCLS_LOD_SIZE);
-static_assert(sizeOf<Light>([](auto& io, auto& r) { lightFields(io, r); }) == KCLS_LIGHT_SIZE);
-static_assert(sizeOf<Sound>([](auto& io, auto& r) { soundFields(io, r); }) == KCLS_SOUND_SIZE);
-static_assert(sizeOf<SEQ>([](auto& io, auto& r) { seqFields(io, r); }) == KCLS_SEQ_SIZE);
+static_assert(qUtlFieldSize<World>([](auto& io, auto& r) { worldFields(io, r); }) == KCLS_WORLD_SIZE);
+static_assert(qUtlFieldSize<KWCell>([](auto& io, auto& r) { cellFields(io, r); }) == KCLS_CELL_SIZE);
+static_assert(qUtlFieldSize<Window>([](auto& io, auto& r) { windowFields(io, r); }) == KCLS_WINDOW_SIZE);
+static_assert(qUtlFieldSize<Display>([](auto& io, auto& r) { displayFields(io, r); }) == KCLS_DISPLAY_SIZE);
+static_assert(qUtlFieldSize<Object3D>([](auto& io, auto& r) { objectFields(io, r); }) == KCLS_OBJECT3D_SIZE);
+static_assert(qUtlFieldSize<LOD>([](auto& io, auto& r) { lodFields(io, r); }) == KCLS_LOD_SIZE);
+static_assert(qUtlFieldSize<Light>([](auto& io, auto& r) { lightFields(io, r); }) == KCLS_LIGHT_SIZE);
+static_assert(qUtlFieldSize<Sound>([](auto& io, auto& r) { soundFields(io, r); }) == KCLS_SOUND_SIZE);
+static_assert(qUtlFieldSize<SEQ>([](auto& io, auto& r) { seqFields(io, r); }) == KCLS_SEQ_SIZE);
 
 void putIndices(QUtlByteWriter& out, const std::vector<int32_t>& indices) {
   for (int32_t i : indices) out.put_i32(i);
@@ -420,7 +296,7 @@ bool getIndices(QUtlByteReader& in, int64_t count, std::vector<int32_t>* out) {
 }
 
 bool getClassRecord(QUtlByteReader& in, const KClsNodeRecord& rec, KClsBlock* b, std::string* error) {
-  In io(in);
+  QUtlFieldReader io(in);
   auto counted = [&](int64_t count, std::vector<int32_t>* out, const char* what) {
     if (getIndices(in, count, out)) return true;
     *error = format("node %s: %s count %lld does not fit the file", rec.desc, what, static_cast<long long>(count));
@@ -545,21 +421,21 @@ int64_t pairKey(int32_t a, int32_t b) { return (static_cast<int64_t>(a) << 32) |
 
 std::string kClsDescribeHeader(const KClsHeader& header) {
   std::string out;
-  Text io(out);
+  QUtlFieldText io(out);
   headerFields(io, header);
   return out;
 }
 
 std::string kClsDescribeRecord(const KClsNodeRecord& record) {
   std::string out;
-  Text io(out);
+  QUtlFieldText io(out);
   nodeFields(io, record);
   return out;
 }
 
 std::string kClsDescribeClassRecord(const KClsBlock& block) {
   std::string out;
-  Text io(out);
+  QUtlFieldText io(out);
   std::visit(
       [&](const auto& r) {
         using R = std::decay_t<decltype(r)>;
@@ -579,7 +455,7 @@ std::string kClsDescribeClassRecord(const KClsBlock& block) {
 
 std::string kClsDescribeCell(const KWCell& cell) {
   std::string out;
-  Text io(out);
+  QUtlFieldText io(out);
   cellFields(io, cell);
   return out;
 }
@@ -602,29 +478,29 @@ int32_t kClsClassRecordSize(int class_type) {
 bool kClsRecordHasBlock(const KClsNodeRecord& r) { return r.class_word != 0 || r.parent_count || r.child_count; }
 
 void kClsPutHeader(QUtlByteWriter& out, const KClsHeader& header) {
-  Out io(out);
+  QUtlFieldWriter io(out);
   headerFields(io, header);
 }
 
 bool kClsGetHeader(QUtlByteReader& in, KClsHeader* header) {
-  In io(in);
+  QUtlFieldReader io(in);
   headerFields(io, *header);
   return in.ok();
 }
 
 void kClsPutNodeRecord(QUtlByteWriter& out, const KClsNodeRecord& record) {
-  Out io(out);
+  QUtlFieldWriter io(out);
   nodeFields(io, record);
 }
 
 bool kClsGetNodeRecord(QUtlByteReader& in, KClsNodeRecord* record) {
-  In io(in);
+  QUtlFieldReader io(in);
   nodeFields(io, *record);
   return in.ok();
 }
 
 void kClsPutBlock(QUtlByteWriter& out, int class_type, const KClsBlock& b) {
-  Out io(out);
+  QUtlFieldWriter io(out);
   switch (class_type) {
     case KW_CLASS_CAMERA:
       cameraFields(io, std::get<Camera>(b.record), b.camera_nodes);

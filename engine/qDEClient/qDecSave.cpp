@@ -9,38 +9,69 @@
 #include "qError/qError.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlBytes.h"
+#include "qUtil/qUtlFields.h"
 
 namespace {
 
 enum : uint32_t { kParamsSize = 44 };
 static_assert(4 + kParamsSize + 4 == QDEC_RECORD_SIZE);
 
+// The parameter blocks with their material and node pointers as pool
+// indices (-1 for none).
+struct CraterIndices {
+  int32_t surface = -1, node = -1;
+};
+struct QuickSandIndices {
+  int32_t floor_material = -1, side_material = -1, node = -1;
+};
+
+// The fields a crater and a quicksand pit share: their shape and the impact point.
+constexpr void shapeFields(auto& io, auto& p) {
+  io.f32(p.slope, "slope");
+  io.f32(p.depth, "depth");
+  io.f32(p.radius, "radius");
+  io.f32(p.x, "x");
+  io.f32(p.y, "y");
+  io.f32(p.z, "z");
+}
+
+constexpr void craterFields(auto& io, auto& p, auto& ix) {
+  io.u32(p.flags, "flags");
+  io.i32(p.points, "points");
+  io.i32(ix.surface, "surface");
+  shapeFields(io, p);
+  io.i32(ix.node, "node");
+  io.zeros(4);
+}
+
+constexpr void quickSandFields(auto& io, auto& p, auto& ix) {
+  io.u32(p.flags, "flags");
+  io.i32(p.points, "points");
+  io.i32(ix.floor_material, "floor_material");
+  io.i32(ix.side_material, "side_material");
+  shapeFields(io, p);
+  io.i32(ix.node, "node");
+}
+
+static_assert(qUtlFieldSize<QDecCraterParams>([](auto& io, auto& p) {
+                CraterIndices ix;
+                craterFields(io, p, ix);
+              }) == kParamsSize);
+static_assert(qUtlFieldSize<QDecQuickSandParams>([](auto& io, auto& p) {
+                QuickSandIndices ix;
+                quickSandFields(io, p, ix);
+              }) == kParamsSize);
+
 void putCrater(QUtlByteWriter& out, const QDecCraterParams& p) {
-  out.put_u32(p.flags);
-  out.put_i32(p.points);
-  out.put_i32(kModMatlIndex(p.surface));
-  out.put_f32(p.slope);
-  out.put_f32(p.depth);
-  out.put_f32(p.radius);
-  out.put_f32(p.x);
-  out.put_f32(p.y);
-  out.put_f32(p.z);
-  out.put_i32(kwNodeToIndex(p.node));
-  out.put_zeros(4);
+  const CraterIndices ix{kModMatlIndex(p.surface), kwNodeToIndex(p.node)};
+  QUtlFieldWriter io(out);
+  craterFields(io, p, ix);
 }
 
 void putQuickSand(QUtlByteWriter& out, const QDecQuickSandParams& p) {
-  out.put_u32(p.flags);
-  out.put_i32(p.points);
-  out.put_i32(kModMatlIndex(p.floor_material));
-  out.put_i32(kModMatlIndex(p.side_material));
-  out.put_f32(p.slope);
-  out.put_f32(p.depth);
-  out.put_f32(p.radius);
-  out.put_f32(p.x);
-  out.put_f32(p.y);
-  out.put_f32(p.z);
-  out.put_i32(kwNodeToIndex(p.node));
+  const QuickSandIndices ix{kModMatlIndex(p.floor_material), kModMatlIndex(p.side_material), kwNodeToIndex(p.node)};
+  QUtlFieldWriter io(out);
+  quickSandFields(io, p, ix);
 }
 
 // A stored index as a record of the pool; -1, or one that is not there, is null.
@@ -88,6 +119,7 @@ int qDecLoadChunk(QSaveContext*, const char* key, const void* data, int size, vo
   QUtlByteReader in(data, static_cast<size_t>(size));
   const int32_t kind = in.get_i32();
   QUtlByteReader params(in.rest().first(kParamsSize));
+  QUtlFieldReader io(params);
   in.skip(kParamsSize);
   const int32_t reset = in.get_i32();
   if (reset == 1) {
@@ -96,30 +128,18 @@ int qDecLoadChunk(QSaveContext*, const char* key, const void* data, int size, vo
   }
   if (kind == QDEC_KIND_CRATER) {
     QDecCraterParams p{};
-    p.flags = params.get_u32();
-    p.points = params.get_i32();
-    p.surface = materialAt(params.get_i32());
-    p.slope = params.get_f32();
-    p.depth = params.get_f32();
-    p.radius = params.get_f32();
-    p.x = params.get_f32();
-    p.y = params.get_f32();
-    p.z = params.get_f32();
-    p.node = nodeAt(params.get_i32());
+    CraterIndices ix;
+    craterFields(io, p, ix);
+    p.surface = materialAt(ix.surface);
+    p.node = nodeAt(ix.node);
     _qDecBuild(QDEC_KIND_CRATER, &p, nullptr, 0);
   } else if (kind == QDEC_KIND_QUICKSAND) {
     QDecQuickSandParams p{};
-    p.flags = params.get_u32();
-    p.points = params.get_i32();
-    p.floor_material = materialAt(params.get_i32());
-    p.side_material = materialAt(params.get_i32());
-    p.slope = params.get_f32();
-    p.depth = params.get_f32();
-    p.radius = params.get_f32();
-    p.x = params.get_f32();
-    p.y = params.get_f32();
-    p.z = params.get_f32();
-    p.node = nodeAt(params.get_i32());
+    QuickSandIndices ix;
+    quickSandFields(io, p, ix);
+    p.floor_material = materialAt(ix.floor_material);
+    p.side_material = materialAt(ix.side_material);
+    p.node = nodeAt(ix.node);
     if (qdec.enabled) _qDecBuild(QDEC_KIND_QUICKSAND, nullptr, &p, 0);
   } else {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "qDEClient chunk %s holds an unknown kind %d; skipped", key ? key : "",

@@ -4,48 +4,38 @@
 
 #include "qEffect/qEffAnimFormat.h"
 #include "qUtil/qUtlBytes.h"
+#include "qUtil/qUtlFields.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlString.h"
 
 namespace {
 
-void readName(QUtlByteReader& in, char* out, size_t size) {
-  std::string text = in.get_fixed_string(size);
-  qUtlStringCopy(out, text.c_str(), size);
+// The 64-byte sequence record; the event data follows it in the file. The
+// current-event word is the save's offset into the events (0 in the file).
+constexpr void sequenceFields(auto& io, auto& s, auto& current) {
+  io.text(s.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.u8(s.run_state, "run_state");
+  io.u8(s.mode, "mode");
+  io.zeros(2);
+  io.f32(s.seq_clock, "seq_clock");
+  io.f32(s.event_clock, "event_clock");
+  io.f32(s.loop_time, "loop_time");
+  io.i16(s.loop_count, "loop_count");
+  io.zeros(2);
+  io.u32(current, "current");
+  io.zeros(4);  // the event data's pointer
+  io.u32(s.event_size, "event_size");
 }
 
-void readVec3(QUtlByteReader& in, Vec3* v) {
-  v->x = in.get_f32();
-  v->y = in.get_f32();
-  v->z = in.get_f32();
-}
-
-void writeVec3(QUtlByteWriter& out, const Vec3& v) {
-  out.put_f32(v.x);
-  out.put_f32(v.y);
-  out.put_f32(v.z);
-}
-
-// The 64-byte sequence record; the event data follows it in the file.
 void readSequence(QUtlByteReader& in, AnimSequence* s) {
-  readName(in, s->name, sizeof s->name);
-  s->run_state = in.get_u8();
+  uint32_t current = 0;
+  qEffAnimReadSequence(in, s, &current);
   s->start_state = s->run_state;
-  s->mode = in.get_u8();
-  in.skip(2);
-  s->seq_clock = in.get_f32();
-  s->event_clock = in.get_f32();
-  s->loop_time = in.get_f32();
-  s->loop_count = in.get_i16();
-  in.skip(2);
-  in.skip(8);  // the writer's current-event and event-data pointers
-  s->event_size = in.get_u32();
   s->events = nullptr;
   s->current = nullptr;
 }
 
 void writeSequence(QUtlByteWriter& out, const AnimSequence& s) { qEffAnimWriteSequence(out, s, 0); }
-
 
 // The event data after a sequence record: at most what is left of the file.
 bool readEvents(QUtlByteReader& in, AnimSequence* s) {
@@ -62,80 +52,146 @@ T* allocList(int count) {
   return count ? static_cast<T*>(qUtlCalloc(count, static_cast<int>(sizeof(T)))) : nullptr;
 }
 
-// Record fields up to the counts; the lists are read after it.
-void readRecord(QUtlByteReader& in, Animation* a) {
-  readName(in, a->name, sizeof a->name);
-  readName(in, a->root_name, sizeof a->root_name);
-  in.skip(4);
-  readName(in, a->trigger_name, sizeof a->trigger_name);
-  in.skip(4 * 5);  // trigger, action node, callback, user data, activation node
-  readVec3(in, &a->activation_position);
-  in.skip(4);
-  readVec3(in, &a->activation_vector);
-  a->flags = in.get_u32();
-  a->state = in.get_u8();
-  a->trigger_kind = in.get_u8();
-  a->action_priority = in.get_u8();
-  a->trigger_countdown = in.get_u8();
-  a->range_min_sq = in.get_f32();
-  a->range_max_sq = in.get_f32();
-  a->end_delay = in.get_f32();
-  a->clock = in.get_f32();
-  a->damage_start = in.get_f32();
-  a->damage_left = in.get_f32();
-  readVec3(in, &a->velocity);
-  in.skip(4);
-  readSequence(in, &a->reset);  // the copy in the record; the one after the lists is read
-  a->sequence_count = in.get_u8();
-  a->node_state_count = in.get_u8();
-  a->node_ref_count = in.get_u8();
-  a->light_count = in.get_u8();
-  a->sound_node_count = in.get_u8();
-  a->sound_ref_count = in.get_u8();
-  a->effect_ref_count = in.get_u8();
-  a->prereq_count = in.get_u8();
-  a->prereq_minimum = in.get_u8();
-  a->child_count = in.get_u8();
-  in.skip(2);
-  in.skip(4 * 8 + 4);  // list pointers, next instance
+// Record fields up to the counts; the lists follow it. The pointers are
+// words of 0.
+constexpr void recordFields(auto& io, auto& a) {
+  io.text(a.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.text(a.root_name, QEFF_ANIM_NAME_SIZE, "root_name");
+  io.zeros(4);
+  io.text(a.trigger_name, QEFF_ANIM_NAME_SIZE, "trigger_name");
+  io.zeros(4 * 5);  // trigger, action node, callback, user data, activation node
+  qUtlFieldVec3(io, a.activation_position, "activation_position");
+  io.zeros(4);
+  qUtlFieldVec3(io, a.activation_vector, "activation_vector");
+  io.u32(a.flags, "flags");
+  io.u8(a.state, "state");
+  io.u8(a.trigger_kind, "trigger_kind");
+  io.u8(a.action_priority, "action_priority");
+  io.u8(a.trigger_countdown, "trigger_countdown");
+  io.f32(a.range_min_sq, "range_min_sq");
+  io.f32(a.range_max_sq, "range_max_sq");
+  io.f32(a.end_delay, "end_delay");
+  io.f32(a.clock, "clock");
+  io.f32(a.damage_start, "damage_start");
+  io.f32(a.damage_left, "damage_left");
+  qUtlFieldVec3(io, a.velocity, "velocity");
+  io.zeros(4);
+  uint32_t current = 0;
+  io.open("reset");  // the copy in the record; the one after the lists is the one read
+  sequenceFields(io, a.reset, current);
+  io.close();
+  io.u8(a.sequence_count, "sequence_count");
+  io.u8(a.node_state_count, "node_state_count");
+  io.u8(a.node_ref_count, "node_ref_count");
+  io.u8(a.light_count, "light_count");
+  io.u8(a.sound_node_count, "sound_node_count");
+  io.u8(a.sound_ref_count, "sound_ref_count");
+  io.u8(a.effect_ref_count, "effect_ref_count");
+  io.u8(a.prereq_count, "prereq_count");
+  io.u8(a.prereq_minimum, "prereq_minimum");
+  io.u8(a.child_count, "child_count");
+  io.zeros(2);
+  io.zeros(4 * 8 + 4);  // list pointers, next instance
 }
 
-void writeRecord(QUtlByteWriter& out, const Animation& a) {
-  out.put_fixed_string(a.name, QEFF_ANIM_NAME_SIZE);
-  out.put_fixed_string(a.root_name, QEFF_ANIM_NAME_SIZE);
-  out.put_u32(0);
-  out.put_fixed_string(a.trigger_name, QEFF_ANIM_NAME_SIZE);
-  out.put_zeros(4 * 5);
-  writeVec3(out, a.activation_position);
-  out.put_u32(0);
-  writeVec3(out, a.activation_vector);
-  out.put_u32(a.flags);
-  out.put_u8(a.state);
-  out.put_u8(a.trigger_kind);
-  out.put_u8(a.action_priority);
-  out.put_u8(a.trigger_countdown);
-  out.put_f32(a.range_min_sq);
-  out.put_f32(a.range_max_sq);
-  out.put_f32(a.end_delay);
-  out.put_f32(a.clock);
-  out.put_f32(a.damage_start);
-  out.put_f32(a.damage_left);
-  writeVec3(out, a.velocity);
-  out.put_u32(0);
-  writeSequence(out, a.reset);
-  out.put_u8(a.sequence_count);
-  out.put_u8(a.node_state_count);
-  out.put_u8(a.node_ref_count);
-  out.put_u8(a.light_count);
-  out.put_u8(a.sound_node_count);
-  out.put_u8(a.sound_ref_count);
-  out.put_u8(a.effect_ref_count);
-  out.put_u8(a.prereq_count);
-  out.put_u8(a.prereq_minimum);
-  out.put_u8(a.child_count);
-  out.put_zeros(2);
-  out.put_zeros(4 * 8 + 4);
+// The list entries; each is padded to its size in the file.
+constexpr void nodeStateFields(auto& io, auto& e) {
+  io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.zeros(8);
+  io.i32(e.active, "active");
+  io.i32(e.matrix_mode, "matrix_mode");
+  qUtlFieldFloats(io, e.values, 12, "values");
 }
+constexpr void nodeRefFields(auto& io, auto& e) {
+  io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.zeros(8);
+}
+constexpr void createdFields(auto& io, auto& e) {
+  io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.zeros(8);
+  io.i32(e.in_world, "in_world");
+}
+constexpr void soundRefFields(auto& io, auto& e) {
+  io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.zeros(4);
+}
+constexpr void effectRefFields(auto& io, auto& e) {
+  io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.i32(e.index, "index");
+}
+// A node's name sits after the active value it expects, so it is shorter.
+constexpr void prereqFields(auto& io, auto& e) {
+  io.i32(e.optional, "optional");
+  io.u8(e.kind, "kind");
+  io.zeros(3);
+  if (e.kind == QEFF_PREREQ_NODE) {
+    io.i32(e.active, "active");
+    io.text(e.name, QEFF_PREREQ_NODE_NAME_SIZE, "name");
+  } else {
+    io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  }
+  io.zeros(8);
+}
+constexpr void childFields(auto& io, auto& e) {
+  io.text(e.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.zeros(32);
+  io.i32(e.end_with_parent, "end_with_parent");
+  io.zeros(4);
+}
+constexpr void messageFields(auto& io, auto& m) {
+  io.text(m.text, QEFF_ANIM_NAME_SIZE, "text");
+  io.i32(m.id, "id");
+}
+
+// The block after the sources; the counts are the image's, not the block's.
+constexpr void globalFields(auto& io, auto& g, auto& count, auto& message_count) {
+  io.i32(g.loaded, "loaded");
+  io.zeros(4);
+  io.i16(g.counter, "counter");
+  io.i16(count, "count");
+  io.zeros(4);
+  io.i32(message_count, "message_count");
+  io.zeros(8);  // message table and world pointers
+  io.f32(g.unused, "unused");
+  io.i32(g.viewer_position_set, "viewer_position_set");
+  io.i32(g.viewer_zones_set, "viewer_zones_set");
+  qUtlFieldVec3(io, g.viewer_position, "viewer_position");
+  io.open("viewer_zones");
+  for (auto& z : g.viewer_zones) io.u8(z, nullptr);
+  io.close();
+  io.f32(g.time_budget, "time_budget");
+}
+
+template <typename R, typename F>
+constexpr bool sized(F fields, int32_t bytes) {
+  return qUtlFieldSize<R>(fields) == bytes;
+}
+static_assert(sized<AnimSequence>([](auto& io, auto& s) {
+  uint32_t current = 0;
+  sequenceFields(io, s, current);
+}, QEFF_ANIM_SEQUENCE_BYTES));
+static_assert(sized<Animation>([](auto& io, auto& a) { recordFields(io, a); }, QEFF_ANIM_RECORD_BYTES));
+static_assert(sized<AnimNodeState>([](auto& io, auto& e) { nodeStateFields(io, e); }, QEFF_ANIM_NODE_STATE_BYTES));
+static_assert(sized<AnimNodeRef>([](auto& io, auto& e) { nodeRefFields(io, e); }, QEFF_ANIM_NODE_REF_BYTES));
+static_assert(sized<AnimCreatedNode>([](auto& io, auto& e) { createdFields(io, e); }, QEFF_ANIM_LIGHT_BYTES));
+static_assert(sized<AnimSoundRef>([](auto& io, auto& e) { soundRefFields(io, e); }, QEFF_ANIM_SOUND_REF_BYTES));
+static_assert(sized<AnimEffectRef>([](auto& io, auto& e) { effectRefFields(io, e); }, QEFF_ANIM_EFFECT_REF_BYTES));
+static_assert(sized<AnimPrerequisite>([](auto& io, auto& e) { prereqFields(io, e); }, QEFF_ANIM_PREREQ_BYTES));
+static_assert(sized<AnimChildRef>([](auto& io, auto& e) { childFields(io, e); }, QEFF_ANIM_CHILD_BYTES));
+static_assert(sized<AnimMessage>([](auto& io, auto& m) { messageFields(io, m); }, QEFF_ANIM_MESSAGE_BYTES));
+static_assert(sized<AnimGlobalBlock>([](auto& io, auto& g) {
+  int16_t count = 0;
+  int32_t messages = 0;
+  globalFields(io, g, count, messages);
+}, QEFF_ANIM_GLOBAL_BYTES));
+
+void readRecord(QUtlByteReader& in, Animation* a) {
+  QUtlFieldReader io(in);
+  recordFields(io, *a);
+  // The copy in the record is read again from after the lists.
+}
+
+void writeRecord(QUtlByteWriter& out, const Animation& a) { qUtlPutFields(out, a, [](auto& io, auto& r) { recordFields(io, r); }); }
 
 // Reads a list whose entries are `bytes` long, refusing one that the bytes
 // left cannot hold before allocating it.
@@ -152,98 +208,39 @@ bool readList(QUtlByteReader& in, int count, int bytes, T** out, F read_entry) {
 }
 
 bool readLists(QUtlByteReader& in, Animation* a) {
-  auto node_state = [&](AnimNodeState* e) {
-    readName(in, e->name, sizeof e->name);
-    in.skip(8);
-    e->active = in.get_i32();
-    e->matrix_mode = in.get_i32();
-    for (float& v : e->values) v = in.get_f32();
-  };
-  auto node_ref = [&](AnimNodeRef* e) { readName(in, e->name, sizeof e->name); };
-  auto created = [&](AnimCreatedNode* e) {
-    readName(in, e->name, sizeof e->name);
-    in.skip(8);
-    e->in_world = in.get_i32();
-  };
-  auto sound_ref = [&](AnimSoundRef* e) { readName(in, e->name, sizeof e->name); };
-  auto effect_ref = [&](AnimEffectRef* e) {
-    readName(in, e->name, sizeof e->name);
-    e->index = in.get_i32();
-  };
-  auto prereq = [&](AnimPrerequisite* e) {
-    e->optional = in.get_i32();
-    e->kind = in.get_u8();
-    in.skip(3);
-    if (e->kind == QEFF_PREREQ_NODE) {
-      e->active = in.get_i32();
-      readName(in, e->name, QEFF_PREREQ_NODE_NAME_SIZE);
-    } else {
-      readName(in, e->name, sizeof e->name);
-    }
-  };
-  auto child = [&](AnimChildRef* e) {
-    readName(in, e->name, sizeof e->name);
-    in.skip(32);
-    e->end_with_parent = in.get_i32();
-  };
-  return readList(in, a->node_state_count, QEFF_ANIM_NODE_STATE_BYTES, &a->node_states, node_state) &&
-         readList(in, a->node_ref_count, QEFF_ANIM_NODE_REF_BYTES, &a->node_refs, node_ref) &&
-         readList(in, a->light_count, QEFF_ANIM_LIGHT_BYTES, &a->lights, created) &&
-         readList(in, a->sound_node_count, QEFF_ANIM_SOUND_NODE_BYTES, &a->sound_nodes, created) &&
-         readList(in, a->sound_ref_count, QEFF_ANIM_SOUND_REF_BYTES, &a->sound_refs, sound_ref) &&
-         readList(in, a->effect_ref_count, QEFF_ANIM_EFFECT_REF_BYTES, &a->effect_refs, effect_ref) &&
-         readList(in, a->prereq_count, QEFF_ANIM_PREREQ_BYTES, &a->prereqs, prereq) &&
-         readList(in, a->child_count, QEFF_ANIM_CHILD_BYTES, &a->children, child);
+  QUtlFieldReader io(in);
+  auto entry = [&io](auto fields) { return [&io, fields](auto* e) { fields(io, *e); }; };
+  return readList(in, a->node_state_count, QEFF_ANIM_NODE_STATE_BYTES, &a->node_states,
+                  entry([](auto& io, auto& e) { nodeStateFields(io, e); })) &&
+         readList(in, a->node_ref_count, QEFF_ANIM_NODE_REF_BYTES, &a->node_refs,
+                  entry([](auto& io, auto& e) { nodeRefFields(io, e); })) &&
+         readList(in, a->light_count, QEFF_ANIM_LIGHT_BYTES, &a->lights,
+                  entry([](auto& io, auto& e) { createdFields(io, e); })) &&
+         readList(in, a->sound_node_count, QEFF_ANIM_SOUND_NODE_BYTES, &a->sound_nodes,
+                  entry([](auto& io, auto& e) { createdFields(io, e); })) &&
+         readList(in, a->sound_ref_count, QEFF_ANIM_SOUND_REF_BYTES, &a->sound_refs,
+                  entry([](auto& io, auto& e) { soundRefFields(io, e); })) &&
+         readList(in, a->effect_ref_count, QEFF_ANIM_EFFECT_REF_BYTES, &a->effect_refs,
+                  entry([](auto& io, auto& e) { effectRefFields(io, e); })) &&
+         readList(in, a->prereq_count, QEFF_ANIM_PREREQ_BYTES, &a->prereqs,
+                  entry([](auto& io, auto& e) { prereqFields(io, e); })) &&
+         readList(in, a->child_count, QEFF_ANIM_CHILD_BYTES, &a->children,
+                  entry([](auto& io, auto& e) { childFields(io, e); }));
 }
 
 void writeLists(QUtlByteWriter& out, const Animation& a) {
-  for (int i = 0; i < a.node_state_count; ++i) {
-    const AnimNodeState& e = a.node_states[i];
-    out.put_fixed_string(e.name, QEFF_ANIM_NAME_SIZE);
-    out.put_zeros(8);
-    out.put_i32(e.active);
-    out.put_i32(e.matrix_mode);
-    for (float v : e.values) out.put_f32(v);
-  }
-  for (int i = 0; i < a.node_ref_count; ++i) {
-    out.put_fixed_string(a.node_refs[i].name, QEFF_ANIM_NAME_SIZE);
-    out.put_zeros(8);
-  }
-  for (const AnimCreatedNode* list : {a.lights, a.sound_nodes}) {
-    int count = list == a.lights ? a.light_count : a.sound_node_count;
-    for (int i = 0; i < count; ++i) {
-      out.put_fixed_string(list[i].name, QEFF_ANIM_NAME_SIZE);
-      out.put_zeros(8);
-      out.put_i32(list[i].in_world);
-    }
-  }
-  for (int i = 0; i < a.sound_ref_count; ++i) {
-    out.put_fixed_string(a.sound_refs[i].name, QEFF_ANIM_NAME_SIZE);
-    out.put_u32(0);
-  }
-  for (int i = 0; i < a.effect_ref_count; ++i) {
-    out.put_fixed_string(a.effect_refs[i].name, QEFF_ANIM_NAME_SIZE);
-    out.put_i32(a.effect_refs[i].index);
-  }
-  for (int i = 0; i < a.prereq_count; ++i) {
-    const AnimPrerequisite& e = a.prereqs[i];
-    out.put_i32(e.optional);
-    out.put_u8(e.kind);
-    out.put_zeros(3);
-    if (e.kind == QEFF_PREREQ_NODE) {
-      out.put_i32(e.active);
-      out.put_fixed_string(e.name, QEFF_PREREQ_NODE_NAME_SIZE);
-    } else {
-      out.put_fixed_string(e.name, QEFF_ANIM_NAME_SIZE);
-    }
-    out.put_zeros(8);
-  }
-  for (int i = 0; i < a.child_count; ++i) {
-    out.put_fixed_string(a.children[i].name, QEFF_ANIM_NAME_SIZE);
-    out.put_zeros(32);
-    out.put_i32(a.children[i].end_with_parent);
-    out.put_u32(0);
-  }
+  QUtlFieldWriter io(out);
+  auto put = [&io](const auto* list, int count, auto fields) {
+    for (int i = 0; i < count; ++i) fields(io, list[i]);
+  };
+  put(a.node_states, a.node_state_count, [](auto& io, auto& e) { nodeStateFields(io, e); });
+  put(a.node_refs, a.node_ref_count, [](auto& io, auto& e) { nodeRefFields(io, e); });
+  put(a.lights, a.light_count, [](auto& io, auto& e) { createdFields(io, e); });
+  put(a.sound_nodes, a.sound_node_count, [](auto& io, auto& e) { createdFields(io, e); });
+  put(a.sound_refs, a.sound_ref_count, [](auto& io, auto& e) { soundRefFields(io, e); });
+  put(a.effect_refs, a.effect_ref_count, [](auto& io, auto& e) { effectRefFields(io, e); });
+  put(a.prereqs, a.prereq_count, [](auto& io, auto& e) { prereqFields(io, e); });
+  put(a.children, a.child_count, [](auto& io, auto& e) { childFields(io, e); });
 }
 
 bool readAnimation(QUtlByteReader& in, Animation* a) {
@@ -354,18 +351,13 @@ int checkSequence(const AnimSequence& s, const Animation* a, int animation_count
 }  // namespace
 
 void qEffAnimWriteSequence(QUtlByteWriter& out, const AnimSequence& s, uint32_t current) {
-  out.put_fixed_string(s.name, QEFF_ANIM_NAME_SIZE);
-  out.put_u8(s.run_state);
-  out.put_u8(s.mode);
-  out.put_zeros(2);
-  out.put_f32(s.seq_clock);
-  out.put_f32(s.event_clock);
-  out.put_f32(s.loop_time);
-  out.put_i16(s.loop_count);
-  out.put_zeros(2);
-  out.put_u32(current);
-  out.put_u32(0);  // the event data's pointer
-  out.put_u32(s.event_size);
+  QUtlFieldWriter io(out);
+  sequenceFields(io, s, current);
+}
+
+void qEffAnimReadSequence(QUtlByteReader& in, AnimSequence* s, uint32_t* current) {
+  QUtlFieldReader io(in);
+  sequenceFields(io, *s, *current);
 }
 
 int qEffAnimCheckEvents(const Animation* a, int animation_count, int message_count, std::string* error) {
@@ -425,20 +417,11 @@ int qEffAnimDecode(std::span<const uint8_t> bytes, AnimFileImage* image, std::st
     image->sources.push_back(std::move(s));
   }
 
-  AnimGlobalBlock& g = image->global;
-  g.loaded = in.get_i32();
-  in.skip(4);
-  g.counter = in.get_i16();
-  int count = in.get_i16();
-  in.skip(4);
-  int message_count = in.get_i32();
-  in.skip(8);  // message table and world pointers
-  g.unused = in.get_f32();
-  g.viewer_position_set = in.get_i32();
-  g.viewer_zones_set = in.get_i32();
-  readVec3(in, &g.viewer_position);
-  in.get_bytes(g.viewer_zones, 4);
-  g.time_budget = in.get_f32();
+  int16_t stored_count = 0;
+  int32_t message_count = 0;
+  QUtlFieldReader io(in);
+  globalFields(io, image->global, stored_count, message_count);
+  const int count = stored_count;
   if (!in.ok()) return fail(error, "the global block is cut short");
   if (count < 0 || message_count < 0) return fail(error, "a negative animation or message count");
   if (static_cast<size_t>(count) * QEFF_ANIM_RECORD_BYTES > in.remaining())
@@ -458,10 +441,7 @@ int qEffAnimDecode(std::span<const uint8_t> bytes, AnimFileImage* image, std::st
   }
   image->messages = allocList<AnimMessage>(message_count);
   image->message_count = message_count;
-  for (int i = 0; i < message_count; ++i) {
-    readName(in, image->messages[i].text, QEFF_ANIM_NAME_SIZE);
-    image->messages[i].id = in.get_i32();
-  }
+  for (int i = 0; i < message_count; ++i) messageFields(io, image->messages[i]);
   if (!in.ok()) {
     qEffAnimFreeImage(image);
     return fail(error, "the message table is cut short");
@@ -478,24 +458,11 @@ std::vector<uint8_t> qEffAnimEncode(const AnimFileImage& image) {
     out.put_fixed_string(s.path, QEFF_ANIM_SOURCE_PATH_BYTES);
     out.put_u32(s.mtime);
   }
-  const AnimGlobalBlock& g = image.global;
-  out.put_i32(g.loaded);
-  out.put_u32(0);
-  out.put_i16(g.counter);
-  out.put_i16(static_cast<int16_t>(image.count));
-  out.put_u32(0);
-  out.put_i32(image.message_count);
-  out.put_zeros(8);
-  out.put_f32(g.unused);
-  out.put_i32(g.viewer_position_set);
-  out.put_i32(g.viewer_zones_set);
-  writeVec3(out, g.viewer_position);
-  out.put_bytes(g.viewer_zones, 4);
-  out.put_f32(g.time_budget);
+  const int16_t count = static_cast<int16_t>(image.count);
+  const int32_t message_count = image.message_count;
+  QUtlFieldWriter io(out);
+  globalFields(io, image.global, count, message_count);
   for (int i = 0; i < image.count; ++i) writeAnimation(out, image.table[i]);
-  for (int i = 0; i < image.message_count; ++i) {
-    out.put_fixed_string(image.messages[i].text, QEFF_ANIM_NAME_SIZE);
-    out.put_i32(image.messages[i].id);
-  }
+  for (int i = 0; i < image.message_count; ++i) messageFields(io, image.messages[i]);
   return std::move(out.bytes());
 }

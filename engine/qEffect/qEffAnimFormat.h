@@ -9,6 +9,7 @@
 
 #include "qEffect/qEffAnim.h"
 
+class QUtlByteReader;
 class QUtlByteWriter;
 
 enum : uint32_t { QEFF_ANIM_MAGIC = 0x08170616u, QEFF_ANIM_VERSION = 28 };
@@ -152,6 +153,8 @@ std::vector<uint8_t> qEffAnimEncode(const AnimFileImage& image);
 // The 64-byte sequence record without its event data; `current` goes in
 // the current-event word (0 in the file, the event's offset in a save).
 void qEffAnimWriteSequence(QUtlByteWriter& out, const AnimSequence& sequence, uint32_t current);
+// Its reader: the record's fields into sequence (events untouched), the word into *current.
+void qEffAnimReadSequence(QUtlByteReader& in, AnimSequence* sequence, uint32_t* current);
 // Frees the image's table (with every list and event buffer) and messages.
 void qEffAnimFreeImage(AnimFileImage* image);
 // Frees one record's lists and sequences (not the nodes bound to them).

@@ -22,6 +22,7 @@
 #include "qEffect/qEffAnimRun.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlBytes.h"
+#include "qUtil/qUtlFields.h"
 
 namespace {
 
@@ -53,18 +54,6 @@ Object3D* objectOf(Node* n) {
 
 bool finite(float v) { return std::isfinite(v); }
 
-void putVec(QUtlByteWriter& out, const Vec3& v) {
-  out.put_f32(v.x);
-  out.put_f32(v.y);
-  out.put_f32(v.z);
-}
-Vec3 getVec(QUtlByteReader& in) {
-  Vec3 v;
-  v.x = in.get_f32();
-  v.y = in.get_f32();
-  v.z = in.get_f32();
-  return v;
-}
 bool finiteVec(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
 int indexOf(const Node* n) { return n ? kwNodeToIndex(n) : -1; }
@@ -83,37 +72,6 @@ bool nodeOrNone(int32_t index, Node** out) {
 // The animation's entries of the node-state list (its placeholder left out).
 int nodeStateEntries(const Animation* a) { return a->node_state_count > 1 && a->node_states ? a->node_state_count - 1 : 0; }
 
-// One node state as the node stands now; an entry whose node is no object3d
-// is written with index -1.
-void writeNodeState(QUtlByteWriter& out, const AnimNodeState& s) {
-  const Object3D* o = objectOf(s.node);
-  if (!o) {
-    out.put_i32(-1);
-    out.put_zeros(kNodeStateBytes - 4);
-    return;
-  }
-  const bool matrix = (o->object_flags & KW_OBJ_MATRIX_GIVEN) != 0;
-  out.put_i32(kwNodeToIndex(s.node));
-  out.put_i32((s.node->flags & KW_ACTIVE) ? 1 : 0);
-  out.put_i32(matrix ? 1 : 0);
-  if (matrix) {
-    for (const auto& row : o->matrix.r)
-      for (float v : row) out.put_f32(v);
-    putVec(out, o->matrix.t);
-  } else {
-    putVec(out, o->matrix.t);
-    putVec(out, o->rotate);
-    putVec(out, o->scale);
-    out.put_zeros(12);
-  }
-  out.put_i32((o->object_flags & KW_OBJ_OPACITY_ON) ? 1 : 0);
-  out.put_f32(o->opacity);
-}
-
-void writeNodeStates(QUtlByteWriter& out, const Animation* a) {
-  for (int i = 1; i <= nodeStateEntries(a); ++i) writeNodeState(out, a->node_states[i]);
-}
-
 struct SavedNodeState {
   Node* node = nullptr;  // null: an entry that is not restored
   int32_t index = -1;
@@ -124,18 +82,60 @@ struct SavedNodeState {
   float opacity = 1;
 };
 
+// The values are the matrix's rows and translation in matrix mode, else
+// translation, rotation and scale and three unused floats.
+constexpr void nodeStateFields(auto& io, auto& s) {
+  io.i32(s.index, "index");
+  io.i32(s.active, "active");
+  io.i32(s.matrix_mode, "matrix_mode");
+  qUtlFieldFloats(io, s.values, 12, "values");
+  io.i32(s.opacity_flags, "opacity_flags");
+  io.f32(s.opacity, "opacity");
+}
+static_assert(qUtlFieldSize<SavedNodeState>([](auto& io, auto& r) { nodeStateFields(io, r); }) == kNodeStateBytes);
+
+// One node state as the node stands now; an entry whose node is no object3d
+// is written with index -1 and zeros.
+void writeNodeState(QUtlByteWriter& out, const AnimNodeState& s) {
+  SavedNodeState saved{};
+  saved.opacity = 0;
+  if (const Object3D* o = objectOf(s.node)) {
+    const bool matrix = (o->object_flags & KW_OBJ_MATRIX_GIVEN) != 0;
+    saved.index = kwNodeToIndex(s.node);
+    saved.active = (s.node->flags & KW_ACTIVE) ? 1 : 0;
+    saved.matrix_mode = matrix ? 1 : 0;
+    float* v = saved.values;
+    auto put = [&v](const Vec3& x) {
+      *v++ = x.x;
+      *v++ = x.y;
+      *v++ = x.z;
+    };
+    if (matrix) {
+      for (const auto& row : o->matrix.r)
+        for (float f : row) *v++ = f;
+      put(o->matrix.t);
+    } else {
+      put(o->matrix.t);
+      put(o->rotate);
+      put(o->scale);
+    }
+    saved.opacity_flags = (o->object_flags & KW_OBJ_OPACITY_ON) ? 1 : 0;
+    saved.opacity = o->opacity;
+  }
+  qUtlPutFields(out, saved, [](auto& io, auto& r) { nodeStateFields(io, r); });
+}
+
+void writeNodeStates(QUtlByteWriter& out, const Animation* a) {
+  for (int i = 1; i <= nodeStateEntries(a); ++i) writeNodeState(out, a->node_states[i]);
+}
+
 // The node states of the animation's list, in its order; each names the
 // object3d node in use that the list holds at its place, or is -1.
 bool readNodeStates(QUtlByteReader& in, const Animation* a, std::vector<SavedNodeState>* out, const char** why) {
   out->assign(static_cast<size_t>(nodeStateEntries(a)), SavedNodeState{});
   for (size_t k = 0; k < out->size(); ++k) {
     SavedNodeState& s = (*out)[k];
-    s.index = in.get_i32();
-    s.active = in.get_i32();
-    s.matrix_mode = in.get_i32();
-    for (float& v : s.values) v = in.get_f32();
-    s.opacity_flags = in.get_i32();
-    s.opacity = in.get_f32();
+    qUtlGetFields(in, s, [](auto& io, auto& r) { nodeStateFields(io, r); });
     if (!in.ok()) {
       *why = "a node state is cut short";
       return false;
@@ -212,20 +212,23 @@ void beginIfNew(QSaveContext* context) {
 
 // ---- AnimActivation
 
+constexpr void recordFields(auto& io, auto& r) {
+  io.i32(r.kind, "kind");
+  io.i32(r.number, "number");
+  io.text(r.animation, QEFF_ANIM_NAME_SIZE, "animation");
+  io.i32(r.node_index, "node_index");
+  io.open("params");
+  for (auto& p : r.params) io.i32(p, nullptr);
+  io.close();
+}
+static_assert(qUtlFieldSize<ActivationRecord>([](auto& io, auto& r) { recordFields(io, r); }) == kRecordBytes);
+
 void writeRecord(QUtlByteWriter& out, const ActivationRecord& r) {
-  out.put_i32(r.kind);
-  out.put_i32(r.number);
-  out.put_fixed_string(r.animation, QEFF_ANIM_NAME_SIZE);
-  out.put_i32(r.node_index);
-  for (int32_t p : r.params) out.put_i32(p);
+  qUtlPutFields(out, r, [](auto& io, auto& x) { recordFields(io, x); });
 }
 
 void readRecord(QUtlByteReader& in, ActivationRecord* r) {
-  r->kind = in.get_i32();
-  r->number = in.get_i32();
-  in.get_bytes(r->animation, sizeof r->animation);
-  r->node_index = in.get_i32();
-  for (int32_t& p : r->params) p = in.get_i32();
+  qUtlGetFields(in, *r, [](auto& io, auto& x) { recordFields(io, x); });
 }
 
 // Brings the instance that the replay started to the state it was saved in.
@@ -295,64 +298,113 @@ bool onEventBoundary(const std::vector<uint8_t>& data, uint32_t offset) {
   return at == offset;
 }
 
+// A light's or sound node's record; only a sound's says whether its position is set.
+struct CreatedRecord {
+  char name[QEFF_ANIM_NAME_SIZE] = {};
+  int32_t in_world = 0;
+  int32_t position_set = 1;
+  Vec3 position{};
+  int32_t parent = -1;
+};
+
+constexpr void createdFields(auto& io, auto& c, bool sound) {
+  io.text(c.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.zeros(4);
+  io.i32(c.in_world, "in_world");
+  if (sound) io.i32(c.position_set, "position_set");
+  qUtlFieldVec3(io, c.position, "position");
+  io.i32(c.parent, "parent");
+}
+static_assert(qUtlFieldSize<CreatedRecord>([](auto& io, auto& c) { createdFields(io, c, false); }) == kLightBytes);
+static_assert(qUtlFieldSize<CreatedRecord>([](auto& io, auto& c) { createdFields(io, c, true); }) == kSoundBytes);
+
 void writeCreated(QUtlByteWriter& out, const AnimCreatedNode& c, bool sound) {
-  out.put_fixed_string(c.name, QEFF_ANIM_NAME_SIZE);
-  out.put_zeros(4);
-  out.put_i32(c.in_world);
-  Vec3 pos{};
+  CreatedRecord r;
+  std::memcpy(r.name, c.name, sizeof r.name);
+  r.in_world = c.in_world;
   Node* parent = nullptr;
   if (c.node && kwNodeInUse(c.node)) {
-    if (sound && c.node->class_type == KW_CLASS_SOUND) kwSoundGetTranslate(c.node, &pos.x, &pos.y, &pos.z);
+    if (sound && c.node->class_type == KW_CLASS_SOUND)
+      kwSoundGetTranslate(c.node, &r.position.x, &r.position.y, &r.position.z);
     if (!sound && c.node->class_type == KW_CLASS_LIGHT && c.node->class_data)
-      pos = static_cast<const Light*>(c.node->class_data)->translate;
+      r.position = static_cast<const Light*>(c.node->class_data)->translate;
     if (c.node->parent_count > 0) parent = c.node->parents[0];
   }
-  if (sound) out.put_i32(1);
-  putVec(out, pos);
-  out.put_i32(indexOf(parent));
+  r.parent = indexOf(parent);
+  QUtlFieldWriter io(out);
+  createdFields(io, r, sound);
 }
 
 bool readCreated(QUtlByteReader& in, const AnimCreatedNode& expected, bool sound, SavedCreated* out,
                  const char** why) {
-  std::string name = in.get_fixed_string(QEFF_ANIM_NAME_SIZE);
-  in.skip(4);
-  out->in_world = in.get_i32();
-  if (sound) out->position_set = in.get_i32();
-  out->position = getVec(in);
-  int32_t parent = in.get_i32();
+  CreatedRecord r;
+  QUtlFieldReader io(in);
+  createdFields(io, r, sound);
+  out->in_world = r.in_world;
+  if (sound) out->position_set = r.position_set;
+  out->position = r.position;
   if (!in.ok()) {
     *why = "a light or sound node is cut short";
     return false;
   }
-  if (name != expected.name) {
+  if (std::strcmp(r.name, expected.name) != 0) {
     *why = "a light or sound node of another name";
     return false;
   }
-  if (!finiteVec(out->position) || !nodeOrNone(parent, &out->parent)) {
+  if (!finiteVec(out->position) || !nodeOrNone(r.parent, &out->parent)) {
     *why = "a light or sound node with a bad position or parent";
     return false;
   }
   return true;
 }
 
+// The header of a running animation or instance; the node pointers are pool indices.
+struct RunningHeader {
+  int32_t index = 0;
+  int32_t first = 0;  // the table's record (1) or an instance; the root says which
+  char name[QEFF_ANIM_NAME_SIZE] = {};
+  int32_t root = -1, activation = -1;
+  Vec3 activation_position{};
+  int32_t target = -1;
+  Vec3 activation_vector{};
+  uint8_t state = 0;
+  float clock = 0, damage = 0;
+  Vec3 velocity{};
+  uint8_t sequences = 0, lights = 0, sounds = 0;
+};
+
+constexpr void runningFields(auto& io, auto& h) {
+  io.i32(h.index, "index");
+  io.i32(h.first, "first");
+  io.text(h.name, QEFF_ANIM_NAME_SIZE, "name");
+  io.i32(h.root, "root");
+  io.i32(h.activation, "activation");
+  qUtlFieldVec3(io, h.activation_position, "activation_position");
+  io.i32(h.target, "target");
+  qUtlFieldVec3(io, h.activation_vector, "activation_vector");
+  io.u8(h.state, "state");
+  io.zeros(3);
+  io.f32(h.clock, "clock");
+  io.f32(h.damage, "damage");
+  qUtlFieldVec3(io, h.velocity, "velocity");
+  io.u8(h.sequences, "sequences");
+  io.u8(h.lights, "lights");
+  io.u8(h.sounds, "sounds");
+  io.zeros(1);
+}
+static_assert(qUtlFieldSize<RunningHeader>([](auto& io, auto& h) { runningFields(io, h); }) == kRunningHeaderBytes);
+
 bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
-  int32_t index = in.get_i32();
-  in.skip(4);  // first record or instance: the root says which
-  std::string name = in.get_fixed_string(QEFF_ANIM_NAME_SIZE);
-  int32_t root = in.get_i32();
-  int32_t activation = in.get_i32();
-  out->activation_position = getVec(in);
-  int32_t target = in.get_i32();
-  out->activation_vector = getVec(in);
-  out->state = in.get_u8();
-  in.skip(3);
-  out->clock = in.get_f32();
-  out->damage = in.get_f32();
-  out->velocity = getVec(in);
-  uint8_t sequences = in.get_u8();
-  uint8_t lights = in.get_u8();
-  uint8_t sounds = in.get_u8();
-  in.skip(1);
+  RunningHeader h;
+  qUtlGetFields(in, h, [](auto& io, auto& r) { runningFields(io, r); });
+  const int32_t index = h.index, root = h.root, activation = h.activation, target = h.target;
+  const uint8_t sequences = h.sequences, lights = h.lights, sounds = h.sounds;
+  out->activation_position = h.activation_position;
+  out->activation_vector = h.activation_vector;
+  out->state = h.state;
+  out->clock = h.clock;
+  out->damage = h.damage;
+  out->velocity = h.velocity;
   if (!in.ok()) {
     *why = "the header is cut short";
     return false;
@@ -362,7 +414,7 @@ bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
     return false;
   }
   Animation* a = &qEffAnim.table[index];
-  if (name != a->name || a->state == QEFF_ANIM_INVALID) {
+  if (std::strcmp(h.name, a->name) != 0 || a->state == QEFF_ANIM_INVALID) {
     *why = "the animation of that index has another name or is invalid";
     return false;
   }
@@ -390,23 +442,13 @@ bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
   for (int k = 0; k < sequences; ++k) {
     SavedSequence& s = out->sequences[static_cast<size_t>(k)];
     const AnimSequence& loaded = a->sequences[k];
-    std::string seq_name = in.get_fixed_string(QEFF_ANIM_NAME_SIZE);
-    s.fields.run_state = in.get_u8();
-    s.fields.mode = in.get_u8();
-    in.skip(2);
-    s.fields.seq_clock = in.get_f32();
-    s.fields.event_clock = in.get_f32();
-    s.fields.loop_time = in.get_f32();
-    s.fields.loop_count = in.get_i16();
-    in.skip(2);
-    s.offset = in.get_u32();
-    in.skip(4);
-    uint32_t size = in.get_u32();
+    qEffAnimReadSequence(in, &s.fields, &s.offset);
+    const uint32_t size = s.fields.event_size;
     if (!in.ok()) {
       *why = "a sequence is cut short";
       return false;
     }
-    if (seq_name != loaded.name || size != loaded.event_size || size > in.remaining()) {
+    if (std::strcmp(s.fields.name, loaded.name) != 0 || size != loaded.event_size || size > in.remaining()) {
       *why = "a sequence differs from the loaded animation's";
       return false;
     }
@@ -614,24 +656,24 @@ int qEffSaveRunningAnims(QSaveContext* context, void*) {
   for (int i = 1; qEffAnim.table && i < qEffAnim.count; ++i) {
     for (Animation* inst = &qEffAnim.table[i]; inst; inst = inst->next_instance) {
       if (!running(inst) || !qEffAnimIsRecordable(inst)) continue;
+      RunningHeader h;
+      h.index = i;
+      h.first = inst == &qEffAnim.table[i] ? 1 : 0;
+      std::memcpy(h.name, inst->name, sizeof h.name);
+      h.root = indexOf(inst->root);
+      h.activation = indexOf(inst->activation_node);
+      h.activation_position = inst->activation_position;
+      h.target = indexOf(inst->activation_target);
+      h.activation_vector = inst->activation_vector;
+      h.state = inst->state;
+      h.clock = inst->clock;
+      h.damage = inst->damage_left;
+      h.velocity = inst->velocity;
+      h.sequences = inst->sequence_count;
+      h.lights = inst->light_count;
+      h.sounds = inst->sound_node_count;
       QUtlByteWriter out;
-      out.put_i32(i);
-      out.put_i32(inst == &qEffAnim.table[i] ? 1 : 0);
-      out.put_fixed_string(inst->name, QEFF_ANIM_NAME_SIZE);
-      out.put_i32(indexOf(inst->root));
-      out.put_i32(indexOf(inst->activation_node));
-      putVec(out, inst->activation_position);
-      out.put_i32(indexOf(inst->activation_target));
-      putVec(out, inst->activation_vector);
-      out.put_u8(inst->state);
-      out.put_zeros(3);
-      out.put_f32(inst->clock);
-      out.put_f32(inst->damage_left);
-      putVec(out, inst->velocity);
-      out.put_u8(inst->sequence_count);
-      out.put_u8(inst->light_count);
-      out.put_u8(inst->sound_node_count);
-      out.put_zeros(1);
+      qUtlPutFields(out, h, [](auto& io, auto& r) { runningFields(io, r); });
       if (out.size() != kRunningHeaderBytes) qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Running layout");
       for (int k = 0; k < inst->sequence_count; ++k) {
         const AnimSequence& s = inst->sequences[k];

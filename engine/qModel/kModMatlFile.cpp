@@ -10,6 +10,7 @@
 #include "qImage/qImgTexture.h"
 #include "qModel/kModInternal.h"
 #include "qUtil/qUtlBytes.h"
+#include "qUtil/qUtlFields.h"
 #include "qUtil/qUtlFile.h"
 #include "qUtil/qUtlMemory.h"
 
@@ -19,38 +20,59 @@ KModState& S = kModState;
 
 constexpr int kHeaderSize = 16;
 
-// Record: 0 flags u16; 2 packed colour u16; 4 r, 8 g, 12 b; 16 texture index
-// (textured) or 0; 20 extra; 24 param_a; 28 param_b; 32 soil; 36 cycle word
-// (0); 40 prev i16; 42 next i16.
-void putRecord(QUtlByteWriter& out, const Material& m, bool used) {
-  out.put_u16(m.flags);
-  out.put_u16(m.color16);
-  out.put_f32(m.r);
-  out.put_f32(m.g);
-  out.put_f32(m.b);
-  out.put_i32(used && (m.flags & KMOD_MATL_TEXTURED) ? qImgTextureIndex(m.texture) : 0);
-  out.put_i32(m.extra);
-  out.put_f32(m.param_a);
-  out.put_f32(m.param_b);
-  out.put_i32(m.soil);
-  out.put_u32(0);
-  out.put_i16(m.prev);
-  out.put_i16(m.next);
+constexpr void headerFields(auto& io, auto& size, auto& used, auto& free_head, auto& used_head) {
+  io.u32(size, "size");
+  io.u32(used, "used");
+  io.i32(free_head, "free_head");
+  io.i32(used_head, "used_head");
 }
 
-// Cycle record: 0 loop; 4 last frame; 8 position; 12 speed; 16 frame count;
-// 20 frames added; 24 frames word (0); then frame count texture indices. A
-// cycled material without a record is written as one of no frames.
+// The texture pointer is stored as a texture table index (textured records
+// in use) or 0; the cycle pointer as a 0 word.
+constexpr void recordFields(auto& io, auto& m, auto& texture) {
+  io.u16(m.flags, "flags");
+  io.u16(m.color16, "color16");
+  io.f32(m.r, "r");
+  io.f32(m.g, "g");
+  io.f32(m.b, "b");
+  io.i32(texture, "texture");
+  io.i32(m.extra, "extra");
+  io.f32(m.param_a, "param_a");
+  io.f32(m.param_b, "param_b");
+  io.i32(m.soil, "soil");
+  io.zeros(4);
+  io.i16(m.prev, "prev");
+  io.i16(m.next, "next");
+}
+
+// The frame count texture indices follow the record.
+constexpr void cycleFields(auto& io, auto& c) {
+  io.i32(c.loop, "loop");
+  io.i32(c.last_frame, "last_frame");
+  io.f32(c.position, "position");
+  io.f32(c.speed, "speed");
+  io.i32(c.frame_count, "frame_count");
+  io.i32(c.frames_added, "frames_added");
+  io.zeros(4);
+}
+
+static_assert(qUtlFieldSize<Material>([](auto& io, auto& m) {
+                int32_t texture = 0;
+                recordFields(io, m, texture);
+              }) == KMOD_MATL_RECORD_SIZE);
+static_assert(qUtlFieldSize<CycleTexture>([](auto& io, auto& c) { cycleFields(io, c); }) == KMOD_CYCLE_RECORD_SIZE);
+
+void putRecord(QUtlByteWriter& out, const Material& m, bool used) {
+  const int32_t texture = used && (m.flags & KMOD_MATL_TEXTURED) ? qImgTextureIndex(m.texture) : 0;
+  QUtlFieldWriter io(out);
+  recordFields(io, m, texture);
+}
+
+// A cycled material without a record is written as one of no frames.
 void putCycle(QUtlByteWriter& out, const CycleTexture* c) {
   const CycleTexture none = {};
   if (!c) c = &none;
-  out.put_i32(c->loop);
-  out.put_i32(c->last_frame);
-  out.put_f32(c->position);
-  out.put_f32(c->speed);
-  out.put_i32(c->frame_count);
-  out.put_i32(c->frames_added);
-  out.put_u32(0);
+  qUtlPutFields(out, *c, [](auto& io, auto& r) { cycleFields(io, r); });
   for (int k = 0; k < c->frame_count; ++k) out.put_i32(qImgTextureIndex(c->frames[k]));
 }
 
@@ -104,10 +126,9 @@ int kModWriteMaterials(FILE* file) {
   if (!file) return 0;
   const int32_t size = static_cast<int32_t>(S.materials.size());
   QUtlByteWriter header;
-  header.put_u32(static_cast<uint32_t>(size));
-  header.put_u32(static_cast<uint32_t>(S.material_used));
-  header.put_i32(S.material_free);
-  header.put_i32(S.material_head);
+  QUtlFieldWriter io(header);
+  const uint32_t pool_size = static_cast<uint32_t>(size), used = static_cast<uint32_t>(S.material_used);
+  headerFields(io, pool_size, used, S.material_free, S.material_head);
   if (!kModWriteAll(file, header)) qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing material buffer.");
 
   int result = size;
@@ -136,10 +157,10 @@ int kModReadMaterials(FILE* file) {
   std::vector<uint8_t> bytes;
   if (!file || !kModReadExactly(file, bytes, kHeaderSize)) return readFailed(kBuffer);
   QUtlByteReader h(bytes.data(), bytes.size());
-  const uint32_t size = h.get_u32();
-  const uint32_t used = h.get_u32();
-  const int32_t free_head = h.get_i32();
-  const int32_t used_head = h.get_i32();
+  uint32_t size = 0, used = 0;
+  int32_t free_head = -1, used_head = -1;
+  QUtlFieldReader header(h);
+  headerFields(header, size, used, free_head, used_head);
   if (size == 0) return 0;
   const auto n = static_cast<int32_t>(size);
   if (size > KMOD_MATL_MAX_POOL || used > size || free_head < -1 || free_head >= n || used_head < -1 ||
@@ -149,22 +170,8 @@ int kModReadMaterials(FILE* file) {
   std::vector<Material> pool(n, Material{});
   std::vector<int32_t> textures(n);
   QUtlByteReader r(bytes.data(), bytes.size());
-  for (int32_t i = 0; i < n; ++i) {
-    Material& m = pool[i];
-    m.flags = r.get_u16();
-    m.color16 = r.get_u16();
-    m.r = r.get_f32();
-    m.g = r.get_f32();
-    m.b = r.get_f32();
-    textures[i] = r.get_i32();
-    m.extra = r.get_i32();
-    m.param_a = r.get_f32();
-    m.param_b = r.get_f32();
-    m.soil = r.get_i32();
-    r.skip(4);  // the writer's cycle word
-    m.prev = r.get_i16();
-    m.next = r.get_i16();
-  }
+  QUtlFieldReader records(r);
+  for (int32_t i = 0; i < n; ++i) recordFields(records, pool[i], textures[i]);
   // Both lists must hold every record once, linked both ways.
   std::vector<uint8_t> in_use(n, 0);
   int32_t used_count = 0, free_count = 0;
@@ -206,12 +213,7 @@ int kModReadMaterials(FILE* file) {
     }
     QUtlByteReader c(bytes.data(), bytes.size());
     CycleTexture cycle = {};
-    cycle.loop = c.get_i32();
-    cycle.last_frame = c.get_i32();
-    cycle.position = c.get_f32();
-    cycle.speed = c.get_f32();
-    cycle.frame_count = c.get_i32();
-    cycle.frames_added = c.get_i32();
+    qUtlGetFields(c, cycle, [](auto& io, auto& r) { cycleFields(io, r); });
     if (cycle.frame_count < 0 || cycle.frames_added < 0 || cycle.frames_added > cycle.frame_count ||
         !kModReadExactly(file, bytes, static_cast<long long>(cycle.frame_count) * 4)) {
       freeCycles();

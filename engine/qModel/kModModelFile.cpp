@@ -49,20 +49,6 @@ struct Record {
   bool hasBody() const { return polygons || vertices || normals || morphs || lights; }
 };
 
-void putVec3(QUtlByteWriter& out, const Vec3& v) {
-  out.put_f32(v.x);
-  out.put_f32(v.y);
-  out.put_f32(v.z);
-}
-
-Vec3 getVec3(QUtlByteReader& in) {
-  Vec3 v;
-  v.x = in.get_f32();
-  v.y = in.get_f32();
-  v.z = in.get_f32();
-  return v;
-}
-
 void putRecord(QUtlByteWriter& out, const Model3D& m, int32_t link) {
   out.put_i32(m.kind);
   out.put_u32(m.flags);
@@ -77,7 +63,7 @@ void putRecord(QUtlByteWriter& out, const Model3D& m, int32_t link) {
   out.put_f32(m.scroll_rate_2);
   out.put_u32(m.extra);
   out.put_zeros(20);
-  putVec3(out, m.centre);
+  out.put_vec3(m.centre);
   out.put_f32(m.radius);
   out.put_i32(link);
 }
@@ -97,7 +83,7 @@ Record getRecord(QUtlByteReader& in) {
   r.scroll_2 = in.get_f32();
   r.extra = in.get_u32();
   in.skip(20);
-  r.centre = getVec3(in);
+  in.get_vec3(r.centre);
   r.radius = in.get_f32();
   r.link = in.get_i32();
   return r;
@@ -111,9 +97,9 @@ bool hasArrays(const Model3D& m) {
 bool textured(const Material* m) { return m && (m->flags & KMOD_MATL_TEXTURED); }
 
 void putBody(QUtlByteWriter& out, const Model3D& m) {
-  for (const Vec3& v : m.vertices) putVec3(out, v);
-  for (const Vec3& v : m.normals) putVec3(out, v);
-  for (const Vec3& v : m.morph_offsets) putVec3(out, v);
+  for (const Vec3& v : m.vertices) out.put_vec3(v);
+  for (const Vec3& v : m.normals) out.put_vec3(v);
+  for (const Vec3& v : m.morph_offsets) out.put_vec3(v);
   for (const Model3DPointLight& l : m.point_lights) {
     out.put_i32(l.kind);
     out.put_i32(l.blink);
@@ -133,7 +119,7 @@ void putBody(QUtlByteWriter& out, const Model3D& m) {
     out.put_zeros(kLightReserved);
   }
   for (const Model3DPointLight& l : m.point_lights)
-    for (const Vec3& p : l.positions) putVec3(out, p);
+    for (const Vec3& p : l.positions) out.put_vec3(p);
   for (const Model3DPolygon& p : m.polygons) {
     out.put_u32(p.flags);
     out.put_i32(p.priority);
@@ -163,7 +149,7 @@ bool readVec3s(FILE* file, int32_t count, std::vector<Vec3>& out, const char* er
   if (count < 0 || !kModReadExactly(file, bytes, static_cast<long long>(count) * kVec3Size)) return fail(error);
   QUtlByteReader in(bytes.data(), bytes.size());
   out.resize(count);
-  for (Vec3& v : out) v = getVec3(in);
+  for (Vec3& v : out) in.get_vec3(v);
   return true;
 }
 

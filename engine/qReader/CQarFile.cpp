@@ -76,11 +76,10 @@ int CQarFile::OpenRead(const char* path) {
 int CQarFile::Create(const char* path) {
   Close();
   if (!path) return 0;
-  std::string temp = std::string(path) + ".tmp";
-  handle = platFopen(temp.c_str(), "w+b");
-  if (!handle) return 0;
+  replacement_ = platReplaceBegin(path, "w+b");
+  if (!replacement_) return 0;
+  handle = platReplaceStream(replacement_);
   file_name = qUtlStrDup(path);
-  temp_name_ = qUtlStrDup(temp.c_str());
   failed_ = false;
   // An archive closed without entries still gets its trailer, so it opens as empty.
   dirty = 1;
@@ -89,7 +88,7 @@ int CQarFile::Create(const char* path) {
 
 int CQarFile::AddEntry(const char* name, const void* data, int size, const char* second_name,
                        const uint32_t* extra) {
-  if (!handle || !temp_name_ || !name || size < 0 || (size > 0 && !data)) return 0;
+  if (!handle || !replacement_ || !name || size < 0 || (size > 0 && !data)) return 0;
   if (std::strlen(name) >= QAR_NAME_SIZE || (second_name && std::strlen(second_name) >= QAR_NAME_SIZE)) {
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Archive entry name too long: %.64s", name);
     return 0;
@@ -124,16 +123,12 @@ int CQarFile::AddEntry(const char* name, const void* data, int size, const char*
 
 int CQarFile::Close() {
   int result = 1;
-  if (handle) {
-    if (dirty && temp_name_ && !WriteDirectory()) result = 0;
-    // On disk before the rename, so a power cut never leaves a torn file in the old one's place.
-    if (temp_name_ && platFileSync(handle) != 0) failed_ = true;
-    if (std::fclose(handle) != 0 && temp_name_) failed_ = true;
+  if (replacement_) {
+    if (dirty && !WriteDirectory()) result = 0;
     handle = nullptr;
-  }
-  if (temp_name_) {
-    if (failed_ || result == 0 || platRename(temp_name_, file_name) != 0) {
-      platRemove(temp_name_);
+    const int replaced = platReplaceEnd(replacement_, !failed_ && result != 0);
+    replacement_ = nullptr;
+    if (replaced != 0) {
       qErrReport(QERR_DATA, __FILE__, __LINE__, "Archive %s not written", file_name);
       result = 0;
     }
@@ -217,17 +212,17 @@ void CQarFile::Reserve(int index) {
 }
 
 void CQarFile::FreeDirectory() {
-  if (handle) {  // an abandoned archive: nothing is renamed over the old file
+  if (replacement_) {  // an abandoned archive: nothing is renamed over the old file
+    platReplaceEnd(replacement_, false);
+    replacement_ = nullptr;
+  } else if (handle) {
     std::fclose(handle);
-    handle = nullptr;
-    if (temp_name_) platRemove(temp_name_);
   }
+  handle = nullptr;
   qUtlFree(entries);
   qUtlFree(file_name);
-  qUtlFree(temp_name_);
   entries = nullptr;
   file_name = nullptr;
-  temp_name_ = nullptr;
   dirty = 0;
   count = capacity = 0;
   failed_ = false;

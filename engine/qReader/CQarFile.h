@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct PlatReplacement;
+
 enum : int {
   QAR_ENTRY_SIZE = 148,  // bytes of one directory entry in the file
   QAR_TRAILER_SIZE = 8,  // version and count after the directory
@@ -68,6 +70,6 @@ class CQarFile {
   QarEntry* entries = nullptr;
 
  private:
-  char* temp_name_ = nullptr;  // the file being written, renamed on Close
+  PlatReplacement* replacement_ = nullptr;  // the file being written, renamed on Close
   bool failed_ = false;        // a write or seek failed since Create
 };

@@ -29,6 +29,13 @@ class QUtlByteWriter {
   void put_i32(int32_t v) { put_u32(static_cast<uint32_t>(v)); }
   void put_f32(float v) { put_u32(std::bit_cast<uint32_t>(v)); }
   void put_f64(double v) { put_u64(std::bit_cast<uint64_t>(v)); }
+  // Three floats x, y, z: a vector, a point or angles.
+  template <typename V>
+  void put_vec3(const V& v) {
+    put_f32(v.x);
+    put_f32(v.y);
+    put_f32(v.z);
+  }
   void put_bytes(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
     bytes_.insert(bytes_.end(), p, p + n);
@@ -80,6 +87,12 @@ class QUtlByteReader {
   int32_t get_i32() { return static_cast<int32_t>(get_u32()); }
   float get_f32() { return std::bit_cast<float>(get_u32()); }
   double get_f64() { return std::bit_cast<double>(get_u64()); }
+  template <typename V>
+  void get_vec3(V& v) {
+    v.x = get_f32();
+    v.y = get_f32();
+    v.z = get_f32();
+  }
   bool get_bytes(void* out, size_t n) {
     if (!need(n)) return false;
     std::memcpy(out, data_.data() + pos_, n);

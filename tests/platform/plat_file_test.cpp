@@ -6,9 +6,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/plat_file.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,15 +18,12 @@ namespace {
 
 class PathTest : public ::testing::Test {
  protected:
-  fs::path root;
+  TestTempDir scratch;
+  fs::path root = scratch.path();
   void SetUp() override {
-    root = fs::temp_directory_path() / ("kelvo_path_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "Data" / "Common" / "QRDR");
     std::ofstream(root / "Data" / "Common" / "QRDR" / "Weapons.qrd") << "weapons";
   }
-  void TearDown() override { fs::remove_all(root); }
   std::string win(const std::string& rel) {
     std::string s = root.string() + "\\" + rel;
     return s;
@@ -115,6 +114,77 @@ TEST(MemFile, AStreamClosedByItsHolderIsNotClosedAgain) {
   EXPECT_EQ(platMemFileFree(m), 0);
   EXPECT_EQ(platMemFileFree(nullptr), 0);
   EXPECT_EQ(platMemFileOpen(nullptr, 2, "r"), nullptr);
+}
+
+// A replacement that fails anywhere reports -1, leaves the old file whole
+// and leaves no temporary file behind.
+struct FailedReplacement {
+  const char* name;
+  int (*replace)(const std::string& path);
+};
+
+int keptFalse(const std::string& path) {
+  PlatReplacement* r = platReplaceBegin(path.c_str(), "wb");
+  if (!r) return 0;
+  std::fputs("torn", platReplaceStream(r));
+  return platReplaceEnd(r, false);
+}
+
+int streamError(const std::string& path) {
+  PlatReplacement* r = platReplaceBegin(path.c_str(), "wb");
+  if (!r) return 0;
+  std::fputs("torn", platReplaceStream(r));
+  std::fgetc(platReplaceStream(r));  // reading a write-only stream marks it failed
+  return platReplaceEnd(r, true);
+}
+
+int missingData(const std::string& path) { return platReplaceFile(path.c_str(), nullptr, 4); }
+
+class ReplaceTest : public ::testing::TestWithParam<FailedReplacement> {
+ protected:
+  TestTempDir dir;
+  std::string path = (dir.path() / "file.bin").string();
+  void SetUp() override { std::ofstream(path, std::ios::binary) << "old content"; }
+  std::string content() {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(ReplaceTest, AWholeWriteReplacesTheFileAndLeavesNoTemporary) {
+  ASSERT_EQ(platReplaceFile(path.c_str(), "new", 3), 0);
+  EXPECT_EQ(content(), "new");
+  PlatReplacement* r = platReplaceBegin(path.c_str(), "w+b");
+  ASSERT_NE(r, nullptr);
+  std::fputs("streamed", platReplaceStream(r));
+  EXPECT_EQ(content(), "new");  // untouched until the end
+  ASSERT_EQ(platReplaceEnd(r, true), 0);
+  EXPECT_EQ(content(), "streamed");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST_P(ReplaceTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  EXPECT_EQ(GetParam().replace(path), -1);
+  EXPECT_EQ(content(), "old content");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ReplaceTest,
+                         ::testing::Values(FailedReplacement{"WriterGaveUp", keptFalse},
+                                           FailedReplacement{"StreamError", streamError},
+                                           FailedReplacement{"NoBytes", missingData}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Replace, ATargetThatCannotBeReplacedOrCreatedFailsCleanly) {
+  TestTempDir dir;
+  const fs::path target = dir.path() / "taken";
+  fs::create_directories(target / "inside");  // a rename cannot put a file over a full directory
+  EXPECT_EQ(platReplaceFile(target.string().c_str(), "x", 1), -1);
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+  EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+  EXPECT_EQ(platReplaceBegin((dir.path() / "missing" / "file.bin").string().c_str(), "wb"), nullptr);
+  EXPECT_EQ(platReplaceFile((dir.path() / "missing" / "file.bin").string().c_str(), "x", 1), -1);
+  EXPECT_EQ(platReplaceEnd(nullptr, true), -1);
 }
 
 TEST(PathEdge, NullAndEmptyPathsFailCleanly) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/plat_registry.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,18 +23,10 @@ constexpr const char* kKey = "SOFTWARE\\Quellmarch\\VantirEmberGateDemo\\0.169";
 
 class RegistryTest : public ::testing::Test {
  protected:
-  fs::path root;
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("kelvo_reg_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    platRegSetRoot(root.c_str());
-  }
-  void TearDown() override {
-    platRegSetRoot(nullptr);
-    fs::remove_all(root);
-  }
+  TestTempDir scratch;
+  fs::path root = scratch.path() / "registry";
+  void SetUp() override { platRegSetRoot(root.c_str()); }
+  void TearDown() override { platRegSetRoot(nullptr); }
   fs::path keyDir() const { return root / "Quellmarch" / "VantirEmberGateDemo" / "0.169"; }
   fs::path userFile() const { return keyDir() / "HKEY_CURRENT_USER.reg"; }
   static std::string slurp(const fs::path& p) {

@@ -120,9 +120,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Written beside the target and renamed over it: a failed build leaves no half file.
-  std::string temp = out + ".tmp";
-  if (!platWriteFile(temp.c_str(), bytes) || platRename(temp.c_str(), out.c_str()) != 0) {
-    platRemove(temp.c_str());
+  if (platReplaceFile(out.c_str(), bytes.data(), bytes.size()) != 0) {
     std::fprintf(stderr, "qanim: cannot write %s\n", out.c_str());
     return 1;
   }

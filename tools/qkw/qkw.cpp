@@ -92,12 +92,7 @@ int main(int argc, char** argv) {
   }
   for (const Script& s : scripts) out.put_bytes(s.records.bytes().data(), s.records.size());
 
-  std::string temp = std::string(argv[1]) + ".tmp";
-  FILE* file = platFopen(temp.c_str(), "wb");
-  bool written = file && std::fwrite(out.bytes().data(), 1, out.size(), file) == out.size();
-  if (file && std::fclose(file) != 0) written = false;
-  if (!written || platRename(temp.c_str(), argv[1]) != 0) {
-    platRemove(temp.c_str());
+  if (platReplaceFile(argv[1], out.bytes().data(), out.size()) != 0) {
     std::fprintf(stderr, "qkw: cannot write %s\n", argv[1]);
     return 1;
   }

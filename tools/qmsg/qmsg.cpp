@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_file.h"
 #include "tools/qmsg/qmsg_compile.h"
 
 int main(int argc, char** argv) {
@@ -28,20 +29,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Written beside the target and renamed, so a failed build leaves no half table.
-  std::string output = argv[1];
-  std::string temp = output + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!out.flush()) {
-      std::fprintf(stderr, "qmsg: cannot write %s\n", temp.c_str());
-      std::remove(temp.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temp.c_str(), output.c_str()) != 0) {
-    std::fprintf(stderr, "qmsg: cannot replace %s\n", output.c_str());
-    std::remove(temp.c_str());
+  if (platReplaceFile(argv[1], image.data(), image.size()) != 0) {
+    std::fprintf(stderr, "qmsg: cannot write %s\n", argv[1]);
     return 1;
   }
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_file.h"
 #include "qrd_text.h"
 
 namespace {
@@ -22,22 +23,7 @@ bool readFile(const char* path, std::string* data) {
 // Written beside the target and renamed over it, so a failed build never
 // leaves a half-written stream for the packer to pick up.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return platReplaceFile(path.c_str(), bytes.data(), bytes.size()) == 0;
 }
 
 int usage() {

@@ -15,6 +15,7 @@
 #include "app/qAppSaveName.h"
 #include "qReader/CQarFile.h"
 #include "qUtil/qUtlBytes.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -71,20 +72,17 @@ int optionsLoad(QSaveContext*, const char*, const void* data, int size, void* us
 
 class SaveRegistryTest : public ::testing::Test {
  protected:
-  fs::path dir;
+  TestTempDir scratch;
+  fs::path dir = scratch.path();
   std::string save_path;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kelvo_save_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "SavedGames");
     save_path = (dir / "SavedGames" / "Maverick").string();
     qAppCreateSaveRegistry();
   }
   void TearDown() override {
     qAppFreeSaveRegistry();
-    fs::remove_all(dir);
   }
 
   // Entry names of an archive, read back without the registry.

@@ -14,6 +14,7 @@
 #include "app/qAppSysInfo.h"
 #include "platform/plat_registry.h"
 #include "platform/plat_sysinfo.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,11 @@ class QuietMachine : public PlatSysSource {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  fs::path root;
+  TestTempDir scratch;
+  fs::path root = scratch.path() / "registry";
   QuietMachine machine;
 
   void SetUp() override {
-    root = fs::temp_directory_path() / ("kelvo_settings_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     platRegSetRoot(root.c_str());
     platSysSetSource(&machine);
     init();
@@ -47,7 +46,6 @@ class SettingsTest : public ::testing::Test {
     qAppFreeSettings();
     platSysSetSource(nullptr);
     platRegSetRoot(nullptr);
-    fs::remove_all(root);
   }
   static void init() { qAppInitSettings("Quellmarch", "VantirEmberGateDemo", "0.169"); }
   fs::path keyDir() const { return root / "Quellmarch" / "VantirEmberGateDemo" / "0.169"; }

@@ -35,6 +35,7 @@
 #include "qVideo/qVideo.h"
 #include "game/demo/demo_screen.h"
 #include "test_golden.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -126,10 +127,10 @@ TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and
 
   // A saved game's crater comes back without its puff.
   _qEffAnimReset(puff, nullptr, 0);
-  const std::string save = (std::filesystem::temp_directory_path() / "kelvo_demo_crater.sav").string();
+  const TestTempDir scratch;
+  const std::string save = (scratch.path() / "crater.sav").string();
   ASSERT_EQ(qAppSaveGame(save.c_str()), 1);
   ASSERT_EQ(qAppLoadGame(save.c_str()), 1);
-  std::remove(save.c_str());
   EXPECT_EQ(qDecFeatureCount(), 1);
   EXPECT_EQ(puff->state, QEFF_ANIM_IDLE);
   EXPECT_EQ(frame(), cut);

@@ -66,7 +66,7 @@ class DecTest : public ::testing::Test {
     qRdrShutdown();
     qRdrInit("");
     // Short enough for the world file to remember it for kClsReloadGraphics.
-    world_file = "/tmp/kdec_" + std::to_string(::getpid()) + ".qbd";
+    world_file = (tmp_.path() / "world.qbd").string();
     writeWorld("grass");
     ASSERT_EQ(kClsReadFile(world_file.c_str()), 0);
     world = kwListFindNode(KW_LIST_WORLDS, "world");
@@ -82,7 +82,6 @@ class DecTest : public ::testing::Test {
     qImgFreeAll();
     qRdrShutdown();
     qAppFreeSettings();
-    std::remove(world_file.c_str());
   }
 
   static Material* textured(const char* name) {
@@ -204,7 +203,8 @@ class DecTest : public ::testing::Test {
     return p;
   }
 
-  TestTempDir tmp_;
+  // Short: the world file keeps its path for kClsReloadGraphics.
+  TestTempDir tmp_{"dec"};
   int configs_ = 0;
 };
 

@@ -28,6 +28,7 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "test_files.h"
+#include "test_temp_dir.h"
 #include "tools/qanim/qanim_text.h"
 
 namespace {
@@ -118,18 +119,12 @@ class ActivationTest : public kwtest::SceneTest {
     qEffShutdown();
     qEffSetActivationCallback(nullptr);
     qAppFreeSaveRegistry();
-    for (const std::string& p : {anim_path, save_path, again_path}) std::remove(p.c_str());
     qutl_frame_time = 0;
     SceneTest::TearDown();
   }
 
-  // Parameterised tests' names hold a "/", which testTempPath would put in the path.
-  static std::string scratch(const char* what) {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    return platTempDir() + "kelvo_act_" + std::to_string(::getpid()) + "_" + name + "_" + what;
-  }
+  std::string scratch(const char* what) const { return (dir_.path() / what).string(); }
+  TestTempDir dir_{"act"};  // short: the animation file's name has a limit
 
   // A start that leaves its record whether or not the start records it.
   Animation* startRecorded(Animation* a, Node* node) {

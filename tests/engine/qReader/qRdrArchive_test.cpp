@@ -11,6 +11,7 @@
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlPath.h"
+#include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -39,18 +40,10 @@ int valueOf(const char* file, const char* key) {
 
 class ReaderArchives : public ::testing::Test {
  protected:
-  fs::path root;
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("kelvo_rdr_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    qRdrInit(nullptr);
-  }
-  void TearDown() override {
-    qRdrShutdown();
-    fs::remove_all(root);
-  }
+  TestTempDir scratch;
+  fs::path root = scratch.path();
+  void SetUp() override { qRdrInit(nullptr); }
+  void TearDown() override { qRdrShutdown(); }
 
   std::string archive(const char* name, const std::vector<std::pair<const char*, std::vector<uint8_t>>>& entries) {
     std::string path = (root / name).string();
