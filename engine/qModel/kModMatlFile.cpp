@@ -140,8 +140,22 @@ int kModReadMaterials(FILE* file) {
   const uint32_t used = h.get_u32();
   const int32_t free_head = h.get_i32();
   const int32_t used_head = h.get_i32();
-  if (size == 0) return 0;
   const auto n = static_cast<int32_t>(size);
+  if (size == 0) {
+    // An empty section still replaces the pool: none, nothing used, and
+    // lists that can name no record.
+    kModFreeMaterials();
+    for (Model3D& model : S.models)
+      for (Model3DPolygon& p : model.polygons) p.material = &S.default_material;
+    S.materials.clear();
+    S.material_in_use.clear();
+    S.material_size = 0;
+    S.material_used = 0;
+    S.material_free = -1;
+    S.material_head = -1;
+    S.last_found = nullptr;
+    return 0;
+  }
   if (size > KMOD_MATL_MAX_POOL || used > size || free_head < -1 || free_head >= n || used_head < -1 ||
       used_head >= n || !kModReadExactly(file, bytes, static_cast<long long>(size) * KMOD_MATL_RECORD_SIZE))
     return readFailed(kBuffer);
