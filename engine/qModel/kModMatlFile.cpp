@@ -144,16 +144,9 @@ int kModReadMaterials(FILE* file) {
   if (size == 0) {
     // An empty section still replaces the pool: none, nothing used, and
     // lists that can name no record.
-    kModFreeMaterials();
     for (Model3D& model : S.models)
       for (Model3DPolygon& p : model.polygons) p.material = &S.default_material;
-    S.materials.clear();
-    S.material_in_use.clear();
-    S.material_size = 0;
-    S.material_used = 0;
-    S.material_free = -1;
-    S.material_head = -1;
-    S.last_found = nullptr;
+    kModMatlEmptyPool();
     return 0;
   }
   if (size > KMOD_MATL_MAX_POOL || used > size || free_head < -1 || free_head >= n || used_head < -1 ||
