@@ -419,6 +419,7 @@ TEST_F(WorldFiles, animate_and_switch_nodes_are_reported_and_the_write_goes_on_w
     n->class_data = qUtlCalloc(1, 64);
     ASSERT_EQ(kwNodeAddChild(s.tank, n), KW_OK);
     const int index = kwNodeToIndex(n);
+    const std::string tank_name = s.tank->desc;
     const int reports = qErrReportCount();
     ASSERT_EQ(kClsWriteFile(path("demo.qbd").c_str()), 0) << class_type;
     EXPECT_GT(qErrReportCount(), reports);
@@ -438,7 +439,7 @@ TEST_F(WorldFiles, animate_and_switch_nodes_are_reported_and_the_write_goes_on_w
     EXPECT_EQ(back->class_type, KW_CLASS_NODE);
     EXPECT_EQ(back->class_data, nullptr);
     EXPECT_EQ(back->parent_count, 0);
-    Node* tank = kwListFindNode(KW_LIST_ALL, s.tank->desc);
+    Node* tank = kwListFindNode(KW_LIST_ALL, tank_name.c_str());
     ASSERT_NE(tank, nullptr);
     for (int c = 0; c < tank->child_count; ++c) EXPECT_NE(tank->children[c], back);
   }
