@@ -182,6 +182,14 @@ int kClsWriteNode(const Node* node, KClsNodeImage* out) {
       }
       break;
     }
+    case KW_CLASS_ANIMATE:
+    case KW_CLASS_SWITCH:
+      // The record goes out without its block; the write goes on.
+      qErrReport(QERR_INTERNAL, __FILE__, __LINE__,
+                 "kClsWriteNode(): Unrecognized node class type:\n  node = %s class_type = %d\n", node->desc,
+                 node->class_type);
+      out->has_block = false;
+      return 0;
     default:
       qErrReport(QERR_INTERNAL, __FILE__, __LINE__,
                  "kClsWriteNode(): Unrecognized node class type:\n  node = %s class_type = %d\n", node->desc,
@@ -217,6 +225,7 @@ int kClsWriteNodeArray(FILE* file, int64_t node_offset) {
     KClsNodeImage image;
     if (!kwNodeInUse(&n)) {
       // A free record carries only its link: what it held before is gone.
+      image.record.graphics = -1;
       image.record.free_link = n.free_link;
       kClsPutNodeRecord(records, image.record);
       continue;
@@ -423,6 +432,9 @@ void fillNode(Node* n, const KClsNodeImage& image, Model3D* model) {
 // file cleared. Worlds finish in finishWorld, once every record exists.
 void kClsReadNode(Node* n, const KClsNodeImage& image) {
   const KClsBlock& b = image.block;
+  if (image.blockless)
+    qErrReport(QERR_DATA, __FILE__, __LINE__,
+               "kClsReadNode(): Unrecognized node class type:\n  node = %s class_type = %d\n", n->desc, image.blockless);
   kwListAddFirst(KW_LIST_ALL, n);
   switch (n->class_type) {
     case KW_CLASS_CAMERA: {

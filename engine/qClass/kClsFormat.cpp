@@ -635,8 +635,7 @@ bool kClsParse(std::span<const uint8_t> file, KClsFileImage* image, std::string*
       }
       continue;
     }
-    if (r.class_type == KW_CLASS_ANIMATE || r.class_type == KW_CLASS_SWITCH || r.class_type < KW_CLASS_NODE ||
-        r.class_type >= KW_CLASS_COUNT) {
+    if (r.class_type < KW_CLASS_NODE || r.class_type >= KW_CLASS_COUNT) {
       *error = format("kClsReadNode(): Unrecognized node class type:\n  node = %s class_type = %d\n", r.desc,
                       r.class_type);
       return false;
@@ -656,6 +655,18 @@ bool kClsParse(std::span<const uint8_t> file, KClsFileImage* image, std::string*
   for (int32_t i = 0; i < count; ++i) {
     KClsNodeImage& n = image->nodes[static_cast<size_t>(i)];
     if (!n.has_block) continue;
+    // Animate and switch records never have a block; a sequence's is there
+    // only when its record gives the block's own offset.
+    const int type = n.record.class_type;
+    if (type == KW_CLASS_ANIMATE || type == KW_CLASS_SWITCH ||
+        (type == KW_CLASS_SEQ && (n.record.free_link & KW_FREE_LINK_MASK) != (in.pos() & KW_FREE_LINK_MASK))) {
+      n.blockless = type;
+      n.has_block = false;
+      n.record.class_type = KW_CLASS_NODE;
+      n.record.class_word = 0;
+      n.record.parent_count = n.record.child_count = 0;
+      continue;
+    }
     n.block_offset = static_cast<uint32_t>(in.pos());
     if ((n.record.free_link & KW_FREE_LINK_MASK) != (n.block_offset & KW_FREE_LINK_MASK)) {
       *error = format("node %d (%s): its block is at %u, its record says %u", i, n.record.desc, n.block_offset,
@@ -668,6 +679,16 @@ bool kClsParse(std::span<const uint8_t> file, KClsFileImage* image, std::string*
       *error = format("node %d (%s): its block runs past the end of the file", i, n.record.desc);
       return false;
     }
+  }
+  // A record read without its links is named by no other node's links.
+  auto blockless = [&](int32_t k) {
+    return k >= 0 && k < count && image->nodes[static_cast<size_t>(k)].blockless != 0;
+  };
+  for (KClsNodeImage& n : image->nodes) {
+    std::erase_if(n.block.parents, blockless);
+    std::erase_if(n.block.children, blockless);
+    n.record.parent_count = static_cast<int32_t>(n.block.parents.size());
+    n.record.child_count = static_cast<int32_t>(n.block.children.size());
   }
   return true;
 }

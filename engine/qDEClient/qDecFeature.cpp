@@ -152,7 +152,9 @@ bool buildModel(QDecFeature& f, float x, float y, float z, float depth, float ra
   for (size_t i = 0; i < n; ++i) {
     const Vec3& v = f.outline[i];
     // 1.5 x depth below its rim vertex: a rim at the point's height gives
-    // a ring halfway down to the floor.
+    // a ring halfway down to the floor, so sides and floor slope alike.
+    // Halving the lowered height with the rim's and taking the depth off
+    // again would sink the ring to the floor and flatten the bowl.
     inner[i] = {(v.x + centre.x) / 2, v.y - 1.5f * depth, (v.z + centre.z) / 2};
   }
 
@@ -254,7 +256,7 @@ int _qDecBuild(int32_t kind, const QDecCraterParams* crater, const QDecQuickSand
   qGeoPatchApply(f->patch);
   f->patch = nullptr;
   patch.reset();
-  if (kind == QDEC_KIND_CRATER && animate && !f->texture->anim.empty())
+  if (kind == QDEC_KIND_CRATER && textured && animate && !f->texture->anim.empty())
     if (Animation* a = qEffAnimFind(f->texture->anim.c_str()))
       qEffAnimActivateAt(a, nullptr, x, shape.y, z, 0, 0, 0, 0, 0, 0);
   qdec.features.push_back(std::move(f));

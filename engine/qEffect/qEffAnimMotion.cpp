@@ -193,14 +193,12 @@ int qEffEvMotion(Animation* a, AnimSequence* s, uint8_t* r) {
       landingSound(a, r, at, std::sqrt(speed_sq));
     }
     if (flags & kStartSequence) startWaitingSequence(a, r);
-    if (speed_sq >= dot(acc, acc)) {
-      // The bounce turns the fall back up at a fifth of the speed.
-      vel = {vel.x * 0.2f, -vel.y * 0.2f, vel.z * 0.2f};
-    } else {
-      done = true;
-    }
+    // The bounce keeps a fifth of the speed, still downward: the ground test
+    // holds the node on the ground until the speed falls below the acceleration.
+    if (speed_sq >= dot(acc, acc)) vel = mul(vel, 0.2f);
+    else done = true;
   }
-  if (!landed) vel = add(vel, mul(acc, t));
+  vel = add(vel, mul(acc, t));
   qEffAnimSetVec(r, kVel, vel);
 
   if (flags & kSpin) {

@@ -36,13 +36,6 @@ void rotationOf(Node* n, Angles* out) {
   if (object3d(n)) kwObject3DGetRotate(n, &out->x, &out->y, &out->z);
 }
 
-// The time of a timed event spent before this frame's step, within its duration.
-float spentBefore(const AnimSequence* s, float budget, float duration) {
-  float before = s->event_clock - budget;
-  if (before < 0) before = 0;
-  return before > duration ? duration : before;
-}
-
 }  // namespace
 
 Vec3 qEffAnimVec(const uint8_t* r, int offset) {
@@ -133,19 +126,15 @@ int qEffEvRotate(Animation* a, AnimSequence*, uint8_t* r) {
   return QEFF_EVENT_DONE;
 }
 
-// Translation and rotation are moves from where the node stood when the
-// event began: the start value is the first move, and the last frame moves
-// the rest of the way to the end value. Scale and opacity are the node's own.
+// The start values are set on the first frame and the end values at the
+// end; between them every value moves by its rate.
 int qEffEvBlend(Animation* a, AnimSequence* s, uint8_t* r) {
   Node* n = qEffAnimEventNode(a, qEffAnimI32(r, 16));
   uint32_t flags = static_cast<uint32_t>(qEffAnimI32(r, 12));
   const float duration = qEffAnimF32(r, 140);
-  const float budget = qeff_anim_budget > 0 ? qeff_anim_budget : 0;
-  const Vec3 t_start = qEffAnimVec(r, 32), t_end = qEffAnimVec(r, 44), t_rate = qEffAnimVec(r, 56);
-  const Vec3 r_start = qEffAnimVec(r, 68), r_end = qEffAnimVec(r, 80), r_rate = qEffAnimVec(r, 92);
   if (qEffAnimFirstFrame(s)) {
-    if (flags & 0x1) qEffAnimMoveNode(n, t_start, true);
-    if (flags & 0x2) qEffAnimTurnNode(n, r_start, true);
+    if (flags & 0x1) qEffAnimMoveNode(n, qEffAnimVec(r, 32), false);
+    if (flags & 0x2) qEffAnimTurnNode(n, qEffAnimVec(r, 68), false);
     if ((flags & 0x4) && object3d(n)) setScale(n, qEffAnimVec(r, 104));
     if ((flags & 0x8) && object3d(n)) {
       kwObject3DSetOpacity(n, 0);
@@ -153,13 +142,11 @@ int qEffEvBlend(Animation* a, AnimSequence* s, uint8_t* r) {
       if (qEffAnimF32(r, 20) >= 0.00001f) kwObject3DSetOpacityIsSet(n, 1);
     }
   }
-  const float before = spentBefore(s, budget, duration > 0 ? duration : 0);
   bool done = false;
   float t = qEffAnimTimedStep(s, duration, &done);
   if (done) {
-    // The rest of the way from where the rates brought the node.
-    if (flags & 0x1) qEffAnimMoveNode(n, sub(t_end, add(t_start, mul(t_rate, before))), true);
-    if (flags & 0x2) qEffAnimTurnNode(n, sub(r_end, add(r_start, mul(r_rate, before))), true);
+    if (flags & 0x1) qEffAnimMoveNode(n, qEffAnimVec(r, 44), false);
+    if (flags & 0x2) qEffAnimTurnNode(n, qEffAnimVec(r, 80), false);
     if ((flags & 0x4) && object3d(n)) setScale(n, qEffAnimVec(r, 116));
     if ((flags & 0x8) && object3d(n)) {
       kwObject3DSetOpacity(n, 0);
@@ -167,8 +154,8 @@ int qEffEvBlend(Animation* a, AnimSequence* s, uint8_t* r) {
     }
     return QEFF_EVENT_DONE;
   }
-  if (flags & 0x1) qEffAnimMoveNode(n, mul(t_rate, t), true);
-  if (flags & 0x2) qEffAnimTurnNode(n, mul(r_rate, t), true);
+  if (flags & 0x1) qEffAnimMoveNode(n, mul(qEffAnimVec(r, 56), t), true);
+  if (flags & 0x2) qEffAnimTurnNode(n, mul(qEffAnimVec(r, 92), t), true);
   if (flags & 0x4) qEffAnimGrowScale(n, mul(qEffAnimVec(r, 128), t));
   if (flags & 0x8) qEffAnimAddOpacity(n, t * qEffAnimF32(r, 28));
   return QEFF_EVENT_CONTINUE;

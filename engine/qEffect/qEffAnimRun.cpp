@@ -36,7 +36,6 @@ void restartCountdown(Animation* a) {
 }
 
 bool zonesInclude(const uint8_t zones[4], int zone) {
-  if (zone == 255) return true;  // a node in every zone
   int count = zones[0] > 3 ? 3 : zones[0];
   for (int i = 1; i <= count; ++i)
     if (zones[i] == zone) return true;
@@ -135,7 +134,8 @@ int qEffAnimRunSequence(Animation* a, AnimSequence* s) {
   }
   uint8_t* const end = s->events + s->event_size;
   // A first event timed from the sequence or the previous event must see the
-  // time pass while it waits, or it would never start.
+  // time pass while it waits, or it would never start; its start then sets
+  // the sequence clock afresh.
   s->seq_clock += qeff_anim_budget;
   s->event_clock += qeff_anim_budget;
   // Every completed event steps forward, so one frame runs each record at
@@ -161,6 +161,7 @@ int qEffAnimRunSequence(Animation* a, AnimSequence* s) {
       }
       if (qEffAnimF32(rec, 8) > clock) return 0;
       s->event_clock = qeff_anim_budget;
+      if (rec == s->events) s->seq_clock = qeff_anim_budget;
     }
     int type = rec[0];
     AnimEventHandler handler = type <= 21 ? qEffAnimMotionHandler(type) : qEffAnimControlHandler(type);

@@ -272,6 +272,7 @@ struct SavedCreated {
 };
 struct SavedRunning {
   Animation* table_entry = nullptr;
+  bool first = true;  // the table entry's own record, not an instance
   Node* root = nullptr;
   Node* activation_node = nullptr;
   Vec3 activation_position{};
@@ -399,6 +400,7 @@ bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
   qUtlGetFields(in, h, [](auto& io, auto& r) { runningFields(io, r); });
   const int32_t index = h.index, root = h.root, activation = h.activation, target = h.target;
   const uint8_t sequences = h.sequences, lights = h.lights, sounds = h.sounds;
+  out->first = h.first != 0;
   out->activation_position = h.activation_position;
   out->activation_vector = h.activation_vector;
   out->state = h.state;
@@ -431,7 +433,13 @@ bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
     *why = "a clock or vector that is not a number";
     return false;
   }
-  if (!nodeOrNone(root, &out->root) || !out->root || !nodeOrNone(activation, &out->activation_node) ||
+  // An instance's copied tree is made again by the load: its root may be gone.
+  if (!out->first && !nodeOrNone(root, &out->root)) out->root = nullptr;
+  else if (!nodeOrNone(root, &out->root) || !out->root) {
+    *why = "a node index that names no node";
+    return false;
+  }
+  if (!nodeOrNone(activation, &out->activation_node) ||
       !nodeOrNone(target, &out->activation_target)) {
     *why = "a node index that names no node";
     return false;
@@ -521,11 +529,15 @@ void restoreCreated(AnimCreatedNode& c, const SavedCreated& s, bool sound) {
 void resume(const SavedRunning& s) {
   Animation* a = s.table_entry;
   Animation* inst = nullptr;
-  for (Animation* i = a; i; i = i->next_instance)
+  for (Animation* i = a; s.root && i; i = i->next_instance)
     if (i->root == s.root && running(i)) inst = i;
-  if (!inst) {
+  // An animation whose root is a tree of its own runs each further instance
+  // on a copy of that tree: the start without a node makes one again.
+  const bool own_tree = a->root && a->root->class_type != KW_CLASS_WORLD && a->root->class_type != KW_CLASS_CAMERA;
+  Node* node = !s.first && own_tree ? nullptr : s.root;
+  if (!inst && (node || !s.first)) {
     qEffActivationSetReplaying(1);
-    inst = _qEffAnimActivate(a, s.root, s.velocity.x, s.velocity.y, s.velocity.z);
+    inst = _qEffAnimActivate(a, node, s.velocity.x, s.velocity.y, s.velocity.z);
     qEffActivationSetReplaying(0);
   }
   if (!inst) {
@@ -653,6 +665,9 @@ int qEffLoadActivation(QSaveContext* context, const char* key, const void* data,
 }
 
 int qEffSaveRunningAnims(QSaveContext* context, void*) {
+  // Instances share their table index: each takes a number past the table's
+  // so that no entry overwrites another.
+  int next_instance_key = qEffAnim.count;
   for (int i = 1; qEffAnim.table && i < qEffAnim.count; ++i) {
     for (Animation* inst = &qEffAnim.table[i]; inst; inst = inst->next_instance) {
       if (!running(inst) || !qEffAnimIsRecordable(inst)) continue;
@@ -688,7 +703,7 @@ int qEffSaveRunningAnims(QSaveContext* context, void*) {
       for (int k = 1; k < inst->sound_node_count; ++k) writeCreated(out, inst->sound_nodes[k], true);
       static_assert(kLightBytes == 32 + 4 + 4 + 12 + 4 && kSoundBytes == kLightBytes + 4);
       char key[24];
-      std::snprintf(key, sizeof key, "Running%03d", i);
+      std::snprintf(key, sizeof key, "Running%03d", inst == &qEffAnim.table[i] ? i : next_instance_key++);
       FILE* f = qAppOpenSaveTempFile();
       if (!f || std::fwrite(out.bytes().data(), 1, out.size(), f) != out.size()) {
         qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Running animation %s cannot be saved\n", inst->name);

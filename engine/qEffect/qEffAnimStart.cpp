@@ -430,10 +430,7 @@ Animation* _qEffAnimActivateAt(Animation* a, Node* node, float px, float py, flo
   if (!run) return nullptr;
   placeRoot(run, {px, py, pz}, {rx, ry, rz});
   setVelocity(run, {vx, vy, vz});
-  // The position stays as the activation point, a point of the world node,
-  // so that an animation on the world itself, whose root does not move, can
-  // still place its events there (a crater's puff).
-  setActivation(run, qEffAnim.world, {px, py, pz}, nullptr, {});
+  setActivation(run, nullptr, {}, nullptr, {});
   return run;
 }
 

@@ -75,10 +75,33 @@ void fillAddedShades(int from, int to) {
 }
 
 // The depth key of the polygon layers: nearer by the layer bias a step.
-void scaleDepth(int n, int priority) {
-  if (!priority) return;
-  const float scale = 1.0f + static_cast<float>(priority) * kModLayerBias;
-  for (int i = 0; i < n; ++i) kModPolyScreen[i].z *= scale;
+// The vertices as the driver takes them: w scaled by the polygon's layer,
+// and for the inset moved into it and 1 / near nearer.
+void driverVertices(int n, int priority, bool inset, Vec3* out) {
+  const float scale = priority ? 1.0f + static_cast<float>(priority) * kModLayerBias : 1.0f;
+  const KModInset& in = kModInset;
+  const float near = kModView.clip.min.z;
+  for (int i = 0; i < n; ++i) {
+    Vec3 v = kModPolyScreen[i];
+    if (inset) {
+      v.x = v.x * in.scale_x + in.offset_x;
+      v.y = v.y * in.scale_y + in.offset_y;
+      if (near != 0.0f) v.z += 1.0f / near;
+    }
+    v.z *= scale;
+    out[i] = v;
+  }
+}
+
+// The inset view on this path: the polygon as drawn, cut to the inset's box
+// and drawn again inside it, in front. Nothing switches the inset on.
+template <class Clip, class Emit>
+void insetPass(int count, Clip clip, Emit emit) {
+  if (!kModInsetEnabled) return;
+  const KModClipBox& box = kModInset.clip;
+  if (!kModScreenRejectTest(&box, count)) return;
+  if ((box.flags & KMOD_PLANES_SCREEN) && !clip(&box, &count)) return;
+  emit(count, true);
 }
 
 const float* shadeA(int state) { return (state & KMOD_STATE_LIGHT) ? kModShadeA : nullptr; }
@@ -116,22 +139,27 @@ void drawTextured(const Model3DPolygon& p, Material* m, int n, const Vec3& norma
     if (!(carry ? kModClipScreenWUVShade3(&box, &count) : kModClipScreenWUV(&box, &count))) return;
     if (shaded && !vary) fillAddedShades(before, count);
   }
-  QVidUV uv[KMOD_MAX_POLY_VERTICES];
-  for (int i = 0; i < count; ++i) {
-    const float w = kModPolyScreen[i].z;
-    uv[i] = w != 0.0f ? QVidUV{kModPolyUV[i].u / w, kModPolyUV[i].v / w} : QVidUV{0.0f, 0.0f};
-  }
-  scaleDepth(count, p.priority);
   QVidTexture* texture = m->texture ? m->texture->texture : nullptr;
-  if (!shaded) {
-    QVidDriverTable.draw_poly_textured(kModPolyScreen, uv, count, texture, p.priority, kModAlpha, kModOverwrite);
-  } else if (kModPolyNormalsInUse) {
-    QVidDriverTable.draw_poly_textured_color_lit(kModPolyScreen, uv, kModShadeB, shadeA(state), shadeC(state), count,
-                                                 texture, p.priority, kModAlpha, kModOverwrite);
-  } else {
-    QVidDriverTable.draw_poly_textured_lit(kModPolyScreen, uv, kModShadeB, shadeA(state), shadeC(state), count,
-                                           texture, p.priority, kModAlpha, kModOverwrite);
-  }
+  auto emit = [&](int c, bool inset) {
+    QVidUV uv[KMOD_MAX_POLY_VERTICES];
+    for (int i = 0; i < c; ++i) {
+      const float w = kModPolyScreen[i].z;
+      uv[i] = w != 0.0f ? QVidUV{kModPolyUV[i].u / w, kModPolyUV[i].v / w} : QVidUV{0.0f, 0.0f};
+    }
+    Vec3 v[KMOD_MAX_POLY_VERTICES];
+    driverVertices(c, p.priority, inset, v);
+    if (!shaded) {
+      QVidDriverTable.draw_poly_textured(v, uv, c, texture, p.priority, kModAlpha, kModOverwrite);
+    } else if (kModPolyNormalsInUse) {
+      QVidDriverTable.draw_poly_textured_color_lit(v, uv, kModShadeB, shadeA(state), shadeC(state), c, texture,
+                                                   p.priority, kModAlpha, kModOverwrite);
+    } else {
+      QVidDriverTable.draw_poly_textured_lit(v, uv, kModShadeB, shadeA(state), shadeC(state), c, texture, p.priority,
+                                             kModAlpha, kModOverwrite);
+    }
+  };
+  emit(count, false);
+  insetPass(count, carry ? kModClipScreenWUVShade3 : kModClipScreenWUV, emit);
 }
 
 void drawFlat(const Model3DPolygon& p, const Material* m, int n, const Vec3& normal, const ModelLighting& ml) {
@@ -146,14 +174,19 @@ void drawFlat(const Model3DPolygon& p, const Material* m, int n, const Vec3& nor
   if (box.flags & KMOD_PLANES_SCREEN) {
     if (!(state ? kModClipScreenWShade3(&box, &count) : kModClipScreenW(&box, &count))) return;
   }
-  scaleDepth(count, p.priority);
   const int opacity = static_cast<int>(static_cast<float>(m->flags & 0xFF) * kModAlpha);
-  if (state) {
-    QVidDriverTable.draw_poly_lit(kModPolyScreen, m->color16, m->r, m->g, m->b, kModShadeB, shadeA(state),
-                                  shadeC(state), opacity, count, p.priority, kModOverwrite);
-  } else {
-    QVidDriverTable.draw_poly_flat(kModPolyScreen, m->color16, opacity, count, p.priority, kModOverwrite);
-  }
+  auto emit = [&](int c, bool inset) {
+    Vec3 v[KMOD_MAX_POLY_VERTICES];
+    driverVertices(c, p.priority, inset, v);
+    if (state) {
+      QVidDriverTable.draw_poly_lit(v, m->color16, m->r, m->g, m->b, kModShadeB, shadeA(state), shadeC(state),
+                                    opacity, c, p.priority, kModOverwrite);
+    } else {
+      QVidDriverTable.draw_poly_flat(v, m->color16, opacity, c, p.priority, kModOverwrite);
+    }
+  };
+  emit(count, false);
+  insetPass(count, state ? kModClipScreenWShade3 : kModClipScreenW, emit);
 }
 
 void drawPolygon(const Model3D& model, const Model3DPolygon& p, const ModelLighting& ml) {

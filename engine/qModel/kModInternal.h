@@ -62,6 +62,8 @@ bool kModReadExactly(FILE* file, std::vector<uint8_t>& bytes, long long n);
 
 // Frees a cycle record and its frames; null is ignored.
 void kModFreeCycleRecord(CycleTexture* cycle);
+// Frees every used material and leaves a pool of no records (soils kept).
+void kModMatlEmptyPool();
 
 // ---- Shared by the software and the hardware draw routines ----
 // The model-to-camera matrix on the pushed top, by the model's kind; the

@@ -137,7 +137,7 @@ int kModFreeMaterials() {
   return 0;
 }
 
-int kModMatlPoolFree() {
+void kModMatlEmptyPool() {
   kModFreeMaterials();
   S.materials.clear();
   S.material_in_use.clear();
@@ -146,6 +146,10 @@ int kModMatlPoolFree() {
   S.material_free = -1;
   S.material_head = -1;
   S.last_found = nullptr;
+}
+
+int kModMatlPoolFree() {
+  kModMatlEmptyPool();
   kModResetSoils();
   return 0;
 }

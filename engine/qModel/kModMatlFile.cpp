@@ -161,8 +161,15 @@ int kModReadMaterials(FILE* file) {
   int32_t free_head = -1, used_head = -1;
   QUtlFieldReader header(h);
   headerFields(header, size, used, free_head, used_head);
-  if (size == 0) return 0;
   const auto n = static_cast<int32_t>(size);
+  if (size == 0) {
+    // An empty section still replaces the pool: none, nothing used, and
+    // lists that can name no record.
+    for (Model3D& model : S.models)
+      for (Model3DPolygon& p : model.polygons) p.material = &S.default_material;
+    kModMatlEmptyPool();
+    return 0;
+  }
   if (size > KMOD_MATL_MAX_POOL || used > size || free_head < -1 || free_head >= n || used_head < -1 ||
       used_head >= n || !kModReadExactly(file, bytes, static_cast<long long>(size) * KMOD_MATL_RECORD_SIZE))
     return readFailed(kBuffer);

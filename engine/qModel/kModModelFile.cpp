@@ -301,8 +301,17 @@ int kModReadModels(FILE* file) {
   const uint32_t size = h.get_u32();
   const uint32_t used = h.get_u32();
   const int32_t free_head = h.get_i32();
-  if (size == 0) return 0;
   static const char* const kRecords = "Error reading Kelvo Model3D buffer data.";
+  if (size == 0) {
+    // An empty section still replaces the pool: none, nothing used, and a
+    // free list that can name no record.
+    for (Model3D& m : S.models) kModModel3DFreeArrays(&m);
+    S.models.clear();
+    S.model_size = 0;
+    S.model_used = 0;
+    S.model_free = -1;
+    return 0;
+  }
   if (size > INT32_MAX / kRecordSize || used > size || free_head < -1 || free_head >= static_cast<int64_t>(size) ||
       !kModReadExactly(file, bytes, static_cast<long long>(size) * kRecordSize)) {
     fail(kRecords);

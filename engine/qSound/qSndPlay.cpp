@@ -139,7 +139,9 @@ QSndVoice* qSndStartVoice(QSndSound* sound, float volume, const Vec3* position, 
   v->owner = sound;
   if (!_qSndRestoreIfLost(v->buffer)) return nullptr;
   v->volume = db;
-  if (position) {
+  // A sound that is not 3D plays flat wherever it is asked to play: a
+  // position would leave it without its volume.
+  if (position && (sound->flags & QSND_3D)) {
     if (qSndSet3D(v, position, velocity, 0) == 0 && !(sound->flags & QSND_LOOPED)) return nullptr;
   } else {
     // A flat play: an earlier position of this voice no longer applies.
@@ -184,8 +186,8 @@ QSndVoice* qSndPlay(QSndSound* sound, float volume) {
 int qSndSet3D(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler) {
   QSND_GUARD;
   if (!_qSndOn() || !usableVoice(voice)) return -1;
-  // Not positional: the position changes nothing, the volume still applies.
-  if (position && !(voice->owner->flags & QSND_3D)) return applyFlat(voice);
+  // Not positional: a position changes nothing.
+  if (position && !(voice->owner->flags & QSND_3D)) return 1;
   if (!qsnd.listener_set || (!voice->positioned && !position)) return applyFlat(voice);
   if (position) {
     voice->position = *position;

@@ -959,12 +959,36 @@ bool qanimDecompile(std::span<const uint8_t> bytes, std::string* text, std::stri
       return false;
     }
   }
+  // A list of its placeholder alone is the empty list the compiler stores
+  // as none; the loader reads both alike, so the text compares with the
+  // file in the compiler's form.
+  std::vector<uint8_t> expected(bytes.begin(), bytes.end());
+  bool placeholders = false;
+  auto dropPlaceholder = [&placeholders](uint8_t* count, auto** list) {
+    if (*count != 1) return;
+    qUtlFree(*list);
+    *list = nullptr;
+    *count = 0;
+    placeholders = true;
+  };
+  const bool faithful = qEffAnimEncode(image) == expected;
+  for (int i = 1; i < image.count; ++i) {
+    Animation& a = image.table[i];
+    dropPlaceholder(&a.node_state_count, &a.node_states);
+    dropPlaceholder(&a.node_ref_count, &a.node_refs);
+    dropPlaceholder(&a.light_count, &a.lights);
+    dropPlaceholder(&a.sound_node_count, &a.sound_nodes);
+    dropPlaceholder(&a.sound_ref_count, &a.sound_refs);
+    dropPlaceholder(&a.effect_ref_count, &a.effect_refs);
+    dropPlaceholder(&a.prereq_count, &a.prereqs);
+    dropPlaceholder(&a.child_count, &a.children);
+  }
+  if (placeholders && faithful) expected = qEffAnimEncode(image);
   std::string out = decompileImage(image);
   qEffAnimFreeImage(&image);
   std::vector<uint8_t> again;
   QAnimNames unchecked;
-  if (!qanimCompile({{out, "decompiled", "", 0}}, unchecked, &again, &why) ||
-      !std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) {
+  if (!qanimCompile({{out, "decompiled", "", 0}}, unchecked, &again, &why) || again != expected) {
     if (error) *error = "the file holds values the text form does not keep (running state, reserved bytes, list order)";
     return false;
   }

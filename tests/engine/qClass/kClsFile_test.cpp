@@ -408,20 +408,83 @@ TEST_F(WorldFiles, a_model_the_model_section_does_not_hold_fails_the_read) {
   EXPECT_EQ(kwNodeCountInUse(), 0);
 }
 
-TEST_F(WorldFiles, sequences_are_stored_but_animate_and_switch_nodes_refuse_the_write) {
-  writeDemo();
-  const std::vector<uint8_t> old = readBytes(path("demo.qbd"));
+TEST_F(WorldFiles, animate_and_switch_nodes_are_reported_and_the_write_goes_on_without_them) {
   for (int class_type : {KW_CLASS_ANIMATE, KW_CLASS_SWITCH}) {
+    kwNodeArrayShutdown();
+    kwNodeArrayInit();
+    DemoScene s = buildDemoScene(kwfake::make);
     Node* n = kwNodeNew();
+    kwNodeSetDescription(n, "spinner");
     n->class_type = class_type;
     n->class_data = qUtlCalloc(1, 64);
+    ASSERT_EQ(kwNodeAddChild(s.tank, n), KW_OK);
+    const int index = kwNodeToIndex(n);
+    const std::string tank_name = s.tank->desc;
     const int reports = qErrReportCount();
-    EXPECT_EQ(kClsWriteFile(path("demo.qbd").c_str()), -1) << class_type;
+    ASSERT_EQ(kClsWriteFile(path("demo.qbd").c_str()), 0) << class_type;
     EXPECT_GT(qErrReportCount(), reports);
-    EXPECT_EQ(readBytes(path("demo.qbd")), old);
-    EXPECT_FALSE(std::filesystem::exists(path("demo.qbd.tmp")));
-    kwNodeDelete(n);
+    kwNodeDeleteChild(s.tank, n);
+    qUtlFree(n->class_data);
+    n->class_data = nullptr;
+    n->class_type = KW_CLASS_NODE;
+    kwNodeArrayShutdown();
+    kwNodeArrayInit();
+    // The rest reads back; the record comes as a plain node without links,
+    // and the parent no longer names it.
+    const int read_reports = qErrReportCount();
+    ASSERT_EQ(kClsReadFile(path("demo.qbd").c_str()), 0) << class_type;
+    EXPECT_GT(qErrReportCount(), read_reports);
+    Node* back = kwNodeFromIndex(index);
+    EXPECT_STREQ(back->desc, "spinner");
+    EXPECT_EQ(back->class_type, KW_CLASS_NODE);
+    EXPECT_EQ(back->class_data, nullptr);
+    EXPECT_EQ(back->parent_count, 0);
+    Node* tank = kwListFindNode(KW_LIST_ALL, tank_name.c_str());
+    ASSERT_NE(tank, nullptr);
+    for (int c = 0; c < tank->child_count; ++c) EXPECT_NE(tank->children[c], back);
   }
+}
+
+TEST_F(WorldFiles, a_sequence_record_without_a_block_is_read_as_the_texts_form_beside_the_writers_sequence) {
+  // A plain node without links is turned by hand into a sequence record that
+  // claims a class record and stores none.
+  Node* bare = kwNodeNew();
+  kwNodeSetDescription(bare, "bare_seq");
+  DemoScene s = writeDemo();
+  std::vector<uint8_t> bytes = readBytes(path("demo.qbd"));
+  const KClsFileImage image = parse(bytes);
+  const size_t record = static_cast<size_t>(image.header.node_offset) + kwNodeToIndex(bare) * KCLS_NODE_RECORD_SIZE;
+  put32(bytes, record + kClassType, KW_CLASS_SEQ);
+  put32(bytes, record + 56, 1);
+  put32(bytes, record + kFreeLink, get32(bytes, record + kFreeLink) & ~KW_FREE_LINK_MASK);
+  writeBytes(path("text.qbd"), bytes);
+  const int index = kwNodeToIndex(bare), beacon = kwNodeToIndex(s.beacon);
+  kwNodeArrayShutdown();
+  kwNodeArrayInit();
+  const int reports = qErrReportCount();
+  ASSERT_EQ(kClsReadFile(path("text.qbd").c_str()), 0);
+  EXPECT_GT(qErrReportCount(), reports);
+  Node* back = kwNodeFromIndex(index);
+  EXPECT_STREQ(back->desc, "bare_seq");
+  EXPECT_EQ(back->class_data, nullptr);
+  EXPECT_EQ(kwNodeToIndexIfUsed(back), -1);  // nothing was read for it
+  // The writer's own sequence, with its block, still reads whole.
+  Node* seq = kwNodeFromIndex(beacon);
+  EXPECT_EQ(seq->class_type, KW_CLASS_SEQ);
+  ASSERT_NE(seq->class_data, nullptr);
+  EXPECT_GT(static_cast<SEQ*>(seq->class_data)->seq_count, 0);
+}
+
+TEST_F(WorldFiles, free_records_are_written_without_a_model) {
+  writeDemo();
+  const KClsFileImage image = parse(readBytes(path("demo.qbd")));
+  int free_records = 0;
+  for (const KClsNodeImage& n : image.nodes) {
+    if (!n.free) continue;
+    ++free_records;
+    EXPECT_EQ(n.record.graphics, -1);
+  }
+  EXPECT_GT(free_records, 0);
 }
 
 TEST_F(WorldFiles, a_write_cut_short_by_a_full_disk_fails_and_leaves_the_old_file) {

@@ -16,6 +16,7 @@
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
 #include "qClass/kwCamera.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
@@ -72,7 +73,7 @@ class DemoCraterTest : public ::testing::Test {
   }
 
   // What the weapons' impact handling does with a hit on the ground.
-  int impact(float x, float z) {
+  int impact(float x, float z, bool textured = true) {
     KWHitList hits{};
     const Vec3 from = {x, 200, z}, to = {x, -50, z};
     if (kwDISegmentNearest(demo_.world, &from, &to, &hits) != 0) return -2;
@@ -82,6 +83,7 @@ class DemoCraterTest : public ::testing::Test {
     p.surface = hit.material;
     p.x = hit.point.x, p.y = hit.point.y, p.z = hit.point.z;
     p.node = hit.node;
+    if (!textured) p.flags = 0;
     return qDecCrater(&p);
   }
 
@@ -105,8 +107,14 @@ TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and
   const std::string untouched = frame();
   ASSERT_EQ(impact(kImpactX, kImpactZ), 0);
   EXPECT_EQ(puff->state, QEFF_ANIM_RUNNING);
-  EXPECT_FLOAT_EQ(puff->activation_position.x, kImpactX);
-  EXPECT_FLOAT_EQ(puff->activation_position.z, kImpactZ);
+  // Its own root, put at the crater and into the world while it runs.
+  ASSERT_NE(puff->root, nullptr);
+  EXPECT_STREQ(puff->root->desc, "crater_puff_root");
+  EXPECT_EQ(kwNodeGetRoot(puff->root), demo_.world);
+  Vec3 root_at{};
+  kwNodeGetWorldPosition(puff->root, &root_at);
+  EXPECT_NEAR(root_at.x, kImpactX, 0.01f);
+  EXPECT_NEAR(root_at.z, kImpactZ, 0.01f);
   Node* feature = kwListFindNode(KW_LIST_ALL, "QDEC_FEATURE");
   ASSERT_NE(feature, nullptr);
   // The grass crater's own texture.
@@ -134,6 +142,15 @@ TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and
   EXPECT_EQ(qDecFeatureCount(), 1);
   EXPECT_EQ(puff->state, QEFF_ANIM_IDLE);
   EXPECT_EQ(frame(), cut);
+}
+
+TEST_F(DemoCraterTest, an_untextured_crater_is_cut_without_its_puff) {
+  Animation* puff = qEffAnimFind("crater_puff");
+  ASSERT_NE(puff, nullptr);
+  ASSERT_EQ(impact(kImpactX, kImpactZ, false), 0);
+  EXPECT_EQ(qDecFeatureCount(), 1);
+  EXPECT_EQ(puff->state, QEFF_ANIM_IDLE);
+  EXPECT_EQ(qListCount(qEffEffects.running), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/CQSaveRegistry.h"
 #include "engine/qClass/kwSceneFixture.h"
 #include "platform/plat_file.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwLight.h"
 #include "qClass/kwSound.h"
 #include "qClass/kwWorld.h"
@@ -53,6 +54,7 @@ const char* kSource = R"({ ANIMATIONS {
             TRANSLATE_END { 4.0 3.0 0.0 } TRANSLATE_RATE { 0.0 1.0 0.0 } DURATION 3.0 } } }
       { NAME fade EVENTS {
           { opacity_fade TIME 0.3 NODE wheel START_ON 1 END_ON 1 START 1.0 END 0.0 RATE -0.25 DURATION 4.0 } } } } }
+  { NAME drop ROOT loose SEQUENCES { { NAME fall EVENTS { { game_callback TIME 5.0 VALUE 1 } } } } }
 } })";
 
 using Chunks = std::map<std::string, std::vector<uint8_t>>;
@@ -71,6 +73,7 @@ class ActivationTest : public kwtest::SceneTest {
   Node* rig = nullptr;
   Node* cart = nullptr;
   Node* wheel = nullptr;
+  Node* loose = nullptr;
   Animation* spin = nullptr;
   Animation* plain = nullptr;
   Animation* forced = nullptr;
@@ -103,6 +106,7 @@ class ActivationTest : public kwtest::SceneTest {
     wheel = object("wheel");
     kwNodeAddChild(cart, wheel);
     for (Node* n : {crate, box, pod, rig, cart}) kwNodeAddChild(w, n);
+    loose = object("loose");  // outside the world: each start adds its tree
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(qanimCompile({{kSource, "t.qanim", "", 0}}, {}, &bytes, &error)) << error;
@@ -423,6 +427,39 @@ TEST_F(ActivationTest, ARunningAnimationComesBackAtTheSameEventWithTheSameClocks
   EXPECT_EQ(s.loop_time, saved.loop_time);
   EXPECT_EQ(s.loop_count, saved.loop_count);
   EXPECT_EQ(spin->sequences[1].run_state, QEFF_SEQ_FINISHED);
+}
+
+TEST_F(ActivationTest, ARunningInstanceOnACopiedTreeIsCreatedAgainByTheLoad) {
+  Animation* drop = qEffAnimFind("drop");
+  ASSERT_NE(drop, nullptr);
+  ASSERT_EQ(qEffAnimActivateAt(drop, nullptr, 1, 2, 3, 0, 0, 0, 0, 0, 0), drop);
+  Animation* copy = qEffAnimActivateAt(drop, nullptr, 4, 5, 6, 0, 0, 0, 0, 0, 0);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, drop);
+  ASSERT_TRUE(copy->flags & QEFF_ANIM_TREE_COPIED);
+  drop->clock = 1.5f;
+  copy->clock = 2.5f;
+  // Without records: RunningAnim alone brings both back.
+  qEffClearActivations();
+  ASSERT_EQ(qAppSaveGame(save_path.c_str()), 1);
+  EXPECT_EQ(count(read(save_path), "Running"), 2);
+  // A fresh session: the copy and its tree are gone.
+  qEffAnimStop(copy, nullptr);
+  qEffAnimStop(drop, nullptr);
+  ASSERT_EQ(loose->parent_count, 0);
+  qEffAnimFreeAll();
+  ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  drop = qEffAnimFind("drop");
+  ASSERT_NE(drop, nullptr);
+  ASSERT_EQ(drop->next_instance, nullptr);
+  ASSERT_EQ(qAppLoadGame(save_path.c_str()), 1);
+  std::vector<float> clocks;
+  for (Animation* i = drop; i; i = i->next_instance) {
+    EXPECT_EQ(i->state, QEFF_ANIM_RUNNING);
+    EXPECT_EQ(kwNodeGetRoot(i->root), qEffGetWorld());
+    clocks.push_back(i->clock);
+  }
+  EXPECT_EQ(clocks, (std::vector<float>{1.5f, 2.5f}));
 }
 
 // Frames of every running animation, as the world step runs them.

@@ -31,8 +31,8 @@ TEST_F(AnimRunTest, AnEventStartedInThePastRunsInTheFirstFrameAndTheNextSeesTheB
   // The first blend was due 0.05 s in and takes 0.02 s of the frame's 0.1 s.
   ASSERT_EQ(load(anim("a", seq("{ transform_blend FROM ANIMATION TIME 0.05 FLAGS { TRANSLATE } NODE box"
                                "    TRANSLATE_END { 1.0 0.0 0.0 } TRANSLATE_RATE { 50.0 0.0 0.0 } DURATION 0.02 }"
-                               "{ transform_blend FLAGS { TRANSLATE } NODE box"
-                               "    TRANSLATE_END { 0.0 9.0 0.0 } TRANSLATE_RATE { 0.0 1.0 0.0 } DURATION 9.0 }"))),
+                               "{ transform_blend FLAGS { TRANSLATE } NODE box TRANSLATE_START { 1.0 0.0 0.0 }"
+                               "    TRANSLATE_END { 1.0 9.0 0.0 } TRANSLATE_RATE { 0.0 1.0 0.0 } DURATION 9.0 }"))),
             0);
   run("a");
   frames(1);
@@ -55,6 +55,82 @@ TEST_F(AnimRunTest, EventsWaitForTheClockTheirStartKindNames) {
   EXPECT_EQ(at(box).x, 1.0f);
   frames(1);
   EXPECT_EQ(at(box).x, 2.0f);
+}
+
+// Mixed start kinds at frames of 0.1 s: each event is a game callback whose
+// value is its place, and the frames it ran in are kept.
+struct StartKindCase {
+  const char* what;
+  const char* events;
+  std::vector<int> frames;  // the frame each event runs in, from 1
+};
+
+class StartKinds : public AnimRunTest, public ::testing::WithParamInterface<StartKindCase> {};
+
+static std::vector<std::pair<int, int>> g_ran;  // (frame, value)
+static int g_frame = 0;
+
+TEST_P(StartKinds, EachEventRunsInTheFrameItsClockReachesItsStart) {
+  const StartKindCase& c = GetParam();
+  ASSERT_EQ(load(anim("a", seq(c.events))), 0);
+  Animation* a = run("a");
+  ASSERT_NE(a, nullptr);
+  g_ran.clear();
+  a->callback = [](Animation*, void*, int v) {
+    if (v) g_ran.push_back({g_frame, v});
+  };
+  for (g_frame = 1; g_frame <= 12; ++g_frame) frames(1);
+  std::vector<std::pair<int, int>> expected;
+  for (size_t i = 0; i < c.frames.size(); ++i) expected.push_back({c.frames[i], static_cast<int>(i + 1)});
+  EXPECT_EQ(g_ran, expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, StartKinds,
+    ::testing::Values(
+        // The first event's start sets the sequence clock to the frame's budget.
+        StartKindCase{"animation time, then sequence time",
+                      "{ game_callback FROM ANIMATION TIME 0.45 VALUE 1 }"
+                      "{ game_callback FROM SEQUENCE TIME 0.15 VALUE 2 }",
+                      {5, 6}},
+        StartKindCase{"a late first event timed from its sequence",
+                      "{ game_callback FROM SEQUENCE TIME 0.25 VALUE 1 }"
+                      "{ game_callback FROM SEQUENCE TIME 0.25 VALUE 2 }",
+                      {3, 5}},
+        StartKindCase{"a late first event timed from the previous one",
+                      "{ game_callback TIME 0.35 VALUE 1 }"
+                      "{ game_callback FROM SEQUENCE TIME 0.05 VALUE 2 }"
+                      "{ game_callback FROM ANIMATION TIME 0.55 VALUE 3 }",
+                      {4, 4, 6}},
+        StartKindCase{"a first event due at once",
+                      "{ game_callback VALUE 1 }"
+                      "{ game_callback TIME 0.15 VALUE 2 }"
+                      "{ game_callback FROM SEQUENCE TIME 0.35 VALUE 3 }"
+                      "{ game_callback FROM ANIMATION TIME 0.35 VALUE 4 }",
+                      {1, 3, 4, 4}}));
+
+TEST_F(AnimRunTest, ATransformBlendStartsOnItsStartValuesAndEndsOnItsEndValues) {
+  Node* box = object("box", {5, 2, 0});
+  kwObject3DRotate(box, 0.5f, 0, 0);
+  ASSERT_EQ(load(anim("a", seq("{ transform_blend FLAGS { TRANSLATE ROTATE } NODE box"
+                               "  TRANSLATE_START { 1.0 0.0 0.0 } TRANSLATE_END { 4.0 0.0 -1.0 }"
+                               "  TRANSLATE_RATE { 10.0 0.0 -4.0 } ROTATE_START { 0.0 1.0 0.0 }"
+                               "  ROTATE_END { 0.0 2.0 0.0 } ROTATE_RATE { 0.0 2.0 0.0 } DURATION 0.25 }"))),
+            0);
+  run("a");
+  frames(1);
+  // The start values, then one step at the rates.
+  EXPECT_NEAR(at(box).x, 1.0f + 10.0f * 0.1f, 1e-5f);
+  EXPECT_NEAR(at(box).y, 0.0f, 1e-5f);
+  Vec3 turn{};
+  kwObject3DGetRotate(box, &turn.x, &turn.y, &turn.z);
+  EXPECT_NEAR(turn.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(turn.y, 1.0f + 2.0f * 0.1f, 1e-5f);
+  frames(2);
+  // The end values themselves, wherever the node stood before.
+  kwtest::expectVec(at(box), 4, 0, -1);
+  kwObject3DGetRotate(box, &turn.x, &turn.y, &turn.z);
+  kwtest::expectVec(turn, 0, 2, 0);
 }
 
 TEST_F(AnimRunTest, AWaitingSequenceDoesNothingUntilSetReady) {
@@ -160,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              "  SCALE_END { 2.0 2.0 0.5 } SCALE_RATE { 4.0 4.0 -2.0 }", 0.0f},
         TimedCase{"zero-length opacity fade", 'o', "{ opacity_fade NODE box START_ON 1 END_ON 0 START 1.0 END 0.25", 0.0f}));
 
-TEST_F(AnimRunTest, AMotionLandsBouncesAtAFifthOfItsSpeedAndCompletes) {
+TEST_F(AnimRunTest, AMotionLandingKeepsAFifthOfItsSpeedStillGrowingAndStaysOnTheGround) {
   Node* rock = object("rock", {0, 10, 0});
   ASSERT_EQ(load(anim("a", seq("{ motion NODE rock FLAGS { GROUND GIVEN START_SEQUENCE LANDING_SOUND }"
                                "  VELOCITY { 0.0 -50.0 0.0 } GRAVITY -10.0 SOUND snd_thud SEQUENCE after"
@@ -176,23 +252,18 @@ TEST_F(AnimRunTest, AMotionLandsBouncesAtAFifthOfItsSpeedAndCompletes) {
   frames(1);  // this step would pass 0.1 below the ground: it stops on it
   EXPECT_EQ(at(rock).y, 0.0f);
   const uint8_t* r = a->sequences[0].events;
-  EXPECT_NEAR(qEffAnimF32(r, 92), 0.2f * 51.0f, 1e-4f);  // turned back up at a fifth of the speed
+  // A fifth of the landing speed, still downward, and then the frame's gravity.
+  EXPECT_NEAR(qEffAnimF32(r, 92), 0.2f * -51.0f - 1.0f, 1e-4f);
   EXPECT_TRUE(playing(&thud->voice));
   EXPECT_EQ(thud->voice.volume, 0);  // no full-volume speed: full volume
   EXPECT_FALSE(rock->flags & KW_ACTIVE);  // the landing started the waiting sequence
-  float highest = 0;
-  int landings = 1;
-  for (int i = 0; i < 100 && a->sequences[0].run_state != QEFF_SEQ_FINISHED; ++i) {
-    float before = at(rock).y;
-    frames(1);
-    EXPECT_GE(at(rock).y, 0.0f);
-    if (at(rock).y == 0.0f && before > 0.0f) ++landings;
-    if (at(rock).y > highest) highest = at(rock).y;
-  }
-  EXPECT_EQ(a->sequences[0].run_state, QEFF_SEQ_FINISHED);
-  EXPECT_GT(highest, 0.5f);
-  EXPECT_GE(landings, 2);
+  frames(1);  // lands again at 11.2, above the acceleration's 10: a fifth of it again
   EXPECT_EQ(at(rock).y, 0.0f);
+  EXPECT_NEAR(qEffAnimF32(r, 92), 0.2f * -11.2f - 1.0f, 1e-4f);
+  EXPECT_EQ(a->sequences[0].run_state, QEFF_SEQ_IN_EVENT);
+  frames(1);  // 3.24 is below the acceleration: the motion completes on the ground
+  EXPECT_EQ(at(rock).y, 0.0f);
+  EXPECT_EQ(a->sequences[0].run_state, QEFF_SEQ_FINISHED);
 }
 
 TEST_F(AnimRunTest, ARandomLaunchFollowsTheTableAndFallsForFifteenSecondsWithoutGround) {
@@ -363,6 +434,12 @@ TEST_F(AnimRunTest, ZoneAndNodeFlagTriggersWaitAndTheDrawnMarkIsConsumed) {
   EXPECT_FALSE(box->flags & KW_DRAWN);
   frames(1);
   EXPECT_NEAR(d->clock, 0.1f, 1e-6f);  // not drawn since: waits again
+  // Zone 255 is no zone the viewer can be in: the trigger waits.
+  kwNodeSetZone(box, 255);
+  z->trigger_countdown = 0;
+  const float clock = z->clock;
+  frames(1);
+  EXPECT_EQ(z->clock, clock);
 }
 
 // A sequence the runner cannot run: the animation becomes invalid, the

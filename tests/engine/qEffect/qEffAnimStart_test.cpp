@@ -311,12 +311,15 @@ TEST_F(AnimStartTest, StartsSetTheActivationFieldsAndTheGameHooksReachEveryInsta
   EXPECT_EQ(second->activation_target, tank[0]);
   kwtest::expectVec(second->activation_vector, 4, 5, 6);
 
-  // A start at a point keeps it as the activation point, a point of the world.
+  // A start at a point places the root there and clears every activation field.
+  qEffAnimStop(fly, nullptr);
+  ASSERT_EQ(qEffAnimActivateTargeted(fly, nullptr, turret[1], &offset, tank[0], &vector), fly);
   qEffAnimStop(fly, nullptr);
   ASSERT_EQ(qEffAnimActivateAt(fly, nullptr, 7, 8, 9, 0, 0, 0, 0, 0, 0), fly);
-  ASSERT_NE(qEffAnim.world, nullptr);
-  EXPECT_EQ(fly->activation_node, qEffAnim.world);
-  kwtest::expectVec(fly->activation_position, 7, 8, 9);
+  EXPECT_EQ(fly->activation_node, nullptr);
+  kwtest::expectVec(fly->activation_position, 0, 0, 0);
+  EXPECT_EQ(fly->activation_target, nullptr);
+  kwtest::expectVec(fly->activation_vector, 0, 0, 0);
 
   int user = 0;
   qEffAnimSetCallback(fly, [](Animation*, void*, int) {}, &user);

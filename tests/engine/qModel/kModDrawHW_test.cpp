@@ -210,6 +210,39 @@ TEST_F(DrawHW, a_screen_clip_interpolates_uv_times_w_and_divides_it_back) {
   EXPECT_EQ(on_edge, 2);
 }
 
+TEST_F(DrawHW, with_the_inset_view_on_a_polygon_is_drawn_again_moved_into_it_and_nearer) {
+  kModInsetEnabled = 1;
+  kModInset.clip = {KMOD_PLANES_SCREEN, {-1e4f, -1e4f, 0}, {1e4f, 1e4f, 0}, 1e4f, 1e4f};  // holds the whole view
+  kModInset.scale_x = kModInset.scale_y = 0.5f;
+  kModInset.offset_x = 2;
+  Model3D* m = kModModel3DNew();
+  polygon(m, facing(2), flat(0, 200, 0));
+  polygon(m, facing(4), textured(), 0, {{0, 0}, {0, 1}, {1, 0}});
+  draw(m);
+  ASSERT_EQ(g_calls.size(), 4u);
+  for (size_t k = 0; k < 4; k += 2) {
+    const Call& drawn = g_calls[k];
+    const Call& inset = g_calls[k + 1];
+    EXPECT_EQ(inset.routine, drawn.routine);
+    ASSERT_EQ(inset.v.size(), drawn.v.size());
+    for (size_t i = 0; i < drawn.v.size(); ++i) {
+      EXPECT_FLOAT_EQ(inset.v[i].x, drawn.v[i].x * 0.5f + 2);
+      EXPECT_FLOAT_EQ(inset.v[i].y, drawn.v[i].y * 0.5f);
+      EXPECT_FLOAT_EQ(inset.v[i].z, drawn.v[i].z + 1.0f);  // 1 / the near distance of 1
+    }
+    ASSERT_EQ(inset.uv.size(), drawn.uv.size());
+    for (size_t i = 0; i < drawn.uv.size(); ++i) {
+      EXPECT_FLOAT_EQ(inset.uv[i].u, drawn.uv[i].u);
+      EXPECT_FLOAT_EQ(inset.uv[i].v, drawn.uv[i].v);
+    }
+  }
+  // Off, as nothing in the program switches it on: drawn once.
+  kModResetView();
+  g_calls.clear();
+  draw(m);
+  EXPECT_EQ(g_calls.size(), 2u);
+}
+
 struct PriorityCase {
   int priority;
   float scale;

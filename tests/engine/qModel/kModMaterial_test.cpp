@@ -485,8 +485,11 @@ TEST_F(MaterialTest, ABadSectionFailsAndLeavesThePoolAsItWas) {
   SectionFile f(good);
   EXPECT_EQ(kModReadMaterials(f.f), 4);
   EXPECT_EQ(kModGetMaterialCount(), 2);
+  // An empty section replaces the pool too: no records, nothing used.
   SectionFile empty(std::vector<uint8_t>(16, 0));
   EXPECT_EQ(kModReadMaterials(empty.f), 0);
+  EXPECT_EQ(kModGetMaterialCount(), 0);
+  EXPECT_EQ(kModMatlFind(&mark), kModMatlDefault());  // no record to take
 }
 
 }  // namespace

@@ -226,8 +226,12 @@ TEST_F(ModelFileTest, ABadSectionIsRefusedAndThePoolKept) {
     EXPECT_EQ(kModReadModel(f.f, 0), nullptr) << c.label;
     EXPECT_EQ(kModGetModel3DCount(), 1) << c.label;
   }
+  // An empty section replaces the pool too: no records, nothing used.
   SectionFile empty(std::vector<uint8_t>(12, 0));
   EXPECT_EQ(kModReadModels(empty.f), 0);
+  EXPECT_EQ(kModGetModel3DArraySize(), 0);
+  EXPECT_EQ(kModGetModel3DCount(), 0);
+  EXPECT_EQ(kModModel3DAt(0), nullptr);
 }
 
 TEST_F(ModelFileTest, ModelsKeptAcrossAMaterialReadPointIntoTheNewPool) {

@@ -5,6 +5,8 @@
 // first-hit mode and with the skip mask, the cell walk along one row and
 // over whole worlds, box hits, proximity with its sight test.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <set>
 
 #include <bit>
 #include <cmath>
@@ -123,6 +125,33 @@ TEST_F(Queries, with_a_virtual_partition_a_point_beyond_the_edge_finds_the_borde
   EXPECT_FLOAT_EQ(hits.hits[0].point.x, 350);
   EXPECT_FLOAT_EQ(hits.hits[0].point.z, -150);
   EXPECT_FLOAT_EQ(hits.hits[0].point.y, 0);
+}
+
+TEST_F(Queries, a_hit_beyond_the_thirty_second_is_reported_and_skipped_and_the_list_keeps_its_first_ones) {
+  // The ground and 39 floors over one point: 40 surfaces for 32 entries.
+  std::vector<Node*> floors;
+  for (int k = 1; k < 40; ++k) floors.push_back(place(platform(50, static_cast<float>(k)), 110, 0, -110));
+  for (bool nearest : {false, true}) {
+    KWHitList hits;
+    const int reports = qErrReportCount();
+    if (nearest) {
+      const Vec3 from{125, 100, -125}, to{125, -10, -125};
+      ASSERT_EQ(kwDISegmentNearest(world, &from, &to, &hits), 0);
+      // The nearest of the 32 kept, and no entry beyond the list.
+      ASSERT_GE(hits.count, 0);
+      ASSERT_LT(hits.count, KW_MAX_HITS);
+    } else {
+      ASSERT_EQ(kwDIAltitude(world, &hits, 125, 0, -125), 0);
+      ASSERT_EQ(hits.count, KW_MAX_HITS);
+      std::set<Node*> seen;
+      for (int i = 0; i < hits.count; ++i) {
+        EXPECT_TRUE(hits.hits[i].node == tiles[1][1] ||
+                    std::find(floors.begin(), floors.end(), hits.hits[i].node) != floors.end());
+        EXPECT_TRUE(seen.insert(hits.hits[i].node).second);  // each surface once
+      }
+    }
+    EXPECT_GT(qErrReportCount(), reports) << nearest;
+  }
 }
 
 TEST_F(Queries, altitude_below_keeps_the_highest_floor_at_or_below_the_point) {

@@ -185,8 +185,12 @@ TEST_F(Play, a_sound_without_pan_control_still_gets_its_volume) {
   qSndSetMasterVolume(0.5f);
   EXPECT_EQ(qSndSetVolume(v, 0.5f), 1);  // the sound's own VOLUME does not enter
   EXPECT_EQ(bufferVolume(v), -2000);
+  // A position for a sound that is not 3D changes nothing, not even a
+  // volume the buffer has not been given yet.
+  v->volume = -3000;
   EXPECT_EQ(qSndSet3D(v, &at, nullptr, 1), 1);
   EXPECT_EQ(bufferVolume(v), -2000);
+  EXPECT_EQ(v->positioned, 0);
   EXPECT_EQ(qSndSetFrequency(v, 0.5f), 0);  // no frequency control: a named device error
 }
 

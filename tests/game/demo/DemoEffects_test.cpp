@@ -5,6 +5,8 @@
 // screen, software path).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -106,7 +108,11 @@ TEST_P(DemoAnimationsTest, EveryDemoAnimationBindsToTheDemoWorldAndItsEffectsAnd
     const bool copied = GetParam() && a.root != demo_.world;
     EXPECT_EQ((a.flags & QEFF_ANIM_TREE_COPIED) != 0, copied) << a.name;
     if (copied) {
-      EXPECT_NE(a.root, kwListFindNode(KW_LIST_ALL, a.root_name)) << a.name;
+      // The original of that name is still there beside the copy.
+      bool original = false;
+      for (KWListCell* c = kwListHead(KW_LIST_ALL); c; c = c->next)
+        original = original || (c->node != a.root && std::strcmp(c->node->desc, a.root_name) == 0);
+      EXPECT_TRUE(original) << a.name;
     }
   }
   const Animation* launch = qEffAnimFind("carrier_launch");

@@ -13,6 +13,7 @@
 
 #include "anim_fixture.h"
 #include "platform/plat_file.h"
+#include "qUtil/qUtlMemory.h"
 #include "qEffect/qEffAnimFormat.h"
 #include "tools/qanim/qanim_text.h"
 
@@ -204,6 +205,29 @@ TEST(QanimDecompile, RefusesWhatTheTextCannotKeepAndCutFiles) {
     std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
     EXPECT_FALSE(qanimDecompile(part, &text, &error)) << cut;
   }
+}
+
+TEST(QanimDecompile, ListsOfTheirPlaceholderAloneReadAsEmptyLists) {
+  const std::vector<uint8_t> bytes = compile(onlyEvents("{ game_callback VALUE 1 }"));
+  std::vector<uint8_t> padded;
+  {
+    Image img(bytes);
+    Animation& a = img.image.table[1];
+    ASSERT_EQ(a.light_count, 0);
+    ASSERT_EQ(a.node_state_count, 0);
+    // Stored as the loader also reads them: the placeholder entry, count 1.
+    a.light_count = 1;
+    a.lights = static_cast<AnimCreatedNode*>(qUtlCalloc(1, sizeof(AnimCreatedNode)));
+    a.node_state_count = 1;
+    a.node_states = static_cast<AnimNodeState*>(qUtlCalloc(1, sizeof(AnimNodeState)));
+    padded = qEffAnimEncode(img.image);
+  }
+  ASSERT_NE(padded, bytes);
+  Image loaded(padded);  // the loader's reading
+  EXPECT_EQ(loaded[1].light_count, 1);
+  std::string text, error;
+  ASSERT_TRUE(qanimDecompile(padded, &text, &error)) << error;
+  EXPECT_EQ(compile(text), bytes);
 }
 
 TEST(QanimNames, ComeFromTheEffectsAndSoundFiles) {
