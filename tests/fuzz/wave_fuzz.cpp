@@ -1,12 +1,47 @@
 // The wave reader on arbitrary bytes: whatever it takes (format, data, cue
-// points) must lie inside the bytes it was given.
+// points) must lie inside the bytes it was given. The same bytes as the file
+// of a sound set's sounds then load through the set (a buffer made for every
+// wave the reader takes whole, of any kind of sound), play and unload.
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_files.h"
 #include "qSound/CQWaveFile.h"
+#include "qSound/qSndInternal.h"
 #include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlPath.h"
+
+namespace {
+
+// A set of three sounds of that file, each of another kind, loaded and played.
+void loadSet(const FuzzDir& dir, bool whole) {
+  _qSndReset();
+  fuzzCheck(qSndInit(nullptr) == 1 && _qSndOpenDevice() == 1);
+  qSndSetUseArchives(0);
+  qsnd.sound_path = qUtlPathListNew(dir.path().c_str());
+  QSndSet* set = qSndCreateSet("fuzz", 3);
+  const uint32_t kinds[3] = {0, QSND_3D | QSND_FREQUENCY | QSND_HARDWARE, QSND_LOOPED | QSND_PURGEABLE};
+  for (int i = 0; i < 3; ++i) {
+    set->sounds[i].file = "w.wav";
+    set->sounds[i].name = "w";
+    set->sounds[i].flags = kinds[i];
+    set->sounds[i].volume = 1.0f;
+  }
+  fuzzCheck(qSndLoadSet("fuzz") == 1);
+  for (int i = 0; i < 3; ++i) {
+    QSndSound* s = &set->sounds[i];
+    if (!whole) fuzzCheck(!(s->flags & QSND_LOADED));
+    if (s->flags & QSND_LOADED) qSndPlay(s, 0.5f);
+  }
+  qSndStopAll();
+  fuzzCheck(qSndUnloadSet("fuzz") == 1);
+  _qSndReset();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static FuzzDir dir("wave");
   if (size > (1u << 24)) return 0;
   CQWaveFile wave(nullptr, 0);
   wave.bytes = static_cast<uint8_t*>(qUtlCalloc(size ? static_cast<int>(size) : 1, 1));
@@ -27,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < wave.cue_count; ++i) sum += wave.CuePosition(i);
     (void)sum;
   }
+  dir.Write("w.wav", data, size);
+  loadSet(dir, size && wave.format && wave.data);
   return 0;
 }
