@@ -13,20 +13,24 @@
 
 namespace {
 
-// A set of three sounds of that file, each of another kind, loaded and played.
+// A set of three sounds of that file, each of another kind: made once, with
+// the device, and loaded, played and unloaded for every input.
 void loadSet(const FuzzDir& dir, bool whole) {
-  _qSndReset();
-  fuzzCheck(qSndInit(nullptr) == 1 && _qSndOpenDevice() == 1);
-  qSndSetUseArchives(0);
-  qsnd.sound_path = qUtlPathListNew(dir.path().c_str());
-  QSndSet* set = qSndCreateSet("fuzz", 3);
-  const uint32_t kinds[3] = {0, QSND_3D | QSND_FREQUENCY | QSND_HARDWARE, QSND_LOOPED | QSND_PURGEABLE};
-  for (int i = 0; i < 3; ++i) {
-    set->sounds[i].file = "w.wav";
-    set->sounds[i].name = "w";
-    set->sounds[i].flags = kinds[i];
-    set->sounds[i].volume = 1.0f;
-  }
+  static QSndSet* set = [&dir] {
+    _qSndReset();
+    fuzzCheck(qSndInit(nullptr) == 1 && _qSndOpenDevice() == 1);
+    qSndSetUseArchives(0);
+    qsnd.sound_path = qUtlPathListNew(dir.path().c_str());
+    QSndSet* made = qSndCreateSet("fuzz", 3);
+    const uint32_t kinds[3] = {0, QSND_3D | QSND_FREQUENCY | QSND_HARDWARE, QSND_LOOPED | QSND_PURGEABLE};
+    for (int i = 0; i < 3; ++i) {
+      made->sounds[i].file = "w.wav";
+      made->sounds[i].name = "w";
+      made->sounds[i].flags = kinds[i];
+      made->sounds[i].volume = 1.0f;
+    }
+    return made;
+  }();
   fuzzCheck(qSndLoadSet("fuzz") == 1);
   for (int i = 0; i < 3; ++i) {
     QSndSound* s = &set->sounds[i];
@@ -35,7 +39,7 @@ void loadSet(const FuzzDir& dir, bool whole) {
   }
   qSndStopAll();
   fuzzCheck(qSndUnloadSet("fuzz") == 1);
-  _qSndReset();
+  for (int i = 0; i < 3; ++i) fuzzCheck(!set->sounds[i].voice.buffer);
 }
 
 }  // namespace
