@@ -38,9 +38,15 @@ int platDriveTypeOf(const std::string& fs_type) {
 }
 
 std::vector<PlatDrive> platLogicalDrives() {
-  std::vector<PlatDrive> drives;
   FILE* f = std::fopen("/proc/self/mounts", "r");
-  if (!f) return drives;
+  if (!f) return {};
+  std::vector<PlatDrive> drives = platDrivesFromMountTable(f);
+  std::fclose(f);
+  return drives;
+}
+
+std::vector<PlatDrive> platDrivesFromMountTable(FILE* f) {
+  std::vector<PlatDrive> drives;
   char line[4096];
   while (std::fgets(line, sizeof line, f)) {
     char device[1024], dir[1024], type[256];
@@ -51,6 +57,5 @@ std::vector<PlatDrive> platLogicalDrives() {
     d.type = platDriveTypeOf(type);
     drives.push_back(std::move(d));
   }
-  std::fclose(f);
   return drives;
 }

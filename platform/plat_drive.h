@@ -1,6 +1,7 @@
 // The machine's drives as the engine knows them from Windows: mounted file
 // systems, each with a root path ending in "/" and a drive type.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct PlatDrive {
 
 // The mounted drives in the system's order (the mount table's).
 std::vector<PlatDrive> platLogicalDrives();
+// The drives of a mount table in the system's text form, one mount a line.
+std::vector<PlatDrive> platDrivesFromMountTable(FILE* table);
 // The type of a mount's file system: CD-ROM for disc formats, fixed for disk
 // file systems, remote for network ones, other for everything else.
 int platDriveTypeOf(const std::string& fs_type);

@@ -23,6 +23,7 @@
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
+#include "qMath/qMthBound.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
@@ -589,8 +590,9 @@ void renderNode(Node* node, int siblings, uint32_t mask) {
 
 float pseudoAngle(const Vec3& a, const Vec3& b) {
   const float quarter = 1.570796f;
-  int dz = static_cast<int>(a.z - b.z);
-  int dx = static_cast<int>(b.x - a.x);
+  // Held so that |dz| + |dx| still fits: the points come from the world file.
+  int dz = qMthBoundedInt(a.z - b.z, 1 << 29);
+  int dx = qMthBoundedInt(b.x - a.x, 1 << 29);
   int sum = std::abs(dz) + std::abs(dx);
   float t = sum ? static_cast<float>(dz) / static_cast<float>(sum) : 0.0f;
   if (dx >= 0) return dz < 0 ? (t + 4.0f) * quarter : t * quarter;

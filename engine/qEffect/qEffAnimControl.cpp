@@ -10,6 +10,7 @@
 #include "qClass/kwWorld.h"
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
+#include "qMath/qMthBound.h"
 #include "qModel/kModView.h"
 #include "qRender/qRender.h"
 #include "qTwoD/CTwoDEffectLayer.h"
@@ -115,7 +116,9 @@ bool conditionHolds(Animation* a, R r) {
     if (!g.viewer_position_set || !a->trigger) return false;
     if (distanceSquared(worldPoint(a->trigger, {}), g.viewer_position) > threshold) return false;
   }
-  if ((flags & 0x4) && qEffAnim.display_level < static_cast<int>(threshold)) return false;
+  // The threshold's whole part, compared as a float: a threshold need not fit an int.
+  if ((flags & 0x4) && static_cast<double>(qEffAnim.display_level) < std::trunc(static_cast<double>(threshold)))
+    return false;
   if ((flags & 0x8) && (!g.viewer_position_set || !groundBelow(g.viewer_position, threshold))) return false;
   if (flags & 0x10) {
     Node* node = qEffAnimEventNode(a, qEffAnimI32(r, 16));
@@ -300,23 +303,24 @@ int glow(Animation* a, AnimSequence* s, R r) {
   bool done = false;
   qEffAnimTimedStep(s, duration, &done);
   float t = s->event_clock;
-  int x = static_cast<int>(qEffAnimF32(r, 28)), y = static_cast<int>(qEffAnimF32(r, 40));
+  // Positions and sizes are held to what a screen can hold before they become ints.
+  int x = qMthBoundedInt(qEffAnimF32(r, 28)), y = qMthBoundedInt(qEffAnimF32(r, 40));
   bool visible = true;
   if (flags & 0x2) {
     Node* node = qEffAnimEventNode(a, qEffAnimI16(r, 14));
     Vec3 p = worldPoint(node, {qEffAnimF32(r, 16), qEffAnimF32(r, 20), qEffAnimF32(r, 24)});
     Vec3 screen{};
     visible = node && kModProjectToEdge(&p, &screen) == 0;
-    x = static_cast<int>(std::lround(screen.x));
-    y = static_cast<int>(std::lround(screen.y));
+    x = qMthBoundedInt(std::round(screen.x));
+    y = qMthBoundedInt(std::round(screen.y));
   } else if (flags & 0x1) {
-    x = static_cast<int>(std::lround(ramp(r, 28, t, done)));
-    y = static_cast<int>(std::lround(ramp(r, 40, t, done)));
+    x = qMthBoundedInt(std::round(ramp(r, 28, t, done)));
+    y = qMthBoundedInt(std::round(ramp(r, 40, t, done)));
   }
   if (visible)
-    qTwoDAddGlow(x, y, 0, static_cast<int>(ramp(r, 60, t, done)), static_cast<int>(ramp(r, 72, t, done)),
-                 static_cast<float>(static_cast<int>(ramp(r, 84, t, done))),
-                 static_cast<float>(static_cast<int>(ramp(r, 96, t, done))));
+    qTwoDAddGlow(x, y, 0, qMthBoundedInt(ramp(r, 60, t, done)), qMthBoundedInt(ramp(r, 72, t, done)),
+                 static_cast<float>(qMthBoundedInt(ramp(r, 84, t, done))),
+                 static_cast<float>(qMthBoundedInt(ramp(r, 96, t, done))));
   return done ? QEFF_EVENT_DONE : QEFF_EVENT_CONTINUE;
 }
 

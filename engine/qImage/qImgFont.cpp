@@ -21,11 +21,13 @@ bool usable(const QImgFont* font) { return font && font->image; }
 int qImgFontIsGap(const QImgImage* image, int column) {
   if (!image || !image->pixels || column < 0 || column >= image->width) return 0;
   const int64_t stride = image->row_length > 0 ? image->row_length : image->width;
+  // Palette images keep their key as an index, 16-bit ones as a pixel; an
+  // 8-bit image without a palette has one byte a pixel too.
+  const bool wide = image->palette_size == 0 && qImgBytesPerPixel(image) == 2;
+  if ((image->height - 1) * stride + column >= image->pixel_count) return 0;  // rows beyond the pixels
   for (int64_t y = 0; y < image->height; ++y) {
     const int64_t i = y * stride + column;
-    // Palette images keep their key as an index, 16-bit ones as a pixel.
-    uint32_t v = image->palette_size != 0 ? static_cast<const uint8_t*>(image->pixels)[i]
-                                          : static_cast<const uint16_t*>(image->pixels)[i];
+    uint32_t v = wide ? static_cast<const uint16_t*>(image->pixels)[i] : static_cast<const uint8_t*>(image->pixels)[i];
     if (v != F.key) return 0;
   }
   return 1;

@@ -6,6 +6,7 @@
 
 #include "qClass/kwCamera.h"
 #include "qClass/kwWindow.h"
+#include "qMath/qMthBound.h"
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
@@ -205,12 +206,14 @@ int kModHseTestSphere(const Vec3* centre, float r) {
   if (zn <= 0.0001f) return 1;
   Vec3 s;
   qMthProjectPoints(&c, &s, 1);
-  int R = static_cast<int>(qMthProjection.sx * r / zn);
+  // Held so that centre +- radius still fits an int: the sphere comes from a file.
+  constexpr int kHold = 1 << 28;
+  int R = qMthBoundedInt(qMthProjection.sx * r / zn, kHold);
   if (R < 1) return 0;
-  int cx = static_cast<int>(s.x);
+  int cx = qMthBoundedInt(s.x, kHold);
   int left = cx - R, right = cx + R;
   if (static_cast<float>(left) >= box.max.x || static_cast<float>(right) < box.min.x) return 0;
-  int cy = static_cast<int>(s.y);
+  int cy = qMthBoundedInt(s.y, kHold);
   int top = cy - R, bottom = cy + R;
   if (static_cast<float>(top) > box.max.y - 2.0f || static_cast<float>(bottom) <= box.min.y) return 0;
   int x0 = std::max(left, static_cast<int>(box.min.x));

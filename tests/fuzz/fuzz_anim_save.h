@@ -45,9 +45,8 @@ inline const char* const kFuzzAnimSource = R"({ ANIMATIONS {
 // Returns the nodes in use.
 inline int fuzzAnimSaveScene() {
   kwNodeArrayShutdown();
-  // A small pool: each input makes it anew. Set once, before its first making.
-  static const bool sized = (kwSetNodeArraySize(96), true);
-  (void)sized;
+  // A small pool: each input makes it anew, and the shutdown forgets its size.
+  kwSetNodeArraySize(96);
   kwSetSaveEnable(0);
   kwNodeArrayInit();
   Node* world = kwWorldNew();

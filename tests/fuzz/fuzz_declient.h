@@ -52,6 +52,11 @@ inline Node* fuzzDecScene() {
   qImgFreeAll();
   qVidHardwareMode = 0;
   qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+  // Small pools, set again after every shutdown: the full ones cost more to
+  // clear than a whole run of the loader.
+  kwSetNodeArraySize(96);
+  kModSetModel3DArraySize(64);
+  kModSetMaterialArraySize(16);
   kModInit();
   kModModel3DPoolInit();
   kwNodeArrayInit();

@@ -1,6 +1,7 @@
 // In-memory input files and scratch directories for the harnesses.
 #include "fuzz_files.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,4 +69,13 @@ void FuzzDir::Write(const std::string& relative, const uint8_t* data, size_t siz
 
 void FuzzDir::Clear() const {
   for (const auto& e : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(e.path());
+}
+
+FuzzHere::FuzzHere(const FuzzDir& dir) : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  fuzzCheck(previous_ >= 0 && ::chdir(dir.path().c_str()) == 0);
+}
+
+FuzzHere::~FuzzHere() {
+  fuzzCheck(::fchdir(previous_) == 0);
+  ::close(previous_);
 }

@@ -44,6 +44,20 @@ class FuzzDir {
   std::string path_;
 };
 
+// Makes a directory the working one while it lives, so that scratch files go
+// by short relative names: the world reader keeps only a short path for its
+// reloads. The working directory before it comes back at the end.
+class FuzzHere {
+ public:
+  explicit FuzzHere(const FuzzDir& dir);
+  ~FuzzHere();
+  FuzzHere(const FuzzHere&) = delete;
+  FuzzHere& operator=(const FuzzHere&) = delete;
+
+ private:
+  int previous_ = -1;
+};
+
 // Traps when a harness's promise is broken: libFuzzer keeps the input.
 inline void fuzzCheck(bool holds) {
   if (!holds) __builtin_trap();

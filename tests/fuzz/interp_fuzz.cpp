@@ -40,20 +40,28 @@ void defuse(std::vector<uint8_t>& bytes) {
     if (std::memcmp(bytes.data() + i, word.data(), word.size()) == 0) bytes[i] = 'M';
 }
 
-// Pools small enough to make afresh for every run, large enough to fill.
+// Pools small enough to fill, made once per process and emptied in place
+// for every run: making them anew (four times an input) took most of the
+// time, in clearing fresh memory.
 void resetScene() {
-  kwNodeArrayShutdown();
-  kModModel3DPoolFree();
+  static const bool made = [] {
+    kwNodeArrayShutdown();
+    kModModel3DPoolFree();
+    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+    kwSetNodeArraySize(256);
+    kwNodeArrayInit();
+    kModSetModel3DArraySize(64);
+    kModSetMaterialArraySize(64);
+    kModInit();
+    return true;
+  }();
+  (void)made;
   qImgFreeTextures();
   qRdrShutdown();
   qInterpKeywordState = {};
-  qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-  kwSetNodeArraySize(256);
-  kwNodeArrayInit();
-  kModSetModel3DArraySize(64);
-  kModSetMaterialArraySize(64);
-  kModInit();
+  kwNodeArrayEmpty(256);
   kModModel3DPoolInit();
+  check(kwNodeCountInUse() == 0 && kModGetModel3DCount() == 0);
 }
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }

@@ -82,14 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (read == 0) {
     check(kwNodeArraySize() >= image.header.node_count);
     kwListFlushUpdates();
-    const std::string first = out.path() + "first.qbd", second = out.path() + "second.qbd";
-    check(kClsWriteFile(first.c_str()) == 0);
-    check(kClsReadFile(first.c_str()) == 0);
+    // Short relative names: the reader keeps the path it reloads from only when it is short.
+    FuzzHere here(out);
+    check(kClsWriteFile("first.qbd") == 0);
+    check(kClsReadFile("first.qbd") == 0);
+    check(std::string(kClsGetFileName()) == "first.qbd");
     kwListFlushUpdates();
-    check(kClsWriteFile(second.c_str()) == 0);
-    check(bytesOf(first) == bytesOf(second));
+    check(kClsWriteFile("second.qbd") == 0);
+    check(bytesOf("first.qbd") == bytesOf("second.qbd"));
+    check(std::string(kClsGetFileName()) == "second.qbd");
     for (int i = 0; i < kwNodeArraySize() && i < 8; ++i)
-      if (kwNodeInUse(kwNodeFromIndex(i))) kClsReloadGraphics(kwNodeFromIndex(i), 1);
+      if (kwNodeInUse(kwNodeFromIndex(i))) check(kClsReloadGraphics(kwNodeFromIndex(i), 1) == 0);
     query();
     kwDeleteAllNodes();
   }

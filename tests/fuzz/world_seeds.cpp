@@ -8,6 +8,8 @@
 
 #include "fuzz_world.h"
 #include "qClass/kClsFile.h"
+#include "qClass/kwList.h"
+#include "qClass/kwWorld.h"
 #include "tests/engine/qClass/kwDemoScene.h"
 
 namespace {
@@ -28,6 +30,15 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   fuzzWorldPools();
   kwtest::buildDemoScene(fuzzWorldModel);
+  // Fog on every world, so that the reader's fog setters see the file's values.
+  for (KWListCell* c = kwListHead(KW_LIST_WORLDS); c; c = c->next) {
+    if (!c->node) continue;
+    kwWorldSetFogState(c->node, 1);
+    kwWorldSetFogColor(c->node, 0.5f, 0.6f, 0.7f);
+    kwWorldSetFogAltitude(c->node, -10.0f, 400.0f);
+    kwWorldSetFogRange(c->node, 50.0f, 900.0f);
+    kwWorldSetFogDensity(c->node, 0.25f);
+  }
   if (!write(dir + "/demo.qbd")) return 1;
   fuzzWorldPools();
   kwtest::buildDemoScene(nullptr);

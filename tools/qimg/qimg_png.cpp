@@ -13,6 +13,9 @@ namespace {
 
 // The largest side an image record holds (int16).
 constexpr int kMaxSide = 32767;
+// The most pixels art may have (4096 x 4096): checked from the header before
+// decoding, so that a small file claiming a vast image is refused at once.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 24;
 
 int toBits(int c, int max) { return (c * max + 127) / 255; }
 uint8_t fromBits5(int v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
@@ -39,6 +42,12 @@ bool qimgReadPng(const std::vector<uint8_t>& bytes, QimgRgba& out, std::string& 
     png_image_free(&png);
     error = "a PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
             " pixels: sides run from 1 to " + std::to_string(kMaxSide);
+    return false;
+  }
+  if (uint64_t{png.width} * png.height > kMaxPixels) {
+    png_image_free(&png);
+    error = "a PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) + " pixels: at most " +
+            std::to_string(kMaxPixels) + " pixels";
     return false;
   }
   png.format = PNG_FORMAT_RGBA;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/qEffect/anim_scene.h"
+#include "qClass/kwList.h"
 #include "qClass/kwQuery.h"
 #include "qUtil/qUtlRandom.h"
 #include "qVideo/qVideo.h"
@@ -120,6 +121,84 @@ TEST_P(AnimConditionChainTest, AnElseIfChainRunsTheFirstBranchWhoseTestHolds) {
 INSTANTIATE_TEST_SUITE_P(Levels, AnimConditionChainTest,
                          ::testing::Values(ChainCase{3, 0}, ChainCase{2, 2}, ChainCase{1, 4}, ChainCase{0, 6}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
+
+struct LevelCase {
+  const char* name;
+  int level;
+  const char* threshold;
+  bool holds;
+};
+
+class AnimDisplayLevelTest : public AnimControlTest, public ::testing::WithParamInterface<LevelCase> {};
+
+// The threshold counts by its whole part, and one no int holds is compared as it is.
+TEST_P(AnimDisplayLevelTest, TheDisplayLevelIsAtLeastTheThresholdsWholePart) {
+  Animation* a = loadEvents(std::string("{ if FLAGS { DISPLAY_LEVEL } THRESHOLD ") + GetParam().threshold +
+                            " } { game_callback VALUE 1 } { end_if }");
+  AnimSequence& s = a->sequences[0];
+  qEffSetDisplayLevel(GetParam().level);
+  EXPECT_EQ(runEvent(a, s), QEFF_EVENT_DONE);
+  EXPECT_EQ(indexOf(s, s.current), GetParam().holds ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, AnimDisplayLevelTest,
+                         ::testing::Values(LevelCase{"wholePartReached", 1, "1.9", true},
+                                           LevelCase{"nextWholeNumber", 1, "2.0", false},
+                                           LevelCase{"negativeFraction", 0, "-0.5", true},
+                                           LevelCase{"beyondIntAbove", 2147483647, "1.4e13", false},
+                                           LevelCase{"beyondIntBelow", -2147483647, "-1.4e13", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WildGlowCase {
+  const char* name;
+  const char* fields;
+  int x, y, outer, amplitude;
+};
+
+class AnimWildGlowTest : public AnimControlTest, public ::testing::WithParamInterface<WildGlowCase> {};
+
+// Positions and sizes no int holds are held at +-2^30 rather than converted.
+TEST_P(AnimWildGlowTest, AGlowBeyondAnyScreenIsHeldToWhatAnIntHolds) {
+  Animation* a = loadEvents(std::string("{ glow ") + GetParam().fields + " DURATION 1.0 }");
+  AnimSequence& s = a->sequences[0];
+  qeff_anim_budget = 2.0f;
+  s.event_clock = 2.0f;
+  EXPECT_EQ(runEvent(a, s), QEFF_EVENT_DONE);
+  ASSERT_EQ(qTwoDPending.glows, 1);
+  EXPECT_EQ(qTwoDPending.glow_x, GetParam().x);
+  EXPECT_EQ(qTwoDPending.glow_y, GetParam().y);
+  EXPECT_EQ(qTwoDPending.glow_outer, GetParam().outer);
+  EXPECT_EQ(qTwoDPending.glow_amplitude, GetParam().amplitude);
+}
+
+constexpr int kHeld = 1 << 30;
+INSTANTIATE_TEST_SUITE_P(
+    Fields, AnimWildGlowTest,
+    ::testing::Values(WildGlowCase{"standingFarRight", "SCREEN_X { 1e12 0.0 0.0 }", kHeld, 0, 0, 0},
+                      WildGlowCase{"movingFarOff", "FLAGS { MOVING } SCREEN_X { 0.0 -1e12 0.0 } SCREEN_Y { 0.0 3e9 0.0 }",
+                                   -kHeld, kHeld, 0, 0},
+                      WildGlowCase{"hugeRadius", "FLAGS { MOVING } SCREEN_X { 5.0 5.0 0.0 } RADIUS { 1e12 1e12 0.0 }"
+                                                 " AMPLITUDE { -1e12 -1e12 0.0 }",
+                                   5, 0, kHeld, -kHeld}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Both through the runner of a running animation, as a file brings them.
+TEST_F(AnimControlTest, AFileOfWildThresholdAndGlowRunsItsFramesThroughTheRunner) {
+  qEffSetDisplayLevel(3);
+  Animation* a = loadEvents(
+      "{ if FLAGS { DISPLAY_LEVEL } THRESHOLD 1.4e13 } { game_callback VALUE 1 } { end_if }"
+      " { glow SCREEN_X { 1e12 1e12 0.0 } SCREEN_Y { -1e12 0.0 0.0 } DURATION 0.5 }");
+  ASSERT_NE(a, nullptr);
+  _qEffAnimActivate(a, nullptr, 0, 0, 0);
+  qutl_frame_time = 0.25f;
+  for (int f = 0; f < 4; ++f) {
+    qutl_total_time += qutl_frame_time;
+    kwListRunFrame();
+  }
+  EXPECT_GE(qTwoDPending.glows, 1);
+  EXPECT_EQ(qTwoDPending.glow_x, kHeld);
+  EXPECT_EQ(qTwoDPending.glow_y, -kHeld);
+}
 
 TEST_F(AnimControlTest, AStartAnimationEventWithFlag0x10WaitsWhileTheInstanceItStartedRuns) {
   ASSERT_EQ(load(anims("{ NAME parent ROOT tank_a CHILDREN { { NAME slot } } SEQUENCES { { NAME s EVENTS {"

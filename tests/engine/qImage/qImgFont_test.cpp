@@ -157,6 +157,26 @@ TEST_F(FontTest, TheScansEdgeCases) {
   }
 }
 
+// An 8-bit strip without a palette has a byte a pixel: the scan reads its
+// columns by bytes and never past its pixels.
+TEST_F(FontTest, AnEightBitStripWithoutAPaletteIsScannedByItsBytes) {
+  QimgBlock b;
+  b.width = 8;
+  b.height = 4;
+  b.pixels.assign(32, 0);
+  for (int y = 0; y < 4; ++y) b.pixels[static_cast<size_t>(y) * 8 + 3] = 0x55;
+  QImgImage* image = readBlock(b);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(qImgBytesPerPixel(image), 1);
+  for (int column = 0; column < 8; ++column) EXPECT_EQ(qImgFontIsGap(image, column), column == 3 ? 0 : 1) << column;
+  QImgFont font{};
+  font.image = image;
+  EXPECT_EQ(qImgFontFindGlyphs(&font), 2);
+  EXPECT_EQ(font.glyphs[0].left, 3);
+  EXPECT_EQ(font.glyphs[0].right, 5);
+  qImgRelease(image);
+}
+
 TEST_F(FontTest, TextIsMeasuredByItsWidestLineAndItsLines) {
   // Glyph k is k % 5 + 1 columns wide, plus its gap.
   std::vector<int> widths;

@@ -80,6 +80,30 @@ void writePng(const std::string& path, const QimgRgba& image) {
   writeBytes(path, png);
 }
 
+uint32_t crc32(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+// A small PNG whose header claims other sides than its pixels have.
+std::vector<uint8_t> claimingPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png;
+  std::string error;
+  EXPECT_TRUE(qimgWritePng(blank(4, 4), png, error)) << error;
+  // The header chunk: its length at 8, its type at 12, width and height at 16, its CRC at 29.
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  const uint32_t crc = crc32(&png[12], 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
 class QimgTool : public ::testing::Test {
  protected:
   TestTempDir dir;
@@ -184,6 +208,8 @@ TEST_F(QimgTool, RefusesArtTheEngineCannotShowAndSaysWhy) {
   writePng(path("swatches.png"), swatches(QimgFormat::k565));
   writeBytes(path("short.pal"), std::vector<uint8_t>(100));
   writeBytes(path("text.png"), {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+  writeBytes(path("vast.png"), claimingPng(20000, 20000));
+  writeBytes(path("wide.png"), claimingPng(32767, 513));
   ASSERT_EQ(run("palette " + path("swatches.png") + " " + path("lib.pal")), 0) << message;
 
   struct Case {
@@ -197,6 +223,8 @@ TEST_F(QimgTool, RefusesArtTheEngineCannotShowAndSaysWhy) {
        "colour #000000 at 5,0 is not in the palette"},
       {"encode --palette " + path("short.pal") + " " + path("holes.png") + " " + path("o.blk"), 1, "512 bytes"},
       {"encode " + path("text.png") + " " + path("o.blk"), 1, "not a PNG"},
+      {"encode " + path("vast.png") + " " + path("o.blk"), 1, "20000 x 20000 pixels: at most 16777216 pixels"},
+      {"encode " + path("wide.png") + " " + path("o.blk"), 1, "32767 x 513 pixels: at most"},
       {"encode " + path("missing.png") + " " + path("o.blk"), 1, "cannot read"},
       {"palette " + path("many.png") + " " + path("o.pal"), 1, "1 to 256 pixels"},
       {"decode " + path("text.png") + " " + path("o.png"), 1, "not an image block"},
