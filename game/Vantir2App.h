@@ -2,8 +2,8 @@
 // the game's own start-up arrives. The frame's "New Game" command starts the
 // engine; the program queues it itself once the frame is up.
 #pragma once
-#include "app/CQGameApp.h"
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameApp.h"
+#include "app/shell/CQGameFrame.h"
 #include "game/DemoWorld.h"
 
 enum { VANTIR_CMD_NEW_GAME = 104 };
