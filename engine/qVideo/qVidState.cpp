@@ -14,7 +14,7 @@
 #include "qUtil/qUtlString.h"
 #include "qVideo/qVidInternal.h"
 
-static_assert(QUTL_DRIVER_NOT_RUNNING == QVID_DRIVER_EXCLUSIVE, "the utility module's copy of the driver type");
+static_assert(int{QUTL_DRIVER_NOT_RUNNING} == int{QVID_DRIVER_EXCLUSIVE}, "the utility module's copy of the driver type");
 
 QVidState qVidState;
 struct QVidDriverTable QVidDriverTable;
