@@ -15,13 +15,17 @@ namespace {
 
 float g_box[6] = {-1, 0, -1, 1, 2, 1};
 
-const KWModelOps kModels = {
-    [](Model3D*) {}, [](Model3D*) {}, [](Model3D*) { return 1; },
-    [](Model3D*, float box[6]) {
-      for (int k = 0; k < 6; ++k) box[k] = g_box[k];
-    },
-    [](Model3D*) { return 1; },
-};
+const KWModelLibrary kModels = [] {
+  KWModelLibrary ops{};
+  ops.add_ref = [](Model3D*) {};
+  ops.release = [](Model3D*) {};
+  ops.ref_count = [](Model3D*) { return 1; };
+  ops.bounds = [](Model3D*, float box[6]) {
+    for (int k = 0; k < 6; ++k) box[k] = g_box[k];
+  };
+  ops.free_model = [](Model3D*) { return 1; };
+  return ops;
+}();
 
 // An object3d as its reset leaves it; the class module's constructor is not needed here.
 Node* object() {
@@ -52,7 +56,7 @@ void drive(Node* n) {
 struct Scene {
   explicit Scene(int idle_nodes, int vehicles) {
     kwNodeArrayShutdown();
-    kwSetModelOps(&kModels);
+    kwSetModelLibrary(&kModels);
     kwSetNodeArraySize(idle_nodes + vehicles * 3 + 16);
     kwNodeArrayInit();
     // A real world record: the teardown frees what a world holds.
@@ -77,7 +81,7 @@ struct Scene {
   }
   ~Scene() {
     kwNodeArrayShutdown();
-    kwSetModelOps(nullptr);
+    kwSetModelLibrary(nullptr);
   }
 };
 

@@ -47,16 +47,14 @@ function(kelvo_library name)
   set_property(GLOBAL APPEND PROPERTY KELVO_MODULES ${name})
 endfunction()
 
-# kelvo_register_layer(NAME DIR dir [DEPS lib...] [FILES file...] [UNCHECKED]):
-# records a library for build.module_deps: whose headers are whose, and what
-# it lists. UNCHECKED: only its headers count (platform, below every module).
+# kelvo_register_layer(NAME DIR dir [DEPS lib...] [FILES file...]): records a
+# library for build.module_deps: whose headers are whose, and what it lists.
 function(kelvo_register_layer name)
-  cmake_parse_arguments(ARG "UNCHECKED" "DIR" "DEPS;FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;FILES" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY KELVO_LAYERS ${name})
   set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_DIR ${ARG_DIR})
   set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_DEPS "${ARG_DEPS}")
   set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_FILES "${ARG_FILES}")
-  set_property(GLOBAL PROPERTY KELVO_LAYER_${name}_UNCHECKED ${ARG_UNCHECKED})
 endfunction()
 
 # The layers as build.module_deps reads them, written once every directory
@@ -65,7 +63,7 @@ function(_kelvo_write_layers)
   get_property(layers GLOBAL PROPERTY KELVO_LAYERS)
   set(text "set(KELVO_LAYERS \"${layers}\")\n")
   foreach(layer ${layers})
-    foreach(field DIR DEPS FILES UNCHECKED)
+    foreach(field DIR DEPS FILES)
       get_property(value GLOBAL PROPERTY KELVO_LAYER_${layer}_${field})
       string(APPEND text "set(KELVO_LAYER_${layer}_${field} \"${value}\")\n")
     endforeach()
@@ -90,10 +88,11 @@ function(kelvo_link_every_module target)
   target_link_libraries(${target} PRIVATE ${modules})
 endfunction()
 
-# kelvo_test(NAME LIBS lib... [SOURCES ...]): one GoogleTest binary of the
-# calling directory's *_test.cpp files, run headless by CTest.
+# kelvo_test(NAME LIBS lib... [SOURCES ...] [PREFIX p]): one GoogleTest binary
+# of the calling directory's *_test.cpp files, run headless by CTest; PREFIX
+# goes before its test names, for a second binary of the same sources.
 function(kelvo_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -108,6 +107,7 @@ function(kelvo_test name)
   target_compile_definitions(${name} PRIVATE
     KELVO_BUILD_DIR="${CMAKE_BINARY_DIR}" KELVO_RUN_DIR="${KELVO_RUN_DIR}" KELVO_DATA_DIR="${KELVO_DATA_DIR}")
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KELVO_PLATFORM=headless"
     DISCOVERY_TIMEOUT 120)

@@ -8,17 +8,61 @@
 #include "platform/plat_msgtable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
-#include "engine/qUtil/qUtlBytes.h"
 #include "platform/plat_file.h"
 
 namespace {
+
+// The table's little-endian fields. The platform sits below qUtil, so its
+// byte reader and writer are not ours to use: these are the few this file needs.
+class FieldReader {
+ public:
+  explicit FieldReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  void get_bytes(void* out, size_t n) {
+    if (!take(n)) return;
+    std::memcpy(out, bytes_.data() + at_ - n, n);
+  }
+  uint32_t get_u32() {
+    if (!take(4)) return 0;
+    const uint8_t* p = bytes_.data() + at_ - 4;
+    return p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool take(size_t n) {
+    if (!ok_ || n > bytes_.size() - at_) return ok_ = false;
+    at_ += n;
+    return true;
+  }
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+class FieldWriter {
+ public:
+  void put_u32(uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  void put_bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + n);
+  }
+  std::vector<uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
 
 constexpr char kMagic[4] = {'K', 'M', 'S', 'G'};
 constexpr uint32_t kVersion = 1;
@@ -56,7 +100,7 @@ bool poolText(std::span<const uint8_t> pool, Span s, std::string& out) {
 
 // The table in the bytes, or null with the reason.
 PlatMsgTable* parseTable(std::span<const uint8_t> bytes, const char*& why) {
-  QUtlByteReader r(bytes);
+  FieldReader r(bytes);
   char magic[4] = {};
   r.get_bytes(magic, 4);
   uint32_t version = r.get_u32();
@@ -349,7 +393,7 @@ std::vector<uint8_t> platMsgTableEncode(const std::vector<std::pair<uint32_t, st
   for (const auto& [text, id] : by_text) pool_bytes += text.size();
   if (pool_bytes > kMaxFileBytes) return {};
 
-  QUtlByteWriter w;
+  FieldWriter w;
   w.put_bytes(kMagic, 4);
   w.put_u32(kVersion);
   w.put_u32(with_index ? kFlagIndex : 0);

@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
     }
     w.put_zeros(row_bytes - width * 3);
   }
-  if (w.size() != 14 + 40 + data_bytes) return 1;
+  if (w.size() != 14 + 40 + data_bytes) {
+    std::fprintf(stderr, "gamebmp: %s: the bitmap's size does not add up\n", argv[1]);
+    return 1;
+  }
   FILE* f = std::fopen(argv[1], "wb");
   if (!f) {
     std::perror(argv[1]);
@@ -146,5 +149,6 @@ int main(int argc, char** argv) {
   }
   bool ok = std::fwrite(w.bytes().data(), 1, w.size(), f) == w.size();
   ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "gamebmp: %s: cannot write\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -25,7 +25,7 @@ struct KClsState {
 };
 KClsState S;
 
-const KWModelLibraryOps* library() { return kwGetModelLibraryOps(); }
+const KWModelLibrary* library() { return kwGetModelLibrary(); }
 
 // Empty paths are refused; long ones are used but not remembered.
 bool takePath(const char* path) {
@@ -281,7 +281,7 @@ bool writeSections(FILE* file) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing Kelvo header data.");
     return false;
   }
-  const KWModelLibraryOps* lib = library();
+  const KWModelLibrary* lib = library();
   bool ok = position(file, &h.texture_offset);
   if (ok) h.texture_count = qImgWriteTextureDirectory(file);
   // An empty table also answers 0: only a table with entries can fail so.
@@ -346,7 +346,7 @@ int readFailed(const char* report) {
 }
 
 int readSections(FILE* file, const KClsHeader& h) {
-  const KWModelLibraryOps* lib = library();
+  const KWModelLibrary* lib = library();
   if (std::fseek(file, h.texture_offset, SEEK_SET) != 0 || qImgReadTextureDirectory(h.texture_count, file) < 0)
     return readFailed("Error reading Kelvo texture data.");
   if (lib->read_materials &&
@@ -361,8 +361,8 @@ int readSections(FILE* file, const KClsHeader& h) {
 // and count at least the nodes that hold it, or a later release would free
 // it under another node.
 int resolveModels(const KClsFileImage& image, std::vector<Model3D*>* models) {
-  const KWModelLibraryOps* lib = library();
-  const KWModelOps* pool = kwGetModelOps();
+  const KWModelLibrary* lib = library();
+  const KWModelLibrary* pool = kwGetModelLibrary();
   models->assign(image.nodes.size(), nullptr);
   std::unordered_map<Model3D*, int> holders;
   for (size_t i = 0; i < image.nodes.size(); ++i) {
@@ -619,13 +619,13 @@ int reloadNode(FILE* file, const KClsHeader& h, Node* node, int recursive, std::
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error reading Kelvo Node buffer.");
     return 1;
   }
-  const KWModelLibraryOps* lib = library();
+  const KWModelLibrary* lib = library();
   if (record.graphics >= 0 && lib->read_model && std::fseek(file, h.model_offset, SEEK_SET) == 0) {
     Model3D* old = node->graphics_data;
     kwNodeSetGraphics(node, nullptr);
     if (Model3D* model = lib->read_model(file, record.graphics)) {
       kwNodeSetGraphics(node, model);
-      const KWModelOps* pool = kwGetModelOps();
+      const KWModelLibrary* pool = kwGetModelLibrary();
       if (old && pool->ref_count && pool->free_model && pool->ref_count(old) == 0) pool->free_model(old);
     } else {
       kwNodeSetGraphics(node, old);

@@ -90,10 +90,6 @@ int multiplyCamera(Node* node, int) {
   return KW_OK;
 }
 
-// Plugged in at load so that world files read before the first kwCameraNew
-// find the camera's transform; kwCameraNew repeats it after table resets.
-const int g_installed = (kwCameraInstallClass(), 1);
-
 void computeMatrices(Node* node, Camera* cam, const Vec3* offset) {
   Matrix34 m;
   qMthPush(&m);
@@ -116,7 +112,7 @@ void computeMatrices(Node* node, Camera* cam, const Vec3* offset) {
 }
 
 void updateListener(Camera* cam) {
-  const KWSoundOps* sound = kwGetSoundOps();
+  const KWSoundLibrary* sound = kwGetSoundLibrary();
   if (!sound->set_listener) return;
   Vec3 velocity = {0, 0, 0};
   float dt = qutl_frame_time;
@@ -156,7 +152,6 @@ void kwCameraInstallClass() {
 }
 
 Node* kwCameraNew() {
-  (void)g_installed;
   kwCameraInstallClass();
   Node* node = kwNodeNew();
   if (!node) return nullptr;
@@ -415,7 +410,7 @@ int kwCameraSetupOffset(Node* node, const Vec3* offset) {
   if (!cam) return r;
   computeMatrices(node, cam, offset);
   if (cam->camera_flags & KW_CAM_LISTENER) updateListener(cam);
-  const KWModelSceneOps* model = kwGetModelSceneOps();
+  const KWModelLibrary* model = kwGetModelLibrary();
   if (cam->frustum_dirty) {
     cam->frustum_dirty = 0;
     if (model->set_frustum) model->set_frustum(cam);

@@ -1,29 +1,25 @@
-// The class table and the hooks of the modules that plug into the scene graph.
+// The module state, the class table and the tables of the layers above.
 #include "qClass/kwClass.h"
 
 #include "qClass/kwList.h"
+#include "qClass/kwState.h"
+
+KWState kwState;
 
 namespace {
-KWClassOps g_ops[KW_CLASS_COUNT] = {};
+
+KWState& K = kwState;
 const KWClassOps g_plain = {};
-KWWorldPartitionOps g_partition = {};
-KWModelOps g_models = {};
-KWModelLibraryOps g_library = {};
-KWModelSceneOps g_model_scene = {};
-KWSoundOps g_sound = {};
-QSaveFunc g_world_save = nullptr;
-QLoadFunc g_world_load = nullptr;
-KWReleaseWatcher g_watchers[KW_RELEASE_WATCHERS] = {};
 }  // namespace
 
 void kwClassSetOps(int class_type, const KWClassOps* ops) {
   if (class_type < 0 || class_type >= KW_CLASS_COUNT) return;
-  g_ops[class_type] = ops ? *ops : KWClassOps{};
+  K.class_ops[class_type] = ops ? *ops : KWClassOps{};
 }
 
 const KWClassOps* kwClassGetOps(int class_type) {
   if (class_type < 0 || class_type >= KW_CLASS_COUNT) return &g_plain;
-  return &g_ops[class_type];
+  return &K.class_ops[class_type];
 }
 
 int kwClassList(int class_type) {
@@ -40,32 +36,29 @@ int kwClassList(int class_type) {
   }
 }
 
-void kwSetWorldPartitionOps(const KWWorldPartitionOps* ops) { g_partition = ops ? *ops : KWWorldPartitionOps{}; }
-const KWWorldPartitionOps* kwGetWorldPartitionOps() { return &g_partition; }
+void kwSetWorldPartitionOps(const KWWorldPartitionOps* ops) { K.partition = ops ? *ops : KWWorldPartitionOps{}; }
+const KWWorldPartitionOps* kwGetWorldPartitionOps() { return &K.partition; }
 
-void kwSetModelOps(const KWModelOps* ops) { g_models = ops ? *ops : KWModelOps{}; }
-const KWModelOps* kwGetModelOps() { return &g_models; }
+void kwSetModelLibrary(const KWModelLibrary* library) { K.models = library ? *library : KWModelLibrary{}; }
+const KWModelLibrary* kwGetModelLibrary() { return &K.models; }
 
-void kwSetModelLibraryOps(const KWModelLibraryOps* ops) { g_library = ops ? *ops : KWModelLibraryOps{}; }
-const KWModelLibraryOps* kwGetModelLibraryOps() { return &g_library; }
+void kwSetSoundLibrary(const KWSoundLibrary* library) { K.sound = library ? *library : KWSoundLibrary{}; }
+const KWSoundLibrary* kwGetSoundLibrary() { return &K.sound; }
 
-void kwSetModelSceneOps(const KWModelSceneOps* ops) { g_model_scene = ops ? *ops : KWModelSceneOps{}; }
-const KWModelSceneOps* kwGetModelSceneOps() { return &g_model_scene; }
-
-void kwSetSoundOps(const KWSoundOps* ops) { g_sound = ops ? *ops : KWSoundOps{}; }
-const KWSoundOps* kwGetSoundOps() { return &g_sound; }
+void kwSetTwoDLibrary(const KWTwoDLibrary* library) { K.two_d = library ? *library : KWTwoDLibrary{}; }
+const KWTwoDLibrary* kwGetTwoDLibrary() { return &K.two_d; }
 
 void kwSetWorldSaveHandlers(QSaveFunc save, QLoadFunc load) {
-  g_world_save = save;
-  g_world_load = load;
+  K.world_save = save;
+  K.world_load = load;
 }
 
-void kwRegisterSaveChunk() { qAppRegisterSaveHandler("KWWorld", g_world_save, g_world_load, 1000, nullptr); }
+void kwRegisterSaveChunk() { qAppRegisterSaveHandler("KWWorld", K.world_save, K.world_load, 1000, nullptr); }
 
 int kwAddReleaseWatcher(KWReleaseWatcher fn) {
-  for (KWReleaseWatcher w : g_watchers)
+  for (KWReleaseWatcher w : K.watchers)
     if (w == fn) return 0;
-  for (KWReleaseWatcher& w : g_watchers) {
+  for (KWReleaseWatcher& w : K.watchers) {
     if (!w) {
       w = fn;
       return 0;
@@ -75,11 +68,13 @@ int kwAddReleaseWatcher(KWReleaseWatcher fn) {
 }
 
 void kwRemoveReleaseWatcher(KWReleaseWatcher fn) {
-  for (KWReleaseWatcher& w : g_watchers)
+  for (KWReleaseWatcher& w : K.watchers)
     if (w == fn) w = nullptr;
 }
 
 void kwNotifyRelease(Node* node) {
-  for (KWReleaseWatcher w : g_watchers)
+  for (KWReleaseWatcher w : K.watchers)
     if (w) w(node);
 }
+
+void kwClearState() { kwState = KWState{}; }

@@ -1,7 +1,8 @@
 // The class table: what the pool, the lists and the hierarchy do per node class,
-// and the hooks through which the class modules and the model pool plug in.
+// and the tables through which the layers above plug in.
 // A hook left null gives the class's plain behaviour (noted per member).
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "app/CQSaveRegistry.h"
@@ -53,8 +54,24 @@ struct KWWorldPartitionOps {
 void kwSetWorldPartitionOps(const KWWorldPartitionOps* ops);
 const KWWorldPartitionOps* kwGetWorldPartitionOps();
 
-// The model pool's reference counting and bounds; installed by the model library.
-struct KWModelOps {
+// ---- Calls the scene graph makes into the layers above it ----
+// The scene graph sits below the model library, the sound module and the 2D
+// library. Everything it asks of them goes through one table per layer,
+// installed by that layer's start-up (kModInit, qSndInit, the 2D library's
+// effect layer); nothing else in the scene graph calls up. An entry left
+// null gives the plain behaviour noted beside it.
+struct Camera;
+struct Light;
+struct Material;
+struct KWHit;
+struct KWHitList;
+struct QSndSound;
+struct QSndVoice;
+
+// The model library (kModInit).
+struct KWModelLibrary {
+  // The pool's counting and bounds, as nodes take and drop models. Null: no
+  // counting, an empty box, nothing freed.
   void (*add_ref)(Model3D* model);
   void (*release)(Model3D* model);
   int (*ref_count)(Model3D* model);
@@ -62,17 +79,11 @@ struct KWModelOps {
   void (*bounds)(Model3D* model, float box[6]);
   // Returns an unreferenced model to its pool; non-zero when refused.
   int (*free_model)(Model3D* model);
-};
-void kwSetModelOps(const KWModelOps* ops);
-const KWModelOps* kwGetModelOps();
 
-// What the deep copy, the subtree utilities and the world file ask of the
-// model library beyond the pool's counting; installed by the model library.
-// Entries left null: copies share their prototype's models, nothing counts
-// as animated or a facade, nothing is lit or reset, and the world file
-// writes and reads empty material and model sections, leaving every node's
-// model out.
-struct KWModelLibraryOps {
+  // What the deep copy, the subtree utilities and the world file ask of the
+  // pool. Null: copies share their prototype's models, nothing counts as
+  // animated or a facade, nothing is lit or reset, and the world file writes
+  // and reads empty material and model sections, leaving every node's model out.
   // kModModel3DIndex: the pool index, -1 for none.
   int (*index)(const Model3D* model);
   // The model in use at a pool index; null for any other index (free
@@ -94,16 +105,8 @@ struct KWModelLibraryOps {
   int (*read_models)(FILE* file);
   // kModReadModel: a new model read from the section at the file's position.
   Model3D* (*read_model)(FILE* file, int index);
-};
-void kwSetModelLibraryOps(const KWModelLibraryOps* ops);
-const KWModelLibraryOps* kwGetModelLibraryOps();
 
-// What the camera set-up asks of the model library's view set-up and what
-// the world hands to its lighting and fog; installed by the model library.
-// An entry left null skips that step.
-struct Camera;
-struct Light;
-struct KWModelSceneOps {
+  // The camera set-up's view and the world's lighting and fog. Null: the step is skipped.
   // kModSetFrustum: the camera-space frustum normals, after a field of view
   // or zoom change.
   void (*set_frustum)(Camera* camera);
@@ -122,16 +125,52 @@ struct KWModelSceneOps {
   void (*set_fog_density)(float density);
   // kModApplyFogColor: after any of the fog setters.
   void (*apply_fog_color)();
-};
-void kwSetModelSceneOps(const KWModelSceneOps* ops);
-const KWModelSceneOps* kwGetModelSceneOps();
 
-// The sound module's calls that the camera's listener and the sound nodes
-// make; installed by the sound module at its start-up. Null entries: no
-// listener update, no sound found or played.
-struct QSndSound;
-struct QSndVoice;
-struct KWSoundOps {
+  // The camera render (kwRender.h). Null: no model is drawn, every sphere is
+  // inside and may show, the footprint holds every point, every zone shows,
+  // and the drawing state is left alone.
+  int (*draw)(Node* node, int clip_flags);  // the draw routine in use
+  // kModSphereInFrustum: 0 inside or crossing (flags: the planes still cut),
+  // else the plane bit outside (0x20 for the far plane alone).
+  uint32_t (*sphere_in_frustum)(const Vec3* centre, uint32_t* flags, float radius);
+  int (*hse_test_sphere)(const Vec3* centre, float radius);  // 1 may show
+  void (*set_view)(Camera* camera);
+  void (*set_alpha)(float opacity);
+  void (*set_ambient)(const Vec3* colour, float intensity);
+  void (*set_overwrite)(int on);
+  int (*get_fog_enable)();
+  float (*get_fog_near)();
+  // The footprint polygon of the cell culling: prepared once per render (0
+  // refused), then one point at a time (1 inside within the margin).
+  int (*point_in_polygon_init)(const Vec3* points, int n);
+  int (*point_in_polygon)(const Vec3* point, float margin);
+  // The zone set of the view (count, then up to three zones; 255 every
+  // zone), and whether a zone shows in it (the render and the queries).
+  void (*set_regions)(const uint8_t set[4]);
+  int (*region_visible)(int zone);
+
+  // The polygon tests of the scene queries (kwQuery.h). Null: nothing is hit.
+  // One altitude point, one segment, the faces of a box: 1 when hit, the
+  // entry filled but for its node.
+  int (*altitude)(Model3D* model, KWHit* hit, const Vec3* point);
+  int (*segment)(Model3D* model, KWHit* hit, const Vec3* start, const Vec3* end);
+  int (*segment_box)(const Vec3 corners[8], KWHit* hit, const Vec3* start, const Vec3* end);
+  // The multi forms append to the list of each point or segment still set
+  // in active (at most KW_MAX_HITS each), with node as the hit node.
+  int (*points)(Node* node, Model3D* model, const Vec3* points, const uint8_t* active, int count, int arg,
+                KWHitList* lists);
+  int (*point_set)(Node* node, Model3D* model, const Vec3* segments, const uint8_t* active, int count,
+                   KWHitList* lists);
+  int (*point_set_box)(Node* node, KWHitList* lists, const Vec3* segments, const uint8_t* active, int count,
+                       const Vec3 corners[8]);
+};
+// Installs (copies) the table; null empties it.
+void kwSetModelLibrary(const KWModelLibrary* library);
+const KWModelLibrary* kwGetModelLibrary();
+
+// The sound module (qSndInit), for the camera's listener and the sound
+// nodes. Null: no listener update, no sound found or played.
+struct KWSoundLibrary {
   float (*get_speed_of_sound)();
   int (*set_listener)(const Matrix34* matrix, const Vec3* velocity);
   QSndSound* (*find)(const char* name);
@@ -142,8 +181,18 @@ struct KWSoundOps {
   int (*lock_voice)(QSndVoice* voice);
   int (*unlock_voice)(QSndVoice* voice);
 };
-void kwSetSoundOps(const KWSoundOps* ops);
-const KWSoundOps* kwGetSoundOps();
+void kwSetSoundLibrary(const KWSoundLibrary* library);
+const KWSoundLibrary* kwGetSoundLibrary();
+
+// The 2D library (its effect layer, as it is made).
+struct KWTwoDLibrary {
+  // The effect layer, updated between the scene and the overwrite polygons
+  // when a render asks for it. Null: nothing is updated.
+  void (*update_effects)(float frame_time);
+};
+void kwSetTwoDLibrary(const KWTwoDLibrary* library);
+const KWTwoDLibrary* kwGetTwoDLibrary();
+// ---- end of the calls up ----
 
 // The save and load routines of the scene's save chunk "KWWorld" (the world
 // node's fog), registered by kwNodeArrayInit while the save switch is on.

@@ -220,7 +220,7 @@ int kwNodeCopyGraphics(Node* src, Node* dst) {
   if (!src || !dst) return kwReportNullNode(__FILE__, __LINE__);
   Model3D* model = src->graphics_data;
   if (!model) return KW_OK;
-  const KWModelLibraryOps* lib = kwGetModelLibraryOps();
+  const KWModelLibrary* lib = kwGetModelLibrary();
   const bool animated = lib->is_animated && lib->is_animated(model);
   if (g_copy.copy_models && lib->clone && (!g_copy.animated_only || animated)) {
     Model3D* clone = lib->clone(model, g_copy.copy_materials, g_copy.animated_only);
@@ -345,13 +345,13 @@ int kwNodeForEachInTree(Node* node, int (*fn)(Node*)) {
 }
 
 int kwNodeHasFacadeModel(Node* node) {
-  const KWModelLibraryOps* lib = kwGetModelLibraryOps();
+  const KWModelLibrary* lib = kwGetModelLibrary();
   return node && node->graphics_data && lib->is_facade && lib->is_facade(node->graphics_data) ? 1 : 0;
 }
 
 int kwNodeTreeLoadTextures(Node* node) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
-  const KWModelLibraryOps* lib = kwGetModelLibraryOps();
+  const KWModelLibrary* lib = kwGetModelLibrary();
   if (lib->reset_written_textures) eachModel(node, [&](Model3D* m) { lib->reset_written_textures(m); });
   qImgLoadTextures();
   return KW_OK;
@@ -359,7 +359,7 @@ int kwNodeTreeLoadTextures(Node* node) {
 
 int kwNodeSetLighting(Node* node, int on) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
-  const KWModelLibraryOps* lib = kwGetModelLibraryOps();
+  const KWModelLibrary* lib = kwGetModelLibrary();
   if (lib->set_lighting) eachModel(node, [&](Model3D* m) { lib->set_lighting(m, on); });
   return KW_OK;
 }

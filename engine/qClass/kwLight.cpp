@@ -27,10 +27,6 @@ int multiplyLight(Node* node, int) {
   return KW_OK;
 }
 
-// Plugged in at load so that lights read from world files transform; every
-// kwLightNew repeats it after table resets.
-const int g_installed = (kwLightInstallClass(), 1);
-
 // The light's children cache world matrices that include its transform. The
 // light itself keeps no matrix, so nothing is queued for it.
 void transformChanged(Node* node, Light* light) {
@@ -69,7 +65,6 @@ void kwLightInstallClass() {
 }
 
 Node* kwLightNew() {
-  (void)g_installed;
   kwLightInstallClass();
   Node* node = kwNodeNew();
   if (!node) return nullptr;

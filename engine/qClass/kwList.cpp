@@ -11,6 +11,7 @@
 #include "qClass/kwClass.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwTransform.h"
+#include "qClass/kwState.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
 
@@ -18,16 +19,8 @@ KWNodeList kwNodeLists[KW_LIST_COUNT];
 
 namespace {
 
-KWListCell* g_free_cells = nullptr;  // stack linked through next
-int g_cells_in_use = 0;
-int g_cells_peak = 0;
-int g_walk = 1;                      // 0 exactly while a list walk runs
-KWListCell* g_deferred = nullptr;    // nodes released after the walk, newest first
-// Cells that a loop will visit next; a purge that unlinks one moves it on, so
-// that no loop resumes from a cell that went back to the pool.
-KWListCell* g_search_cursor = nullptr;
-KWListCell* g_delete_next = nullptr;
-std::string g_search_text;
+KWState& K = kwState;
+
 
 void linkFirst(KWNodeList& list, KWListCell* cell) {
   cell->prev = nullptr;
@@ -58,8 +51,8 @@ void unlink(KWNodeList& list, KWListCell* cell) {
     cell->next->prev = cell->prev;
   else
     list.tail = cell->prev;
-  if (g_search_cursor == cell) g_search_cursor = cell->next;
-  if (g_delete_next == cell) g_delete_next = cell->next;
+  if (K.search_cursor == cell) K.search_cursor = cell->next;
+  if (K.delete_next == cell) K.delete_next = cell->next;
 }
 
 void markCell(KWNodeList* list, KWListCell* cell) {
@@ -96,15 +89,15 @@ KWListCell* newCellFor(Node* node) {
 
 // Walks a class list under a cleared walk flag, as the sequence and animate steps do.
 int stepClassList(int list, int class_type, bool active_only) {
-  int saved = g_walk;
-  g_walk = 0;
+  int saved = K.walk;
+  K.walk = 0;
   const KWClassOps* ops = kwClassGetOps(class_type);
   for (KWListCell* cell = kwNodeLists[list].head; cell; cell = cell->next) {
     if (cell->deleted) continue;
     if (active_only && !(cell->node->flags & KW_ACTIVE)) continue;
     if (ops->step) ops->step(cell->node);
   }
-  g_walk = saved;
+  K.walk = saved;
   kwListPurgeDeleted();
   return 0;
 }
@@ -151,7 +144,7 @@ void updateUp(Node* node, KWUpdateVisits* visits) {
   std::vector<Node*> parents(node->parents, node->parents + node->parent_count);
   for (Node* parent : parents)
     if (!isWorld(parent)) updateUp(parent, visits);
-  if (g_walk) kwListPurgeDeleted();
+  if (K.walk) kwListPurgeDeleted();
 }
 
 void freeCells(KWListCell* cell) {
@@ -165,13 +158,13 @@ void freeCells(KWListCell* cell) {
 }  // namespace
 
 KWListCell* kwListCellNew() {
-  KWListCell* cell = g_free_cells;
+  KWListCell* cell = K.free_cells;
   if (cell)
-    g_free_cells = cell->next;
+    K.free_cells = cell->next;
   else
     cell = static_cast<KWListCell*>(qUtlCalloc(1, static_cast<int>(sizeof(KWListCell))));
   *cell = KWListCell{};
-  if (++g_cells_in_use > g_cells_peak) g_cells_peak = g_cells_in_use;
+  if (++K.cells_in_use > K.cells_peak) K.cells_peak = K.cells_in_use;
   return cell;
 }
 
@@ -179,21 +172,21 @@ void kwListCellFree(KWListCell* cell) {
   if (!cell) return;
   cell->node = nullptr;
   cell->prev = nullptr;
-  cell->next = g_free_cells;
-  g_free_cells = cell;
-  --g_cells_in_use;
+  cell->next = K.free_cells;
+  K.free_cells = cell;
+  --K.cells_in_use;
 }
 
 void kwListCellPoolFree() {
-  while (g_free_cells) {
-    KWListCell* next = g_free_cells->next;
-    qUtlFree(g_free_cells);
-    g_free_cells = next;
+  while (K.free_cells) {
+    KWListCell* next = K.free_cells->next;
+    qUtlFree(K.free_cells);
+    K.free_cells = next;
   }
 }
 
-int kwListCellsInUse() { return g_cells_in_use; }
-int kwListCellsPeak() { return g_cells_peak; }
+int kwListCellsInUse() { return K.cells_in_use; }
+int kwListCellsPeak() { return K.cells_peak; }
 
 int kwListAddFirst(int list, Node* node) {
   linkFirst(kwNodeLists[list], newCellFor(node));
@@ -235,7 +228,7 @@ int kwNodeRemoveFromLists(Node* node) {
 }
 
 int kwListPurgeOne(int list) {
-  if (!g_walk) return 0;
+  if (!K.walk) return 0;
   KWNodeList& l = kwNodeLists[list];
   int remaining = l.deleted_count;
   KWListCell* cell = l.head;
@@ -259,7 +252,7 @@ int kwListPurgeOne(int list) {
 }
 
 int kwListPurgeDeleted() {
-  if (!g_walk) return 1;
+  if (!K.walk) return 1;
   static const int order[KW_LIST_COUNT] = {6, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 13, 14, 15, 11, 12};
   for (int list : order)
     if (kwNodeLists[list].has_deleted) kwListPurgeOne(list);
@@ -269,18 +262,18 @@ int kwListPurgeDeleted() {
 
 int kwListDeferFree(Node* node) {
   // A node deleted twice within one walk is released once.
-  for (KWListCell* cell = g_deferred; cell; cell = cell->next)
+  for (KWListCell* cell = K.deferred; cell; cell = cell->next)
     if (cell->node == node) return 0;
   KWListCell* cell = newCellFor(node);
-  cell->next = g_deferred;
-  g_deferred = cell;
+  cell->next = K.deferred;
+  K.deferred = cell;
   return 0;
 }
 
 void kwListReleaseDeferred() {
-  while (g_deferred) {
-    KWListCell* cell = g_deferred;
-    g_deferred = cell->next;
+  while (K.deferred) {
+    KWListCell* cell = K.deferred;
+    K.deferred = cell->next;
     Node* node = cell->node;
     kwListCellFree(cell);
     if (kwNodeRelease(node) != KW_OK && kwNodeInUse(node)) {
@@ -293,11 +286,11 @@ void kwListReleaseDeferred() {
   }
 }
 
-int kwListWalkFlag() { return g_walk; }
+int kwListWalkFlag() { return K.walk; }
 
 void kwListRunCallbacks(KWListCell* cell) {
-  int saved = g_walk;
-  g_walk = 0;
+  int saved = K.walk;
+  K.walk = 0;
   KWNodeList* owner = listOf(cell);
   for (; cell; cell = cell->next) {
     Node* node = cell->node;
@@ -306,7 +299,7 @@ void kwListRunCallbacks(KWListCell* cell) {
     else if (!cell->deleted && (node->flags & KW_ACTIVE))
       node->action_callback(node);
   }
-  g_walk = saved;
+  K.walk = saved;
   kwListPurgeDeleted();
 }
 
@@ -370,14 +363,14 @@ Node* kwListFindNode(int list, const char* name) {
 
 Node* kwListFindNext(const char* text, int list, KWNamePredicate predicate) {
   if (text) {
-    g_search_text = text;
-    g_search_cursor = kwNodeLists[list].head;
+    K.search_text = text;
+    K.search_cursor = kwNodeLists[list].head;
     return nullptr;
   }
-  while (g_search_cursor) {
-    KWListCell* cell = g_search_cursor;
-    g_search_cursor = cell->next;
-    if (predicate(cell->node->desc, g_search_text.c_str(), static_cast<int>(g_search_text.size())))
+  while (K.search_cursor) {
+    KWListCell* cell = K.search_cursor;
+    K.search_cursor = cell->next;
+    if (predicate(cell->node->desc, K.search_text.c_str(), static_cast<int>(K.search_text.size())))
       return cell->node;
   }
   return nullptr;
@@ -392,8 +385,8 @@ int kwListDeleteAll(int list) {
   KWNodeList& l = kwNodeLists[list];
   while (l.head) {
     bool deleted_one = false, any_live = false;
-    for (KWListCell* cell = l.head; cell; cell = g_delete_next) {
-      g_delete_next = cell->next;
+    for (KWListCell* cell = l.head; cell; cell = K.delete_next) {
+      K.delete_next = cell->next;
       if (cell->deleted) continue;
       if (!kwNodeInUse(cell->node)) {
         markCell(&l, cell);  // a stale cell: its record went back to the pool
@@ -405,7 +398,7 @@ int kwListDeleteAll(int list) {
         break;
       }
     }
-    g_delete_next = nullptr;
+    K.delete_next = nullptr;
     if (!any_live) {
       l.has_deleted = 1;  // only marked cells are left
     } else if (!deleted_one) {
@@ -463,8 +456,8 @@ void kwListResetAll() {
     freeCells(l.head);
     l = KWNodeList{};
   }
-  freeCells(g_deferred);
-  g_deferred = nullptr;
-  g_search_cursor = nullptr;
-  g_delete_next = nullptr;
+  freeCells(K.deferred);
+  K.deferred = nullptr;
+  K.search_cursor = nullptr;
+  K.delete_next = nullptr;
 }

@@ -10,31 +10,25 @@
 #include "qClass/kwClass.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
+#include "qClass/kwState.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlString.h"
 
 namespace {
 
-int g_size = 0;  // 0 until set or created
-Node* g_nodes = nullptr;
-int g_free_head = -1;
-int g_in_use = 0;
-int g_initialized = 0;
-int g_save_enable = 1;
-// Whether each record is taken: guards against releasing a record twice, which
-// would thread it into the free list twice and hand it out to two owners.
-std::vector<uint8_t> g_taken;
+KWState& K = kwState;
+
 
 int indexOf(const Node* node) {
-  if (!g_nodes || !node) return -1;
-  auto base = reinterpret_cast<uintptr_t>(g_nodes);
+  if (!K.nodes || !node) return -1;
+  auto base = reinterpret_cast<uintptr_t>(K.nodes);
   auto p = reinterpret_cast<uintptr_t>(node);
   if (p < base) return -1;
   uintptr_t offset = p - base;
   if (offset % sizeof(Node) != 0) return -1;
   uintptr_t index = offset / sizeof(Node);
-  return index < static_cast<uintptr_t>(g_size) ? static_cast<int>(index) : -1;
+  return index < static_cast<uintptr_t>(K.size) ? static_cast<int>(index) : -1;
 }
 
 bool stillLinked(const Node* node) { return node->child_count || node->parent_count || node->graphics_data; }
@@ -91,12 +85,12 @@ int setCallback(Node* node, KWActionCallback fn, bool append) {
 // Every node deleted; what the deletion refuses (plain nodes, nodes held by
 // outside parents) is torn down, so that nothing the pool owned outlives it.
 void tearDownNodes() {
-  if (!g_nodes) return;
+  if (!K.nodes) return;
   kwListDeleteAll(KW_LIST_ALL);
-  const KWModelOps* models = kwGetModelOps();
-  for (int i = 0; i < g_size; ++i) {
-    if (!g_taken[static_cast<size_t>(i)]) continue;
-    Node* node = &g_nodes[i];
+  const KWModelLibrary* models = kwGetModelLibrary();
+  for (int i = 0; i < K.size; ++i) {
+    if (!K.taken[static_cast<size_t>(i)]) continue;
+    Node* node = &K.nodes[i];
     kwNotifyRelease(node);
     if (node->graphics_data && models->release) models->release(node->graphics_data);
     node->graphics_data = nullptr;
@@ -135,35 +129,35 @@ void* kwNodeClassRecord(Node* node, int class_type, int* result, const char* fil
 }
 
 void kwSetNodeArraySize(int count) {
-  if (g_size) {
-    qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; size already set to %d.", g_size);
+  if (K.size) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; size already set to %d.", K.size);
     return;
   }
   if (count < 1 || count > KW_MAX_NODE_ARRAY_SIZE) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error setting node array size; %d is out of range.", count);
     return;
   }
-  g_size = count;
+  K.size = count;
 }
 
-void kwSetSaveEnable(int on) { g_save_enable = on; }
+void kwSetSaveEnable(int on) { K.save_enable = on; }
 
 int kwNodeArrayInit() {
   // A second start-up keeps the pool: making a new one would orphan every node.
-  if (g_nodes) return 0;
-  if (!g_size) g_size = KW_DEFAULT_NODE_ARRAY_SIZE;
-  g_nodes = static_cast<Node*>(qUtlCalloc(g_size, static_cast<int>(sizeof(Node))));
-  for (int i = 0; i < g_size; ++i)
-    g_nodes[i].free_link = (i + 1 < g_size) ? static_cast<uint32_t>(i + 1) : KW_FREE_LINK_END;
-  g_taken.assign(static_cast<size_t>(g_size), 0);
-  g_free_head = 0;
-  g_in_use = 0;
-  if (g_save_enable) kwRegisterSaveChunk();
-  g_initialized = 1;
+  if (K.nodes) return 0;
+  if (!K.size) K.size = KW_DEFAULT_NODE_ARRAY_SIZE;
+  K.nodes = static_cast<Node*>(qUtlCalloc(K.size, static_cast<int>(sizeof(Node))));
+  for (int i = 0; i < K.size; ++i)
+    K.nodes[i].free_link = (i + 1 < K.size) ? static_cast<uint32_t>(i + 1) : KW_FREE_LINK_END;
+  K.taken.assign(static_cast<size_t>(K.size), 0);
+  K.free_head = 0;
+  K.in_use = 0;
+  if (K.save_enable) kwRegisterSaveChunk();
+  K.initialized = 1;
   return 0;
 }
 
-int kwIsInitialized() { return g_initialized; }
+int kwIsInitialized() { return K.initialized; }
 
 int kwDeleteAllNodes() {
   kwListDeleteAll(KW_LIST_ALL);
@@ -173,57 +167,61 @@ int kwDeleteAllNodes() {
 int kwNodeArrayShutdown() {
   tearDownNodes();
   kwListCellPoolFree();
-  qUtlFree(g_nodes);
-  g_nodes = nullptr;
-  g_taken.clear();
-  g_size = 0;
-  g_in_use = 0;
-  g_free_head = -1;
+  qUtlFree(K.nodes);
+  K.nodes = nullptr;
+  K.taken.clear();
+  K.size = 0;
+  K.in_use = 0;
+  K.free_head = -1;
   kClsClearFileName();
-  g_initialized = 0;
+  K.initialized = 0;
   return 0;
 }
 
 void kwNodeArrayEmpty(int count) {
-  if (!g_nodes) {
+  if (!K.nodes) {
     if (count <= 0) return;
-    if (g_size < count) g_size = count;
+    if (K.size < count) K.size = count;
     kwNodeArrayInit();
     return;
   }
   tearDownNodes();
-  if (g_size < count) {
-    g_nodes = static_cast<Node*>(qUtlRealloc(g_nodes, count * static_cast<int>(sizeof(Node))));
-    g_size = count;
+  if (K.size < count) {
+    K.nodes = static_cast<Node*>(qUtlRealloc(K.nodes, count * static_cast<int>(sizeof(Node))));
+    K.size = count;
   }
-  std::memset(static_cast<void*>(g_nodes), 0, static_cast<size_t>(g_size) * sizeof(Node));
-  for (int i = 0; i < g_size; ++i)
-    g_nodes[i].free_link = (i + 1 < g_size) ? static_cast<uint32_t>(i + 1) : KW_FREE_LINK_END;
-  g_taken.assign(static_cast<size_t>(g_size), 0);
-  g_free_head = 0;
-  g_in_use = 0;
+  std::memset(static_cast<void*>(K.nodes), 0, static_cast<size_t>(K.size) * sizeof(Node));
+  for (int i = 0; i < K.size; ++i)
+    K.nodes[i].free_link = (i + 1 < K.size) ? static_cast<uint32_t>(i + 1) : KW_FREE_LINK_END;
+  K.taken.assign(static_cast<size_t>(K.size), 0);
+  K.free_head = 0;
+  K.in_use = 0;
 }
 
 void kwNodeArrayAdopt(const std::vector<uint8_t>& taken, int free_head) {
-  g_in_use = 0;
-  for (int i = 0; i < g_size; ++i) {
-    g_taken[static_cast<size_t>(i)] = static_cast<size_t>(i) < taken.size() && taken[static_cast<size_t>(i)];
-    g_in_use += g_taken[static_cast<size_t>(i)];
+  K.in_use = 0;
+  for (int i = 0; i < K.size; ++i) {
+    K.taken[static_cast<size_t>(i)] = static_cast<size_t>(i) < taken.size() && taken[static_cast<size_t>(i)];
+    K.in_use += K.taken[static_cast<size_t>(i)];
   }
-  g_free_head = free_head;
+  K.free_head = free_head;
 }
 
 int kClsInit() { return 0; }
-int kwShutdown() { return kwNodeArrayShutdown(); }
+int kwShutdown() {
+  int result = kwNodeArrayShutdown();
+  kwClearState();
+  return result;
+}
 
-int kwNodeArraySize() { return g_size; }
-Node* kwNodeArray() { return g_nodes; }
-int kwNodeCountInUse() { return g_in_use; }
-int kwNodeFreeHead() { return g_free_head; }
+int kwNodeArraySize() { return K.size; }
+Node* kwNodeArray() { return K.nodes; }
+int kwNodeCountInUse() { return K.in_use; }
+int kwNodeFreeHead() { return K.free_head; }
 
 int kwNodeInUse(const Node* node) {
   int index = indexOf(node);
-  return index >= 0 && g_taken[static_cast<size_t>(index)];
+  return index >= 0 && K.taken[static_cast<size_t>(index)];
 }
 
 int kwNodeToIndex(const Node* node) { return indexOf(node); }
@@ -233,21 +231,21 @@ int kwNodeToIndexIfUsed(const Node* node) {
   return index >= 0 && (node->free_link & KW_FREE_LINK_READ_MARK) ? index : -1;
 }
 
-Node* kwNodeFromIndex(int index) { return g_nodes && index >= 0 && index < g_size ? &g_nodes[index] : nullptr; }
+Node* kwNodeFromIndex(int index) { return K.nodes && index >= 0 && index < K.size ? &K.nodes[index] : nullptr; }
 
 Node* kwNodeNew() {
-  if (g_free_head < 0) {
+  if (K.free_head < 0) {
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "kwNodeNew(): Kelvo node buffer is full:\n");
     return nullptr;
   }
-  Node* node = &g_nodes[g_free_head];
+  Node* node = &K.nodes[K.free_head];
   uint32_t link = node->free_link;
   uint32_t next = link & KW_FREE_LINK_MASK;
-  g_free_head = next == KW_FREE_LINK_END ? -1 : static_cast<int>(next);
+  K.free_head = next == KW_FREE_LINK_END ? -1 : static_cast<int>(next);
   *node = Node{};
   node->free_link = link;
-  g_taken[static_cast<size_t>(node - g_nodes)] = 1;
-  ++g_in_use;
+  K.taken[static_cast<size_t>(node - K.nodes)] = 1;
+  ++K.in_use;
   kwListAddFirst(KW_LIST_ALL, node);
   node->flags = KW_NEW_NODE_FLAGS;
   node->action_priority = 1;
@@ -268,12 +266,12 @@ int kwNodeRelease(Node* node) {
   if (stillLinked(node)) return KW_REFUSED;
   kwNotifyRelease(node);
   freeOwned(node);
-  uint32_t head = g_free_head < 0 ? KW_FREE_LINK_END : static_cast<uint32_t>(g_free_head);
+  uint32_t head = K.free_head < 0 ? KW_FREE_LINK_END : static_cast<uint32_t>(K.free_head);
   node->free_link = (node->free_link & ~KW_FREE_LINK_MASK) | head;
-  int index = static_cast<int>(node - g_nodes);
-  g_free_head = index;
-  g_taken[static_cast<size_t>(index)] = 0;
-  --g_in_use;
+  int index = static_cast<int>(node - K.nodes);
+  K.free_head = index;
+  K.taken[static_cast<size_t>(index)] = 0;
+  --K.in_use;
   return KW_OK;
 }
 
@@ -363,7 +361,7 @@ int kwNodeGetZone(Node* node, int* out) {
 
 int kwNodeSetGraphics(Node* node, Model3D* model) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
-  const KWModelOps* ops = kwGetModelOps();
+  const KWModelLibrary* ops = kwGetModelLibrary();
   if (node->graphics_data && ops->release) ops->release(node->graphics_data);
   node->graphics_data = model;
   if (model) {
@@ -383,7 +381,7 @@ int kwNodeDropModel(Node* node) {
   if (!model) return KW_OK;
   int r = kwNodeSetGraphics(node, nullptr);
   if (r) return r;
-  const KWModelOps* models = kwGetModelOps();
+  const KWModelLibrary* models = kwGetModelLibrary();
   if (models->ref_count && models->free_model && models->ref_count(model) == 0) return models->free_model(model);
   return KW_OK;
 }

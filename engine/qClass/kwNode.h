@@ -121,7 +121,8 @@ int kwIsInitialized();
 int kwDeleteAllNodes();
 int kwNodeArrayShutdown();
 // The scene graph's steps among the engine module initialisers (empty; 0)
-// and in the engine shutdown (kwNodeArrayShutdown).
+// and in the engine shutdown (kwNodeArrayShutdown, then the module state
+// cleared: the tables the layers above installed go too).
 int kClsInit();
 int kwShutdown();
 

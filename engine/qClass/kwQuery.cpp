@@ -17,11 +17,14 @@
 #include "qClass/kwSequence.h"
 #include "qClass/kwTransform.h"
 #include "qClass/kwWorld.h"
+#include "qClass/kwState.h"
 #include "qError/qError.h"
 
 int32_t kwZoneMode = 1;
 
 namespace {
+
+KWState& K = kwState;
 
 enum class Kind { Altitude, Segment, Points, Segments };
 
@@ -48,9 +51,7 @@ struct KWQueryState {
 };
 
 KWQueryState S;
-int g_first_hit_only = 0;
-uint32_t g_skip = 0;
-KWModelQueryOps g_ops = {};
+const KWModelLibrary& models() { return *kwGetModelLibrary(); }
 
 // Far above any surface: the altitude tests keep every surface under (x, z).
 constexpr float kAboveEverything = FLT_MAX;
@@ -58,7 +59,7 @@ constexpr float kAboveEverything = FLT_MAX;
 // beyond that the repeated border cells are not walked.
 constexpr int kVirtualWalkCells = 64;
 
-bool zoneVisible(int zone) { return !g_ops.region_visible || g_ops.region_visible(zone); }
+bool zoneVisible(int zone) { return !models().region_visible || models().region_visible(zone); }
 
 bool listFull(const KWHitList* list) {
   if (list->count < KW_MAX_HITS) return false;
@@ -119,7 +120,7 @@ bool isSegmentKind() { return S.kind == Kind::Segment || S.kind == Kind::Segment
 // In first-hit mode a segment that has hit something is done; for the multi
 // form each segment on its own.
 void dropFinishedSegments(uint8_t* active) {
-  if (!g_first_hit_only || S.kind != Kind::Segments) return;
+  if (!K.first_hit_only || S.kind != Kind::Segments) return;
   for (int i = 0; i < S.count; ++i)
     if (S.lists[i].count > 0) active[i] = 0;
 }
@@ -130,7 +131,7 @@ bool anyActive(const uint8_t* active) {
   return false;
 }
 
-bool segmentDone() { return g_first_hit_only && S.kind == Kind::Segment && S.hits->count > 0; }
+bool segmentDone() { return K.first_hit_only && S.kind == Kind::Segment && S.hits->count > 0; }
 
 // The segment's box against one segment of the multi form.
 bool segmentOverlaps(int i, const float lo[3], const float hi[3]) {
@@ -150,7 +151,7 @@ bool passesFilter(const Node* node) {
     if (!(node->flags & KW_ALTITUDE_SURFACE)) return false;
     return !(node->flags & KW_DI_ZONE_CHECK) || zoneVisible(node->zone_id);
   }
-  if (!(node->flags & KW_INTERSECT_SURFACE) || (node->flags & g_skip)) return false;
+  if (!(node->flags & KW_INTERSECT_SURFACE) || (node->flags & K.skip)) return false;
   return zoneVisible(node->zone_id);
 }
 
@@ -161,28 +162,28 @@ void testModel(Node* node, uint8_t* active) {
   if (!model) return;
   switch (S.kind) {
     case Kind::Altitude: {
-      if (!g_ops.altitude || listFull(S.hits)) return;
+      if (!models().altitude || listFull(S.hits)) return;
       KWHit& hit = S.hits->hits[S.hits->count];
-      if (g_ops.altitude(model, &hit, &S.point)) {
+      if (models().altitude(model, &hit, &S.point)) {
         hit.node = node;
         ++S.hits->count;
       }
       return;
     }
     case Kind::Segment: {
-      if (!g_ops.segment || listFull(S.hits)) return;
+      if (!models().segment || listFull(S.hits)) return;
       KWHit& hit = S.hits->hits[S.hits->count];
-      if (g_ops.segment(model, &hit, &S.start, &S.end)) {
+      if (models().segment(model, &hit, &S.start, &S.end)) {
         hit.node = node;
         ++S.hits->count;
       }
       return;
     }
     case Kind::Points:
-      if (g_ops.points) g_ops.points(node, model, S.points, active, S.count, S.arg, S.lists);
+      if (models().points) models().points(node, model, S.points, active, S.count, S.arg, S.lists);
       return;
     case Kind::Segments:
-      if (g_ops.point_set) g_ops.point_set(node, model, S.points, active, S.count, S.lists);
+      if (models().point_set) models().point_set(node, model, S.points, active, S.count, S.lists);
       dropFinishedSegments(active);
       return;
   }
@@ -204,9 +205,9 @@ bool boxTest(Node* node, uint8_t* active, bool* boxed) {
         if (!(S.lo[k] < hi[k] && S.hi[k] > lo[k])) return false;
       if (!(node->flags & KW_INTERSECT_BBOX)) return true;
       *boxed = true;
-      if (!g_ops.segment_box || listFull(S.hits)) return false;
+      if (!models().segment_box || listFull(S.hits)) return false;
       KWHit& hit = S.hits->hits[S.hits->count];
-      if (!g_ops.segment_box(corners, &hit, &S.start, &S.end)) return false;
+      if (!models().segment_box(corners, &hit, &S.start, &S.end)) return false;
       hit.node = node;
       hit.material = nullptr;
       hit.polygon_attr = 0;
@@ -224,7 +225,7 @@ bool boxTest(Node* node, uint8_t* active, bool* boxed) {
       if (!anyActive(active)) return false;
       if (!(node->flags & KW_INTERSECT_BBOX)) return true;
       *boxed = true;
-      if (g_ops.point_set_box) g_ops.point_set_box(node, S.lists, S.points, active, S.count, corners);
+      if (models().point_set_box) models().point_set_box(node, S.lists, S.points, active, S.count, corners);
       dropFinishedSegments(active);
       return true;
     }
@@ -479,17 +480,15 @@ int runSegment(Node* world, World* w) {
   }
   if (!segmentDone()) kwDISegmentChildren(world);
   qMthPop();
-  g_skip = 0;
+  K.skip = 0;
   return S.hits->count > 0 ? 0 : 1;
 }
 
 }  // namespace
 
-void kwSetModelQueryOps(const KWModelQueryOps* ops) { g_ops = ops ? *ops : KWModelQueryOps{}; }
-const KWModelQueryOps* kwGetModelQueryOps() { return &g_ops; }
 
-void kwDISetFirstHitOnly(int on) { g_first_hit_only = on; }
-void kwDISetSkipFlags(int mask) { g_skip = static_cast<uint32_t>(mask); }
+void kwDISetFirstHitOnly(int on) { K.first_hit_only = on; }
+void kwDISetSkipFlags(int mask) { K.skip = static_cast<uint32_t>(mask); }
 
 int kwDIVerticalLineHitsBox(Node* node) {
   Vec3 corners[8];
@@ -658,7 +657,7 @@ int kwDISegment(Node* world, KWHitList* hits, float sx, float sy, float sz, floa
   hits->count = 0;
   World* w = worldRecord(world);
   if (!w) {
-    g_skip = 0;
+    K.skip = 0;
     return KW_NULL;
   }
   flushUpdates();
@@ -667,7 +666,7 @@ int kwDISegment(Node* world, KWHitList* hits, float sx, float sy, float sz, floa
   S.start = {sx, sy, sz};
   S.end = {ex, ey, ez};
   if (!finite(S.start) || !finite(S.end)) {
-    g_skip = 0;
+    K.skip = 0;
     return 1;
   }
   return runSegment(world, w);
@@ -689,7 +688,7 @@ int kwDISegmentNearest(Node* world, const Vec3* start, const Vec3* end, KWHitLis
 
 int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
   if (!points || !lists || count <= 0) {
-    g_skip = 0;
+    K.skip = 0;
     return 1;
   }
   if (count > KW_MAX_QUERY_POINTS) {
@@ -700,7 +699,7 @@ int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
   for (int i = 0; i < segments; ++i) lists[i].count = 0;
   World* w = worldRecord(world);
   if (!w) {
-    g_skip = 0;
+    K.skip = 0;
     return KW_NULL;
   }
   flushUpdates();
@@ -762,7 +761,7 @@ int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
   }
   testWorldChildren(world, active);
   qMthPop();
-  g_skip = 0;
+  K.skip = 0;
   for (int i = 0; i < segments; ++i)
     if (lists[i].count > 0) return 0;
   return 1;
@@ -800,19 +799,19 @@ int kwDIProximityNode(Node* node) {
   if (S.sight_test && (node->flags & KW_PROXIMITY_SIGHT_TEST)) {
     // A segment query inside this one: its state is this query's.
     const KWQueryState outer = S;
-    const int first = g_first_hit_only;
-    const uint32_t skip = g_skip;
+    const int first = K.first_hit_only;
+    const uint32_t skip = K.skip;
     const uint32_t own = node->flags & KW_INTERSECT_SURFACE;
     node->flags &= ~KW_INTERSECT_SURFACE;
     KWHitList sight;
-    g_first_hit_only = 1;
-    g_skip = KW_RAY_TRANSPARENT;
+    K.first_hit_only = 1;
+    K.skip = KW_RAY_TRANSPARENT;
     const bool hidden =
         kwDISegment(outer.world, &sight, outer.point.x, outer.point.y, outer.point.z, centre.x, centre.y, centre.z) == 0;
     node->flags |= own;
     S = outer;
-    g_first_hit_only = first;
-    g_skip = skip;
+    K.first_hit_only = first;
+    K.skip = skip;
     if (hidden) return 1;
   }
   KWHit& hit = S.hits->hits[S.hits->count];

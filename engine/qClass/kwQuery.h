@@ -2,7 +2,7 @@
 // or many points, what a segment or many segments hit, and which marked
 // nodes lie near a point. They walk the cells the query reaches and the
 // world's direct children, descend with the nodes' transforms on the matrix
-// stack and leave the polygon tests to the model library (its table below).
+// stack and leave the polygon tests to the model library (KWModelLibrary).
 // Main thread only: the queries share module state, so none may start from
 // inside another's model test.
 #pragma once
@@ -30,27 +30,6 @@ struct KWHitList {
   int32_t count;
   KWHit hits[KW_MAX_HITS];
 };
-
-// What the queries ask of the model library, installed by it. An entry left
-// null: nothing is hit and every zone is visible.
-struct KWModelQueryOps {
-  // One altitude point, one segment, the faces of a box: 1 when hit, the
-  // entry filled but for its node.
-  int (*altitude)(Model3D* model, KWHit* hit, const Vec3* point);
-  int (*segment)(Model3D* model, KWHit* hit, const Vec3* start, const Vec3* end);
-  int (*segment_box)(const Vec3 corners[8], KWHit* hit, const Vec3* start, const Vec3* end);
-  // The multi forms append to the list of each point or segment still set
-  // in active (at most KW_MAX_HITS each), with node as the hit node.
-  int (*points)(Node* node, Model3D* model, const Vec3* points, const uint8_t* active, int count, int arg,
-                KWHitList* lists);
-  int (*point_set)(Node* node, Model3D* model, const Vec3* segments, const uint8_t* active, int count,
-                   KWHitList* lists);
-  int (*point_set_box)(Node* node, KWHitList* lists, const Vec3* segments, const uint8_t* active, int count,
-                       const Vec3 corners[8]);
-  int (*region_visible)(int zone);
-};
-void kwSetModelQueryOps(const KWModelQueryOps* ops);
-const KWModelQueryOps* kwGetModelQueryOps();
 
 // Zone culling: 0 off; 1 a camera with a zone set of its own uses it, the
 // others take the ground's under them; other values always the ground's.

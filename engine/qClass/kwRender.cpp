@@ -52,9 +52,6 @@ struct TintEntry {
 };
 
 struct KWRenderState {
-  KWModelRenderOps model{};
-  void (*effects_update)(float) = nullptr;
-
   Node* camera_node = nullptr;
   Camera* camera = nullptr;
   Node* world_node = nullptr;
@@ -87,29 +84,31 @@ struct KWRenderState {
 
 KWRenderState R;
 
+const KWModelLibrary& models() { return *kwGetModelLibrary(); }
+
 void renderNode(Node* node, int siblings, uint32_t mask);
 void renderObject3D(Node* node, int siblings, uint32_t mask);
 
 // ---- Model library calls, each with its plain answer when not installed ----
 
 uint32_t sphereInFrustum(const Vec3* centre, uint32_t* mask, float radius) {
-  return R.model.sphere_in_frustum ? R.model.sphere_in_frustum(centre, mask, radius) : 0;
+  return models().sphere_in_frustum ? models().sphere_in_frustum(centre, mask, radius) : 0;
 }
 bool hseShows(const Vec3* centre, float radius) {
-  return !R.model.hse_test_sphere || R.model.hse_test_sphere(centre, radius);
+  return !models().hse_test_sphere || models().hse_test_sphere(centre, radius);
 }
-bool zoneVisible(int zone) { return kwZoneMode == 0 || !R.model.region_visible || R.model.region_visible(zone); }
+bool zoneVisible(int zone) { return kwZoneMode == 0 || !models().region_visible || models().region_visible(zone); }
 void setAlpha(float a) {
-  if (R.model.set_alpha) R.model.set_alpha(a);
+  if (models().set_alpha) models().set_alpha(a);
 }
 void setAmbient(const Vec3* colour, float weight) {
-  if (R.model.set_ambient) R.model.set_ambient(colour, weight);
+  if (models().set_ambient) models().set_ambient(colour, weight);
 }
 void setOverwrite(int on) {
-  if (R.model.set_overwrite) R.model.set_overwrite(on);
+  if (models().set_overwrite) models().set_overwrite(on);
 }
 void setFogEnable(int on) {
-  const KWModelSceneOps* scene = kwGetModelSceneOps();
+  const KWModelLibrary* scene = kwGetModelLibrary();
   if (scene->set_fog_enable) scene->set_fog_enable(on);
 }
 
@@ -163,7 +162,7 @@ void chooseZones(bool ground) {
   }
   std::memcpy(R.zone_set, cam->zone_set, 4);
   for (int i = 0; i < 4; ++i) R.current_zone[i] = cam->zone_set[i];
-  if (R.model.set_regions) R.model.set_regions(R.zone_set);
+  if (models().set_regions) models().set_regions(R.zone_set);
 }
 
 // Common to the three entry points: 0, or the view check's result.
@@ -186,7 +185,7 @@ int setUpFrame(Node* camera_node, bool software, bool ground_zones, int* first_l
   kwWorldSetupLights(R.world_node);
   kwCameraSetup(camera_node);
   kwCameraMoveHorizons();
-  if (R.model.set_view) R.model.set_view(R.camera);
+  if (models().set_view) models().set_view(R.camera);
   kwWorldUpdateLights(R.world_node);
   kwWorldUpdateSounds(R.world_node);
   R.lod_depth = 0;
@@ -254,7 +253,7 @@ void prepareFootprint(float* min_x, float* max_x, float* min_z, float* max_z) {
   qMthTransformPoints(points, n);
   qMthPop();
   if (tilted) n = find_convex_hull_xz(points, n);
-  if (R.model.point_in_polygon_init && !R.model.point_in_polygon_init(points, n))
+  if (models().point_in_polygon_init && !models().point_in_polygon_init(points, n))
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__,
                "%s: Line %d: ERROR from kModDIPointInPolygonInit() for camera frustrum footprint.\n", __FILE__,
                __LINE__);
@@ -269,7 +268,7 @@ void prepareFootprint(float* min_x, float* max_x, float* min_z, float* max_z) {
 }
 
 bool inFootprint(const Vec3& centre, float margin) {
-  return !R.model.point_in_polygon || R.model.point_in_polygon(&centre, margin);
+  return !models().point_in_polygon || models().point_in_polygon(&centre, margin);
 }
 
 void cullCells(bool virtual_partition) {
@@ -335,8 +334,8 @@ void applyCellLights(const Vec3& centre, float radius) {
 void renderCells() {
   World* w = R.world;
   cullCells(w->virtual_partition != 0);
-  const int fog_on = R.model.get_fog_enable ? R.model.get_fog_enable() : 0;
-  const float fog_near = R.model.get_fog_near ? R.model.get_fog_near() : 0.0f;
+  const int fog_on = models().get_fog_enable ? models().get_fog_enable() : 0;
+  const float fog_near = models().get_fog_near ? models().get_fog_near() : 0.0f;
   bool displaced = false;
   for (int ring = 0; ring < KW_RENDER_RINGS; ++ring) {
     R.ring = ring;
@@ -422,7 +421,7 @@ void pushLocal(Node* node, Matrix34* level) {
 }
 
 void drawModel(Node* node, uint32_t mask) {
-  if (node->graphics_data && R.model.draw) R.model.draw(node, static_cast<int>(mask));
+  if (node->graphics_data && models().draw) models().draw(node, static_cast<int>(mask));
 }
 
 void renderChildren(Node* node, uint32_t mask) {
@@ -609,7 +608,8 @@ void endFrame() {
 }
 
 void endEffects(int update_effects) {
-  if (update_effects && R.effects_update) R.effects_update(qutl_frame_time);
+  const KWTwoDLibrary* two_d = kwGetTwoDLibrary();
+  if (update_effects && two_d->update_effects) two_d->update_effects(qutl_frame_time);
 }
 
 }  // namespace
@@ -639,10 +639,6 @@ int find_convex_hull_xz(Vec3* p, int n) {
   qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Returning from find_convex_hull_xz in unexpected line.");
   return 0;
 }
-
-void kwSetModelRenderOps(const KWModelRenderOps* ops) { R.model = ops ? *ops : KWModelRenderOps{}; }
-const KWModelRenderOps* kwGetModelRenderOps() { return &R.model; }
-void kwCameraSetEffectsUpdate(void (*update)(float)) { R.effects_update = update; }
 
 void kwCameraSetDynamicLOD(int on, float frame_rate) {
   if (on && !R.dynamic_lod) R.lod_factor = 1.0f;  // each switch-on starts at full detail

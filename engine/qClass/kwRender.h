@@ -13,39 +13,6 @@
 
 struct Camera;
 
-// What the render asks of the model library; installed by the model
-// library. An entry left null: no model is drawn, every sphere is inside
-// and may show, the footprint holds every point, every zone shows, and the
-// drawing state is left alone.
-struct KWModelRenderOps {
-  int (*draw)(Node* node, int clip_flags);  // the draw routine in use
-  // kModSphereInFrustum: 0 inside or crossing (flags: the planes still cut),
-  // else the plane bit outside (0x20 for the far plane alone).
-  uint32_t (*sphere_in_frustum)(const Vec3* centre, uint32_t* flags, float radius);
-  int (*hse_test_sphere)(const Vec3* centre, float radius);  // 1 may show
-  void (*set_view)(Camera* camera);
-  void (*set_alpha)(float opacity);
-  void (*set_ambient)(const Vec3* colour, float intensity);
-  void (*set_overwrite)(int on);
-  int (*get_fog_enable)();
-  float (*get_fog_near)();
-  // The footprint polygon of the cell culling: prepared once per render (0
-  // refused), then one point at a time (1 inside within the margin).
-  int (*point_in_polygon_init)(const Vec3* points, int n);
-  int (*point_in_polygon)(const Vec3* point, float margin);
-  // The zone set of the view (count, then up to three zones; 255 every
-  // zone), and whether a zone shows in it.
-  void (*set_regions)(const uint8_t set[4]);
-  int (*region_visible)(int zone);
-};
-void kwSetModelRenderOps(const KWModelRenderOps* ops);
-const KWModelRenderOps* kwGetModelRenderOps();
-
-// The 2D library's effect layer, updated between the scene and the
-// overwrite polygons when a render asks for it; installed by the 2D
-// library (none: nothing is updated).
-void kwCameraSetEffectsUpdate(void (*update)(float frame_time));
-
 // The view sizes of the ring table: rings by distance from the camera's
 // cell (|column| + |row|), and visible cells per ring.
 enum { KW_RENDER_RINGS = 50, KW_RENDER_RING_CELLS = 30 };

@@ -58,10 +58,6 @@ Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-// Plugged in at load so that the class table knows the classes even before
-// the first sequence is made; kwSequenceNew repeats it after table resets.
-const int g_installed = (kwSequenceInstallClass(), 1);
-
 }  // namespace
 
 KWSeqEntry* kwSequenceEntries(SEQ* seq) { return reinterpret_cast<KWSeqEntry*>(seq + 1); }
@@ -81,7 +77,6 @@ void kwSequenceInstallClass() {
 }
 
 Node* kwSequenceNew() {
-  (void)g_installed;
   kwSequenceInstallClass();
   Node* node = kwNodeNew();
   if (!node) return nullptr;

@@ -22,7 +22,7 @@ Sound* record(Node* node, int* result) {
 // free for other plays and nothing plays on for the node.
 void releaseVoice(Sound* snd) {
   if (!snd->voice) return;
-  const KWSoundOps* ops = kwGetSoundOps();
+  const KWSoundLibrary* ops = kwGetSoundLibrary();
   if (ops->stop) ops->stop(snd->voice);
   if (ops->unlock_voice) ops->unlock_voice(snd->voice);
   snd->voice = nullptr;
@@ -46,10 +46,6 @@ int multiplySound(Node* node, int) {
 
 int setActive(Node* node, int value) { return kwSoundSetActive(node, value); }
 
-// Plugged in at load so that sounds read from world files are handled; every
-// kwSoundNew repeats it after table resets.
-const int g_installed = (kwSoundInstallClass(), 1);
-
 }  // namespace
 
 void kwSoundInstallClass() {
@@ -62,7 +58,6 @@ void kwSoundInstallClass() {
 }
 
 Node* kwSoundNew() {
-  (void)g_installed;
   kwSoundInstallClass();
   Node* node = kwNodeNew();
   if (!node) return nullptr;
@@ -108,7 +103,7 @@ int kwSoundSetName(Node* node, const char* name) {
   if (!snd) return r;
   releaseVoice(snd);
   qUtlStringCopy(snd->sound_name, name, KW_SOUND_NAME_SIZE);
-  const KWSoundOps* ops = kwGetSoundOps();
+  const KWSoundLibrary* ops = kwGetSoundLibrary();
   snd->sound = ops->find ? ops->find(snd->sound_name) : nullptr;
   snd->sound_flags |= KW_SND_CHANGED;
   return KW_OK;
@@ -156,7 +151,7 @@ int kwSoundUpdate(Node* node) {
   Sound* snd = record(node, &r);
   if (!snd) return r;
   if (!(node->flags & KW_ACTIVE)) return KW_OK;
-  const KWSoundOps* ops = kwGetSoundOps();
+  const KWSoundLibrary* ops = kwGetSoundLibrary();
   if (!snd->voice) {
     if (node->parent_count || (snd->sound_flags & KW_SND_POSITIONED))
       snd->sound_flags |= KW_SND_3D;

@@ -133,7 +133,7 @@ int kwNodeMultiplyLocal(Node* node, int mode) {
 
 int kwNodeUpdateGraphicsBBox(Node* node) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
-  const KWModelOps* models = kwGetModelOps();
+  const KWModelLibrary* models = kwGetModelLibrary();
   if (node->graphics_data) {
     if (models->bounds) models->bounds(node->graphics_data, node->graphics_bbox);
     node->flags |= KW_GRAPHICS_BBOX_VALID;

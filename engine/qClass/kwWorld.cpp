@@ -199,7 +199,7 @@ int partitionTouch(Node* world, int col, int row) { return kwWorldCellTouch(worl
 
 // The world's fog as the setters leave it, to the model library.
 void applyFog(World* w) {
-  const KWModelSceneOps* m = kwGetModelSceneOps();
+  const KWModelLibrary* m = kwGetModelLibrary();
   auto call = [](auto fn, auto... args) {
     if (fn) fn(args...);
   };
@@ -287,10 +287,6 @@ void regroupBorders(Node* node, World* w) {
   }
 }
 
-// The save routine and the load routine of "KWWorld", plugged in at load so
-// that the pool's start-up registers them.
-const int g_installed = (kwWorldInstallClass(), kwSetWorldSaveHandlers(kwWorldSaveChunk, kwWorldLoadChunk), 1);
-
 }  // namespace
 
 void kwWorldInstallClass() {
@@ -308,7 +304,6 @@ void kwWorldInstallClass() {
 }
 
 Node* kwWorldNew() {
-  (void)g_installed;
   kwWorldInstallClass();
   Node* node = kwNodeNew();
   if (!node) return nullptr;
@@ -776,7 +771,7 @@ int kwWorldSetupLights(Node* node) {
   int r;
   World* w = record(node, &r);
   if (!w) return r;
-  const KWModelSceneOps* m = kwGetModelSceneOps();
+  const KWModelLibrary* m = kwGetModelLibrary();
   if (m->light_setup) m->light_setup(w->light_nodes, w->light_records, w->light_count);
   return KW_OK;
 }

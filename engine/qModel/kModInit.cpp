@@ -2,7 +2,6 @@
 // reads: fog, shading switches, opacity and overwrite, ambient light, the
 // world texture mapping and the construction tolerances.
 #include "app/qAppSettings.h"
-#include "qClass/kwClass.h"
 #include "qError/qError.h"
 #include "qImage/qImage.h"
 #include "qModel/kModInternal.h"
@@ -21,12 +20,6 @@ namespace {
 
 KModState& S = kModState;
 
-// What the scene graph asks of the pool when nodes take and drop models.
-void addRef(Model3D* m) { kModModel3DAddRef(m); }
-void release(Model3D* m) { kModModel3DRelease(m); }
-int refCount(Model3D* m) { return m ? m->ref_count : 0; }
-void bounds(Model3D* m, float box[6]) { kModModel3DBounds(m, box); }
-const KWModelOps kModelOps = {addRef, release, refCount, bounds, kModModel3DFree};
 const QImgModelOps kImageOps = {kModIsWriteTexture};
 
 }  // namespace
@@ -59,8 +52,7 @@ int kModInit() {
   kModResetView();
   kModRegionSetClear(&kModRegions);
   kModDIPointInPolygonInit(nullptr, 0);
-  kwSetModelOps(&kModelOps);
-  kModInstallSceneHooks();
+  kModInstallSceneLibrary();
   kModWriteEnabled = 0;
   kModWriteSlot = 0;
   for (QImgTextureEntry*& slot : kModWriteTextures) slot = nullptr;

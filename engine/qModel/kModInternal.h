@@ -82,9 +82,9 @@ void kModStepPointLight(Model3DPointLight& light);
 // count, or 0 when it faces away or its record cannot be drawn.
 int kModGatherPolygon(const Model3D& m, const Model3DPolygon& p, Vec3* normal, bool* front);
 
-// The scene graph's tables of the model library's calls (view, lights and
-// fog; the pool's side of copies and the world file); by kModInit.
-void kModInstallSceneHooks();
+// The scene graph's one table of the model library's calls (KWModelLibrary);
+// by kModInit, the one place it is installed.
+void kModInstallSceneLibrary();
 
 // The painting of kModWriteTexture into the material a hit names: the
 // selected decal at the last hit's coordinates; every refusal is silent.

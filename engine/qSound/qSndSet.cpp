@@ -1,6 +1,7 @@
 // Sound sets: creation, loading from the sound archives or loose wave files,
 // unloading, lookups, and each sound's buffer with its cue table.
 #include <cstring>
+#include <memory>
 
 #include "qClass/kwSound.h"
 #include "qError/qError.h"
@@ -19,7 +20,7 @@ const char* const kArchives[3] = {"soundsH.qbd", "soundsM.qbd", "soundsL.qbd"};
 
 // The first of the three archives, from the detail level's own onwards, that
 // opens; null when none does.
-CQarFile* openArchive() {
+std::unique_ptr<CQarFile> openArchive() {
   int lod = qsnd.detail_level ? *qsnd.detail_level : 0;
   // A level outside the three has no archive of its own: start from the nearest.
   int start = lod < 0 ? 0 : (lod > 2 ? 2 : lod);
@@ -27,9 +28,8 @@ CQarFile* openArchive() {
     const char* name = kArchives[(start + k) % 3];
     const char* path = qUtlFileExists(name) ? name : qUtlPathFind(qsnd.sound_path, name);
     if (!path) continue;
-    auto* archive = new CQarFile;
+    auto archive = std::make_unique<CQarFile>();
     if (archive->OpenRead(path)) return archive;
-    delete archive;
   }
   return nullptr;
 }
@@ -72,15 +72,14 @@ int qSndLoadSet(const char* name) {
   QSndSet* set = qSndFindSet(name);
   if (!set || set->loaded) return 0;
   if (qsnd.use_archives) {
-    if (CQarFile* archive = openArchive()) {
+    if (std::unique_ptr<CQarFile> archive = openArchive()) {
       for (int i = 0; i < set->count; ++i) {
         QSndSound* s = &set->sounds[i];
         if ((s->flags & QSND_LOADED) || !s->file) continue;
         CQWaveFile wave(s->file, 0);
-        loadWave(s, wave, wave.ReadArchive(archive));
+        loadWave(s, wave, wave.ReadArchive(archive.get()));
       }
       archive->Close();
-      delete archive;
     }
   }
   for (int i = 0; i < set->count; ++i) {

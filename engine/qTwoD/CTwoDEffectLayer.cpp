@@ -1,7 +1,7 @@
 // The global effect layer and the calls that reach it.
 #include "qTwoD/CTwoDEffectLayer.h"
 
-#include "qClass/kwRender.h"
+#include "qClass/kwClass.h"
 
 CTwoDEffectLayer::CTwoDEffectLayer() { active = 1; }
 
@@ -31,7 +31,8 @@ CTwoDEffectLayer* qTwoDGetEffectLayer() {
     auto* made = new CTwoDEffectLayer;
     static const QVidTwoDTargetOps kOps = {qTwoDSetEffectTarget};
     qVidSetTwoDTargetOps(&kOps);
-    kwCameraSetEffectsUpdate(qTwoDUpdateEffects);
+    static const KWTwoDLibrary kLibrary = {qTwoDUpdateEffects};
+    kwSetTwoDLibrary(&kLibrary);
     return made;
   }();
   return layer;

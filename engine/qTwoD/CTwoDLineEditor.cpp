@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "qUtil/qUtlString.h"
+
 CTwoDLineEditor::CTwoDLineEditor(int capacity_in, void* owner_in) : owner(owner_in) {
   for (int c = 0; c < 256; ++c) char_class[c] = std::isprint(c) ? 0 : 1;
   char_class[27] = 3;
@@ -33,7 +35,7 @@ void CTwoDLineEditor::HandleChar(int c) {
 void CTwoDLineEditor::SetCapacity(int n) {
   if (n < 1) n = 1;
   std::vector<char> bigger(static_cast<size_t>(n), '\0');
-  if (!text.empty()) std::strncpy(bigger.data(), text.data(), static_cast<size_t>(n - 1));
+  if (!text.empty()) qUtlStringCopy(bigger.data(), text.data(), bigger.size());
   text.swap(bigger);
   capacity = n;
   SetCursor(cursor);
@@ -41,7 +43,7 @@ void CTwoDLineEditor::SetCapacity(int n) {
 
 void CTwoDLineEditor::SetText(const char* in) {
   std::memset(text.data(), 0, text.size());
-  if (in) std::strncpy(text.data(), in, static_cast<size_t>(capacity - 1));
+  qUtlStringCopy(text.data(), in, static_cast<size_t>(capacity));
   SetCursor(cursor);
 }
 

@@ -16,7 +16,7 @@ const QUtlVideoOps* qUtlGetVideoOps() { return &g_video_ops; }
 void qUtlSetRunning(int running) { qutl_running = running; }
 
 int qUtlIsRunning() {
-  if (g_video_ops.driver_type && g_video_ops.driver_type() == 2) return 0;
+  if (g_video_ops.driver_type && g_video_ops.driver_type() == QUTL_DRIVER_NOT_RUNNING) return 0;
   return qutl_running;
 }
 

@@ -19,8 +19,12 @@ struct QUtlVideoOps {
 void qUtlSetVideoOps(const QUtlVideoOps* ops);
 const QUtlVideoOps* qUtlGetVideoOps();  // never null
 
+// qVideo.h's QVID_DRIVER_EXCLUSIVE, the driver type under which the engine
+// never counts as running (the video layer checks that the two agree).
+enum { QUTL_DRIVER_NOT_RUNNING = 2 };
+
 void qUtlSetRunning(int running);
-// 0 under video driver type 2, else the flag. The frame shows its splash and
+// 0 under video driver type QUTL_DRIVER_NOT_RUNNING, else the flag. The frame shows its splash and
 // leaves the video layer alone while this is 0.
 int qUtlIsRunning();
 

@@ -14,6 +14,8 @@
 #include "qUtil/qUtlString.h"
 #include "qVideo/qVidInternal.h"
 
+static_assert(int{QUTL_DRIVER_NOT_RUNNING} == int{QVID_DRIVER_EXCLUSIVE}, "the utility module's copy of the driver type");
+
 QVidState qVidState;
 struct QVidDriverTable QVidDriverTable;
 uint32_t qVidFrameCounter = 0;

@@ -153,7 +153,23 @@ struct QVidDriverTable {
 // The table itself (filled by qVidSetDriver); the type is `struct QVidDriverTable`.
 extern struct QVidDriverTable QVidDriverTable;
 extern uint32_t qVidFrameCounter;  // incremented by every present; the game resets it
-extern int32_t qVidHardwareMode;   // the driver type: 0 software over DirectDraw, 1 Direct3D
+extern int32_t qVidHardwareMode;   // the driver type, one of the values below
+
+// The driver types (qVidHardwareMode; the registry's "D3DFlag" is passed to
+// qVidOpen as one). Any other stored value passes through as the type: the
+// renderer takes the hardware path over DirectDraw and the software layout's
+// surfaces, without a Direct3D device. Under QVID_DRIVER_EXCLUSIVE the engine
+// start gives the mouse QVID_EXCLUSIVE_MOUSE_LEVEL before the input starts,
+// and qUtlIsRunning answers 0 (the frame keeps its splash): qUtlRunning.h
+// holds the value again as QUTL_DRIVER_NOT_RUNNING, below this layer.
+enum {
+  QVID_DRIVER_SOFTWARE = 0,  // the software renderer over DirectDraw
+  QVID_DRIVER_DIRECT3D = 1,
+  QVID_DRIVER_EXCLUSIVE = 2,
+};
+// The mouse's co-operative level under QVID_DRIVER_EXCLUSIVE: exclusive and
+// foreground (PLAT_DISCL_EXCLUSIVE | PLAT_DISCL_FOREGROUND).
+enum { QVID_EXCLUSIVE_MOUSE_LEVEL = 5 };
 
 // ---- Where the locks hand their buffer ----
 // The renderer and the 2D library sit above this layer: each installs the

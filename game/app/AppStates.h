@@ -2,7 +2,7 @@
 // and the introduction movies exist they do what the application needs of
 // them: the dialog state shows the cursor, the quit state ends the program.
 #pragma once
-#include "app/CQGameState.h"
+#include "app/shell/CQGameState.h"
 
 class CStartupState : public CQGameState {};
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/CQGameState.h"
+#include "app/shell/CQGameState.h"
 
 struct QSndSnapshot;
 struct ViewRect;

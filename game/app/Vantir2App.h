@@ -1,8 +1,8 @@
 // The game's application: its start-up, the engine's start and shutdown,
 // the program's exit, and one object of every state.
 #pragma once
-#include "app/CQGameApp.h"
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameApp.h"
+#include "app/shell/CQGameFrame.h"
 #include "game/app/AppStates.h"
 #include "game/app/CInGameState.h"
 

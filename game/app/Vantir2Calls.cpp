@@ -1,7 +1,7 @@
 // The real calls behind the application's table.
 #include "game/app/Vantir2Calls.h"
 
-#include "app/CQGameApp.h"
+#include "app/shell/CQGameApp.h"
 #include "app/CQSaveRegistry.h"
 #include "app/qAppSettings.h"
 #include "game/app/CInGameState.h"

@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
   qEffInit();
   fuzzAnimSaveScene();
   qEffAnimSetFile(anim.c_str());
-  if (qEffAnimLoadAll(nullptr) != 0) return 1;
+  if (qEffAnimLoadAll(nullptr) != 0) {
+    std::fprintf(stderr, "anim_save_seeds: %s does not load\n", anim.c_str());
+    return 1;
+  }
 
   // Everything recorded: records, running animations mid-way, states.
   Animation* launch = start("carrier_launch");

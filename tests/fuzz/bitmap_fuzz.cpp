@@ -3,7 +3,7 @@
 // header's rows, whichever way up they are stored.
 #include <cstdint>
 
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameFrame.h"
 #include "fuzz_files.h"
 #include "qUtil/qUtlBytes.h"
 

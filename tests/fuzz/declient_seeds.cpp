@@ -27,6 +27,11 @@ bool write(const std::string& path, const std::vector<const Chunk*>& chunks) {
   return ok;
 }
 
+int fail(const std::string& why) {
+  std::fprintf(stderr, "declient_seeds: %s\n", why.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,31 +41,31 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   qAppCreateSaveRegistry();
-  if (!fuzzDecConfig() || !fuzzDecScene()) return 1;
+  if (!fuzzDecConfig() || !fuzzDecScene()) return fail("the terrain features did not start");
   QDecCraterParams c{};
   qDecGetCraterParams(&c);
   c.x = 50, c.z = -50;
   QDecQuickSandParams q{};
   qDecGetQuickSandParams(&q);
   q.x = 150, q.z = -50;
-  if (qDecCrater(&c) != 0 || qDecQuickSand(&q) != 0) return 1;
+  if (qDecCrater(&c) != 0 || qDecQuickSand(&q) != 0) return fail("a crater or quicksand was refused");
   c.x = 150, c.z = -150, c.flags = 0;
-  if (qDecCrater(&c) != 0) return 1;
+  if (qDecCrater(&c) != 0) return fail("the second crater was refused");
   const std::string save = dir + "/declient.sav";
-  if (qAppSaveGame(save.c_str()) != 1) return 1;
+  if (qAppSaveGame(save.c_str()) != 1) return fail(save + " not saved");
   CQarFile qar;
-  if (qar.OpenRead(save.c_str()) != 1) return 1;
+  if (qar.OpenRead(save.c_str()) != 1) return fail(save + " does not open");
   std::vector<Chunk> chunks;
   for (int i = 0; i < qar.count; ++i) {
     if (std::string(qar.entries[i].name).rfind("qDEClient/", 0) != 0) continue;  // the scene's own chunk
     Chunk bytes(qar.entries[i].size);
     int size = static_cast<int>(bytes.size());
-    if (qar.ReadEntry(qar.entries[i].name, bytes.data(), &size) != 0) return 1;
+    if (qar.ReadEntry(qar.entries[i].name, bytes.data(), &size) != 0) return fail(save + ": a chunk does not read");
     chunks.push_back(bytes);
   }
   qar.FreeDirectory();
   std::remove(save.c_str());
-  if (chunks.size() != 4) return 1;  // Dummy, Crater0, QSand0, Crater1
+  if (chunks.size() != 4) return fail(save + " does not hold four chunks");  // Dummy, Crater0, QSand0, Crater1
   const bool ok = write(dir + "/all.bin", {&chunks[0], &chunks[1], &chunks[2], &chunks[3]}) &&
                   write(dir + "/crater.bin", {&chunks[1]}) &&
                   write(dir + "/reset_twice.bin", {&chunks[0], &chunks[1], &chunks[0], &chunks[2]});

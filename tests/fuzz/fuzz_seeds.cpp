@@ -28,15 +28,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// A failure says what failed on stderr: the build shows nothing else.
+int fail(const std::string& what, const char* why) {
+  std::fprintf(stderr, "fuzz_seeds: %s: %s\n", what.c_str(), why);
+  return 1;
 }
 
-bool spill(const char* path, const std::string& bytes) {
+bool slurp(const fs::path& p, std::string* bytes) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) {
+    fail(p.string(), "cannot read");
+    return false;
+  }
+  bytes->append(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+int spill(const char* path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
+  return out.flush() ? 0 : fail(path, "cannot write");
 }
 
 // A registry root of its own, removed afterwards.
@@ -56,7 +67,7 @@ struct Root {
 int writeHive(const char* out) {
   Root root;
   PlatRegKey* key = platRegCreateKey(PLAT_HKEY_CURRENT_USER, "SOFTWARE\\Kelvo\\Fuzz\\Hive");
-  if (!key) return 1;
+  if (!key) return fail(out, "the registry made no key");
   auto dword = [&](const char* name, uint32_t v) {
     uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                     static_cast<uint8_t>(v >> 24)};
@@ -72,8 +83,9 @@ int writeHive(const char* out) {
   platRegSetValue(key, "Quote \"and\" back\\slash", PLAT_REG_BINARY, bytes.data(), 16);
   dword("volume", 11);  // the same value as "Volume": names ignore case
   std::string file = platResolvePath(platRegRoot() + "/Kelvo/Fuzz/Hive/HKEY_CURRENT_USER.reg");
-  if (platRegCloseKey(key) != PLAT_REG_OK) return 1;
-  return spill(out, slurp(file)) ? 0 : 1;
+  if (platRegCloseKey(key) != PLAT_REG_OK) return fail(file, "the registry did not save its hive");
+  std::string hive;
+  return slurp(file, &hive) ? spill(out, hive) : 1;
 }
 
 int writeSettings(const char* out) {
@@ -83,7 +95,7 @@ int writeSettings(const char* out) {
   qAppInitSettings(kFuzzCompany, kFuzzProduct, kFuzzVersion);
   for (const FuzzSettingDef& d : kFuzzSettings) {
     QSetting* s = qAppAddSetting(d.name, d.kind, d.size, d.scope);
-    if (!s) return 1;
+    if (!s) return fail(d.name, "the settings store refused the setting");
     if (s->kind == QSETTING_INT) s->value.i = -1234;
     if (s->kind == QSETTING_FLOAT) s->value.f = 1.5f;
     if (s->kind == QSETTING_DOUBLE) s->value.d = -0.25;
@@ -99,9 +111,11 @@ int writeSettings(const char* out) {
   qInDestroyCommandMap();
   qAppFreeSettings();
   platSysSetSource(nullptr);
-  if (!saved) return 1;
+  if (!saved) return fail(out, "the settings store did not save");
   fs::path dir = root.dir / kFuzzSettingsDir;
-  return spill(out, slurp(dir / "HKEY_CURRENT_USER.reg") + slurp(dir / "HKEY_LOCAL_MACHINE.reg")) ? 0 : 1;
+  std::string bytes;
+  if (!slurp(dir / "HKEY_CURRENT_USER.reg", &bytes) || !slurp(dir / "HKEY_LOCAL_MACHINE.reg", &bytes)) return 1;
+  return spill(out, bytes);
 }
 
 int saveFields(QSaveContext* c, void*) {
@@ -139,19 +153,24 @@ int writeSave(const char* out) {
   for (const FuzzHandlerDef& h : kFuzzHandlers) qAppRegisterSaveHandler(h.name, saveFields, nullptr, h.order, nullptr);
   int ok = qAppSaveGame(out);
   qAppFreeSaveRegistry();
-  return ok ? 0 : 1;
+  return ok ? 0 : fail(out, "the save registry did not save");
 }
 
 int joinScripts(int argc, char** argv) {
-  std::string all = slurp(argv[3]);
+  std::string all;
+  if (!slurp(argv[3], &all)) return 1;
   for (int i = 4; i < argc; ++i) {
     std::string part = argv[i];
     size_t eq = part.find('=');
-    if (eq == std::string::npos) return 2;
+    if (eq == std::string::npos) {
+      fail(part, "is not NAME=FILE");
+      return 2;
+    }
     if (!all.empty() && all.back() != '\n') all += '\n';
-    all += "#-- " + part.substr(0, eq) + "\n" + slurp(part.substr(eq + 1));
+    all += "#-- " + part.substr(0, eq) + "\n";
+    if (!slurp(part.substr(eq + 1), &all)) return 1;
   }
-  return spill(argv[2], all) ? 0 : 1;
+  return spill(argv[2], all);
 }
 
 }  // namespace

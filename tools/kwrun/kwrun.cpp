@@ -1,8 +1,10 @@
 // kwrun: runs .kw scripts headless on a fresh scene, for content that is
 // built at build time (a world script ends with KelvoWriteQBDFile).
-//   kwrun ROOT SCRIPT [NAME=VALUE]...
+//   kwrun ROOT SCRIPT [--nodes OUT] [NAME=VALUE]...
 // Runs in ROOT, so the scripts' own paths (source, textures) are relative to
-// it; each NAME=VALUE sets a macro first (the output path, say). Fails when
+// it; each NAME=VALUE sets a macro first (the output path, say). --nodes
+// writes the names of the nodes the script left in the scene to OUT, as the
+// qrd text list that qanim checks animations' node names against. Fails when
 // the script is missing, or when a line reports an error or is known to no
 // handler. Reports of the engine below the keywords are counted on standard
 // error, as some are part of ordinary work (the update of a window linked
@@ -12,8 +14,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/plat_file.h"
 #include "qClass/kwNode.h"
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
@@ -43,12 +48,51 @@ class RunnerInterp : public CQInterp {
   }
 };
 
+// The scene's node names, sorted, one quoted text each, after a header
+// saying where they come from.
+bool writeNodeNames(const std::string& out, const char* script) {
+  std::set<std::string> names;
+  for (int i = 0; i < kwNodeArraySize(); ++i) {
+    const Node* n = &kwNodeArray()[i];
+    if (kwNodeInUse(n) && n->desc[0]) names.insert(n->desc);
+  }
+  std::string text = "# Written by kwrun: the nodes of the scene that " + std::string(script) +
+                     " builds, which animations may name.\n{\n";
+  for (const std::string& name : names) {
+    text += "  \"";
+    for (char c : name) {
+      if (c == '"' || c == '\\') text += '\\';
+      text += c;
+    }
+    text += "\"\n";
+  }
+  text += "}\n";
+  if (platWriteFile(out.c_str(), std::vector<uint8_t>(text.begin(), text.end()))) return true;
+  std::fprintf(stderr, "kwrun: cannot write %s\n", out.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kwrun ROOT SCRIPT [NAME=VALUE]...\n");
+    std::fprintf(stderr, "usage: kwrun ROOT SCRIPT [--nodes OUT] [NAME=VALUE]...\n");
     return 2;
+  }
+  // The node list is written from where kwrun started: OUT may be relative.
+  std::string nodes_out;
+  int first_macro = 3;
+  if (argc >= 5 && std::strcmp(argv[3], "--nodes") == 0) {
+    nodes_out = argv[4];
+    if (nodes_out[0] != '/') {
+      char here[4096];
+      if (!getcwd(here, sizeof here)) {
+        std::fprintf(stderr, "kwrun: cannot tell the working directory\n");
+        return 1;
+      }
+      nodes_out = std::string(here) + "/" + nodes_out;
+    }
+    first_macro = 5;
   }
   if (chdir(argv[1]) != 0) {
     std::fprintf(stderr, "kwrun: cannot enter %s\n", argv[1]);
@@ -61,7 +105,7 @@ int main(int argc, char** argv) {
   kModModel3DPoolInit();
 
   RunnerInterp interp;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = first_macro; i < argc; ++i) {
     const char* eq = std::strchr(argv[i], '=');
     if (!eq) {
       std::fprintf(stderr, "kwrun: %s is not NAME=VALUE\n", argv[i]);
@@ -72,6 +116,7 @@ int main(int argc, char** argv) {
   int faults = qErrReportCount();
   int ran = interp.RunFile(argv[2]);
   faults = qErrReportCount() - faults;
+  const bool names_written = !ran || nodes_out.empty() || writeNodeNames(nodes_out, argv[2]);
 
   kwNodeArrayShutdown();
   kModShutdown();
@@ -85,5 +130,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kwrun: %s: %d failed lines\n", argv[2], g_bad_lines);
     return 1;
   }
-  return 0;
+  return names_written ? 0 : 1;
 }

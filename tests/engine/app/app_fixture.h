@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CQGameApp.h"
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameApp.h"
+#include "app/shell/CQGameFrame.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qUtil/qUtlRunning.h"

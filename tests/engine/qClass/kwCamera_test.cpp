@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "kwSceneFixture.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwWindow.h"
@@ -27,15 +28,15 @@ struct Calls {
 };
 Calls* g_calls = nullptr;
 
-const KWModelSceneOps kModelHooks = [] {
-  KWModelSceneOps ops{};
+const KWModelLibrary kModelHooks = [] {
+  KWModelLibrary ops{};
   ops.set_frustum = [](Camera*) { ++g_calls->set_frustum; };
   ops.transform_frustum = [](Camera*) { ++g_calls->transform_frustum; };
   return ops;
 }();
 
-const KWSoundOps kSoundHooks = [] {
-  KWSoundOps ops{};
+const KWSoundLibrary kSoundHooks = [] {
+  KWSoundLibrary ops{};
   ops.get_speed_of_sound = [] { return g_calls->speed_of_sound; };
   ops.set_listener = [](const Matrix34* m, const Vec3* v) {
     g_calls->listener_positions.push_back(m->t);
@@ -52,12 +53,11 @@ class Cameras : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     g_calls = &calls;
-    kwSetModelSceneOps(&kModelHooks);
-    kwSetSoundOps(&kSoundHooks);
+    kwtest::installModelCalls(kModelHooks);
+    kwSetSoundLibrary(&kSoundHooks);
   }
   void TearDown() override {
-    kwSetModelSceneOps(nullptr);
-    kwSetSoundOps(nullptr);
+    kwSetSoundLibrary(nullptr);
     g_calls = nullptr;
     qutl_frame_time = 0;
     SceneTest::TearDown();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "kwSceneFixture.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwCopy.h"
@@ -25,8 +26,8 @@ namespace {
 std::deque<FakeModel>* g_clones = nullptr;
 bool g_refuse_clone = false;
 
-const KWModelLibraryOps kLibrary = [] {
-  KWModelLibraryOps ops{};
+const KWModelLibrary kLibrary = [] {
+  KWModelLibrary ops{};
   ops.clone = [](Model3D* m, int copy_materials, int) -> Model3D* {
     if (g_refuse_clone) return nullptr;
     FakeModel& c = g_clones->emplace_back(*fake(m));
@@ -52,11 +53,11 @@ class Copies : public SceneTest {
     SceneTest::SetUp();
     g_clones = &clones;
     g_refuse_clone = false;
-    kwSetModelLibraryOps(&kLibrary);
+    kwtest::installModelCalls(kLibrary);
   }
   void TearDown() override {
     SceneTest::TearDown();
-    kwSetModelLibraryOps(nullptr);
+    kwSetModelLibrary(nullptr);
     g_clones = nullptr;
   }
 

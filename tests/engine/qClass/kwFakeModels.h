@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "qClass/kwClass.h"
 #include "qUtil/qUtlBytes.h"
 
@@ -71,23 +72,25 @@ inline bool readRecords(FILE* file, std::vector<Model>* out) {
   return in.ok();
 }
 
-inline const KWModelOps kPoolOps = {
-    [](Model3D* m) { ++fake(m)->refs; },
-    [](Model3D* m) {
-      if (fake(m)->refs > 0) --fake(m)->refs;
-    },
-    [](Model3D* m) { return fake(m)->refs; },
-    [](Model3D* m, float box[6]) { std::memcpy(box, fake(m)->box, sizeof fake(m)->box); },
-    [](Model3D* m) {
-      if (fake(m)->refs) return 1;
-      fake(m)->in_use = 0;
-      ++fake(m)->freed;
-      return 0;
-    },
-};
+inline const KWModelLibrary kPoolOps = [] {
+  KWModelLibrary ops{};
+  ops.add_ref = [](Model3D* m) { ++fake(m)->refs; };
+  ops.release = [](Model3D* m) {
+    if (fake(m)->refs > 0) --fake(m)->refs;
+  };
+  ops.ref_count = [](Model3D* m) { return fake(m)->refs; };
+  ops.bounds = [](Model3D* m, float box[6]) { std::memcpy(box, fake(m)->box, sizeof fake(m)->box); };
+  ops.free_model = [](Model3D* m) {
+    if (fake(m)->refs) return 1;
+    fake(m)->in_use = 0;
+    ++fake(m)->freed;
+    return 0;
+  };
+  return ops;
+}();
 
-inline const KWModelLibraryOps kLibraryOps = [] {
-  KWModelLibraryOps ops{};
+inline const KWModelLibrary kLibraryOps = [] {
+  KWModelLibrary ops{};
   ops.index = indexOf;
   ops.at = [](int index) -> Model3D* {
     return index >= 0 && index < kPoolSize && g_library.pool[index].in_use ? asModel(&g_library.pool[index]) : nullptr;
@@ -128,16 +131,15 @@ inline const KWModelLibraryOps kLibraryOps = [] {
   return ops;
 }();
 
-// Empties the pool and installs both tables.
+// Empties the pool and installs its calls.
 inline void install() {
   g_library = Library{};
-  kwSetModelOps(&kPoolOps);
-  kwSetModelLibraryOps(&kLibraryOps);
+  kwSetModelLibrary(&kPoolOps);
+  kwtest::installModelCalls(kLibraryOps);
 }
 
 inline void uninstall() {
-  kwSetModelOps(nullptr);
-  kwSetModelLibraryOps(nullptr);
+  kwSetModelLibrary(nullptr);
 }
 
 }  // namespace kwfake

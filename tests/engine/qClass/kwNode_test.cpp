@@ -7,6 +7,7 @@
 
 #include "app/CQSaveRegistry.h"
 #include "kwSceneFixture.h"
+#include "qClass/kwWorld.h"
 #include "qError/qError.h"
 
 using namespace kwtest;
@@ -376,6 +377,50 @@ TEST_F(NodePool, shutdown_tears_down_what_deletion_refused_and_leaves_an_empty_p
   for (int list = 0; list < KW_LIST_COUNT; ++list) EXPECT_EQ(kwListHead(list), nullptr) << list;
   EXPECT_EQ(kwNodeNew(), nullptr);
   kwNodeArrayInit();
+}
+
+// The engine shutdown clears the whole module in one call: the pool, its
+// lists and every table the layers above installed read as at start, and
+// the scene's save chunk goes back to the world node's own routines.
+TEST_F(NodePool, the_engine_shutdown_leaves_the_scene_graph_as_it_was_at_start) {
+  KWClassOps camera{};
+  camera.update = [](Node*) { return 0; };
+  kwClassSetOps(KW_CLASS_CAMERA, &camera);
+  static const KWSoundLibrary sound = [] {
+    KWSoundLibrary s{};
+    s.get_speed_of_sound = [] { return 1.0f; };
+    return s;
+  }();
+  kwSetSoundLibrary(&sound);
+  static const KWTwoDLibrary two_d = {[](float) {}};
+  kwSetTwoDLibrary(&two_d);
+  kwSetWorldSaveHandlers(saveProbe, nullptr);
+  kwAddReleaseWatcher(noop);
+  Node* n = object("kept");
+  kwListAddFirst(KW_LIST_CAMERAS, n);
+
+  EXPECT_EQ(kwShutdown(), 0);
+  EXPECT_EQ(kwNodeArraySize(), 0);
+  EXPECT_EQ(kwIsInitialized(), 0);
+  EXPECT_EQ(kwListCellsInUse(), 0);
+  EXPECT_EQ(kwListHead(KW_LIST_CAMERAS), nullptr);
+  EXPECT_EQ(kwClassGetOps(KW_CLASS_CAMERA)->update, nullptr);
+  EXPECT_EQ(kwGetModelLibrary()->bounds, nullptr);
+  EXPECT_EQ(kwGetSoundLibrary()->get_speed_of_sound, nullptr);
+  EXPECT_EQ(kwGetTwoDLibrary()->update_effects, nullptr);
+  // The watcher list is empty again: the same watcher goes in as a new one.
+  EXPECT_EQ(kwAddReleaseWatcher(noop), 0);
+  kwRemoveReleaseWatcher(noop);
+
+  qAppCreateSaveRegistry();
+  kwNodeArrayInit();
+  QSaveHandler* found = nullptr;
+  for (QSaveHandler* h : qAppGetSaveRegistry()->handlers)
+    if (std::string(h->name) == "KWWorld") found = h;
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->save, kwWorldSaveChunk);
+  qAppFreeSaveRegistry();
+  kwSetModelLibrary(&kFakeModelOps);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "kwSceneFixture.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwLOD.h"
@@ -53,8 +54,8 @@ int recordDraw(Node* node, int clip) {
   return 0;
 }
 
-const KWModelRenderOps kRecordingOps = [] {
-  KWModelRenderOps ops{};
+const KWModelLibrary kRecordingOps = [] {
+  KWModelLibrary ops{};
   ops.draw = recordDraw;
   ops.sphere_in_frustum = kModSphereInFrustum;
   ops.set_view = kModSetView;
@@ -67,8 +68,8 @@ const KWModelRenderOps kRecordingOps = [] {
   return ops;
 }();
 
-const KWModelSceneOps kFrustumOps = [] {
-  KWModelSceneOps ops{};
+const KWModelLibrary kFrustumOps = [] {
+  KWModelLibrary ops{};
   ops.set_frustum = kModSetFrustum;
   ops.transform_frustum = kModTransformFrustum;
   return ops;
@@ -81,15 +82,13 @@ class Render : public SceneTest {
     qVidHardwareMode = 0;
     qRndrInit();
     kModResetView();
-    kwSetModelSceneOps(&kFrustumOps);
-    kwSetModelRenderOps(&kRecordingOps);
+    kwtest::installModelCalls(kFrustumOps);
+    kwtest::installModelCalls(kRecordingOps);
     kwZoneMode = 1;
     g_rec = &rec_;
   }
   void TearDown() override {
     kwCameraSetDynamicLOD(0, 0);
-    kwSetModelRenderOps(nullptr);
-    kwSetModelSceneOps(nullptr);
     SceneTest::TearDown();
     kModResetView();
     qutl_frame_time = 0;
@@ -338,13 +337,14 @@ TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_insid
   QVidDriverTable.flush_transparent = [] { calls->push_back("transparent"); };
   QVidDriverTable.flush_overwrite = [] { calls->push_back("overwrite"); };
   QVidDriverTable.draw_tint = [] { calls->push_back("tint"); };
-  kwCameraSetEffectsUpdate([](float) { calls->push_back("effects"); });
-  KWModelRenderOps ops = kRecordingOps;
+  static const KWTwoDLibrary kEffects = {[](float) { calls->push_back("effects"); }};
+  kwSetTwoDLibrary(&kEffects);
+  KWModelLibrary ops = kRecordingOps;
   ops.draw = [](Node* node, int clip) {
     calls->push_back("draw");
     return recordDraw(node, clip);
   };
-  kwSetModelRenderOps(&ops);
+  kwtest::installModelCalls(ops);
 
   Node* w = grid(10, 10, 100);
   prop("tower", 500, 0, -300, w);
@@ -357,7 +357,7 @@ TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_insid
   EXPECT_EQ(qVidEndScene(), 0);
 
   QVidDriverTable = saved;
-  kwCameraSetEffectsUpdate(nullptr);
+  kwSetTwoDLibrary(nullptr);
   qVidClose();
   platShutdown();
 }
@@ -366,12 +366,12 @@ TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_insid
 // transform is under the node's own when its model is drawn.
 TEST_F(Render, a_subtree_drawn_alone_is_placed_by_its_parents_transform) {
   static Vec3 placed;
-  KWModelRenderOps ops = kRecordingOps;
+  KWModelLibrary ops = kRecordingOps;
   ops.draw = [](Node* node, int clip) {
     placed = qMthTopMatrix()->t;
     return recordDraw(node, clip);
   };
-  kwSetModelRenderOps(&ops);
+  kwtest::installModelCalls(ops);
   Node* w = grid(10, 10, 100);
   Node* jet = prop("pilotjet_00", 500, 20, -300, w);
   prop("cockpit1", 0, 1, -2, jet);

@@ -39,17 +39,19 @@ struct FakeModel {
 inline FakeModel* fake(Model3D* m) { return reinterpret_cast<FakeModel*>(m); }
 inline Model3D* asModel(FakeModel* m) { return reinterpret_cast<Model3D*>(m); }
 
-inline const KWModelOps kFakeModelOps = {
-    [](Model3D* m) { ++fake(m)->refs; },
-    [](Model3D* m) { --fake(m)->refs; },
-    [](Model3D* m) { return fake(m)->refs; },
-    [](Model3D* m, float box[6]) { std::memcpy(box, fake(m)->box, sizeof fake(m)->box); },
-    [](Model3D* m) {
-      if (fake(m)->refs) return 1;
-      ++fake(m)->freed;
-      return 0;
-    },
-};
+inline const KWModelLibrary kFakeModelOps = [] {
+  KWModelLibrary ops{};
+  ops.add_ref = [](Model3D* m) { ++fake(m)->refs; };
+  ops.release = [](Model3D* m) { --fake(m)->refs; };
+  ops.ref_count = [](Model3D* m) { return fake(m)->refs; };
+  ops.bounds = [](Model3D* m, float box[6]) { std::memcpy(box, fake(m)->box, sizeof fake(m)->box); };
+  ops.free_model = [](Model3D* m) {
+    if (fake(m)->refs) return 1;
+    ++fake(m)->freed;
+    return 0;
+  };
+  return ops;
+}();
 
 // The stand-in partition: one row of 100-unit cells along x from 0, with the
 // tolerance of an eighth of a cell. A node in a cell has the world among its
@@ -146,7 +148,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     kwNodeArrayShutdown();
     for (int c = 0; c < KW_CLASS_COUNT; ++c) kwClassSetOps(c, nullptr);
-    kwSetModelOps(&kFakeModelOps);
+    kwSetModelLibrary(&kFakeModelOps);
     kwSetWorldPartitionOps(nullptr);
     g_partition = &partition;
     kwNodeArrayInit();
@@ -155,7 +157,7 @@ class SceneTest : public ::testing::Test {
   void TearDown() override {
     kwNodeArrayShutdown();
     for (int c = 0; c < KW_CLASS_COUNT; ++c) kwClassSetOps(c, nullptr);
-    kwSetModelOps(nullptr);
+    kwSetModelLibrary(nullptr);
     kwSetWorldPartitionOps(nullptr);
     g_partition = nullptr;
   }

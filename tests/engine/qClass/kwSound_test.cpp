@@ -42,8 +42,8 @@ QSndVoice* start(bool in_3d, const Vec3* position) {
   return reinterpret_cast<QSndVoice*>(&v);
 }
 
-const KWSoundOps kHooks = [] {
-  KWSoundOps ops{};
+const KWSoundLibrary kHooks = [] {
+  KWSoundLibrary ops{};
   ops.find = [](const char* name) -> QSndSound* {
     for (FakeSound& s : g_rec->sounds)
       if (s.name == name) return reinterpret_cast<QSndSound*>(&s);
@@ -80,11 +80,11 @@ class Sounds : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     g_rec = &rec;
-    kwSetSoundOps(&kHooks);
+    kwSetSoundLibrary(&kHooks);
   }
   void TearDown() override {
     SceneTest::TearDown();  // nodes go first: they stop their voices
-    kwSetSoundOps(nullptr);
+    kwSetSoundLibrary(nullptr);
     g_rec = nullptr;
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "app/CQSaveRegistry.h"
 #include "kwSceneFixture.h"
 #include "qClass/kwLight.h"
@@ -32,8 +33,8 @@ std::string num(float v) {
   return b;
 }
 
-const KWModelSceneOps kModelHooks = [] {
-  KWModelSceneOps ops{};
+const KWModelLibrary kModelHooks = [] {
+  KWModelLibrary ops{};
   ops.light_setup = [](Node**, Light**, int n) { note("lights " + std::to_string(n)); };
   ops.set_fog_enable = [](int on) { note("enable " + std::to_string(on)); };
   ops.set_fog_linear = [](int on) { note("linear " + std::to_string(on)); };
@@ -54,11 +55,11 @@ class Worlds : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     g_calls = &calls;
-    kwSetModelSceneOps(&kModelHooks);
+    kwtest::installModelCalls(kModelHooks);
   }
   void TearDown() override {
     SceneTest::TearDown();
-    kwSetModelSceneOps(nullptr);
+    kwSetModelLibrary(nullptr);
     g_calls = nullptr;
   }
 

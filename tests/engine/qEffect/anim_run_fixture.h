@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "engine/qClass/kwSceneFixture.h"
 #include "engine/qSound/sound_fixture.h"
 #include "qClass/kwList.h"
@@ -38,11 +39,11 @@ class AnimRunTest : public SoundTest {
     listenAt({0, 0, 0});
     kwNodeArrayShutdown();
     for (int c = 0; c < KW_CLASS_COUNT; ++c) kwClassSetOps(c, nullptr);
-    kwSetModelOps(&kwtest::kFakeModelOps);
+    kwSetModelLibrary(&kwtest::kFakeModelOps);
     kwSetWorldPartitionOps(nullptr);
     kwNodeArrayInit();
-    static const KWModelQueryOps ground_ops = [] {
-      KWModelQueryOps ops{};
+    static const KWModelLibrary ground_ops = [] {
+      KWModelLibrary ops{};
       // Every model is a flat ground at height 0.
       ops.altitude = [](Model3D*, KWHit* hit, const Vec3* p) {
         hit->point = {p->x, 0, p->z};
@@ -51,7 +52,7 @@ class AnimRunTest : public SoundTest {
       };
       return ops;
     }();
-    kwSetModelQueryOps(&ground_ops);
+    kwtest::installModelCalls(ground_ops);
     world = kwWorldNew();
     kwNodeSetDescription(world, "world1");
     ground = object("ground");
@@ -70,8 +71,7 @@ class AnimRunTest : public SoundTest {
   void TearDown() override {
     qEffShutdown();
     kwNodeArrayShutdown();
-    kwSetModelQueryOps(nullptr);
-    kwSetModelOps(nullptr);
+    kwSetModelLibrary(nullptr);
     std::remove(file.c_str());
     qutl_frame_time = 0;
     SoundTest::TearDown();

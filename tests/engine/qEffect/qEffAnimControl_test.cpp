@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/qClass/kwModelCalls.h"
 #include "engine/qEffect/anim_scene.h"
 #include "qClass/kwList.h"
 #include "qClass/kwQuery.h"
@@ -424,8 +425,8 @@ class AnimGroundTest : public AnimControlTest {
  protected:
   void SetUp() override {
     AnimControlTest::SetUp();
-    static const KWModelQueryOps ops = [] {
-      KWModelQueryOps o{};
+    static const KWModelLibrary ops = [] {
+      KWModelLibrary o{};
       o.segment = [](Model3D* m, KWHit* hit, const Vec3* from, const Vec3* to) {
         const float* box = kwtest::fake(m)->box;
         const float top = box[4];
@@ -439,14 +440,13 @@ class AnimGroundTest : public AnimControlTest {
       };
       return o;
     }();
-    kwSetModelQueryOps(&ops);
+    kwtest::installModelCalls(ops);
     Node* ground = object("ground");
     kwNodeSetGraphics(ground, kwtest::asModel(&fakeModel({-100, -1, -100, 100, 0, 100})));
     kwNodeSetIntersectSurface(ground, 1);
     kwNodeAddChild(world1, ground);
   }
   void TearDown() override {
-    kwSetModelQueryOps(nullptr);
     AnimControlTest::TearDown();
   }
 

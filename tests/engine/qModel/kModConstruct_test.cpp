@@ -239,7 +239,7 @@ TEST_F(ConstructTest, BoundsCoverVerticesLightsAndMorphsAndFacadesAreSymmetric) 
   // The scene graph reaches it through its hook.
   float hooked[6];
   kModModel3DSetKind(model, KMOD_KIND_POLYGONS);
-  kwGetModelOps()->bounds(model, hooked);
+  kwGetModelLibrary()->bounds(model, hooked);
   EXPECT_EQ(hooked[1], -5.0f);
 }
 

@@ -101,7 +101,7 @@ TEST_F(PoolTest, ModelsComeFromTheHeadOfTheFreeListAndGoBackThere) {
   a->polygons.emplace_back();
 
   // Referenced models stay; the scene graph's hooks count for it.
-  const KWModelOps* ops = kwGetModelOps();
+  const KWModelLibrary* ops = kwGetModelLibrary();
   ops->add_ref(a);
   EXPECT_EQ(ops->ref_count(a), 1);
   EXPECT_EQ(kModModel3DFree(a), 1);

@@ -32,11 +32,11 @@ class ViewTest : public ::testing::Test {
     qVidHardwareMode = 0;
     kwNodeArrayShutdown();
     kwNodeArrayInit();
-    kwSetModelSceneOps(&kSceneOps);
+    kwSetModelLibrary(&kSceneOps);
     kModResetView();
   }
   void TearDown() override {
-    kwSetModelSceneOps(nullptr);
+    kwSetModelLibrary(nullptr);
     kwNodeArrayShutdown();
     kModResetView();
     qVidHardwareMode = 0;
@@ -85,8 +85,8 @@ class ViewTest : public ::testing::Test {
 
  private:
   // The camera's half of the model library's table.
-  static inline const KWModelSceneOps kSceneOps = [] {
-    KWModelSceneOps ops{};
+  static inline const KWModelLibrary kSceneOps = [] {
+    KWModelLibrary ops{};
     ops.set_frustum = kModSetFrustum;
     ops.transform_frustum = kModTransformFrustum;
     return ops;

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "app/CQGameApp.h"
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameApp.h"
+#include "app/shell/CQGameFrame.h"
 #include "sound_fixture.h"
 
 namespace {

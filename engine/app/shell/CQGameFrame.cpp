@@ -1,9 +1,9 @@
 // Main frame window of the engine.
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameFrame.h"
 
 #include <cstdio>
 
-#include "app/CQGameApp.h"
+#include "app/shell/CQGameApp.h"
 #include "platform/plat_file.h"
 #include "platform/plat_paint.h"
 #include "qError/qError.h"

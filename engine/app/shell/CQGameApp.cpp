@@ -1,10 +1,10 @@
 // Application shell: run loop, state stack, transition queue, engine start.
-#include "app/CQGameApp.h"
+#include "app/shell/CQGameApp.h"
 
 #include <cstdio>
 #include <new>
 
-#include "app/CQGameFrame.h"
+#include "app/shell/CQGameFrame.h"
 #include "platform/plat_window.h"
 #include "qClass/kwNode.h"
 #include "qEffect/qEffect.h"
@@ -93,7 +93,7 @@ int CQGameApp::InitEngine(PlatWindow* window) {
   std::printf("qUtlInit:  %s\n", passed(qUtlInit() == 0));
   std::printf("qWepInit:  %s\n", passed(qWepInit() == 0));
   std::printf("qImgInit:  %s\n", passed(qImgInit(nullptr, 1) == 0));
-  if (qVidHardwareMode == 2) qInMouseSetCoopLevel(5);
+  if (qVidHardwareMode == QVID_DRIVER_EXCLUSIVE) qInMouseSetCoopLevel(QVID_EXCLUSIVE_MOUSE_LEVEL);
   std::printf("qInInit:  %s\n", passed(qInInit(window, instance) == 0));
   std::fflush(stdout);
   qUtlTimerStart();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "app/CQGameState.h"
+#include "app/shell/CQGameState.h"
 #include "platform/plat_app.h"
 
 class CQGameFrame;
