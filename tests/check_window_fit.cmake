@@ -1,7 +1,7 @@
 # Runs the program full screen on an X display without a window manager
 # (Xvfb alone, 800 x 600), where the window keeps its 640 x 480 size, and
-# checks the screen: the window in the middle shows the whole picture, the
-# sky along its top rows and the ground along its bottom ones, and the
+# checks the screen: the window in the middle shows the whole picture, no
+# ground along its top rows and the ground along its bottom ones, and the
 # screen around it stays black. A picture scaled for a full screen that
 # never came would show only its lower part, magnified.
 if(NOT XVFB_RUN)
@@ -9,13 +9,17 @@ if(NOT XVFB_RUN)
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
+# A key once the mission has loaded (and again), so that the flying frame
+# draws the demo world until the quit.
+file(WRITE ${SCRATCH}/input.txt "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n")
 # The screen's frame buffer is copied every half second while the program
 # runs; the last copies are checked, newest first, and one that shows the
 # picture whole passes (a copy may catch the screen between two frames).
 set(script "${PROGRAM} & pid=$!; n=0; while kill -0 $pid 2>/dev/null; do n=$((n+1)); cp ${SCRATCH}/Xvfb_screen0 ${SCRATCH}/shot_$n.xwd; rm -f ${SCRATCH}/shot_$((n-4)).xwd; sleep 0.5; done; wait $pid")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=KELVO_PLATFORM --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
-          KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME} SDL_RENDER_DRIVER=software
+          KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME}
+          KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt XDG_RUNTIME_DIR=${SCRATCH} SDL_RENDER_DRIVER=software
           SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
           ${XVFB_RUN} -a -s "-screen 0 800x600x24 -fbdir ${SCRATCH}" sh -c "${script}"
   WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
@@ -54,17 +58,28 @@ function(check_shot shot var)
   set(faults "")
   # The window is centred: 80 .. 719 by 60 .. 539.
   foreach(x 100 400 700)
+    # Above the horizon: sky or the cleared screen, never the ground that a
+    # magnified crop of the picture's lower part would put there.
     screen_pixel(${x} 64 top)
-    list(GET top 0 r)
+    list(GET top 1 g)
     list(GET top 2 b)
-    if(NOT (b GREATER 150 AND b GREATER r))
-      string(APPEND faults "the window's top row at x ${x} is not sky: ${top}\n")
+    if(g GREATER 60 AND g GREATER b)
+      string(APPEND faults "the window's top row at x ${x} is ground, not sky: ${top}\n")
     endif()
     screen_pixel(${x} 535 bottom)
     list(GET bottom 1 g)
     list(GET bottom 2 b)
     if(b GREATER 150 AND NOT g GREATER b)
       string(APPEND faults "the window's bottom row at x ${x} is sky, not ground: ${bottom}\n")
+    endif()
+  endforeach()
+  # The ground reaches both sides of the window and no further.
+  foreach(x 82 717)
+    screen_pixel(${x} 500 side)
+    list(GET side 1 g)
+    list(GET side 2 b)
+    if(NOT (g GREATER 60 AND g GREATER b))
+      string(APPEND faults "the window's side at x ${x} is not ground: ${side}\n")
     endif()
   endforeach()
   foreach(point "40;300" "760;300" "400;20" "400;580")
