@@ -53,6 +53,9 @@ std::string platResolvePath(std::string_view path) {
   for (char& c : slashed)
     if (c == '\\') c = '/';
   if (slashed.empty()) return slashed;
+  // A path that exists as spelt resolves to itself: one look-up instead of
+  // one a component (without doubled separators, which the walk drops).
+  if (slashed.find("//") == std::string::npos && existsNative(slashed)) return slashed;
 
   std::string out;
   size_t pos = 0;

@@ -46,7 +46,12 @@ void forEachCell(World* w, F f) {
     for (int col = 0; col < w->columns; ++col) f(&w->cells[row][col], col, row);
 }
 
-int clampIndex(int v, int count) { return v < 0 ? 0 : (v >= count ? count - 1 : v); }
+// A cell offset held to the grid before it becomes an int: a file may give
+// a point, origin or cell size that puts it at NaN or beyond an int's range.
+int clampIndex(float v, int count) {
+  if (!(v >= 0)) return 0;
+  return v >= static_cast<float>(count) ? count - 1 : static_cast<int>(v);
+}
 
 float clampFloat(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -458,8 +463,8 @@ int kwWorldGetCellIndex(Node* node, int* col, float x, float z, int* row) {
     x = clampFloat(x, w->origin_x + 0.1f, w->max_x - 0.1f);
     z = clampFloat(z, w->min_z + 0.1f, w->origin_z - 0.1f);
     // Clamped again as indices: origin and extents may have moved since the grid was built.
-    c = clampIndex(static_cast<int>((x - w->origin_x) * w->inv_cell_x), w->columns);
-    rw = clampIndex(static_cast<int>((z - w->origin_z) * w->inv_cell_z), w->rows);
+    c = clampIndex((x - w->origin_x) * w->inv_cell_x, w->columns);
+    rw = clampIndex((z - w->origin_z) * w->inv_cell_z, w->rows);
   }
   if (col) *col = c;
   if (row) *row = rw;
@@ -474,10 +479,10 @@ int kwWorldGetCellIndexWrap(Node* node, int* col, float x, float z, int* row, in
   kwWorldGetCellIndex(node, clamped_col, x, z, clamped_row);
   int c = -1, rw = -1, in = 0;
   if (hasGrid(w)) {
-    // Far outside, the unbounded cell is held to what an int can count.
+    // Far outside, the unbounded cell is held to what an int can count; no point (NaN) counts as far below.
     auto unbounded = [](float v) {
       double f = std::floor(static_cast<double>(v));
-      return f < -1e9 ? -1000000000 : (f > 1e9 ? 1000000000 : static_cast<int>(f));
+      return !(f >= -1e9) ? -1000000000 : (f > 1e9 ? 1000000000 : static_cast<int>(f));
     };
     c = unbounded((x - w->origin_x) * w->inv_cell_x);
     rw = unbounded((z - w->origin_z) * w->inv_cell_z);
@@ -512,8 +517,8 @@ int kwWorldFindCellForBBox(Node* node, int* col, float min_x, float max_x, float
   float tx = w->tolerance_x, tz = w->tolerance_z;
   if (min_x < w->origin_x - tx || max_x >= w->max_x + tx || max_z > w->origin_z + tz || min_z <= w->min_z - tz)
     return KW_OK;
-  int c = clampIndex(static_cast<int>(((min_x + max_x) / 2 - w->origin_x) * w->inv_cell_x), w->columns);
-  int rw = clampIndex(static_cast<int>(((min_z + max_z) / 2 - w->origin_z) * w->inv_cell_z), w->rows);
+  int c = clampIndex(((min_x + max_x) / 2 - w->origin_x) * w->inv_cell_x, w->columns);
+  int rw = clampIndex(((min_z + max_z) / 2 - w->origin_z) * w->inv_cell_z, w->rows);
   const KWCell* cell = &w->cells[rw][c];
   if (min_x < cell->x0 - tx || max_x > cell->x0 + w->cell_size_x + tx) return KW_OK;
   if (min_z < cell->z0 + w->cell_size_z - tz || max_z > cell->z0 + tz) return KW_OK;

@@ -242,5 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runStream(bytes, 1);
   runArchive(bytes);
   runScripts(bytes);
+  // Emptied before the input ends as well: what one input leaves for the
+  // next to free makes libFuzzer run every input again to look for leaks.
+  resetScene();
   return 0;
 }

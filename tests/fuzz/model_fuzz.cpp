@@ -4,14 +4,25 @@
 // one texture coordinate per vertex; bounds, clones and the writer work on
 // them, and what is written reads back and writes the same bytes. Single
 // models read by index are as sound, and a failed one leaves no record
-// taken.
+// taken. The first model is drawn through a camera in front of it into a
+// small software target.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "fuzz_files.h"
 #include "fuzz_model.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwHierarchy.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwRender.h"
+#include "qClass/kwWindow.h"
+#include "qClass/kwWorld.h"
 #include "qModel/kModel.h"
+#include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 
 namespace {
@@ -36,6 +47,65 @@ void checkModel(Model3D* m) {
   float box[6] = {0, 0, 0, 1, 1, 1};
   kModModel3DBounds(m, box);
   kModModel3DIsAnimated(m);
+}
+
+// A world of one cell holding one object, and a camera on a 40 x 30 window;
+// made once, the object's model changed per input.
+struct View {
+  Node* object;
+  Node* camera;
+};
+
+enum { kWidth = 40, kHeight = 30 };
+
+View makeView() {
+  kwSetSaveEnable(0);
+  kwSetNodeArraySize(8);
+  kwNodeArrayInit();
+  qRndrInit();
+  check(qRndrHseOpen(kHeight) == 0);
+  Node* world = kwWorldNew();
+  kwWorldSetOrigin(world, -1000, 1000);
+  kwWorldSetExtents(world, 2000, -2000);
+  check(kwWorldSetPartition(world, 2000, -2000) == 0);
+  Node* window = kwWindowNew();
+  kwWindowSetResolution(window, kWidth, kHeight);
+  Node* camera = kwCameraNew();
+  kwCameraSetWorld(camera, world);
+  kwCameraSetWindow(camera, window);
+  kwCameraSetFOV(camera, 1.0f, 0.75f);
+  Node* object = kwObject3DNew();
+  kwNodeAddChild(world, object);
+  kwListFlushUpdates();
+  return {object, camera};
+}
+
+// The camera backs off along z until the model's box fits the view.
+void draw(Model3D* m) {
+  static const View view = makeView();
+  static uint16_t pixels[kHeight][kWidth];
+  float box[6] = {0, 0, 0, 0, 0, 0};
+  kModModel3DBounds(m, box);
+  float c[3], r = 1;
+  for (int i = 0; i < 3; ++i) {
+    c[i] = (box[i] + box[i + 3]) / 2;
+    r = std::fmax(r, std::fabs(box[i + 3] - box[i]));
+  }
+  if (!std::isfinite(c[0] + c[1] + c[2] + r) || r > 500 || std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]) > 500) {
+    c[0] = c[1] = c[2] = 0;
+    r = 1;
+  }
+  check(kwNodeSetGraphics(view.object, m) == 0);
+  kwCameraSetTranslate(view.camera, c[0], c[1], c[2] + 2 * r);
+  kwCameraSetNearFarClip(view.camera, 0.5f, 4 * r + 10);
+  kwListFlushUpdates();
+  const QVidRect rect{0, 0, kWidth, kHeight};
+  qRndrSetTarget(&pixels[0][0], &rect, 16, kWidth * 2);
+  qRndrSetupAfterOpen();
+  check(kwCameraRender(view.camera, 0) == 0);
+  qRndrDrawLightPoints(0, 1.0f);
+  check(kwNodeSetGraphics(view.object, nullptr) == 0);
+  kwListFlushUpdates();
 }
 
 std::vector<uint8_t> writtenModels() { return fuzzWrittenSection(kModWriteModels, kModGetModel3DArraySize()); }
@@ -77,10 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(file);
   if (n <= 0) return 0;
 
+  bool drawn = false;
   for (int i = 0; i < n; ++i) {
     Model3D* m = kModModel3DAt(i);
     if (!m->in_use) continue;
     checkModel(m);
+    if (!drawn) draw(m);
+    drawn = true;
     if (Model3D* copy = kModModel3DClone(m, 1, 1)) {
       checkModel(copy);
       kModModel3DFree(copy);

@@ -2,8 +2,8 @@
 // files. A file the format checks refuse is never read; a file that is read
 // gives a scene that updates, writes again, reads back and writes the same
 // bytes, re-reads its models, answers scene queries in and far beyond its
-// grids, and deletes without a trace. The dump's text
-// of the same bytes is made too.
+// grids, draws through its first camera into a small software target, and
+// deletes without a trace. The dump's text of the same bytes is made too.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,9 +14,13 @@
 #include "platform/plat_file.h"
 #include "qClass/kClsFile.h"
 #include "qClass/kClsFormat.h"
+#include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
 #include "qClass/kwQuery.h"
+#include "qClass/kwRender.h"
+#include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
+#include "qRender/qRender.h"
 
 namespace {
 
@@ -63,6 +67,34 @@ void query() {
   }
 }
 
+// The first camera's view into a 40 x 30 target, its window made the
+// target's size as the program makes it the screen's.
+void draw() {
+  enum { kWidth = 40, kHeight = 30 };
+  static uint16_t pixels[kHeight][kWidth];
+  static const bool ready = [] {
+    qRndrInit();
+    check(qRndrHseOpen(kHeight) == 0);
+    return true;
+  }();
+  (void)ready;
+  KWListCell* c = kwListHead(KW_LIST_CAMERAS);
+  while (c && !c->node) c = c->next;
+  if (!c) return;
+  const auto* camera = static_cast<const Camera*>(c->node->class_data);
+  if (camera && camera->window && kwNodeInUse(camera->window)) {
+    kwWindowSetResolution(camera->window, kWidth, kHeight);
+    kwWindowSetOrigin(camera->window, 0, 0);
+    kwListFlushUpdates();
+  }
+  const QVidRect rect{0, 0, kWidth, kHeight};
+  qRndrSetTarget(&pixels[0][0], &rect, 16, kWidth * 2);
+  qRndrSetupAfterOpen();
+  const int drawn = kwCameraRender(c->node, 0);
+  check(drawn == 0 || drawn == 3 || drawn == 5);
+  qRndrDrawLightPoints(0, 1.0f);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -94,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < kwNodeArraySize() && i < 8; ++i)
       if (kwNodeInUse(kwNodeFromIndex(i))) check(kClsReloadGraphics(kwNodeFromIndex(i), 1) == 0);
     query();
+    draw();
     kwDeleteAllNodes();
   }
   fuzzWorldRelease();

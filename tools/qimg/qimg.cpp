@@ -1,6 +1,7 @@
 // qimg: PNG art to the engine's image blocks and library palettes, and back.
 //   qimg encode [--format 565|555] [--palette own|FILE] [--tag N] [--clamp u|v|uv] IN.png OUT
 //   qimg palette [--format 565|555] IN.png OUT      256 colours, one per pixel in row order
+//   qimg palette --screen IN.png OUT                  the same as 768 red, green, blue bytes
 //   qimg decode [--format 565|555] [--palette FILE] IN OUT.png
 //   qimg library [--palette FILE]... OUT.qbd NAME=BLOCK[@N]...
 // --format names the screen the colours are kept for (565 by default);
@@ -11,7 +12,8 @@
 // their names (at most 31 characters, unique in any letter case) with the
 // palette files given, in order; @N names the palette whose colours a
 // block's pixels index (palette 0 is the first --palette), and a block
-// encoded with a palette file needs one.
+// encoded with a palette file needs one. A screen palette is what the video
+// layer loads for the 8-bit modes ("SetPaletteName").
 #include <strings.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: qimg encode [--format 565|555] [--palette own|FILE] [--tag N] [--clamp u|v|uv] IN.png OUT\n"
-               "       qimg palette [--format 565|555] IN.png OUT\n"
+               "       qimg palette [--format 565|555 | --screen] IN.png OUT\n"
                "       qimg decode [--format 565|555] [--palette FILE] IN OUT.png\n"
                "       qimg library [--palette FILE]... OUT.qbd NAME=BLOCK[@N]...\n");
   return 2;
@@ -79,6 +81,7 @@ struct Args {
   std::string palette;  // "own", a palette file, or empty
   int tag = 0;
   uint16_t hw_flags = 0;
+  bool screen = false;  // palette: red, green, blue bytes instead of 5-6-5 words
   std::vector<std::string> files;
 };
 
@@ -102,6 +105,8 @@ bool parse(int argc, char** argv, Args& a) {
       if (v != "u" && v != "v" && v != "uv") return false;
       a.hw_flags = static_cast<uint16_t>((v.find('u') != std::string::npos ? 1 : 0) |
                                          (v.find('v') != std::string::npos ? 2 : 0));
+    } else if (arg == "--screen") {
+      a.screen = true;
     } else if (arg.starts_with("--")) {
       return false;
     } else {
@@ -139,7 +144,12 @@ int palette(const Args& a) {
   std::vector<uint16_t> colours;
   if (!qimgPaletteFromRgba(image, a.format, colours, error)) return fail(a.files[0], error);
   QUtlByteWriter out;
-  qimgPutPalette(out, colours);
+  if (a.screen) {
+    for (size_t i = 0; i < colours.size(); ++i)
+      for (int c = 0; c < 3; ++c) out.put_u8(i * 4 < image.rgba.size() ? image.rgba[i * 4 + c] : 0);
+  } else {
+    qimgPutPalette(out, colours);
+  }
   if (!writeFile(a.files[1], out.bytes())) return fail(a.files[1], "cannot write");
   return 0;
 }
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) return usage();
   std::string command = argv[1];
+  if (a.screen && command != "palette") return usage();
   if (command == "encode") return encode(a);
   if (command == "palette") return palette(a);
   if (command == "decode") return decode(a);

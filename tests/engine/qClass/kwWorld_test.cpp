@@ -143,6 +143,8 @@ TEST_F(Worlds, a_10_by_10_grid_maps_points_to_cells_and_outside_points_to_the_ne
   const Case cases[] = {
       {150, -250, 1, 2, 1, 2, 1},     {0.05f, -0.05f, 0, 0, 0, 0, 0}, {-150, -250, 0, 2, -2, 2, 0},
       {5000, -5000, 9, 9, 50, 50, 0}, {1050, 50, 9, 0, 10, -1, 0},     {999.95f, -999.95f, 9, 9, 9, 9, 0},
+      // A point a file gives as NaN or far beyond an int's range (a camera's place, read as it stands).
+      {NAN, NAN, 0, 0, -1000000000, -1000000000, 0}, {1e30f, -1e30f, 9, 9, 1000000000, 1000000000, 0},
   };
   for (const Case& k : cases) {
     int col = -9, row = -9, wc = -9, wr = -9, cc = -9, cr = -9, in = -9;

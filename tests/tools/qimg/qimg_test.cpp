@@ -244,6 +244,28 @@ TEST_F(QimgTool, RefusesArtTheEngineCannotShowAndSaysWhy) {
   EXPECT_NE(message.find("give the palette"), std::string::npos) << message;
 }
 
+TEST_F(QimgTool, AScreenPaletteHoldsTheArtsColoursAsBytesThatTheVideoLayerLoads) {
+  const QimgRgba art = swatches(QimgFormat::k565);
+  writePng(path("swatches.png"), art);
+  QimgRgba few = blank(3, 1);
+  few.rgba[8] = 200;  // the third pixel's red
+  writePng(path("few.png"), few);
+  ASSERT_EQ(run("palette --screen " + path("swatches.png") + " " + path("screen.pal")), 0) << message;
+  ASSERT_EQ(run("palette --screen " + path("few.png") + " " + path("few.pal")), 0) << message;
+  EXPECT_EQ(run("encode --screen " + path("swatches.png") + " " + path("o.blk")), 2);
+
+  const std::vector<uint8_t> pal = readBytes(path("screen.pal"));
+  ASSERT_EQ(pal.size(), 768u);
+  for (size_t i = 0; i < 256; ++i)
+    for (size_t c = 0; c < 3; ++c) ASSERT_EQ(pal[i * 3 + c], art.rgba[i * 4 + c]) << i;
+  std::vector<uint8_t> expected(768);
+  expected[6] = 200;  // and the entries past the art are black
+  EXPECT_EQ(readBytes(path("few.pal")), expected);
+  EXPECT_EQ(qVidLoadPalette(path("screen.pal").c_str()), 0);
+  writeBytes(path("short.pal"), std::vector<uint8_t>(pal.begin(), pal.end() - 1));
+  EXPECT_EQ(qVidLoadPalette(path("short.pal").c_str()), QVID_ERR_PALETTE);
+}
+
 TEST_F(QimgTool, ALibraryPacksBlocksUnderTheirNamesWithThePalettesGiven) {
   writePng(path("swatches.png"), swatches(QimgFormat::k565));
   writePng(path("holes.png"), allSteps(QimgFormat::k565, true));
