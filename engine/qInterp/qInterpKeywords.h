@@ -61,8 +61,8 @@ struct QInterpKeywordGroup {
   int count;
 };
 
-// The groups in test order, one file of handlers each (E, e, F, G, K and L
-// live with D; R, S, T and V with P).
+// The groups in test order, all in qInterpKwTable.cpp; the handlers are in
+// files by subject (qInterpKwHandlers.h).
 extern const QInterpKeywordGroup qInterpKeywordsA, qInterpKeywordsC, qInterpKeywordsD, qInterpKeywordsE,
     qInterpKeywordsLowerE, qInterpKeywordsF, qInterpKeywordsG, qInterpKeywordsK, qInterpKeywordsL,
     qInterpKeywordsM, qInterpKeywordsN, qInterpKeywordsO, qInterpKeywordsP, qInterpKeywordsR, qInterpKeywordsS,

@@ -53,14 +53,14 @@ class DSound : public ::testing::Test {
   PlatDSound* ds_ = nullptr;
 };
 
-TEST(DSoundNames, every_result_has_its_name) {
+TEST(DSoundNames, EveryResultHasItsName) {
   EXPECT_STREQ(platDSResultName(DSERR_BUFFERLOST), "DSERR_BUFFERLOST");
   EXPECT_STREQ(platDSResultName(DSERR_INVALIDPARAM), "DSERR_INVALIDPARAM");
   EXPECT_STREQ(platDSResultName(DS_OK), "DS_OK");
   EXPECT_EQ(platDSResultName(0x1234), nullptr);
 }
 
-TEST_F(DSound, a_lock_past_the_end_wraps_into_a_second_region) {
+TEST_F(DSound, ALockPastTheEndWrapsIntoASecondRegion) {
   PlatDSBuffer* b = make(50, 0);  // 100 bytes
   void* p1;
   void* p2;
@@ -84,7 +84,7 @@ TEST_F(DSound, a_lock_past_the_end_wraps_into_a_second_region) {
   EXPECT_EQ(platDSBufferLock(b, 0, 101, &p1, &n1, &p2, &n2, 0), DSERR_INVALIDPARAM);
 }
 
-TEST_F(DSound, buffers_are_refused_for_bad_descriptions) {
+TEST_F(DSound, BuffersAreRefusedForBadDescriptions) {
   PlatWaveFormat good{PLAT_WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16};
   PlatWaveFormat three = good;
   three.channels = 3;
@@ -115,7 +115,7 @@ TEST_F(DSound, buffers_are_refused_for_bad_descriptions) {
   }
 }
 
-TEST_F(DSound, controls_the_buffer_was_not_made_with_are_unavailable) {
+TEST_F(DSound, ControlsTheBufferWasNotMadeWithAreUnavailable) {
   PlatDSBuffer* b = make(10, 0, 0);
   EXPECT_EQ(platDSBufferSetVolume(b, -100), DSERR_CONTROLUNAVAIL);
   EXPECT_EQ(platDSBufferSetPan(b, 100), DSERR_CONTROLUNAVAIL);
@@ -134,7 +134,7 @@ TEST_F(DSound, controls_the_buffer_was_not_made_with_are_unavailable) {
   EXPECT_EQ(hz, static_cast<uint32_t>(PLAT_DS_MIX_RATE));
 }
 
-TEST_F(DSound, the_mixer_applies_volume_and_pan_in_hundredths_of_a_decibel) {
+TEST_F(DSound, TheMixerAppliesVolumeAndPanInHundredthsOfADecibel) {
   PlatDSBuffer* b = make(1000, 10000);
   const struct {
     int32_t volume, pan;
@@ -155,7 +155,7 @@ TEST_F(DSound, the_mixer_applies_volume_and_pan_in_hundredths_of_a_decibel) {
   }
 }
 
-TEST_F(DSound, buffers_sum_and_clip_and_eight_bit_samples_are_centred_on_128) {
+TEST_F(DSound, BuffersSumAndClipAndEightBitSamplesAreCentredOn128) {
   PlatWaveFormat f8{PLAT_WAVE_FORMAT_PCM, 1, PLAT_DS_MIX_RATE, PLAT_DS_MIX_RATE, 1, 8};
   PlatDSBufferDesc desc;
   desc.flags = PLAT_DSBCAPS_CTRLVOLUME;
@@ -181,7 +181,7 @@ TEST_F(DSound, buffers_sum_and_clip_and_eight_bit_samples_are_centred_on_128) {
   EXPECT_EQ(both[0], 32767);
 }
 
-TEST_F(DSound, a_buffer_stops_at_its_end_unless_it_loops_and_rate_sets_the_pace) {
+TEST_F(DSound, ABufferStopsAtItsEndUnlessItLoopsAndRateSetsThePace) {
   PlatDSBuffer* once = make(4, 1000);
   platDSBufferPlay(once, 0);
   std::vector<int16_t> out = mix(6);
@@ -210,7 +210,7 @@ TEST_F(DSound, a_buffer_stops_at_its_end_unless_it_loops_and_rate_sets_the_pace)
   EXPECT_EQ(play, 10u * 2);
 }
 
-TEST_F(DSound, resampling_interpolates_between_frames_and_never_reads_past_the_last) {
+TEST_F(DSound, ResamplingInterpolatesBetweenFramesAndNeverReadsPastTheLast) {
   const struct {
     uint32_t flags;
     std::vector<int16_t> left;
@@ -237,7 +237,7 @@ TEST_F(DSound, resampling_interpolates_between_frames_and_never_reads_past_the_l
   }
 }
 
-TEST_F(DSound, buffers_hold_whole_frames_and_positions_round_down_to_a_frame) {
+TEST_F(DSound, BuffersHoldWholeFramesAndPositionsRoundDownToAFrame) {
   const struct {
     int channels, bits;
     uint32_t bytes, kept;
@@ -264,7 +264,7 @@ TEST_F(DSound, buffers_hold_whole_frames_and_positions_round_down_to_a_frame) {
   }
 }
 
-TEST_F(DSound, a_duplicate_shares_the_data_but_plays_on_its_own) {
+TEST_F(DSound, ADuplicateSharesTheDataButPlaysOnItsOwn) {
   PlatDSBuffer* b = make(10, 2000);
   platDSBufferSetVolume(b, -2000);
   PlatDSBuffer* d = nullptr;
@@ -288,7 +288,7 @@ TEST_F(DSound, a_duplicate_shares_the_data_but_plays_on_its_own) {
   EXPECT_EQ(mix(1)[0], 2000);
 }
 
-TEST_F(DSound, a_lost_buffer_refuses_lock_and_play_until_restored_and_keeps_its_contents) {
+TEST_F(DSound, ALostBufferRefusesLockAndPlayUntilRestoredAndKeepsItsContents) {
   PlatDSBuffer* b = make(10, 3000);
   platDSBufferPlay(b, PLAT_DSBPLAY_LOOPING);
   platDSInjectFault(PlatDSOp::SetVolume, DSERR_BUFFERLOST, 1);
@@ -309,7 +309,7 @@ TEST_F(DSound, a_lost_buffer_refuses_lock_and_play_until_restored_and_keeps_its_
   EXPECT_EQ(mix(1)[0], 3000);
 }
 
-TEST_F(DSound, injected_faults_fail_that_many_calls_and_then_clear) {
+TEST_F(DSound, InjectedFaultsFailThatManyCallsAndThenClear) {
   PlatDSBuffer* b = make(10, 0);
   platDSInjectFault(PlatDSOp::Play, DSERR_GENERIC, 2);
   EXPECT_EQ(platDSBufferPlay(b, 0), DSERR_GENERIC);

@@ -54,7 +54,7 @@ class Mci : public ::testing::Test {
 
 using Notices = std::vector<std::pair<int64_t, int64_t>>;
 
-TEST_F(Mci, the_drive_is_empty_until_a_disc_is_put_in) {
+TEST_F(Mci, TheDriveIsEmptyUntilADiscIsPutIn) {
   PlatMciParams p;
   p.device_type = "waveaudio";
   EXPECT_EQ(platMciSendCommand(0, PLAT_MCI_OPEN, PLAT_MCI_OPEN_TYPE, &p), PLAT_MCIERR_INVALID_DEVICE_NAME);
@@ -80,7 +80,7 @@ TEST_F(Mci, the_drive_is_empty_until_a_disc_is_put_in) {
   EXPECT_EQ(log.back().command, PLAT_MCI_STOP);
 }
 
-TEST_F(Mci, a_play_posts_its_notice_when_it_ends_or_is_cut_short) {
+TEST_F(Mci, APlayPostsItsNoticeWhenItEndsOrIsCutShort) {
   platMciSetDisc(3);
   uint16_t id = open();
   ASSERT_EQ(play(id, 1), 0u);
@@ -99,7 +99,7 @@ TEST_F(Mci, a_play_posts_its_notice_when_it_ends_or_is_cut_short) {
   }
 }
 
-TEST_F(Mci, injected_faults_fail_that_many_commands_and_errors_have_texts) {
+TEST_F(Mci, InjectedFaultsFailThatManyCommandsAndErrorsHaveTexts) {
   platMciSetDisc(1);
   platMciInjectFault(PLAT_MCI_OPEN, PLAT_MCIERR_HARDWARE, 1);
   PlatMciParams p;

@@ -121,7 +121,7 @@ class WorldFiles : public SceneTest {
   static World* worldOf(Node* n) { return static_cast<World*>(n->class_data); }
 };
 
-TEST_F(WorldFiles, the_demo_scene_reads_back_whole_and_writes_the_same_file_again) {
+TEST_F(WorldFiles, TheDemoSceneReadsBackWholeAndWritesTheSameFileAgain) {
   DemoScene s = writeDemo();
   const std::vector<std::string> before = signature();
   const int tank = kwNodeToIndex(s.tank), world = kwNodeToIndex(s.world), sky = kwNodeToIndex(s.sky);
@@ -206,7 +206,7 @@ TEST_F(WorldFiles, the_demo_scene_reads_back_whole_and_writes_the_same_file_agai
   EXPECT_EQ(second, first);
 }
 
-TEST_F(WorldFiles, stored_pointer_words_never_come_back_as_pointers) {
+TEST_F(WorldFiles, StoredPointerWordsNeverComeBackAsPointers) {
   DemoScene s = buildDemoScene(kwfake::make);
   int anything = 0;
   s.turret->damage_handler = reinterpret_cast<DamageHandler*>(&anything);
@@ -241,7 +241,7 @@ TEST_F(WorldFiles, stored_pointer_words_never_come_back_as_pointers) {
   }
 }
 
-TEST_F(WorldFiles, a_node_waiting_for_its_update_is_queued_again_after_reading) {
+TEST_F(WorldFiles, ANodeWaitingForItsUpdateIsQueuedAgainAfterReading) {
   DemoScene s = buildDemoScene(kwfake::make);
   kwObject3DTranslate(s.turret, 0, 4, 0);
   ASSERT_TRUE(s.turret->flags & KW_ON_UPDATE_LIST);
@@ -254,7 +254,7 @@ TEST_F(WorldFiles, a_node_waiting_for_its_update_is_queued_again_after_reading) 
   EXPECT_FALSE(n->flags & (KW_NEEDS_UPDATE | KW_ON_UPDATE_LIST));
 }
 
-TEST_F(WorldFiles, a_larger_pool_keeps_its_size_with_its_extra_records_after_the_files_free_ones) {
+TEST_F(WorldFiles, ALargerPoolKeepsItsSizeWithItsExtraRecordsAfterTheFilesFreeOnes) {
   writeDemo();
   const KClsFileImage image = parse(readBytes(path("demo.qbd")));
   kwNodeArrayShutdown();
@@ -278,7 +278,7 @@ TEST_F(WorldFiles, a_larger_pool_keeps_its_size_with_its_extra_records_after_the
   EXPECT_EQ(kwNodeCountInUse(), 64 - file_free);
 }
 
-TEST_F(WorldFiles, bad_headers_are_refused_before_anything_changes) {
+TEST_F(WorldFiles, BadHeadersAreRefusedBeforeAnythingChanges) {
   writeDemo();
   const std::vector<uint8_t> good = readBytes(path("demo.qbd"));
   struct Case {
@@ -307,7 +307,7 @@ TEST_F(WorldFiles, bad_headers_are_refused_before_anything_changes) {
   EXPECT_EQ(kClsReadFile(""), -1);
 }
 
-TEST_F(WorldFiles, a_node_section_that_does_not_hold_together_is_refused_and_the_scene_kept) {
+TEST_F(WorldFiles, ANodeSectionThatDoesNotHoldTogetherIsRefusedAndTheSceneKept) {
   DemoScene s = writeDemo();
   const std::vector<uint8_t> good = readBytes(path("demo.qbd"));
   const KClsFileImage image = parse(good);
@@ -375,7 +375,7 @@ TEST_F(WorldFiles, a_node_section_that_does_not_hold_together_is_refused_and_the
   EXPECT_EQ(kClsReadFile(path("demo.qbd").c_str()), 0);
 }
 
-TEST_F(WorldFiles, links_that_make_a_cycle_are_refused) {
+TEST_F(WorldFiles, LinksThatMakeACycleAreRefused) {
   // Two plain nodes, each the other's parent and child: links balance, but
   // every walk over them would go round for ever.
   KClsFileImage image;
@@ -396,7 +396,7 @@ TEST_F(WorldFiles, links_that_make_a_cycle_are_refused) {
   EXPECT_TRUE(kClsCheck(image, &error)) << error;
 }
 
-TEST_F(WorldFiles, a_model_the_model_section_does_not_hold_fails_the_read) {
+TEST_F(WorldFiles, AModelTheModelSectionDoesNotHoldFailsTheRead) {
   DemoScene s = writeDemo();
   std::vector<uint8_t> bytes = readBytes(path("demo.qbd"));
   const KClsFileImage image = parse(bytes);
@@ -408,7 +408,7 @@ TEST_F(WorldFiles, a_model_the_model_section_does_not_hold_fails_the_read) {
   EXPECT_EQ(kwNodeCountInUse(), 0);
 }
 
-TEST_F(WorldFiles, animate_and_switch_nodes_are_reported_and_the_write_goes_on_without_them) {
+TEST_F(WorldFiles, AnimateAndSwitchNodesAreReportedAndTheWriteGoesOnWithoutThem) {
   for (int class_type : {KW_CLASS_ANIMATE, KW_CLASS_SWITCH}) {
     kwNodeArrayShutdown();
     kwNodeArrayInit();
@@ -445,7 +445,7 @@ TEST_F(WorldFiles, animate_and_switch_nodes_are_reported_and_the_write_goes_on_w
   }
 }
 
-TEST_F(WorldFiles, a_sequence_record_without_a_block_is_read_as_the_texts_form_beside_the_writers_sequence) {
+TEST_F(WorldFiles, ASequenceRecordWithoutABlockIsReadAsTheTextsFormBesideTheWritersSequence) {
   // A plain node without links is turned by hand into a sequence record that
   // claims a class record and stores none.
   Node* bare = kwNodeNew();
@@ -475,7 +475,7 @@ TEST_F(WorldFiles, a_sequence_record_without_a_block_is_read_as_the_texts_form_b
   EXPECT_GT(static_cast<SEQ*>(seq->class_data)->seq_count, 0);
 }
 
-TEST_F(WorldFiles, free_records_are_written_without_a_model) {
+TEST_F(WorldFiles, FreeRecordsAreWrittenWithoutAModel) {
   writeDemo();
   const KClsFileImage image = parse(readBytes(path("demo.qbd")));
   int free_records = 0;
@@ -487,7 +487,7 @@ TEST_F(WorldFiles, free_records_are_written_without_a_model) {
   EXPECT_GT(free_records, 0);
 }
 
-TEST_F(WorldFiles, a_write_cut_short_by_a_full_disk_fails_and_leaves_the_old_file) {
+TEST_F(WorldFiles, AWriteCutShortByAFullDiskFailsAndLeavesTheOldFile) {
   writeDemo();
   const std::vector<uint8_t> old = readBytes(path("demo.qbd"));
   const KClsFileImage image = parse(old);
@@ -515,7 +515,7 @@ TEST_F(WorldFiles, a_write_cut_short_by_a_full_disk_fails_and_leaves_the_old_fil
   EXPECT_EQ(kClsWriteFile((dir.path() / "no_such_dir" / "w.qbd").string().c_str()), -1);
 }
 
-TEST_F(WorldFiles, paths_of_47_characters_are_used_but_not_remembered) {
+TEST_F(WorldFiles, PathsOf47CharactersAreUsedButNotRemembered) {
   buildDemoScene(kwfake::make);
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
@@ -532,7 +532,7 @@ TEST_F(WorldFiles, paths_of_47_characters_are_used_but_not_remembered) {
   std::filesystem::current_path(cwd);
 }
 
-TEST_F(WorldFiles, a_nodes_model_is_read_again_from_the_remembered_file) {
+TEST_F(WorldFiles, ANodesModelIsReadAgainFromTheRememberedFile) {
   writeDemo();
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());

@@ -66,7 +66,7 @@ class Cameras : public SceneTest {
   static Camera* cam(Node* n) { return static_cast<Camera*>(n->class_data); }
 };
 
-TEST_F(Cameras, a_new_camera_has_the_documented_defaults_and_is_on_the_camera_list) {
+TEST_F(Cameras, ANewCameraHasTheDocumentedDefaultsAndIsOnTheCameraList) {
   Node* c = kwCameraNew();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->class_type, KW_CLASS_CAMERA);
@@ -85,7 +85,7 @@ TEST_F(Cameras, a_new_camera_has_the_documented_defaults_and_is_on_the_camera_li
   EXPECT_TRUE(onList(KW_LIST_ALL, c));
 }
 
-TEST_F(Cameras, the_field_of_view_is_base_over_zoom_and_a_zoom_never_widens_it_past_the_limit) {
+TEST_F(Cameras, TheFieldOfViewIsBaseOverZoomAndAZoomNeverWidensItPastTheLimit) {
   struct Case {
     float base, zoom;
     bool set_fov_last;  // the base is given after the zoom
@@ -121,7 +121,7 @@ TEST_F(Cameras, the_field_of_view_is_base_over_zoom_and_a_zoom_never_widens_it_p
   }
 }
 
-TEST_F(Cameras, the_lod_factor_is_the_inverse_square_and_a_zero_multiplier_keeps_it_at_zero) {
+TEST_F(Cameras, TheLodFactorIsTheInverseSquareAndAZeroMultiplierKeepsItAtZero) {
   Node* c = kwCameraNew();
   EXPECT_EQ(kwCameraSetLODMultiplier(c, 2.0f), KW_OK);
   EXPECT_FLOAT_EQ(cam(c)->lod_factor, 0.25f);
@@ -131,7 +131,7 @@ TEST_F(Cameras, the_lod_factor_is_the_inverse_square_and_a_zero_multiplier_keeps
   EXPECT_FALSE(std::isinf(cam(c)->lod_factor));
 }
 
-TEST_F(Cameras, a_zone_set_is_taken_only_with_one_to_three_zones_none_of_them_255) {
+TEST_F(Cameras, AZoneSetIsTakenOnlyWithOneToThreeZonesNoneOfThem255) {
   struct Case {
     uint8_t set[4];
     bool taken;
@@ -154,7 +154,7 @@ TEST_F(Cameras, a_zone_set_is_taken_only_with_one_to_three_zones_none_of_them_25
   }
 }
 
-TEST_F(Cameras, a_matrix_given_camera_moves_its_matrix_row_and_keeps_its_rotation) {
+TEST_F(Cameras, AMatrixGivenCameraMovesItsMatrixRowAndKeepsItsRotation) {
   Node* c = kwCameraNew();
   Camera* r = cam(c);
   qMthMatrixFromAngles(&r->matrix, 0, kHalfPi, 0);
@@ -185,7 +185,7 @@ TEST_F(Cameras, a_matrix_given_camera_moves_its_matrix_row_and_keeps_its_rotatio
   expectVec(r->view_vector, 0, 0, -1);
 }
 
-TEST_F(Cameras, the_setup_gives_world_values_footprint_and_leaves_the_callers_top_at_identity) {
+TEST_F(Cameras, TheSetupGivesWorldValuesFootprintAndLeavesTheCallersTopAtIdentity) {
   Node* c = kwCameraNew();
   kwCameraSetTranslate(c, 10, 20, 30);
   kwCameraSetRotate(c, 0, kHalfPi, 0);  // heading 90 degrees: facing -x
@@ -219,7 +219,7 @@ TEST_F(Cameras, the_setup_gives_world_values_footprint_and_leaves_the_callers_to
   expectVec(cam(c)->view_vector, -1, 0, 0);
 }
 
-TEST_F(Cameras, the_frustum_is_recomputed_only_when_dirty_and_turned_to_world_space_every_setup) {
+TEST_F(Cameras, TheFrustumIsRecomputedOnlyWhenDirtyAndTurnedToWorldSpaceEverySetup) {
   Node* c = kwCameraNew();
   kwCameraSetup(c);
   kwCameraSetup(c);
@@ -232,7 +232,7 @@ TEST_F(Cameras, the_frustum_is_recomputed_only_when_dirty_and_turned_to_world_sp
   EXPECT_EQ(calls.transform_frustum, 3);
 }
 
-TEST_F(Cameras, the_listener_velocity_follows_the_camera_and_is_zeroed_at_the_speed_of_sound) {
+TEST_F(Cameras, TheListenerVelocityFollowsTheCameraAndIsZeroedAtTheSpeedOfSound) {
   Node* c = kwCameraNew();
   kwCameraSetListener(c, 1);
   qutl_frame_time = 0.1f;
@@ -265,7 +265,7 @@ TEST_F(Cameras, the_listener_velocity_follows_the_camera_and_is_zeroed_at_the_sp
   EXPECT_EQ(calls.velocities.size(), std::size(steps));
 }
 
-TEST_F(Cameras, a_camera_under_a_moving_object_follows_it_after_the_flush) {
+TEST_F(Cameras, ACameraUnderAMovingObjectFollowsItAfterTheFlush) {
   Node* carrier = object("carrier");
   Node* c = kwCameraNew();
   kwNodeAddChild(carrier, c);
@@ -285,7 +285,7 @@ TEST_F(Cameras, a_camera_under_a_moving_object_follows_it_after_the_flush) {
   expectVec(cam(c)->world_translate, 200, 5, 0);
 }
 
-TEST_F(Cameras, a_root_camera_is_not_queued_but_its_childrens_cached_matrices_go_stale) {
+TEST_F(Cameras, ARootCameraIsNotQueuedButItsChildrensCachedMatricesGoStale) {
   Node* c = kwCameraNew();
   Node* cockpit = object("cockpit");
   kwNodeAddChild(c, cockpit);
@@ -302,7 +302,7 @@ TEST_F(Cameras, a_root_camera_is_not_queued_but_its_childrens_cached_matrices_go
   expectVec(p, 50, 0, -1);
 }
 
-TEST_F(Cameras, world_and_window_must_be_nodes_of_their_classes) {
+TEST_F(Cameras, WorldAndWindowMustBeNodesOfTheirClasses) {
   Node* c = kwCameraNew();
   Node* w = world("w");
   Node* win = kwWindowNew();
@@ -334,7 +334,7 @@ TEST_F(Cameras, world_and_window_must_be_nodes_of_their_classes) {
   cam(c)->world = w;
 }
 
-TEST_F(Cameras, camera_operations_refuse_other_classes_and_null_nodes) {
+TEST_F(Cameras, CameraOperationsRefuseOtherClassesAndNullNodes) {
   Node* win = kwWindowNew();
   float f;
   const uint8_t zones[4] = {1, 2, 0, 0};

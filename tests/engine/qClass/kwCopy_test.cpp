@@ -74,7 +74,7 @@ class Copies : public SceneTest {
   }
 };
 
-TEST_F(Copies, an_object_tree_copies_names_settings_transforms_and_children_in_order) {
+TEST_F(Copies, AnObjectTreeCopiesNamesSettingsTransformsAndChildrenInOrder) {
   FakeModel& hull = fakeModel({-1, -1, -1, 1, 1, 1});
   Node* body = modelled("body", hull);
   translate(body, 1, 2, 3);
@@ -133,7 +133,7 @@ TEST_F(Copies, an_object_tree_copies_names_settings_transforms_and_children_in_o
   EXPECT_EQ(hull.refs, 1);
 }
 
-TEST_F(Copies, the_options_choose_between_clones_and_shared_models_and_are_restored) {
+TEST_F(Copies, TheOptionsChooseBetweenClonesAndSharedModelsAndAreRestored) {
   struct Case {
     int copy_models, copy_materials, animated_only, animated;
     bool cloned;
@@ -165,7 +165,7 @@ TEST_F(Copies, the_options_choose_between_clones_and_shared_models_and_are_resto
   EXPECT_EQ(clones.back().cloned_materials, 0);
 }
 
-TEST_F(Copies, a_light_child_is_left_out_of_an_object_copy_with_a_report) {
+TEST_F(Copies, ALightChildIsLeftOutOfAnObjectCopyWithAReport) {
   Node* body = object("body");
   kwObject3DAddChild(body, object("gear"));
   kwObject3DAddChild(body, kwLightNew());
@@ -176,7 +176,7 @@ TEST_F(Copies, a_light_child_is_left_out_of_an_object_copy_with_a_report) {
   EXPECT_GT(qErrReportCount(), reports);
 }
 
-TEST_F(Copies, a_refused_copy_takes_back_every_node_and_clone_it_made) {
+TEST_F(Copies, ARefusedCopyTakesBackEveryNodeAndCloneItMade) {
   // A camera refuses a child it cannot copy; an object refuses a model that
   // cannot be cloned. Neither leaves a node, a callback or a clone behind.
   struct Case {
@@ -207,7 +207,7 @@ TEST_F(Copies, a_refused_copy_takes_back_every_node_and_clone_it_made) {
   }
 }
 
-TEST_F(Copies, a_copy_as_self_child_is_linked_under_the_copy_and_survives_its_deletion) {
+TEST_F(Copies, ACopyAsSelfChildIsLinkedUnderTheCopyAndSurvivesItsDeletion) {
   Node* turret = object("turret");
   Node* gun = object("gun");
   kwObject3DAddChild(turret, gun);
@@ -228,7 +228,7 @@ TEST_F(Copies, a_copy_as_self_child_is_linked_under_the_copy_and_survives_its_de
   EXPECT_EQ(gun->parents[0], turret);
 }
 
-TEST_F(Copies, classes_without_a_copy_are_refused_with_a_report) {
+TEST_F(Copies, ClassesWithoutACopyAreRefusedWithAReport) {
   auto handMade = [](int class_type) {
     Node* n = kwNodeNew();
     n->class_type = class_type;
@@ -254,7 +254,7 @@ TEST_F(Copies, classes_without_a_copy_are_refused_with_a_report) {
   EXPECT_EQ(kwNodeCopyTree(nullptr, 1, 0), nullptr);
 }
 
-TEST_F(Copies, the_copy_joins_the_callback_list_at_its_head_without_the_environment_record) {
+TEST_F(Copies, TheCopyJoinsTheCallbackListAtItsHeadWithoutTheEnvironmentRecord) {
   Node* a = object("a");
   Node* b = object("b");
   kwNodeSetActionPriority(a, 3);
@@ -271,7 +271,7 @@ TEST_F(Copies, the_copy_joins_the_callback_list_at_its_head_without_the_environm
   EXPECT_EQ(copy->environment_data, nullptr);
 }
 
-TEST_F(Copies, a_camera_copy_takes_the_view_as_it_is_now_at_zoom_one) {
+TEST_F(Copies, ACameraCopyTakesTheViewAsItIsNowAtZoomOne) {
   Node* cam = kwCameraNew();
   Node* w = kwWorldNew();
   Node* win = kwWindowNew();
@@ -302,7 +302,7 @@ TEST_F(Copies, a_camera_copy_takes_the_view_as_it_is_now_at_zoom_one) {
   EXPECT_EQ(childNames(copy), (std::vector<std::string>{"cockpit"}));
 }
 
-TEST_F(Copies, a_lod_copy_keeps_its_ranges_ramps_and_model_fade) {
+TEST_F(Copies, ALodCopyKeepsItsRangesRampsAndModelFade) {
   Node* lod = kwLODNew();
   kwLODSetMode(lod, 0);
   kwLODSetRanges(lod, 10, 100);
@@ -332,7 +332,7 @@ TEST_F(Copies, a_lod_copy_keeps_its_ranges_ramps_and_model_fade) {
 
 class Trees : public Copies {};
 
-TEST_F(Trees, deleting_a_tree_keeps_children_shared_elsewhere_and_frees_unreferenced_models) {
+TEST_F(Trees, DeletingATreeKeepsChildrenSharedElsewhereAndFreesUnreferencedModels) {
   FakeModel& m = fakeModel();
   FakeModel& shared_model = fakeModel();
   Node* root = modelled("root", m);
@@ -359,7 +359,7 @@ TEST_F(Trees, deleting_a_tree_keeps_children_shared_elsewhere_and_frees_unrefere
   EXPECT_EQ(kwNodeDeleteTree(nullptr), KW_REFUSED);
 }
 
-TEST_F(Trees, searches_go_from_the_last_child_to_the_first_and_unique_refuses_a_second_match) {
+TEST_F(Trees, SearchesGoFromTheLastChildToTheFirstAndUniqueRefusesASecondMatch) {
   Node* root = object("root");
   Node* a = object("door");
   Node* b = object("door");
@@ -391,7 +391,7 @@ int visit(Node* n) {
   return std::string(n->desc) == "stop" ? 1 : 0;
 }
 
-TEST_F(Trees, for_each_visits_the_node_then_its_children_from_the_last_and_stops_at_a_1) {
+TEST_F(Trees, ForEachVisitsTheNodeThenItsChildrenFromTheLastAndStopsAtA1) {
   std::vector<std::string> visited;
   g_visited = &visited;
   Node* root = object("root");
@@ -411,7 +411,7 @@ TEST_F(Trees, for_each_visits_the_node_then_its_children_from_the_last_and_stops
 int g_visits = 0;
 int countVisit(Node*) { return ++g_visits, 0; }
 
-TEST_F(Trees, a_ladder_of_shared_nodes_is_walked_and_updated_once_a_node) {
+TEST_F(Trees, ALadderOfSharedNodesIsWalkedAndUpdatedOnceANode) {
   // Each rung's two nodes sit under both nodes of the rung above: 2^40 paths
   // lead from the top to the bottom, which a walk along paths never ends.
   Node* top = object("top");
@@ -438,7 +438,7 @@ TEST_F(Trees, a_ladder_of_shared_nodes_is_walked_and_updated_once_a_node) {
   EXPECT_EQ(listNodes(KW_LIST_UPDATE).size(), 0u);
 }
 
-TEST_F(Trees, model_switches_reach_every_model_of_the_subtree) {
+TEST_F(Trees, ModelSwitchesReachEveryModelOfTheSubtree) {
   FakeModel& top = fakeModel();
   FakeModel& below = fakeModel();
   Node* root = modelled("root", top);

@@ -16,7 +16,7 @@ class Hierarchy : public SceneTest {};
 std::vector<Node*> children(Node* n) { return std::vector<Node*>(n->children, n->children + n->child_count); }
 std::vector<Node*> parents(Node* n) { return std::vector<Node*>(n->parents, n->parents + n->parent_count); }
 
-TEST_F(Hierarchy, links_keep_link_order_and_an_unlink_closes_the_gap) {
+TEST_F(Hierarchy, LinksKeepLinkOrderAndAnUnlinkClosesTheGap) {
   Node* p = object("p");
   Node* a = object("a");
   Node* b = object("b");
@@ -36,7 +36,7 @@ TEST_F(Hierarchy, links_keep_link_order_and_an_unlink_closes_the_gap) {
   EXPECT_EQ(kwListHead(KW_LIST_UPDATE)->node, p);
 }
 
-TEST_F(Hierarchy, unlinking_a_pair_that_is_not_linked_is_refused_and_changes_nothing) {
+TEST_F(Hierarchy, UnlinkingAPairThatIsNotLinkedIsRefusedAndChangesNothing) {
   Node* p = object("p");
   Node* a = object("a");
   Node* stranger = object("stranger");
@@ -49,7 +49,7 @@ TEST_F(Hierarchy, unlinking_a_pair_that_is_not_linked_is_refused_and_changes_not
   EXPECT_EQ(parents(a), (std::vector<Node*>{p}));
 }
 
-TEST_F(Hierarchy, a_link_that_would_close_a_cycle_is_refused) {
+TEST_F(Hierarchy, ALinkThatWouldCloseACycleIsRefused) {
   Node* a = object("a");
   Node* b = object("b");
   Node* c = object("c");
@@ -63,7 +63,7 @@ TEST_F(Hierarchy, a_link_that_would_close_a_cycle_is_refused) {
   EXPECT_EQ(kwNodeAddChild(a, c), KW_OK);
 }
 
-TEST_F(Hierarchy, a_second_parent_clears_the_single_parent_chain_below_and_unlinking_it_restores_it) {
+TEST_F(Hierarchy, ASecondParentClearsTheSingleParentChainBelowAndUnlinkingItRestoresIt) {
   Node* p1 = object("p1");
   Node* p2 = object("p2");
   Node* c = object("c");
@@ -93,7 +93,7 @@ TEST_F(Hierarchy, a_second_parent_clears_the_single_parent_chain_below_and_unlin
   EXPECT_EQ(kwNodeMarkSingleParent(nullptr, 1), 1);
 }
 
-TEST_F(Hierarchy, add_child_routes_by_the_parents_class) {
+TEST_F(Hierarchy, AddChildRoutesByTheParentsClass) {
   Node* child = object("child");
   Node* seq = named("seq");
   seq->class_type = KW_CLASS_SEQ;
@@ -131,7 +131,7 @@ TEST_F(Hierarchy, add_child_routes_by_the_parents_class) {
   EXPECT_EQ(world_adds, 1);
 }
 
-TEST_F(Hierarchy, detach_unlinks_the_node_from_every_parent) {
+TEST_F(Hierarchy, DetachUnlinksTheNodeFromEveryParent) {
   Node* a = object("a");
   Node* b = object("b");
   Node* c = object("c");
@@ -143,7 +143,7 @@ TEST_F(Hierarchy, detach_unlinks_the_node_from_every_parent) {
   EXPECT_TRUE(c->flags & KW_SINGLE_PARENT_CHAIN);
 }
 
-TEST_F(Hierarchy, the_root_is_refused_above_a_multi_parent_node_and_descendants_are_found_depth_first) {
+TEST_F(Hierarchy, TheRootIsRefusedAboveAMultiParentNodeAndDescendantsAreFoundDepthFirst) {
   Node* root = object("root");
   Node* a = object("a");
   Node* b = object("b");

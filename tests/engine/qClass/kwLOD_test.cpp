@@ -43,7 +43,7 @@ class Lods : public SceneTest {
   }
 };
 
-TEST_F(Lods, a_new_lod_measures_its_own_distance_up_to_1000) {
+TEST_F(Lods, ANewLodMeasuresItsOwnDistanceUpTo1000) {
   Node* n = kwLODNew();
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->class_type, KW_CLASS_LOD);
@@ -55,7 +55,7 @@ TEST_F(Lods, a_new_lod_measures_its_own_distance_up_to_1000) {
   EXPECT_EQ(kwListCount(KW_LIST_ALL), 2);  // with the camera
 }
 
-TEST_F(Lods, children_are_drawn_in_near_squared_up_to_but_not_at_far_squared_of_the_scaled_distance) {
+TEST_F(Lods, ChildrenAreDrawnInNearSquaredUpToButNotAtFarSquaredOfTheScaledDistance) {
   struct Case {
     float multiplier, distance;
     bool drawn;
@@ -79,7 +79,7 @@ TEST_F(Lods, children_are_drawn_in_near_squared_up_to_but_not_at_far_squared_of_
   }
 }
 
-TEST_F(Lods, a_fresh_camera_measures_every_lod_at_distance_zero) {
+TEST_F(Lods, AFreshCameraMeasuresEveryLodAtDistanceZero) {
   Node* fresh = kwCameraNew();
   Node* n = lodAt(5000);
   KWLODEntry top{};
@@ -88,7 +88,7 @@ TEST_F(Lods, a_fresh_camera_measures_every_lod_at_distance_zero) {
   EXPECT_EQ(v.value, 0.0f);
 }
 
-TEST_F(Lods, a_lod_in_mode_0_uses_the_distance_of_the_enclosing_lod) {
+TEST_F(Lods, ALodInMode0UsesTheDistanceOfTheEnclosingLod) {
   Node* outer = lodAt(50);
   Node* inner = lodAt(500);  // its own place is beyond its range; the outer's is not
   kwLODSetRanges(inner, 40, 60);
@@ -106,7 +106,7 @@ TEST_F(Lods, a_lod_in_mode_0_uses_the_distance_of_the_enclosing_lod) {
   EXPECT_NEAR(top.value, 250000, 1.0f);
 }
 
-TEST_F(Lods, the_scale_and_opacity_ramps_move_toward_the_ends_of_the_range) {
+TEST_F(Lods, TheScaleAndOpacityRampsMoveTowardTheEndsOfTheRange) {
   Node* n = lodAt(0);
   kwLODSetRanges(n, 10, 100);
   Vec3 length = {20, 0, 0}, end = {0.5f, 0, 0};
@@ -153,7 +153,7 @@ TEST_F(Lods, the_scale_and_opacity_ramps_move_toward_the_ends_of_the_range) {
   EXPECT_EQ(v.scale.y, 1.0f);
 }
 
-TEST_F(Lods, ramps_on_without_a_length_do_nothing_instead_of_dividing_by_zero) {
+TEST_F(Lods, RampsOnWithoutALengthDoNothingInsteadOfDividingByZero) {
   Node* n = lodAt(99);
   kwLODSetRanges(n, 10, 100);
   lod(n)->far_fade_on = 1;  // as a world file may hold it
@@ -166,7 +166,7 @@ TEST_F(Lods, ramps_on_without_a_length_do_nothing_instead_of_dividing_by_zero) {
   EXPECT_FALSE(v.scaled);
 }
 
-TEST_F(Lods, the_model_fade_runs_from_its_start_to_the_far_limit) {
+TEST_F(Lods, TheModelFadeRunsFromItsStartToTheFarLimit) {
   Node* n = lodAt(0);
   kwLODSetRanges(n, 0, 100);
   kwLODSetModelFade(n, 1, 30);  // starts at far_sq - 900
@@ -185,7 +185,7 @@ TEST_F(Lods, the_model_fade_runs_from_its_start_to_the_far_limit) {
   EXPECT_EQ(lod(n)->model_fade_start_sq, 900.0f);  // kept while off
 }
 
-TEST_F(Lods, bad_ranges_are_refused_and_lod_operations_check_the_class) {
+TEST_F(Lods, BadRangesAreRefusedAndLodOperationsCheckTheClass) {
   Node* n = kwLODNew();
   EXPECT_EQ(kwLODSetRanges(n, 100, 10), KW_REFUSED);
   EXPECT_EQ(kwLODSetRanges(n, 10, 10), KW_REFUSED);
@@ -202,7 +202,7 @@ TEST_F(Lods, bad_ranges_are_refused_and_lod_operations_check_the_class) {
   EXPECT_EQ(kwLODDeleteChild(n, child), KW_OK);  // 0 whatever the unlink gave
 }
 
-TEST_F(Lods, a_switch_shows_the_children_of_the_bits_of_its_selected_mask) {
+TEST_F(Lods, ASwitchShowsTheChildrenOfTheBitsOfItsSelectedMask) {
   Node* sw = named("switch");
   sw->class_type = KW_CLASS_SWITCH;
   EXPECT_EQ(kwSwitchAddChild(sw, named("c")), KW_NULL);  // no record yet

@@ -21,7 +21,7 @@ class Lights : public SceneTest {
 
   static Light* light(Node* n) { return static_cast<Light*>(n->class_data); }};
 
-TEST_F(Lights, a_new_light_is_an_active_ranged_point_source_with_the_fixed_box) {
+TEST_F(Lights, ANewLightIsAnActiveRangedPointSourceWithTheFixedBox) {
   Node* n = kwLightNew();
   ASSERT_NE(n, nullptr);
   const Light* l = light(n);
@@ -42,7 +42,7 @@ TEST_F(Lights, a_new_light_is_an_active_ranged_point_source_with_the_fixed_box) 
   EXPECT_TRUE(onList(KW_LIST_LIGHTS, n));
 }
 
-TEST_F(Lights, ranges_are_ordered_and_equal_ones_are_spread_by_ten) {
+TEST_F(Lights, RangesAreOrderedAndEqualOnesAreSpreadByTen) {
   struct Case {
     float a, b, near, far;
   };
@@ -61,7 +61,7 @@ TEST_F(Lights, ranges_are_ordered_and_equal_ones_are_spread_by_ten) {
   }
 }
 
-TEST_F(Lights, a_point_light_lights_a_cell_until_its_far_range_and_the_cell_radius_meet_the_centre) {
+TEST_F(Lights, APointLightLightsACellUntilItsFarRangeAndTheCellRadiusMeetTheCentre) {
   Node* n = kwLightNew();
   kwLightSetRanges(n, 32, 64);
   light(n)->world_position = {0, 0, 0};
@@ -86,7 +86,7 @@ TEST_F(Lights, a_point_light_lights_a_cell_until_its_far_range_and_the_cell_radi
   EXPECT_EQ(kwLightReachesSphere(light(n), &far_away, 70), 0);
 }
 
-TEST_F(Lights, the_update_places_the_light_in_world_and_camera_space_under_its_parent) {
+TEST_F(Lights, TheUpdatePlacesTheLightInWorldAndCameraSpaceUnderItsParent) {
   Node* carrier = object("carrier");
   Node* n = kwLightNew();
   kwObject3DAddChild(carrier, n);
@@ -120,7 +120,7 @@ TEST_F(Lights, the_update_places_the_light_in_world_and_camera_space_under_its_p
   EXPECT_EQ(light(n)->light_dirty, 1);
 }
 
-TEST_F(Lights, a_light_attached_to_worlds_is_not_freed_and_a_free_one_is) {
+TEST_F(Lights, ALightAttachedToWorldsIsNotFreedAndAFreeOneIs) {
   Node* n = kwLightNew();
   Node* fake_world = named("w");
   light(n)->world_count = 1;
@@ -135,7 +135,7 @@ TEST_F(Lights, a_light_attached_to_worlds_is_not_freed_and_a_free_one_is) {
   EXPECT_FALSE(onList(KW_LIST_LIGHTS, n));
 }
 
-TEST_F(Lights, light_setters_store_and_refuse_other_classes) {
+TEST_F(Lights, LightSettersStoreAndRefuseOtherClasses) {
   Node* n = kwLightNew();
   kwLightSetAmbient(n, 0.25f);
   kwLightSetDiffuse(n, 0.75f);

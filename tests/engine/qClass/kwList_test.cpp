@@ -36,7 +36,7 @@ void deleteVictim(Node* n) {
   kwNodeDelete(g_victim);
 }
 
-TEST_F(NodeLists, a_callback_that_deletes_its_own_node_has_it_released_after_the_walk) {
+TEST_F(NodeLists, ACallbackThatDeletesItsOwnNodeHasItReleasedAfterTheWalk) {
   g_log.clear();
   Node* first = named("first");
   Node* self = named("self");
@@ -59,7 +59,7 @@ TEST_F(NodeLists, a_callback_that_deletes_its_own_node_has_it_released_after_the
   EXPECT_EQ(g_log, (std::vector<std::string>{"first", "last"}));
 }
 
-TEST_F(NodeLists, a_node_deleted_by_an_earlier_callback_is_not_called_later_in_the_walk) {
+TEST_F(NodeLists, ANodeDeletedByAnEarlierCallbackIsNotCalledLaterInTheWalk) {
   g_log.clear();
   Node* killer = named("killer");
   Node* victim = named("victim");
@@ -78,7 +78,7 @@ TEST_F(NodeLists, a_node_deleted_by_an_earlier_callback_is_not_called_later_in_t
   EXPECT_NE(b, victim);
 }
 
-TEST_F(NodeLists, a_callback_that_clears_another_nodes_callback_stops_it_within_the_same_walk) {
+TEST_F(NodeLists, ACallbackThatClearsAnotherNodesCallbackStopsItWithinTheSameWalk) {
   g_log.clear();
   Node* remover = named("remover");
   Node* victim = named("victim");
@@ -91,7 +91,7 @@ TEST_F(NodeLists, a_callback_that_clears_another_nodes_callback_stops_it_within_
   EXPECT_TRUE(kwNodeInUse(victim));
 }
 
-TEST_F(NodeLists, inactive_nodes_are_skipped_and_nodes_added_at_the_tail_during_a_walk_are_visited) {
+TEST_F(NodeLists, InactiveNodesAreSkippedAndNodesAddedAtTheTailDuringAWalkAreVisited) {
   g_log.clear();
   static Node* late;
   late = named("late");
@@ -115,7 +115,7 @@ int g_sequence_steps = 0, g_animate_steps = 0;
 Node* g_pushed = nullptr;    // moved by a callback of the first list
 Node* g_animated = nullptr;  // moved by every animate step
 
-TEST_F(NodeLists, the_world_step_steps_sequences_animates_and_updates_after_each_nonempty_priority_list) {
+TEST_F(NodeLists, TheWorldStepStepsSequencesAnimatesAndUpdatesAfterEachNonemptyPriorityList) {
   g_log.clear();
   g_sequence_steps = g_animate_steps = 0;
   KWClassOps seq = {}, anim = {};
@@ -186,7 +186,7 @@ Node* camera(SceneTest&, const char* name) {
   return n;
 }
 
-TEST_F(NodeLists, queuing_a_node_appends_its_non_world_ancestors_nearest_first_and_updates_children_first) {
+TEST_F(NodeLists, QueuingANodeAppendsItsNonWorldAncestorsNearestFirstAndUpdatesChildrenFirst) {
   Node* w = world("world");
   Node* top = camera(*this, "top");
   Node* mid = camera(*this, "mid");
@@ -222,7 +222,7 @@ TEST_F(NodeLists, queuing_a_node_appends_its_non_world_ancestors_nearest_first_a
   EXPECT_EQ(g_updates.front(), leaf);
 }
 
-TEST_F(NodeLists, a_node_queued_again_after_its_update_keeps_its_update_cell_through_the_purge) {
+TEST_F(NodeLists, ANodeQueuedAgainAfterItsUpdateKeepsItsUpdateCellThroughThePurge) {
   Node* n = object("obj");
   static Node* target;
   target = n;
@@ -244,7 +244,7 @@ TEST_F(NodeLists, a_node_queued_again_after_its_update_keeps_its_update_cell_thr
   EXPECT_EQ(kwListHead(KW_LIST_UPDATE), nullptr);
 }
 
-TEST_F(NodeLists, remove_answers_1_only_for_an_empty_list_and_marks_nothing_for_a_stranger) {
+TEST_F(NodeLists, RemoveAnswers1OnlyForAnEmptyListAndMarksNothingForAStranger) {
   Node* a = kwNodeNew();
   EXPECT_EQ(kwListRemove(KW_LIST_CAMERAS, a), 1);
   kwListAddFirst(KW_LIST_CAMERAS, a);
@@ -259,7 +259,7 @@ TEST_F(NodeLists, remove_answers_1_only_for_an_empty_list_and_marks_nothing_for_
   EXPECT_EQ(kwNodeLists[KW_LIST_CAMERAS].tail, nullptr);
 }
 
-TEST_F(NodeLists, a_purge_unlinks_every_marked_cell_wherever_it_lies_and_keeps_the_rest) {
+TEST_F(NodeLists, APurgeUnlinksEveryMarkedCellWhereverItLiesAndKeepsTheRest) {
   std::vector<Node*> n;
   for (int i = 0; i < 6; ++i) {
     n.push_back(kwNodeNew());
@@ -281,7 +281,7 @@ TEST_F(NodeLists, a_purge_unlinks_every_marked_cell_wherever_it_lies_and_keeps_t
   n[0]->action_callback = nullptr;
 }
 
-TEST_F(NodeLists, cells_are_recycled_through_the_pool) {
+TEST_F(NodeLists, CellsAreRecycledThroughThePool) {
   int before = kwListCellsInUse();
   std::vector<Node*> nodes;
   for (int i = 0; i < 50; ++i) nodes.push_back(kwNodeNew());
@@ -293,7 +293,7 @@ TEST_F(NodeLists, cells_are_recycled_through_the_pool) {
   EXPECT_EQ(kwListCellsPeak(), peak);
 }
 
-TEST_F(NodeLists, name_searches_by_prefix_exact_name_and_digit_pattern) {
+TEST_F(NodeLists, NameSearchesByPrefixExactNameAndDigitPattern) {
   for (const char* name : {"Tank1", "Tank12", "TankA", "Tank7", "Jeep1", "Tank"}) named(name);
   auto collect = [](Node* (*find)(const char*, int), const char* text) {
     std::vector<std::string> out;
@@ -312,7 +312,7 @@ TEST_F(NodeLists, name_searches_by_prefix_exact_name_and_digit_pattern) {
   EXPECT_EQ(kwListFindNode(KW_LIST_ALL, "tanka"), nullptr);
 }
 
-TEST_F(NodeLists, a_search_survives_the_purge_of_the_cell_it_stands_on) {
+TEST_F(NodeLists, ASearchSurvivesThePurgeOfTheCellItStandsOn) {
   Node* a = named("Item1");
   Node* b = named("Item2");
   named("Item3");
@@ -323,7 +323,7 @@ TEST_F(NodeLists, a_search_survives_the_purge_of_the_cell_it_stands_on) {
   EXPECT_EQ(kwListFindPrefix(nullptr, KW_LIST_ALL), nullptr);
 }
 
-TEST_F(NodeLists, deleting_all_nodes_takes_parents_before_the_children_they_held) {
+TEST_F(NodeLists, DeletingAllNodesTakesParentsBeforeTheChildrenTheyHeld) {
   Node* parent = object("parent");
   Node* child = object("child");  // newer: first on list 6
   kwNodeAddChild(parent, child);
@@ -340,7 +340,7 @@ TEST_F(NodeLists, deleting_all_nodes_takes_parents_before_the_children_they_held
   EXPECT_EQ(kwNodeNew(), parent);
 }
 
-TEST_F(NodeLists, deleting_a_list_with_undeletable_nodes_reports_and_keeps_them) {
+TEST_F(NodeLists, DeletingAListWithUndeletableNodesReportsAndKeepsThem) {
   Node* plain = named("plain");
   Node* cam_parent = object("holder");
   Node* cam = kwNodeNew();
@@ -360,7 +360,7 @@ TEST_F(NodeLists, deleting_a_list_with_undeletable_nodes_reports_and_keeps_them)
   EXPECT_EQ(listNodes(KW_LIST_ALL), (std::vector<Node*>{plain}));
 }
 
-TEST_F(NodeLists, a_deferred_release_refused_after_relinking_leaves_the_node_findable) {
+TEST_F(NodeLists, ADeferredReleaseRefusedAfterRelinkingLeavesTheNodeFindable) {
   static Node* doomed;
   static Node* holder;
   doomed = object("doomed");
@@ -376,7 +376,7 @@ TEST_F(NodeLists, a_deferred_release_refused_after_relinking_leaves_the_node_fin
   EXPECT_EQ(kwListFindNode(KW_LIST_ALL, "doomed"), doomed);
 }
 
-TEST_F(NodeLists, removing_from_all_lists_covers_class_update_and_priority_lists) {
+TEST_F(NodeLists, RemovingFromAllListsCoversClassUpdateAndPriorityLists) {
   Node* cam = kwNodeNew();
   cam->class_type = KW_CLASS_CAMERA;
   cam->class_data = qUtlCalloc(1, 8);

@@ -18,7 +18,7 @@ class NodePool : public SceneTest {};
 
 void noop(Node*) {}
 
-TEST_F(NodePool, the_8251st_node_of_the_default_pool_is_null_and_a_release_hands_that_record_back) {
+TEST_F(NodePool, The8251stNodeOfTheDefaultPoolIsNullAndAReleaseHandsThatRecordBack) {
   ASSERT_EQ(kwNodeArraySize(), 8250);
   std::vector<Node*> nodes;
   for (int i = 0; i < 8250; ++i) {
@@ -39,7 +39,7 @@ TEST_F(NodePool, the_8251st_node_of_the_default_pool_is_null_and_a_release_hands
   EXPECT_EQ(kwNodeNew(), nullptr);
 }
 
-TEST_F(NodePool, records_are_reused_last_released_first) {
+TEST_F(NodePool, RecordsAreReusedLastReleasedFirst) {
   Node* a = kwNodeNew();
   Node* b = kwNodeNew();
   Node* c = kwNodeNew();
@@ -52,7 +52,7 @@ TEST_F(NodePool, records_are_reused_last_released_first) {
   EXPECT_EQ(kwNodeNew(), a + 3);
 }
 
-TEST_F(NodePool, a_new_node_carries_the_creation_defaults_and_heads_the_all_nodes_list) {
+TEST_F(NodePool, ANewNodeCarriesTheCreationDefaultsAndHeadsTheAllNodesList) {
   kwNodeNew();
   Node* n = kwNodeNew();
   EXPECT_EQ(n->flags, 0x0108001Cu);
@@ -82,7 +82,7 @@ TEST_F(NodePool, a_new_node_carries_the_creation_defaults_and_heads_the_all_node
   EXPECT_STREQ(again->desc, "Default_node_name");
 }
 
-TEST_F(NodePool, the_free_link_keeps_its_upper_bits_across_take_and_release) {
+TEST_F(NodePool, TheFreeLinkKeepsItsUpperBitsAcrossTakeAndRelease) {
   Node* n = kwNodeNew();
   n->free_link |= KW_FREE_LINK_READ_MARK;
   ASSERT_EQ(kwNodeDelete(n), KW_OK);
@@ -92,7 +92,7 @@ TEST_F(NodePool, the_free_link_keeps_its_upper_bits_across_take_and_release) {
   EXPECT_EQ(n->free_link & KW_FREE_LINK_READ_MARK, KW_FREE_LINK_READ_MARK);
 }
 
-TEST_F(NodePool, the_array_size_is_fixed_by_its_first_setting_and_by_creation) {
+TEST_F(NodePool, TheArraySizeIsFixedByItsFirstSettingAndByCreation) {
   kwSetNodeArraySize(100);  // after creation: keeps the created size
   EXPECT_EQ(kwNodeArraySize(), 8250);
 
@@ -119,7 +119,7 @@ TEST_F(NodePool, the_array_size_is_fixed_by_its_first_setting_and_by_creation) {
   }
 }
 
-TEST_F(NodePool, names_longer_than_35_characters_are_cut) {
+TEST_F(NodePool, NamesLongerThan35CharactersAreCut) {
   Node* n = kwNodeNew();
   std::string forty(40, 'x');
   forty.replace(0, 3, "abc");
@@ -131,7 +131,7 @@ TEST_F(NodePool, names_longer_than_35_characters_are_cut) {
   EXPECT_EQ(kwNodeSetDescription(nullptr, "x"), KW_NULL);
 }
 
-TEST_F(NodePool, set_active_changes_the_flag_only_for_0_and_1_and_refuses_classes_without_it) {
+TEST_F(NodePool, SetActiveChangesTheFlagOnlyFor0And1AndRefusesClassesWithoutIt) {
   Node* n = object("obj");
   EXPECT_EQ(kwNodeSetActive(n, 2), KW_OK);
   EXPECT_TRUE(n->flags & KW_ACTIVE);
@@ -163,7 +163,7 @@ TEST_F(NodePool, set_active_changes_the_flag_only_for_0_and_1_and_refuses_classe
   EXPECT_TRUE(s->flags & KW_ACTIVE);
 }
 
-TEST_F(NodePool, flag_setters_zone_and_the_zone_check_that_only_clears) {
+TEST_F(NodePool, FlagSettersZoneAndTheZoneCheckThatOnlyClears) {
   Node* n = kwNodeNew();
   struct Case {
     int (*set)(Node*, int);
@@ -193,7 +193,7 @@ TEST_F(NodePool, flag_setters_zone_and_the_zone_check_that_only_clears) {
   EXPECT_EQ(kwNodeGetZone(nullptr, &zone), KW_NULL);
 }
 
-TEST_F(NodePool, a_release_or_delete_refused_for_a_model_or_links_changes_nothing) {
+TEST_F(NodePool, AReleaseOrDeleteRefusedForAModelOrLinksChangesNothing) {
   FakeModel& model = fakeModel();
   model.box[3] = 1;
   Node* with_model = kwNodeNew();
@@ -221,7 +221,7 @@ TEST_F(NodePool, a_release_or_delete_refused_for_a_model_or_links_changes_nothin
   EXPECT_FALSE(onList(KW_LIST_ALL, with_model));
 }
 
-TEST_F(NodePool, a_record_already_released_is_not_released_again) {
+TEST_F(NodePool, ARecordAlreadyReleasedIsNotReleasedAgain) {
   Node* a = kwNodeNew();
   Node* b = kwNodeNew();
   ASSERT_EQ(kwNodeDelete(a), KW_OK);
@@ -239,7 +239,7 @@ TEST_F(NodePool, a_record_already_released_is_not_released_again) {
   EXPECT_EQ(kwNodeRelease(nullptr), KW_NULL);
 }
 
-TEST_F(NodePool, free_routes_by_class_and_refuses_plain_nodes_and_nodes_with_parents) {
+TEST_F(NodePool, FreeRoutesByClassAndRefusesPlainNodesAndNodesWithParents) {
   static int world_frees;
   world_frees = 0;
   KWClassOps ops = {};
@@ -269,7 +269,7 @@ TEST_F(NodePool, free_routes_by_class_and_refuses_plain_nodes_and_nodes_with_par
   EXPECT_EQ(kwNodeFree(nullptr), KW_NULL);
 }
 
-TEST_F(NodePool, callbacks_join_their_priority_list_first_or_last_and_leave_it_when_cleared) {
+TEST_F(NodePool, CallbacksJoinTheirPriorityListFirstOrLastAndLeaveItWhenCleared) {
   Node* a = kwNodeNew();
   Node* b = kwNodeNew();
   Node* c = kwNodeNew();
@@ -295,7 +295,7 @@ TEST_F(NodePool, callbacks_join_their_priority_list_first_or_last_and_leave_it_w
   EXPECT_EQ(kwListCount(0), 0);
 }
 
-TEST_F(NodePool, a_priority_out_of_range_takes_the_node_off_every_list_and_refuses_new_callbacks) {
+TEST_F(NodePool, APriorityOutOfRangeTakesTheNodeOffEveryListAndRefusesNewCallbacks) {
   Node* n = kwNodeNew();
   kwNodeSetActionCallback(n, noop);
   EXPECT_EQ(kwNodeSetActionPriority(n, 9), KW_OK);
@@ -309,7 +309,7 @@ TEST_F(NodePool, a_priority_out_of_range_takes_the_node_off_every_list_and_refus
   EXPECT_EQ(kwNodeDelete(n), KW_OK);
 }
 
-TEST_F(NodePool, attaching_a_model_takes_a_reference_and_its_box_and_queues_the_node) {
+TEST_F(NodePool, AttachingAModelTakesAReferenceAndItsBoxAndQueuesTheNode) {
   FakeModel& m1 = fakeModel();
   FakeModel& m2 = fakeModel();
   m1.box[0] = -1;
@@ -340,7 +340,7 @@ TEST_F(NodePool, attaching_a_model_takes_a_reference_and_its_box_and_queues_the_
 
 int saveProbe(QSaveContext*, void*) { return 1; }
 
-TEST_F(NodePool, the_scene_save_chunk_is_registered_only_while_the_save_switch_is_on) {
+TEST_F(NodePool, TheSceneSaveChunkIsRegisteredOnlyWhileTheSaveSwitchIsOn) {
   kwNodeArrayShutdown();
   qAppCreateSaveRegistry();
   kwSetWorldSaveHandlers(saveProbe, nullptr);
@@ -361,7 +361,7 @@ TEST_F(NodePool, the_scene_save_chunk_is_registered_only_while_the_save_switch_i
   kwSetWorldSaveHandlers(nullptr, nullptr);
 }
 
-TEST_F(NodePool, shutdown_tears_down_what_deletion_refused_and_leaves_an_empty_pool) {
+TEST_F(NodePool, ShutdownTearsDownWhatDeletionRefusedAndLeavesAnEmptyPool) {
   Node* plain = kwNodeNew();
   Node* parent = object("p");
   Node* child = object("c");
@@ -382,7 +382,7 @@ TEST_F(NodePool, shutdown_tears_down_what_deletion_refused_and_leaves_an_empty_p
 // The engine shutdown clears the whole module in one call: the pool, its
 // lists and every table the layers above installed read as at start, and
 // the scene's save chunk goes back to the world node's own routines.
-TEST_F(NodePool, the_engine_shutdown_leaves_the_scene_graph_as_it_was_at_start) {
+TEST_F(NodePool, TheEngineShutdownLeavesTheSceneGraphAsItWasAtStart) {
   KWClassOps camera{};
   camera.update = [](Node*) { return 0; };
   kwClassSetOps(KW_CLASS_CAMERA, &camera);

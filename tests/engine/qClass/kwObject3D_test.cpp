@@ -20,7 +20,7 @@ class Objects : public SceneTest {
     return local;
   }};
 
-TEST_F(Objects, a_new_object_is_an_identity_queued_for_its_update_on_the_all_list_only) {
+TEST_F(Objects, ANewObjectIsAnIdentityQueuedForItsUpdateOnTheAllListOnly) {
   Node* o = kwObject3DNew();
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->class_type, KW_CLASS_OBJECT3D);
@@ -34,7 +34,7 @@ TEST_F(Objects, a_new_object_is_an_identity_queued_for_its_update_on_the_all_lis
   for (int list = KW_LIST_CAMERAS; list < KW_LIST_COUNT; ++list) EXPECT_EQ(kwListCount(list), 0) << list;
 }
 
-TEST_F(Objects, the_identity_flag_survives_zero_transforms_and_once_cleared_only_reset_sets_it) {
+TEST_F(Objects, TheIdentityFlagSurvivesZeroTransformsAndOnceClearedOnlyResetSetsIt) {
   struct Step {
     int op;  // 0 rotate, 1 scale, 2 translate, 3 reset
     Vec3 v;
@@ -58,7 +58,7 @@ TEST_F(Objects, the_identity_flag_survives_zero_transforms_and_once_cleared_only
   }
 }
 
-TEST_F(Objects, a_given_matrix_moves_with_translate_and_a_rotate_returns_to_angles) {
+TEST_F(Objects, AGivenMatrixMovesWithTranslateAndARotateReturnsToAngles) {
   Node* o = kwObject3DNew();
   Matrix34 given;
   qMthMatrixFromAngles(&given, 0, kHalfPi, 0);  // local -z faces world -x
@@ -87,7 +87,7 @@ TEST_F(Objects, a_given_matrix_moves_with_translate_and_a_rotate_returns_to_angl
   EXPECT_FLOAT_EQ(y, kHalfPi);
 }
 
-TEST_F(Objects, a_transform_marks_the_subtree_stale_so_children_follow) {
+TEST_F(Objects, ATransformMarksTheSubtreeStaleSoChildrenFollow) {
   Node* parent = kwObject3DNew();
   Node* child = kwObject3DNew();
   kwObject3DAddChild(parent, child);
@@ -105,7 +105,7 @@ TEST_F(Objects, a_transform_marks_the_subtree_stale_so_children_follow) {
   EXPECT_EQ(child->parent_count, 0);
 }
 
-TEST_F(Objects, tint_weight_and_colour_are_held_to_0_1_and_opacity_is_stored_as_given) {
+TEST_F(Objects, TintWeightAndColourAreHeldTo01AndOpacityIsStoredAsGiven) {
   Node* o = kwObject3DNew();
   Vec3 colour = {1.5f, -1.0f, 0.5f};
   EXPECT_EQ(kwObject3DSetTint(o, &colour, 2.0f), KW_OK);
@@ -129,7 +129,7 @@ TEST_F(Objects, tint_weight_and_colour_are_held_to_0_1_and_opacity_is_stored_as_
   EXPECT_FALSE(flags(o) & KW_OBJ_OPACITY_ON);
 }
 
-TEST_F(Objects, object_operations_refuse_other_classes_and_change_nothing) {
+TEST_F(Objects, ObjectOperationsRefuseOtherClassesAndChangeNothing) {
   Node* light = kwLightNew();
   const float before = static_cast<Light*>(light->class_data)->diffuse;
   EXPECT_EQ(kwObject3DScale(light, 2, 2, 2), KW_WRONG_CLASS);

@@ -165,7 +165,7 @@ class Footprints : public Render, public ::testing::WithParamInterface<Tilt> {};
 // Up to 10 degrees the footprint is the camera and the two lower far
 // corners; beyond, all four corners and the camera, reduced to their hull
 // (here all five), which turns one way round.
-TEST_P(Footprints, the_footprint_takes_three_points_or_the_hull_of_five_by_the_pitch) {
+TEST_P(Footprints, TheFootprintTakesThreePointsOrTheHullOfFiveByThePitch) {
   Node* w = grid(10, 10, 100);
   Node* c = camera(w, 500, 50, -500, -GetParam().pitch);
   kwCameraRender(c, 0);
@@ -182,7 +182,7 @@ TEST_P(Footprints, the_footprint_takes_three_points_or_the_hull_of_five_by_the_p
 }
 INSTANTIATE_TEST_SUITE_P(Pitch, Footprints, ::testing::Values(Tilt{5, 3}, Tilt{11, 5}));
 
-TEST_F(Render, the_hull_of_a_square_and_its_centre_is_the_square_from_its_farthest_point) {
+TEST_F(Render, TheHullOfASquareAndItsCentreIsTheSquareFromItsFarthestPoint) {
   Vec3 p[6] = {{5, 0, 5}, {0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
   ASSERT_EQ(find_convex_hull_xz(p, 5), 4);
   EXPECT_FLOAT_EQ(p[0].z, 10);
@@ -191,7 +191,7 @@ TEST_F(Render, the_hull_of_a_square_and_its_centre_is_the_square_from_its_farthe
 
 // One row of 60 cells with a prop in each, every cell inside: those 50 or
 // more cells from the camera's are reported and not drawn.
-TEST_F(Render, cells_fifty_rings_away_are_reported_and_not_drawn) {
+TEST_F(Render, CellsFiftyRingsAwayAreReportedAndNotDrawn) {
   Node* w = grid(60, 1, 10);
   std::vector<std::string> props;
   for (int i = 0; i < 60; ++i) prop(("p" + std::to_string(i)).c_str(), i * 10 + 5.0f, 0, -5, w);
@@ -207,7 +207,7 @@ TEST_F(Render, cells_fifty_rings_away_are_reported_and_not_drawn) {
 
 // A 32 x 32 grid seen from above its centre: ring 8 holds 32 cells, of
 // which 30 are drawn; ring 7's 28 all are.
-TEST_F(Render, a_ring_keeps_thirty_cells_and_reports_the_rest) {
+TEST_F(Render, ARingKeepsThirtyCellsAndReportsTheRest) {
   Node* w = grid(32, 32, 10);
   for (int r = 0; r < 32; ++r)
     for (int col = 0; col < 32; ++col) {
@@ -228,7 +228,7 @@ TEST_F(Render, a_ring_keeps_thirty_cells_and_reports_the_rest) {
   for (int n : per_ring) EXPECT_LE(n, 30);
 }
 
-TEST_F(Render, a_landmark_beyond_the_far_plane_but_inside_the_sides_is_drawn) {
+TEST_F(Render, ALandmarkBeyondTheFarPlaneButInsideTheSidesIsDrawn) {
   Node* w = grid(10, 10, 100);
   prop("mountain", 500, 0, -900, w, true);
   prop("rock", 510, 0, -900, w);
@@ -237,7 +237,7 @@ TEST_F(Render, a_landmark_beyond_the_far_plane_but_inside_the_sides_is_drawn) {
   EXPECT_EQ(names(), (std::vector<std::string>{"mountain"}));
 }
 
-TEST_F(Render, an_object_whose_zone_is_hidden_is_not_drawn_nor_are_its_children) {
+TEST_F(Render, AnObjectWhoseZoneIsHiddenIsNotDrawnNorAreItsChildren) {
   Node* w = grid(10, 10, 100);
   Node* base = prop("base", 500, 0, -300, w);
   Node* hut = prop("hut", 0, 1, 0, base);
@@ -257,7 +257,7 @@ TEST_F(Render, an_object_whose_zone_is_hidden_is_not_drawn_nor_are_its_children)
   EXPECT_EQ(count("flag"), 1);
 }
 
-TEST_F(Render, leaving_an_inner_opacity_restores_the_outer_and_leaving_the_outer_restores_one) {
+TEST_F(Render, LeavingAnInnerOpacityRestoresTheOuterAndLeavingTheOuterRestoresOne) {
   Node* w = grid(10, 10, 100);
   Node* outer = prop("outer", 500, 0, -300, w);
   Node* inner = prop("inner", 0, 0, 0, outer);
@@ -278,7 +278,7 @@ TEST_F(Render, leaving_an_inner_opacity_restores_the_outer_and_leaving_the_outer
   EXPECT_FLOAT_EQ(rec_.alpha, 1.0f);
 }
 
-TEST_F(Render, slow_frames_bring_the_lod_multiplier_down_by_a_twentieth_a_frame_to_six_tenths) {
+TEST_F(Render, SlowFramesBringTheLodMultiplierDownByATwentiethAFrameToSixTenths) {
   Node* w = grid(10, 10, 100);
   Node* c = camera(w, 500, 0, -50);
   kwCameraSetDynamicLOD(1, 25);
@@ -304,7 +304,7 @@ TEST_F(Render, slow_frames_bring_the_lod_multiplier_down_by_a_twentieth_a_frame_
 // A 4 x 4 grid with a virtual partition, seen from its west edge looking
 // west: the cells beyond the edge draw the border cells' "VAP_statics"
 // groups with the camera shifted by whole cells, and nothing else.
-TEST_F(Render, beyond_a_virtual_partitions_edge_border_cells_draw_only_their_statics_shifted) {
+TEST_F(Render, BeyondAVirtualPartitionsEdgeBorderCellsDrawOnlyTheirStaticsShifted) {
   Node* w = grid(4, 4, 100);
   prop("west", 50, 0, -150, w);
   kwListFlushUpdates();
@@ -329,7 +329,7 @@ TEST_F(Render, beyond_a_virtual_partitions_edge_border_cells_draw_only_their_sta
 // The Direct3D view through the driver table: the scene's translucent
 // polygons, the effect layer, translucent and overwrite again, then (after
 // the flares) the last flushes and the tint, all inside one scene.
-TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_inside_one_scene) {
+TEST_F(Render, TheDirect3dViewFlushesThroughTheDriverTableInOrderInsideOneScene) {
   ASSERT_TRUE(openDirect3D());
   static std::vector<std::string>* calls;
   calls = &rec_.table;
@@ -364,7 +364,7 @@ TEST_F(Render, the_direct3d_view_flushes_through_the_driver_table_in_order_insid
 
 // A subtree drawn alone stands where its parent puts it: the parent's
 // transform is under the node's own when its model is drawn.
-TEST_F(Render, a_subtree_drawn_alone_is_placed_by_its_parents_transform) {
+TEST_F(Render, ASubtreeDrawnAloneIsPlacedByItsParentsTransform) {
   static Vec3 placed;
   KWModelLibrary ops = kRecordingOps;
   ops.draw = [](Node* node, int clip) {
@@ -383,7 +383,7 @@ TEST_F(Render, a_subtree_drawn_alone_is_placed_by_its_parents_transform) {
   EXPECT_EQ(kwCameraRenderSubtree(c, nullptr, 0), KW_REFUSED);
 }
 
-TEST_F(Render, the_horizon_follows_the_camera_and_the_flat_horizon_keeps_its_height) {
+TEST_F(Render, TheHorizonFollowsTheCameraAndTheFlatHorizonKeepsItsHeight) {
   Node* w = grid(10, 10, 100);
   Node* sky = prop("sky", 0, 0, 0, w);
   Node* sea = prop("sea", 0, -5, 0, w);
@@ -400,7 +400,7 @@ TEST_F(Render, the_horizon_follows_the_camera_and_the_flat_horizon_keeps_its_hei
 
 // Two levels of detail of one tower: the near one up to 100 units, the far
 // one beyond; with a LOD multiplier of 2 the near one reaches twice as far.
-TEST_F(Render, a_lod_draws_the_level_of_the_cameras_distance_scaled_by_its_multiplier) {
+TEST_F(Render, ALodDrawsTheLevelOfTheCamerasDistanceScaledByItsMultiplier) {
   Node* w = grid(10, 10, 100);
   Node* base = prop("tower", 500, 0, -500, w);
   const char* levels[2] = {"near", "far"};
@@ -430,7 +430,7 @@ TEST_F(Render, a_lod_draws_the_level_of_the_cameras_distance_scaled_by_its_multi
 // With a second camera, the Direct3D view ends by clearing the depth under
 // each of its window's clear polygons (their bounding rectangle), so the
 // next view draws there afresh; elsewhere the depth stays.
-TEST_F(Render, with_two_cameras_the_direct3d_view_clears_the_depth_under_its_clear_polygons) {
+TEST_F(Render, WithTwoCamerasTheDirect3dViewClearsTheDepthUnderItsClearPolygons) {
   ASSERT_TRUE(openDirect3D());
   ASSERT_NE(qVidState.depth, nullptr);
   PlatDDLocked depth = platDDSurfaceMemory(qVidState.depth);

@@ -46,7 +46,7 @@ class Sequences : public SceneTest {
   }
 };
 
-TEST_F(Sequences, a_new_sequence_is_idle_forwards_and_on_the_all_and_sequence_lists) {
+TEST_F(Sequences, ANewSequenceIsIdleForwardsAndOnTheAllAndSequenceLists) {
   Node* s = kwSequenceNew();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->class_type, KW_CLASS_SEQ);
@@ -59,7 +59,7 @@ TEST_F(Sequences, a_new_sequence_is_idle_forwards_and_on_the_all_and_sequence_li
   EXPECT_EQ(kwListCount(KW_LIST_SEQUENCES), 1);
 }
 
-TEST_F(Sequences, entries_are_inserted_at_their_index_and_linked_as_children) {
+TEST_F(Sequences, EntriesAreInsertedAtTheirIndexAndLinkedAsChildren) {
   Node* s = kwSequenceNew();
   Node* a = named("a");
   Node* b = named("b");
@@ -77,7 +77,7 @@ TEST_F(Sequences, entries_are_inserted_at_their_index_and_linked_as_children) {
   EXPECT_EQ(a->parent_count, 1);
 }
 
-TEST_F(Sequences, bad_additions_are_refused_without_linking) {
+TEST_F(Sequences, BadAdditionsAreRefusedWithoutLinking) {
   Node* s = kwSequenceNew();
   Node* a = named("a");
   Node* plain = named("plain");
@@ -95,7 +95,7 @@ TEST_F(Sequences, bad_additions_are_refused_without_linking) {
   EXPECT_EQ(s->child_count, 0);
 }
 
-TEST_F(Sequences, setters_store_their_value_and_refuse_null_nodes_and_records) {
+TEST_F(Sequences, SettersStoreTheirValueAndRefuseNullNodesAndRecords) {
   Node* s = kwSequenceNew();
   EXPECT_EQ(kwSequenceSetActive(s, 1), KW_OK);
   EXPECT_EQ(kwSequenceSetRepeat(s, 2), KW_OK);
@@ -113,7 +113,7 @@ TEST_F(Sequences, setters_store_their_value_and_refuse_null_nodes_and_records) {
   EXPECT_EQ(kwSequenceStep(nullptr), KW_NULL);
 }
 
-TEST_F(Sequences, looping_and_reversing_sequences_show_entries_in_their_order) {
+TEST_F(Sequences, LoopingAndReversingSequencesShowEntriesInTheirOrder) {
   struct Case {
     int loop;
     std::vector<int> expect;
@@ -130,7 +130,7 @@ TEST_F(Sequences, looping_and_reversing_sequences_show_entries_in_their_order) {
   }
 }
 
-TEST_F(Sequences, one_long_frame_steps_over_several_entries) {
+TEST_F(Sequences, OneLongFrameStepsOverSeveralEntries) {
   Node* s = sequence(4, 1.0f, 1, 1);
   qutl_frame_time = 2.5f;
   kwSequenceStep(s);
@@ -142,7 +142,7 @@ TEST_F(Sequences, one_long_frame_steps_over_several_entries) {
   EXPECT_FLOAT_EQ(seq(s)->elapsed, 0.5f);
 }
 
-TEST_F(Sequences, without_repeat_the_sequence_stops_at_its_first_end) {
+TEST_F(Sequences, WithoutRepeatTheSequenceStopsAtItsFirstEnd) {
   Node* looped = sequence(3, 1.0f, 1, 0);
   Node* turned = sequence(3, 1.0f, 0, 0);
   qutl_frame_time = 10.0f;  // far past the end: nothing after the stop is stepped
@@ -158,7 +158,7 @@ TEST_F(Sequences, without_repeat_the_sequence_stops_at_its_first_end) {
   EXPECT_EQ(seq(turned)->current, before);
 }
 
-TEST_F(Sequences, a_paused_or_inactive_sequence_keeps_its_time) {
+TEST_F(Sequences, APausedOrInactiveSequenceKeepsItsTime) {
   Node* s = sequence(2, 1.0f, 1, 1);
   kwSequenceSetPause(s, 1);
   shown(s, 3, 1.0f);
@@ -170,7 +170,7 @@ TEST_F(Sequences, a_paused_or_inactive_sequence_keeps_its_time) {
   EXPECT_EQ(seq(s)->elapsed, 0.0f);
 }
 
-TEST_F(Sequences, entries_too_short_to_count_do_not_hang_the_step) {
+TEST_F(Sequences, EntriesTooShortToCountDoNotHangTheStep) {
   Node* zero = sequence(3, 0.0f, 1, 1);
   Node* tiny = sequence(3, 1e-12f, 0, 1);
   qutl_frame_time = 1.0f;
@@ -183,7 +183,7 @@ TEST_F(Sequences, entries_too_short_to_count_do_not_hang_the_step) {
   EXPECT_EQ(kwSequenceStep(empty), KW_OK);
 }
 
-TEST_F(Sequences, removing_an_entry_closes_the_gap_and_resets_a_current_past_the_end) {
+TEST_F(Sequences, RemovingAnEntryClosesTheGapAndResetsACurrentPastTheEnd) {
   Node* s = sequence(3, 1.0f, 1, 1);
   KWSeqEntry* e = kwSequenceEntries(seq(s));
   Node* c0 = e[0].child;
@@ -204,7 +204,7 @@ TEST_F(Sequences, removing_an_entry_closes_the_gap_and_resets_a_current_past_the
   EXPECT_EQ(kwSequenceEntries(seq(s))[0].child, c0);
 }
 
-TEST_F(Sequences, the_world_step_advances_every_sequence_and_deleting_one_frees_its_entries) {
+TEST_F(Sequences, TheWorldStepAdvancesEverySequenceAndDeletingOneFreesItsEntries) {
   Node* s = sequence(2, 1.0f, 1, 1);
   Node* obj = object("caller");
   kwNodeSetActionCallback(obj, [](Node*) {});
@@ -242,7 +242,7 @@ class Animates : public SceneTest {
   }
 };
 
-TEST_F(Animates, a_running_track_moves_its_node_and_stops_at_the_last_key) {
+TEST_F(Animates, ARunningTrackMovesItsNodeAndStopsAtTheLastKey) {
   keys = {{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0}, {{0, 0, 0}, {10, 0, 0}, {1, 1, 1}, 2}, {{0, 0, 0}, {10, 4, 0}, {1, 1, 1}, 1}};
   Node* n = animateNode();
   qutl_frame_time = 1.0f;
@@ -261,7 +261,7 @@ TEST_F(Animates, a_running_track_moves_its_node_and_stops_at_the_last_key) {
   EXPECT_FALSE(anim(n)->flags & KW_ANIM_RUNNING);
 }
 
-TEST_F(Animates, a_looping_track_of_zero_length_keys_ends_the_step) {
+TEST_F(Animates, ALoopingTrackOfZeroLengthKeysEndsTheStep) {
   keys = {{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, 0}};
   Node* n = animateNode();
   anim(n)->loops = -1;
@@ -270,7 +270,7 @@ TEST_F(Animates, a_looping_track_of_zero_length_keys_ends_the_step) {
   EXPECT_FLOAT_EQ(anim(n)->translate.x, 1);
 }
 
-TEST_F(Animates, links_unlink_and_free_as_plain_nodes_and_refuse_without_a_record) {
+TEST_F(Animates, LinksUnlinkAndFreeAsPlainNodesAndRefuseWithoutARecord) {
   keys = {};
   Node* n = animateNode();
   Node* c = named("child");

@@ -98,7 +98,7 @@ class Sounds : public SceneTest {
   }
 };
 
-TEST_F(Sounds, a_new_sound_node_is_active_changed_and_on_the_sound_list) {
+TEST_F(Sounds, ANewSoundNodeIsActiveChangedAndOnTheSoundList) {
   Node* n = kwSoundNew();
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(snd(n)->sound_flags, KW_SND_CHANGED);
@@ -113,7 +113,7 @@ TEST_F(Sounds, a_new_sound_node_is_active_changed_and_on_the_sound_list) {
   EXPECT_FALSE(snd(n)->sound_flags & KW_SND_CHANGED);
 }
 
-TEST_F(Sounds, a_root_node_without_a_position_plays_flat_and_after_a_translate_in_3d) {
+TEST_F(Sounds, ARootNodeWithoutAPositionPlaysFlatAndAfterATranslateIn3d) {
   Node* n = sound("engine");
   ASSERT_NE(snd(n)->sound, nullptr);
   kwSoundUpdate(n);
@@ -138,7 +138,7 @@ TEST_F(Sounds, a_root_node_without_a_position_plays_flat_and_after_a_translate_i
   EXPECT_EQ(voice(n)->position.z, -3.0f);
 }
 
-TEST_F(Sounds, a_linked_node_plays_in_3d_and_its_voice_follows_its_parent) {
+TEST_F(Sounds, ALinkedNodePlaysIn3dAndItsVoiceFollowsItsParent) {
   Node* carrier = object("carrier");
   Node* n = sound("engine");
   kwObject3DAddChild(carrier, n);
@@ -156,7 +156,7 @@ TEST_F(Sounds, a_linked_node_plays_in_3d_and_its_voice_follows_its_parent) {
   EXPECT_EQ(rec.next_voice, 1);
 }
 
-TEST_F(Sounds, switching_off_stops_the_voice_and_releases_its_reservation) {
+TEST_F(Sounds, SwitchingOffStopsTheVoiceAndReleasesItsReservation) {
   Node* n = sound("engine");
   kwSoundUpdate(n);
   FakeVoice* v = voice(n);
@@ -178,7 +178,7 @@ TEST_F(Sounds, switching_off_stops_the_voice_and_releases_its_reservation) {
   EXPECT_TRUE(voice(n)->playing);
 }
 
-TEST_F(Sounds, a_new_name_stops_the_voice_and_the_next_update_plays_the_new_sound) {
+TEST_F(Sounds, ANewNameStopsTheVoiceAndTheNextUpdatePlaysTheNewSound) {
   Node* n = sound("engine");
   kwSoundUpdate(n);
   FakeVoice* first = voice(n);
@@ -196,7 +196,7 @@ TEST_F(Sounds, a_new_name_stops_the_voice_and_the_next_update_plays_the_new_soun
   EXPECT_EQ(snd(n)->sound, nullptr);
 }
 
-TEST_F(Sounds, a_refused_reservation_leaves_the_flag_clear) {
+TEST_F(Sounds, ARefusedReservationLeavesTheFlagClear) {
   rec.refuse_lock = true;
   Node* n = sound("engine");
   kwSoundUpdate(n);
@@ -204,7 +204,7 @@ TEST_F(Sounds, a_refused_reservation_leaves_the_flag_clear) {
   EXPECT_FALSE(snd(n)->sound_flags & KW_SND_RESERVED);
 }
 
-TEST_F(Sounds, however_a_playing_node_goes_its_voice_is_stopped_and_released) {
+TEST_F(Sounds, HoweverAPlayingNodeGoesItsVoiceIsStoppedAndReleased) {
   struct Way {
     const char* what;
     int (*remove)(Node*);
@@ -227,7 +227,7 @@ TEST_F(Sounds, however_a_playing_node_goes_its_voice_is_stopped_and_released) {
   }
 }
 
-TEST_F(Sounds, a_node_attached_to_a_world_keeps_its_record_but_not_its_voice) {
+TEST_F(Sounds, ANodeAttachedToAWorldKeepsItsRecordButNotItsVoice) {
   Node* n = sound("engine");
   kwSoundUpdate(n);
   FakeVoice* v = voice(n);
@@ -241,7 +241,7 @@ TEST_F(Sounds, a_node_attached_to_a_world_keeps_its_record_but_not_its_voice) {
   snd(n)->world_count = 0;
 }
 
-TEST_F(Sounds, a_sound_the_sound_module_frees_is_forgotten_by_its_nodes) {
+TEST_F(Sounds, ASoundTheSoundModuleFreesIsForgottenByItsNodes) {
   Node* a = sound("engine");
   Node* b = sound("horn");
   kwSoundUpdate(a);

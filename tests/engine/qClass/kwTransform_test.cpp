@@ -31,7 +31,7 @@ int buildWorld(Node* n, Matrix34* out) {
   return r;
 }
 
-TEST_F(Transforms, box_unions_propagate_upwards_in_one_flush) {
+TEST_F(Transforms, BoxUnionsPropagateUpwardsInOneFlush) {
   FakeModel& small = fakeModel({0, 0, 0, 1, 2, 1});
   FakeModel& big = fakeModel({-1, -1, -1, 1, 1, 1});
   Node* root = object("root");
@@ -68,7 +68,7 @@ TEST_F(Transforms, box_unions_propagate_upwards_in_one_flush) {
   EXPECT_EQ(kwListCount(KW_LIST_UPDATE), 0);
 }
 
-TEST_F(Transforms, a_rotated_child_box_is_carried_into_the_parents_space) {
+TEST_F(Transforms, ARotatedChildBoxIsCarriedIntoTheParentsSpace) {
   FakeModel& m = fakeModel({0, 0, -2, 1, 1, 0});
   Node* p = object("p");
   Node* c = object("c");
@@ -79,7 +79,7 @@ TEST_F(Transforms, a_rotated_child_box_is_carried_into_the_parents_space) {
   expectBox(p, {-2, 0, -1, 0, 1, 0});
 }
 
-TEST_F(Transforms, a_moving_object_changes_partition_cell_in_the_flush) {
+TEST_F(Transforms, AMovingObjectChangesPartitionCellInTheFlush) {
   FakeModel& m = fakeModel({-5, 0, -5, 5, 1, 5});
   Node* w = world("world");
   Node* o = object("tank");
@@ -114,7 +114,7 @@ TEST_F(Transforms, a_moving_object_changes_partition_cell_in_the_flush) {
   expectVec(pos, -500, 0, 0);
 }
 
-TEST_F(Transforms, a_landmark_stays_out_of_every_cell_whatever_its_box) {
+TEST_F(Transforms, ALandmarkStaysOutOfEveryCellWhateverItsBox) {
   FakeModel& m = fakeModel({-5, 0, -5, 5, 1, 5});
   Node* w = world("world");
   Node* o = object("tower");
@@ -131,7 +131,7 @@ TEST_F(Transforms, a_landmark_stays_out_of_every_cell_whatever_its_box) {
   EXPECT_TRUE(partition.cells.empty() || partition.cells.begin()->second.empty());
 }
 
-TEST_F(Transforms, world_positions_follow_translations_and_rotations_of_the_chain) {
+TEST_F(Transforms, WorldPositionsFollowTranslationsAndRotationsOfTheChain) {
   Node* w = world("world");
   Node* a = object("a");
   Node* b = object("b");
@@ -185,7 +185,7 @@ TEST_F(Transforms, world_positions_follow_translations_and_rotations_of_the_chai
   expectVec(centre, 8, 6, -1);
 }
 
-TEST_F(Transforms, the_cached_world_matrix_equals_a_fresh_rebuild_after_every_kind_of_move) {
+TEST_F(Transforms, TheCachedWorldMatrixEqualsAFreshRebuildAfterEveryKindOfMove) {
   Node* w = world("world");
   Node* a = object("a");
   Node* b = object("b");
@@ -223,7 +223,7 @@ TEST_F(Transforms, the_cached_world_matrix_equals_a_fresh_rebuild_after_every_ki
   }
 }
 
-TEST_F(Transforms, a_node_moved_under_a_new_parent_does_not_keep_its_old_cached_matrix) {
+TEST_F(Transforms, ANodeMovedUnderANewParentDoesNotKeepItsOldCachedMatrix) {
   Node* w = world("world");
   Node* here = object("here");
   Node* there = object("there");
@@ -242,7 +242,7 @@ TEST_F(Transforms, a_node_moved_under_a_new_parent_does_not_keep_its_old_cached_
   expectVec(pos, 0, 0, 40);
 }
 
-TEST_F(Transforms, chains_with_a_multi_parent_node_or_over_15_nodes_are_refused) {
+TEST_F(Transforms, ChainsWithAMultiParentNodeOrOver15NodesAreRefused) {
   Node* a = object("a");
   Node* b = object("b");
   Node* c = object("c");
@@ -275,7 +275,7 @@ TEST_F(Transforms, chains_with_a_multi_parent_node_or_over_15_nodes_are_refused)
   EXPECT_EQ(kwNodeGetWorldPosition(nullptr, &pos), KW_REFUSED);
 }
 
-TEST_F(Transforms, a_class_without_a_transform_in_the_chain_ends_the_build_with_3) {
+TEST_F(Transforms, AClassWithoutATransformInTheChainEndsTheBuildWith3) {
   Node* window = named("window");
   window->class_type = KW_CLASS_WINDOW;
   Node* o = object("o");
@@ -284,7 +284,7 @@ TEST_F(Transforms, a_class_without_a_transform_in_the_chain_ends_the_build_with_
   EXPECT_EQ(buildWorld(o, &m), KW_WRONG_CLASS);
 }
 
-TEST_F(Transforms, box_corners_come_in_the_fixed_order_through_the_local_matrix) {
+TEST_F(Transforms, BoxCornersComeInTheFixedOrderThroughTheLocalMatrix) {
   Node* o = object("o");
   FakeModel& m = fakeModel({1, 2, 3, 4, 5, 6});
   kwNodeSetGraphics(o, asModel(&m));
@@ -322,7 +322,7 @@ TEST_F(Transforms, box_corners_come_in_the_fixed_order_through_the_local_matrix)
   qMthPop();
 }
 
-TEST_F(Transforms, spheres_use_the_shift_and_add_square_root_with_its_exact_values) {
+TEST_F(Transforms, SpheresUseTheShiftAndAddSquareRootWithItsExactValues) {
   Vec3 centre;
   float r = 0;
   const float two_cube[6] = {-2, 5, 7, 2, 5, 7};  // half extent (2, 0, 0): root of 4
@@ -344,7 +344,7 @@ TEST_F(Transforms, spheres_use_the_shift_and_add_square_root_with_its_exact_valu
   expectVec(centre, 0, 0, 0);
 }
 
-TEST_F(Transforms, a_class_without_an_update_is_reported_and_its_flags_still_cleared) {
+TEST_F(Transforms, AClassWithoutAnUpdateIsReportedAndItsFlagsStillCleared) {
   Node* window = named("window");
   window->class_type = KW_CLASS_WINDOW;
   window->flags |= KW_NEEDS_UPDATE;
@@ -356,7 +356,7 @@ TEST_F(Transforms, a_class_without_an_update_is_reported_and_its_flags_still_cle
   EXPECT_EQ(window->update_flags, KW_UPDATE_BSPHERE);
 }
 
-TEST_F(Transforms, a_given_matrix_is_never_rebuilt_from_the_angles) {
+TEST_F(Transforms, AGivenMatrixIsNeverRebuiltFromTheAngles) {
   Node* o = object("o");
   Matrix34 given = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {3, 4, 5}};
   kwObject3DSetMatrix(o, &given);

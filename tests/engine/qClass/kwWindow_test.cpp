@@ -31,7 +31,7 @@ class Windows : public SceneTest {
   }
 };
 
-TEST_F(Windows, a_new_window_takes_the_render_target_and_the_defaults) {
+TEST_F(Windows, ANewWindowTakesTheRenderTargetAndTheDefaults) {
   std::vector<uint16_t> pixels(64 * 32);
   QVidRect clip = {0, 0, 64, 32};
   qRndrSetTarget(pixels.data(), &clip, 16, 128);
@@ -66,7 +66,7 @@ TEST_F(Windows, a_new_window_takes_the_render_target_and_the_defaults) {
   EXPECT_EQ(r->buffer_id, 2);
 }
 
-TEST_F(Windows, clear_polygon_vertices_take_depth_100_and_a_fifth_vertex_is_refused) {
+TEST_F(Windows, ClearPolygonVerticesTakeDepth100AndAFifthVertexIsRefused) {
   Node* w = kwWindowNew();
   const Vec3 p[5] = {{1, 2, 5}, {10, 2, 5}, {10, 20, -3}, {1, 20, 0}, {0, 0, 0}};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(kwWindowAddClearPolygonVertex(w, &p[i]), KW_OK);
@@ -82,7 +82,7 @@ TEST_F(Windows, clear_polygon_vertices_take_depth_100_and_a_fifth_vertex_is_refu
   EXPECT_EQ(win(w)->clear_polygon_word, KW_CLEAR_FLAG | 1u);
 }
 
-TEST_F(Windows, four_closed_polygons_fill_the_table_and_a_fifth_close_or_vertex_is_refused) {
+TEST_F(Windows, FourClosedPolygonsFillTheTableAndAFifthCloseOrVertexIsRefused) {
   Node* w = kwWindowNew();
   EXPECT_EQ(polygon(w, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}), 0);
   EXPECT_EQ(polygon(w, {{5, 0, 0}, {9, 0, 0}, {9, 4, 0}, {5, 4, 0}}), 1);
@@ -99,7 +99,7 @@ TEST_F(Windows, four_closed_polygons_fill_the_table_and_a_fifth_close_or_vertex_
   EXPECT_EQ(std::memcmp(win(w)->clear_polygons, before.clear_polygons, sizeof before.clear_polygons), 0);
 }
 
-TEST_F(Windows, only_the_value_1_switches_clear_polygons_on) {
+TEST_F(Windows, OnlyTheValue1SwitchesClearPolygonsOn) {
   Node* w = kwWindowNew();
   polygon(w, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
   const int values[] = {0, 2, -1};
@@ -112,7 +112,7 @@ TEST_F(Windows, only_the_value_1_switches_clear_polygons_on) {
   }
 }
 
-TEST_F(Windows, a_display_keeps_its_area_and_hands_its_clear_colour_to_the_video_layer) {
+TEST_F(Windows, ADisplayKeepsItsAreaAndHandsItsClearColourToTheVideoLayer) {
   qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
   Node* d = kwDisplayNew();
   ASSERT_NE(d, nullptr);
@@ -142,7 +142,7 @@ TEST_F(Windows, a_display_keeps_its_area_and_hands_its_clear_colour_to_the_video
   }
 }
 
-TEST_F(Windows, window_and_display_operations_refuse_each_others_nodes) {
+TEST_F(Windows, WindowAndDisplayOperationsRefuseEachOthersNodes) {
   Node* w = kwWindowNew();
   Node* d = kwDisplayNew();
   Node* child = named("child");

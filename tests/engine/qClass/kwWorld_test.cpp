@@ -99,7 +99,7 @@ class Worlds : public SceneTest {
   }
 };
 
-TEST_F(Worlds, a_new_world_has_no_grid_and_is_on_the_world_list) {
+TEST_F(Worlds, ANewWorldHasNoGridAndIsOnTheWorldList) {
   Node* w = kwWorldNew();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->class_type, KW_CLASS_WORLD);
@@ -114,7 +114,7 @@ TEST_F(Worlds, a_new_world_has_no_grid_and_is_on_the_world_list) {
   EXPECT_EQ(kwWorldGetCell(w, 0, 0), nullptr);
 }
 
-TEST_F(Worlds, a_10_by_10_grid_maps_points_to_cells_and_outside_points_to_the_nearest_border_cell) {
+TEST_F(Worlds, A10By10GridMapsPointsToCellsAndOutsidePointsToTheNearestBorderCell) {
   Node* w = grid();
   const World* r = rec(w);
   EXPECT_EQ(r->columns, 10);
@@ -165,7 +165,7 @@ TEST_F(Worlds, a_10_by_10_grid_maps_points_to_cells_and_outside_points_to_the_ne
   EXPECT_EQ(rec(w)->rows, 10);
 }
 
-TEST_F(Worlds, cells_outside_the_grid_are_refused_not_read) {
+TEST_F(Worlds, CellsOutsideTheGridAreRefusedNotRead) {
   Node* w = grid();
   const int outside[][2] = {{-1, 0}, {0, -1}, {10, 0}, {0, 10}, {1 << 30, 1 << 30}};
   for (const auto& p : outside) EXPECT_EQ(kwWorldGetCell(w, p[0], p[1]), nullptr) << p[0] << ", " << p[1];
@@ -175,7 +175,7 @@ TEST_F(Worlds, cells_outside_the_grid_are_refused_not_read) {
   EXPECT_EQ(kwWorldCellTouch(w, 10, 0), KW_REFUSED);
 }
 
-TEST_F(Worlds, a_box_may_reach_12_but_not_13_units_past_the_cell_that_holds_its_centre) {
+TEST_F(Worlds, ABoxMayReach12ButNot13UnitsPastTheCellThatHoldsItsCentre) {
   Node* w = grid();
   // Cell (1, 0) spans x 100..200 and z -100..0; the box below sits inside it.
   struct Case {
@@ -201,7 +201,7 @@ TEST_F(Worlds, a_box_may_reach_12_but_not_13_units_past_the_cell_that_holds_its_
   EXPECT_EQ(col, 9);
 }
 
-TEST_F(Worlds, a_node_goes_into_the_cell_of_its_box_and_a_landmark_stays_a_child) {
+TEST_F(Worlds, ANodeGoesIntoTheCellOfItsBoxAndALandmarkStaysAChild) {
   Node* w = grid();
   Node* tree = boxed("tree", {110, 0, -190, 130, 8, -170});
   Node* mark = boxed("mark", {110, 0, -190, 130, 8, -170});
@@ -233,7 +233,7 @@ TEST_F(Worlds, a_node_goes_into_the_cell_of_its_box_and_a_landmark_stays_a_child
   EXPECT_EQ(kwNodeDeleteChild(w, tree), KW_REFUSED);
 }
 
-TEST_F(Worlds, a_moving_node_changes_cells_in_the_next_flush_and_its_cell_heights_follow) {
+TEST_F(Worlds, AMovingNodeChangesCellsInTheNextFlushAndItsCellHeightsFollow) {
   Node* w = grid();
   Node* car = boxed("car", {-5, 0, -5, 5, 3, 5});
   translate(car, 50, 0, -50);
@@ -267,7 +267,7 @@ TEST_F(Worlds, a_moving_node_changes_cells_in_the_next_flush_and_its_cell_height
   expectVec(p, 150, 0, -1500);
 }
 
-TEST_F(Worlds, a_world_never_holds_itself_or_an_ancestor) {
+TEST_F(Worlds, AWorldNeverHoldsItselfOrAnAncestor) {
   Node* w = grid();
   Node* holder = boxed("holder", {110, 0, -190, 130, 8, -170});
   EXPECT_EQ(kwNodeAddChild(w, w), KW_REFUSED);
@@ -277,7 +277,7 @@ TEST_F(Worlds, a_world_never_holds_itself_or_an_ancestor) {
   kwNodeUnlinkChild(holder, w);
 }
 
-TEST_F(Worlds, a_full_cell_sends_further_nodes_to_the_world_itself) {
+TEST_F(Worlds, AFullCellSendsFurtherNodesToTheWorldItself) {
   Node* w = grid();
   KWCell* c = kwWorldGetCell(w, 1, 1);
   c->node_count = KW_CELL_MAX_NODES;  // as full as its count can say
@@ -288,7 +288,7 @@ TEST_F(Worlds, a_full_cell_sends_further_nodes_to_the_world_itself) {
   EXPECT_EQ(n->cell_col, -1);
 }
 
-TEST_F(Worlds, bad_cell_sizes_are_refused_and_keep_the_grid) {
+TEST_F(Worlds, BadCellSizesAreRefusedAndKeepTheGrid) {
   Node* w = grid();
   Node* tree = boxed("tree", {110, 0, -190, 130, 8, -170});
   kwNodeAddChild(w, tree);
@@ -307,7 +307,7 @@ TEST_F(Worlds, bad_cell_sizes_are_refused_and_keep_the_grid) {
   EXPECT_EQ(rec(flat)->cells, nullptr);
 }
 
-TEST_F(Worlds, a_new_partition_places_the_nodes_of_the_old_one_and_the_children_made_before_it) {
+TEST_F(Worlds, ANewPartitionPlacesTheNodesOfTheOldOneAndTheChildrenMadeBeforeIt) {
   Node* w = kwWorldNew();
   kwWorldSetOrigin(w, 0, 0);
   kwWorldSetExtents(w, 1000, -1000);
@@ -331,7 +331,7 @@ TEST_F(Worlds, a_new_partition_places_the_nodes_of_the_old_one_and_the_children_
   EXPECT_EQ(rec(w)->dirty_count, 0);
 }
 
-TEST_F(Worlds, a_virtual_partition_gathers_each_border_cells_nodes_under_one_group) {
+TEST_F(Worlds, AVirtualPartitionGathersEachBorderCellsNodesUnderOneGroup) {
   Node* w = kwWorldNew();
   kwWorldSetOrigin(w, 0, 0);
   kwWorldSetExtents(w, 300, -300);
@@ -371,7 +371,7 @@ TEST_F(Worlds, a_virtual_partition_gathers_each_border_cells_nodes_under_one_gro
   EXPECT_EQ(g00->child_count, 2);
 }
 
-TEST_F(Worlds, only_the_changed_fog_goes_to_the_model_library_and_two_worlds_reapply_all_of_it) {
+TEST_F(Worlds, OnlyTheChangedFogGoesToTheModelLibraryAndTwoWorldsReapplyAllOfIt) {
   Node* w = grid("one");
   kwWorldUpdate(w);  // the creation's state bit: fog off
   EXPECT_EQ(calls, (std::vector<std::string>{"enable 0", "linear 0", "density 0", "apply"}));
@@ -417,7 +417,7 @@ TEST_F(Worlds, only_the_changed_fog_goes_to_the_model_library_and_two_worlds_rea
   }
 }
 
-TEST_F(Worlds, lights_and_sounds_are_attached_to_worlds_and_detached_from_both_sides) {
+TEST_F(Worlds, LightsAndSoundsAreAttachedToWorldsAndDetachedFromBothSides) {
   Node* w1 = grid("w1");
   Node* w2 = grid("w2");
   Node* lamp = kwLightNew();
@@ -452,7 +452,7 @@ TEST_F(Worlds, lights_and_sounds_are_attached_to_worlds_and_detached_from_both_s
   EXPECT_EQ(kwSoundFree(horn), KW_OK);
 }
 
-TEST_F(Worlds, freeing_a_world_leaves_nothing_that_names_it) {
+TEST_F(Worlds, FreeingAWorldLeavesNothingThatNamesIt) {
   struct Way {
     const char* what;
     int (*remove)(Node*);
@@ -488,7 +488,7 @@ TEST_F(Worlds, freeing_a_world_leaves_nothing_that_names_it) {
   }
 }
 
-TEST_F(Worlds, a_light_deleted_as_a_plain_node_leaves_its_worlds) {
+TEST_F(Worlds, ALightDeletedAsAPlainNodeLeavesItsWorlds) {
   Node* w = grid();
   Node* lamp = kwLightNew();
   Node* other = kwLightNew();
@@ -500,7 +500,7 @@ TEST_F(Worlds, a_light_deleted_as_a_plain_node_leaves_its_worlds) {
   kwWorldUpdateLights(w);  // reads no freed record
 }
 
-TEST_F(Worlds, deleting_every_node_takes_worlds_with_cells_lights_and_sounds) {
+TEST_F(Worlds, DeletingEveryNodeTakesWorldsWithCellsLightsAndSounds) {
   Node* w = grid();
   kwNodeAddChild(w, boxed("tree", {110, 0, -190, 130, 8, -170}));
   Node* parent = boxed("parent", {210, 0, -290, 230, 8, -270});
@@ -513,7 +513,7 @@ TEST_F(Worlds, deleting_every_node_takes_worlds_with_cells_lights_and_sounds) {
   EXPECT_EQ(kwNodeCountInUse(), 0);
 }
 
-TEST_F(Worlds, the_feature_limit_is_held_to_255) {
+TEST_F(Worlds, TheFeatureLimitIsHeldTo255) {
   Node* w = kwWorldNew();
   kwWorldSetMaxDECFeatureCount(w, 300);
   EXPECT_EQ(rec(w)->max_dec_features, 255);
@@ -550,7 +550,7 @@ class WorldSaves : public Worlds {
   }
 };
 
-TEST_F(WorldSaves, each_worlds_fog_comes_back_by_its_name_with_top_and_bottom_in_their_places) {
+TEST_F(WorldSaves, EachWorldsFogComesBackByItsNameWithTopAndBottomInTheirPlaces) {
   Node* alpha = grid("alpha");
   Node* beta = grid("beta");
   setFog(alpha, 1, {0.1f, 0.2f, 0.3f}, 500, 700, 200, 300, 2);
@@ -583,7 +583,7 @@ TEST_F(WorldSaves, each_worlds_fog_comes_back_by_its_name_with_top_and_bottom_in
   EXPECT_EQ(state, 2);
 }
 
-TEST_F(WorldSaves, entries_of_another_size_or_of_an_unknown_world_change_nothing) {
+TEST_F(WorldSaves, EntriesOfAnotherSizeOrOfAnUnknownWorldChangeNothing) {
   Node* alpha = grid("alpha");
   kwWorldSetFogRange(alpha, 1, 2);
   rec(alpha)->dirty = 0;

@@ -100,7 +100,7 @@ class DemoCraterTest : public ::testing::Test {
   DemoWorld demo_;
 };
 
-TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and_starts_its_puff) {
+TEST_F(DemoCraterTest, AnImpactOnTheDemoGrassCutsACraterAsRecordedAndStartsItsPuff) {
   Animation* puff = qEffAnimFind("crater_puff");
   ASSERT_NE(puff, nullptr);
   ASSERT_EQ(puff->state, QEFF_ANIM_IDLE);
@@ -144,7 +144,7 @@ TEST_F(DemoCraterTest, an_impact_on_the_demo_grass_cuts_a_crater_as_recorded_and
   EXPECT_EQ(frame(), cut);
 }
 
-TEST_F(DemoCraterTest, an_untextured_crater_is_cut_without_its_puff) {
+TEST_F(DemoCraterTest, AnUntexturedCraterIsCutWithoutItsPuff) {
   Animation* puff = qEffAnimFind("crater_puff");
   ASSERT_NE(puff, nullptr);
   ASSERT_EQ(impact(kImpactX, kImpactZ, false), 0);

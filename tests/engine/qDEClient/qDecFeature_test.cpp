@@ -21,7 +21,7 @@ struct Pull {
 
 class CentrePull : public DecTest, public ::testing::WithParamInterface<Pull> {};
 
-TEST_P(CentrePull, a_crater_near_a_cell_edge_is_moved_inside_with_a_unit_to_spare) {
+TEST_P(CentrePull, ACraterNearACellEdgeIsMovedInsideWithAUnitToSpare) {
   init();
   const Pull& c = GetParam();
   ASSERT_EQ(dig(c.x, c.z), 0);
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, CentrePull,
                                            Pull{"south", 50, -95, 50, -79}, Pull{"inside", 40, -60, 40, -60}),
                          [](const auto& info) { return std::string(info.param.edge); });
 
-TEST_F(DecTest, a_crater_overlapping_another_fails_and_changes_nothing_one_clear_of_it_is_cut) {
+TEST_F(DecTest, ACraterOverlappingAnotherFailsAndChangesNothingOneClearOfItIsCut) {
   init();
   ASSERT_EQ(dig(35, -50), 0);
   kwListFlushUpdates();
@@ -64,7 +64,7 @@ struct Gap {
 };
 class NeighbourGap : public DecTest, public ::testing::WithParamInterface<Gap> {};
 
-TEST_P(NeighbourGap, craters_keep_five_units_between_their_boxes) {
+TEST_P(NeighbourGap, CratersKeepFiveUnitsBetweenTheirBoxes) {
   init();
   ASSERT_EQ(dig(30, -50, 10), 0);
   const float reach = 10.0f * std::sin(2 * 6.2831853f / 7);
@@ -76,7 +76,7 @@ TEST_P(NeighbourGap, craters_keep_five_units_between_their_boxes) {
 INSTANTIATE_TEST_SUITE_P(Gaps, NeighbourGap, ::testing::Values(Gap{3, -1}, Gap{7, 0}, Gap{12, 0}),
                          [](const auto& info) { return "gap_" + std::to_string(static_cast<int>(info.param.gap)); });
 
-TEST_F(DecTest, a_cell_holding_its_most_features_refuses_the_next) {
+TEST_F(DecTest, ACellHoldingItsMostFeaturesRefusesTheNext) {
   init();
   kwWorldSetMaxDECFeatureCount(world, 2);
   ASSERT_EQ(dig(25, -25, 10), 0);
@@ -87,7 +87,7 @@ TEST_F(DecTest, a_cell_holding_its_most_features_refuses_the_next) {
   EXPECT_EQ(dig(125, -75, 10), 0);  // the next cell has room
 }
 
-TEST_F(DecTest, a_crater_inside_one_ground_polygon_has_seven_sides_and_seven_floor_triangles) {
+TEST_F(DecTest, ACraterInsideOneGroundPolygonHasSevenSidesAndSevenFloorTriangles) {
   init();
   ASSERT_EQ(dig(50, -50), 0);
   const Model3D* bowl = features()[0]->graphics_data;
@@ -100,7 +100,7 @@ TEST_F(DecTest, a_crater_inside_one_ground_polygon_has_seven_sides_and_seven_flo
   EXPECT_EQ(cell(0, 0)->dec_feature_count, 1);
 }
 
-TEST_F(DecTest, every_point_the_clip_adds_adds_a_side_and_a_floor_triangle) {
+TEST_F(DecTest, EveryPointTheClipAddsAddsASideAndAFloorTriangle) {
   init();
   // The ground of cell (0, 0) split into four quadrilaterals.
   Node* g = ground(0, 0);
@@ -124,7 +124,7 @@ TEST_F(DecTest, every_point_the_clip_adds_adds_a_side_and_a_floor_triangle) {
   EXPECT_EQ(polygonsOf(bowl, 3), static_cast<int>(f.outline.size()));
 }
 
-TEST_F(DecTest, the_floor_lies_twice_the_depth_and_the_inner_ring_one_and_a_half_below_the_rim) {
+TEST_F(DecTest, TheFloorLiesTwiceTheDepthAndTheInnerRingOneAndAHalfBelowTheRim) {
   init();
   ASSERT_EQ(dig(50, -50), 0);  // depth 4 at height 100
   const Model3D* bowl = features()[0]->graphics_data;
@@ -139,7 +139,7 @@ TEST_F(DecTest, the_floor_lies_twice_the_depth_and_the_inner_ring_one_and_a_half
   EXPECT_EQ(bowl->vertices.size(), 15u);
 }
 
-TEST_F(DecTest, the_crater_texture_follows_the_ground_and_falls_back_to_the_default_and_the_surface) {
+TEST_F(DecTest, TheCraterTextureFollowsTheGroundAndFallsBackToTheDefaultAndTheSurface) {
   init();
   const Material* grass_crater = qdec.textures[1].material;
   ASSERT_NE(grass_crater, nullptr);
@@ -156,7 +156,7 @@ TEST_F(DecTest, the_crater_texture_follows_the_ground_and_falls_back_to_the_defa
   EXPECT_STREQ(features()[1]->graphics_data->polygons[0].material->texture->name, "crater");
 }
 
-TEST_F(DecTest, without_a_default_texture_a_crater_takes_the_surface_and_untextured_ones_a_random_colour) {
+TEST_F(DecTest, WithoutADefaultTextureACraterTakesTheSurfaceAndUntexturedOnesARandomColour) {
   init("{ CRATER { POINTS 7 } }");
   QDecCraterParams p = crater(50, -50);
   ASSERT_EQ(qDecCrater(&p), 0);
@@ -170,7 +170,7 @@ TEST_F(DecTest, without_a_default_texture_a_crater_takes_the_surface_and_untextu
   }
 }
 
-TEST_F(DecTest, quicksand_cycles_its_floor_through_its_frames_and_sides_with_the_first) {
+TEST_F(DecTest, QuicksandCyclesItsFloorThroughItsFramesAndSidesWithTheFirst) {
   init();
   QDecQuickSandParams p{};
   qDecGetQuickSandParams(&p);
@@ -205,7 +205,7 @@ TEST_F(DecTest, quicksand_cycles_its_floor_through_its_frames_and_sides_with_the
   }
 }
 
-TEST_F(DecTest, quicksand_without_names_is_untextured_and_without_its_section_refused) {
+TEST_F(DecTest, QuicksandWithoutNamesIsUntexturedAndWithoutItsSectionRefused) {
   init("{ QUICK_SAND { POINTS 7 } }");
   QDecQuickSandParams p{};
   qDecGetQuickSandParams(&p);
@@ -220,7 +220,7 @@ TEST_F(DecTest, quicksand_without_names_is_untextured_and_without_its_section_re
   EXPECT_EQ(qDecQuickSand(&p), -1);
 }
 
-TEST_F(DecTest, removing_all_features_gives_the_ground_its_world_file_model_again) {
+TEST_F(DecTest, RemovingAllFeaturesGivesTheGroundItsWorldFileModelAgain) {
   init();
   const int models = kModGetModel3DCount();
   const int nodes = kwNodeCountInUse();
@@ -247,7 +247,7 @@ TEST_F(DecTest, removing_all_features_gives_the_ground_its_world_file_model_agai
   EXPECT_EQ(dig(50, -50), 0);
 }
 
-TEST_F(DecTest, a_thousand_refused_craters_leave_the_pools_as_they_were) {
+TEST_F(DecTest, AThousandRefusedCratersLeaveThePoolsAsTheyWere) {
   init();
   ASSERT_EQ(dig(50, -50), 0);
   kwWorldSetMaxDECFeatureCount(world, 1);
@@ -269,7 +269,7 @@ TEST_F(DecTest, a_thousand_refused_craters_leave_the_pools_as_they_were) {
   EXPECT_TRUE(pools() == before);
 }
 
-TEST_F(DecTest, a_failed_bowl_takes_its_node_and_the_cut_ground_away_again) {
+TEST_F(DecTest, AFailedBowlTakesItsNodeAndTheCutGroundAwayAgain) {
   init();
   // Room for the ground's new model and none for the bowl's.
   while (kModModel3DNew()) {
@@ -288,7 +288,7 @@ TEST_F(DecTest, a_failed_bowl_takes_its_node_and_the_cut_ground_away_again) {
   EXPECT_TRUE(features().empty());
 }
 
-TEST_F(DecTest, a_crater_over_an_obstacle_fails_its_clip_and_changes_nothing) {
+TEST_F(DecTest, ACraterOverAnObstacleFailsItsClipAndChangesNothing) {
   init();
   Model3D* rock = kModModel3DNew();
   const Vec3 v[4] = {{45, kGround, -45}, {55, kGround, -45}, {55, kGround, -55}, {45, kGround, -55}};
@@ -305,7 +305,7 @@ TEST_F(DecTest, a_crater_over_an_obstacle_fails_its_clip_and_changes_nothing) {
   EXPECT_TRUE(pools() == before);
 }
 
-TEST_F(DecTest, the_weld_tolerance_is_the_models_own_again_after_every_crater) {
+TEST_F(DecTest, TheWeldToleranceIsTheModelsOwnAgainAfterEveryCrater) {
   init();
   kModSetWeldTolerance(0.25f);
   ASSERT_EQ(dig(50, -50), 0);

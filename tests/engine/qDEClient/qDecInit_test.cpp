@@ -12,7 +12,7 @@ using namespace dec_test;
 
 const bool kReportsShown = setenv("KELVO_ERRORS", "1", 1) == 0;
 
-TEST_F(DecTest, the_file_sets_the_defaults_the_crater_table_and_the_quicksand_section) {
+TEST_F(DecTest, TheFileSetsTheDefaultsTheCraterTableAndTheQuicksandSection) {
   init();
   QDecCraterParams c{};
   qDecGetCraterParams(&c);
@@ -39,7 +39,7 @@ TEST_F(DecTest, the_file_sets_the_defaults_the_crater_table_and_the_quicksand_se
   }
 }
 
-TEST_F(DecTest, a_missing_file_keeps_the_numeric_defaults_and_no_quicksand) {
+TEST_F(DecTest, AMissingFileKeepsTheNumericDefaultsAndNoQuicksand) {
   ::testing::internal::CaptureStderr();
   init("");
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("Failed to read (declient.qrd), using defaults"),
@@ -57,7 +57,7 @@ TEST_F(DecTest, a_missing_file_keeps_the_numeric_defaults_and_no_quicksand) {
   EXPECT_EQ(qdec.textures[0].material, nullptr);
 }
 
-TEST_F(DecTest, values_of_the_wrong_type_or_out_of_range_keep_their_defaults) {
+TEST_F(DecTest, ValuesOfTheWrongTypeOrOutOfRangeKeepTheirDefaults) {
   ::testing::internal::CaptureStderr();
   init("{ CRATER { POINTS 7.5 RADIUS big DEPTH 6 } QUICK_SAND { POINTS 2 RADIUS -3.0 DEPTH { 1.5 } "
        "DEFAULT_TEXTURE { slow 7 qsand_a } } }");
@@ -78,7 +78,7 @@ TEST_F(DecTest, values_of_the_wrong_type_or_out_of_range_keep_their_defaults) {
   EXPECT_STREQ(qdec.floor_material->texture->name, "qsand_a");
 }
 
-TEST_F(DecTest, a_malformed_texture_pair_is_passed_over) {
+TEST_F(DecTest, AMalformedTexturePairIsPassedOver) {
   ::testing::internal::CaptureStderr();
   init("{ CRATER { DEFAULT_TEXTURE crater TEXTURE_ANIM { grass 3 rock { crater_rock } 4 { x } } } }");
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("TEXTURE_ANIM entry"), std::string::npos);
@@ -86,7 +86,7 @@ TEST_F(DecTest, a_malformed_texture_pair_is_passed_over) {
   EXPECT_STREQ(qdec.textures[1].material->texture->name, "crater_rock");
 }
 
-TEST_F(DecTest, init_refuses_a_null_world_and_registers_the_save_handler_once_saving_is_on) {
+TEST_F(DecTest, InitRefusesANullWorldAndRegistersTheSaveHandlerOnceSavingIsOn) {
   qAppCreateSaveRegistry();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(qDecInit(nullptr), -1);

@@ -54,7 +54,7 @@ class DecSaveTest : public DecTest {
   }
 };
 
-TEST_F(DecSaveTest, a_save_holds_the_reset_record_then_each_feature_with_indices_for_its_pointers) {
+TEST_F(DecSaveTest, ASaveHoldsTheResetRecordThenEachFeatureWithIndicesForItsPointers) {
   ASSERT_EQ(dig(50, -50), 0);
   QDecQuickSandParams q{};
   qDecGetQuickSandParams(&q);
@@ -97,7 +97,7 @@ TEST_F(DecSaveTest, a_save_holds_the_reset_record_then_each_feature_with_indices
   EXPECT_EQ(s.get_i32(), -1);
 }
 
-TEST_F(DecSaveTest, loading_restores_the_ground_before_it_rebuilds_the_craters_without_animations) {
+TEST_F(DecSaveTest, LoadingRestoresTheGroundBeforeItRebuildsTheCratersWithoutAnimations) {
   ASSERT_EQ(dig(50, -50), 0);
   ASSERT_EQ(dig(150, -150), 0);
   const std::string path = save();
@@ -133,7 +133,7 @@ TEST_F(DecSaveTest, loading_restores_the_ground_before_it_rebuilds_the_craters_w
   EXPECT_EQ(kModGetModel3DCount(), models);
 }
 
-TEST_F(DecSaveTest, records_that_are_short_unknown_or_name_what_is_not_there_are_passed_over_or_defaulted) {
+TEST_F(DecSaveTest, RecordsThatAreShortUnknownOrNameWhatIsNotThereArePassedOverOrDefaulted) {
   ::testing::internal::CaptureStderr();
   std::vector<uint8_t> r = record(QDEC_KIND_CRATER, 0, {});
   r.pop_back();

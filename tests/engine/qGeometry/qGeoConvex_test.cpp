@@ -81,7 +81,7 @@ struct ConvexCase {
 
 class Convexify : public ::testing::TestWithParam<ConvexCase> {};
 
-TEST_P(Convexify, splits_the_contour_into_convex_positive_pieces_of_its_area) {
+TEST_P(Convexify, SplitsTheContourIntoConvexPositivePiecesOfItsArea) {
   const ConvexCase& c = GetParam();
   std::vector<Poly> pieces = convexOne(c.contour);
   ASSERT_EQ(pieces.size(), c.pieces);
@@ -113,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                    4, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Convexify, the_dart_is_cut_along_the_diagonal_from_its_reflex_corner) {
+TEST(Convexify, TheDartIsCutAlongTheDiagonalFromItsReflexCorner) {
   Poly dart = {{0, 0, 0}, {4, 2, 0}, {0, 4, 0}, {1, 2, 0}};
   std::vector<Poly> pieces = convexOne(dart);
   ASSERT_EQ(pieces.size(), 2u);
   for (const Poly& p : pieces) EXPECT_TRUE(hasCorners(p, {{1, 2, 0}, {4, 2, 0}}));
 }
 
-TEST(Convexify, takes_every_contour_of_a_table_and_skips_short_ones) {
+TEST(Convexify, TakesEveryContourOfATableAndSkipsShortOnes) {
   Poly points = rect(0, 0, 1, 1);
   Poly more = rect(5, 5, 6, 7);
   points.insert(points.end(), more.begin(), more.end());
@@ -139,7 +139,7 @@ TEST(Convexify, takes_every_contour_of_a_table_and_skips_short_ones) {
     for (const WeilerPoint& q : piece) EXPECT_FLOAT_EQ(q.h, 1 + q.a + q.b);
 }
 
-TEST(Convexify, refuses_missing_points_and_contours_beyond_them) {
+TEST(Convexify, RefusesMissingPointsAndContoursBeyondThem) {
   Poly square = rect(0, 0, 1, 1);
   std::vector<WeilerContour> table = {{4, 0}};
   ::testing::internal::CaptureStderr();
@@ -153,14 +153,14 @@ TEST(Convexify, refuses_missing_points_and_contours_beyond_them) {
   ::testing::internal::GetCapturedStderr();
 }
 
-TEST(Triangulate, reports_fewer_than_three_vertices) {
+TEST(Triangulate, ReportsFewerThanThreeVertices) {
   Poly two = {{0, 0, 0}, {1, 0, 0}};
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(TRIANGULATE(2, two.data(), nullptr, 0), nullptr);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error in TRIANGULATE: only 2 verts received\n");
 }
 
-TEST(Triangulate, carries_vertex_and_texture_entries_along) {
+TEST(Triangulate, CarriesVertexAndTextureEntriesAlong) {
   // The L again, its points shuffled in the array and reached through entries.
   Poly points = {{1, 1, 0}, {0, 2, 0}, {0, 0, 0}, {2, 1, 0}, {1, 2, 0}, {2, 0, 0}};
   const int32_t entries[] = {2, 100, 5, 101, 3, 102, 0, 103, 4, 104, 1, 105};
@@ -180,7 +180,7 @@ TEST(Triangulate, carries_vertex_and_texture_entries_along) {
   qGeoTrianglesFree(t);
 }
 
-TEST(Triangulate, tiles_random_grid_polygons_in_their_own_winding) {
+TEST(Triangulate, TilesRandomGridPolygonsInTheirOwnWinding) {
   qUtlSRand(4242);
   for (int iter = 0; iter < 400; ++iter) {
     Poly p = iter % 2 ? randomSkyline(2 + qUtlRand() % 9, 6) : randomStar(0, 0, 5 + qUtlRand() % 20, 1, 8);
@@ -205,7 +205,7 @@ TEST(Triangulate, tiles_random_grid_polygons_in_their_own_winding) {
   }
 }
 
-TEST(Triangulate, a_contour_pinched_at_a_point_is_tiled_on_both_sides_of_it) {
+TEST(Triangulate, AContourPinchedAtAPointIsTiledOnBothSidesOfIt) {
   // A square less a diamond that touches its top edge at (2, 4), as the
   // clipper leaves a ground square whose outline touches one of its edges.
   Poly p = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 4, 0}, {3, 3, 0}, {2, 2, 0}, {1, 3, 0}, {2, 4, 0}, {0, 4, 0}};
@@ -224,7 +224,7 @@ TEST(Triangulate, a_contour_pinched_at_a_point_is_tiled_on_both_sides_of_it) {
   qGeoTrianglesFree(t);
 }
 
-TEST(TriangulateRing, a_triangle_around_a_square_hole_gives_seven_triangles_none_the_outer_one) {
+TEST(TriangulateRing, ATriangleAroundASquareHoleGivesSevenTrianglesNoneTheOuterOne) {
   Poly outer = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
   Poly hole = rect(2, 2, 3, 3);
   QGeoRing* r = qGeoTriangulateRing(3, outer.data(), 4, hole.data());
@@ -246,7 +246,7 @@ TEST(TriangulateRing, a_triangle_around_a_square_hole_gives_seven_triangles_none
   qGeoRingFree(r);
 }
 
-TEST(TriangulateRing, never_covers_a_triangular_hole_and_sets_its_heights_from_the_outer_plane) {
+TEST(TriangulateRing, NeverCoversATriangularHoleAndSetsItsHeightsFromTheOuterPlane) {
   // h = 2 + a - b over the outer square.
   Poly outer = {{0, 0, 2}, {10, 0, 12}, {10, 10, 2}, {0, 10, -8}};
   Poly hole = {{4, 4, 99}, {6, 4, 99}, {5, 6, 99}};
@@ -262,7 +262,7 @@ TEST(TriangulateRing, never_covers_a_triangular_hole_and_sets_its_heights_from_t
   qGeoRingFree(r);
 }
 
-TEST(TriangulateRing, random_holes_in_random_polygons_are_ringed_exactly) {
+TEST(TriangulateRing, RandomHolesInRandomPolygonsAreRingedExactly) {
   qUtlSRand(99);
   int full = 0;
   for (int iter = 0; iter < 300; ++iter) {
@@ -302,7 +302,7 @@ void PrintTo(const InLineRing& c, std::ostream* os) { *os << c.name; }
 
 class TriangulateRingInLine : public ::testing::TestWithParam<InLineRing> {};
 
-TEST_P(TriangulateRingInLine, gives_every_triangle_of_the_ring_with_no_point_on_a_side) {
+TEST_P(TriangulateRingInLine, GivesEveryTriangleOfTheRingWithNoPointOnASide) {
   const InLineRing& c = GetParam();
   Poly hole = c.hole;
   const int n = static_cast<int>(c.outer.size()), m = static_cast<int>(hole.size());
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {53.6802406f, 43.7651024f, 100}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TriangulateRing, refuses_short_and_oversized_rings) {
+TEST(TriangulateRing, RefusesShortAndOversizedRings) {
   Poly tri = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
   Poly two = {{1, 1, 0}, {2, 1, 0}};
   std::vector<WeilerPoint> big(QGEO_RING_MAX_POINTS, WeilerPoint{1, 1, 0});
@@ -380,7 +380,7 @@ TEST(TriangulateRing, refuses_short_and_oversized_rings) {
   ::testing::internal::GetCapturedStderr();
 }
 
-TEST(GeoPlane, newell_plane_gives_each_point_its_height) {
+TEST(GeoPlane, NewellPlaneGivesEachPointItsHeight) {
   // h = 3 + 0.5 a - 2 b, a non-convex outline.
   Poly p = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 1, 0}, {0, 3, 0}};
   for (WeilerPoint& q : p) q.h = 3 + 0.5f * q.a - 2 * q.b;
@@ -398,7 +398,7 @@ TEST(GeoPlane, newell_plane_gives_each_point_its_height) {
   EXPECT_EQ(zero.d, 0);
 }
 
-TEST(GeoWinding, keeps_positive_triangles_and_turns_the_others_round_point_zero) {
+TEST(GeoWinding, KeepsPositiveTrianglesAndTurnsTheOthersRoundPointZero) {
   Poly ccw = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   Poly cw = {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}, {1, -1, 4}};
   EXPECT_EQ(qGeoTriangleWinding(3, ccw.data(), 0), 1);

@@ -33,7 +33,7 @@ bool onEdgeOf(const Poly& polygon, const WeilerPoint& p, float tolerance) {
   return false;
 }
 
-TEST_F(PatchTest, an_outline_over_no_ground_cuts_nothing_and_leaves_the_patch_as_it_was) {
+TEST_F(PatchTest, AnOutlineOverNoGroundCutsNothingAndLeavesThePatchAsItWas) {
   groundNode(gridModel(0, 0, 40, 40, 10, groundTexture()));
   const int models = kModGetModel3DCount();
   EXPECT_EQ(clip(circle(80, -80, 5, 7)), 0);
@@ -43,7 +43,7 @@ TEST_F(PatchTest, an_outline_over_no_ground_cuts_nothing_and_leaves_the_patch_as
   EXPECT_EQ(kModGetModel3DCount(), models);
 }
 
-TEST_F(PatchTest, null_cell_or_outline_is_refused) {
+TEST_F(PatchTest, NullCellOrOutlineIsRefused) {
   std::vector<Vec3> outline = circle(50, -50, 5, 7);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(ClipPatch(7, outline.data(), nullptr, patch), -1);
@@ -53,7 +53,7 @@ TEST_F(PatchTest, null_cell_or_outline_is_refused) {
   EXPECT_EQ(ClipPatch(7, outline.data(), cell, nullptr), -1);
 }
 
-TEST_F(PatchTest, an_outline_inside_one_quadrilateral_rings_it_in_a_new_model_without_it) {
+TEST_F(PatchTest, AnOutlineInsideOneQuadrilateralRingsItInANewModelWithoutIt) {
   Model3D* old = gridModel(0, 0, 100, 100, 50, flatMaterial());
   Node* n = groundNode(old);
   std::vector<Vec3> outline = circle(25, -25, 8, 7);
@@ -83,7 +83,7 @@ TEST_F(PatchTest, an_outline_inside_one_quadrilateral_rings_it_in_a_new_model_wi
   for (const Vec3& v : patch->outline) EXPECT_NEAR(v.y, groundHeight(v.x, v.z), 1e-3);
 }
 
-TEST_F(PatchTest, an_outline_across_edges_gains_every_crossing_point_and_keeps_its_shape) {
+TEST_F(PatchTest, AnOutlineAcrossEdgesGainsEveryCrossingPointAndKeepsItsShape) {
   groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   std::vector<Vec3> outline = circle(43, -47, 20, 7);
   Poly given;
@@ -103,7 +103,7 @@ TEST_F(PatchTest, an_outline_across_edges_gains_every_crossing_point_and_keeps_i
   EXPECT_NEAR(planeArea(m), ground - area(cut), 0.05);
 }
 
-TEST_F(PatchTest, cut_pieces_keep_the_ground_texture_mapping) {
+TEST_F(PatchTest, CutPiecesKeepTheGroundTextureMapping) {
   groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   ASSERT_EQ(clip(circle(50, -50, 12, 9)), 1);
   const Model3D* m = patch->entries[0].pairs[0].model;
@@ -122,7 +122,7 @@ TEST_F(PatchTest, cut_pieces_keep_the_ground_texture_mapping) {
   }
 }
 
-TEST_F(PatchTest, untextured_pieces_take_a_random_colour_from_the_engine_generator) {
+TEST_F(PatchTest, UntexturedPiecesTakeARandomColourFromTheEngineGenerator) {
   Material* green = flatMaterial();
   groundNode(gridModel(0, 0, 100, 100, 10, green));
   qUtlSRand(321);
@@ -148,7 +148,7 @@ TEST_F(PatchTest, untextured_pieces_take_a_random_colour_from_the_engine_generat
   EXPECT_FLOAT_EQ(first_piece->g, g);
 }
 
-TEST_F(PatchTest, an_obstacle_under_the_outline_refuses_the_cut_even_across_ground) {
+TEST_F(PatchTest, AnObstacleUnderTheOutlineRefusesTheCutEvenAcrossGround) {
   groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   Model3D* rock = kModModel3DNew();
   addGround(rock, {{48, 48}, {52, 48}, {52, 52}, {48, 52}}, flatMaterial());
@@ -161,7 +161,7 @@ TEST_F(PatchTest, an_obstacle_under_the_outline_refuses_the_cut_even_across_grou
   EXPECT_EQ(clip(circle(20, -20, 10, 7)), 1);
 }
 
-TEST_F(PatchTest, an_outline_point_near_a_ground_vertex_takes_its_place_and_height) {
+TEST_F(PatchTest, AnOutlinePointNearAGroundVertexTakesItsPlaceAndHeight) {
   groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   std::vector<Vec3> outline = circle(40, -40, 15, 7);
   outline[0] = {30.05f, 0, -29.96f};  // 0.05 from the ground vertex (30, -30) in x, 0.04 in z
@@ -176,7 +176,7 @@ TEST_F(PatchTest, an_outline_point_near_a_ground_vertex_takes_its_place_and_heig
   for (const Vec3& v : patch->outline) EXPECT_FALSE(v.x == 30.05f && v.z == -29.96f);
 }
 
-TEST_F(PatchTest, an_outline_point_near_a_ground_edge_moves_onto_it) {
+TEST_F(PatchTest, AnOutlinePointNearAGroundEdgeMovesOntoIt) {
   groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   std::vector<Vec3> outline = circle(45, -45, 12, 6);
   outline[1] = {49.93f, 0, -38.0f};  // 0.07 from the grid line x = 50
@@ -186,7 +186,7 @@ TEST_F(PatchTest, an_outline_point_near_a_ground_edge_moves_onto_it) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(PatchTest, a_ground_polygon_of_two_vertices_is_skipped_and_not_copied) {
+TEST_F(PatchTest, AGroundPolygonOfTwoVerticesIsSkippedAndNotCopied) {
   Model3D* m = gridModel(0, 0, 100, 100, 25, groundTexture());
   Model3DPolygon two{};
   two.flags = 2;
@@ -200,7 +200,7 @@ TEST_F(PatchTest, a_ground_polygon_of_two_vertices_is_skipped_and_not_copied) {
   for (const Model3DPolygon& p : patch->entries[0].pairs[0].model->polygons) EXPECT_GE(p.vertex_indices.size(), 3u);
 }
 
-TEST_F(PatchTest, a_sliver_ground_polygon_does_not_cancel_the_cut) {
+TEST_F(PatchTest, ASliverGroundPolygonDoesNotCancelTheCut) {
   Model3D* m = gridModel(0, 0, 100, 100, 25, groundTexture());
   // Three vertices in a line across the outline's rectangle, stored as a polygon.
   Model3DPolygon sliver = m->polygons[0];
@@ -217,7 +217,7 @@ TEST_F(PatchTest, a_sliver_ground_polygon_does_not_cancel_the_cut) {
   EXPECT_EQ(clip(circle(40, -40, 8, 7)), 1);
 }
 
-TEST_F(PatchTest, applying_the_patch_swaps_the_models_and_counts_the_feature) {
+TEST_F(PatchTest, ApplyingThePatchSwapsTheModelsAndCountsTheFeature) {
   Model3D* old = gridModel(0, 0, 100, 100, 10, groundTexture());
   Node* n = groundNode(old);
   const int models = kModGetModel3DCount();
@@ -238,7 +238,7 @@ TEST_F(PatchTest, applying_the_patch_swaps_the_models_and_counts_the_feature) {
   EXPECT_EQ(n->graphics_data, fresh);
 }
 
-TEST_F(PatchTest, a_patch_freed_unapplied_gives_its_models_back) {
+TEST_F(PatchTest, APatchFreedUnappliedGivesItsModelsBack) {
   groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   const int models = kModGetModel3DCount();
   ASSERT_EQ(clip(circle(50, -50, 15, 7)), 1);
@@ -247,7 +247,7 @@ TEST_F(PatchTest, a_patch_freed_unapplied_gives_its_models_back) {
   EXPECT_EQ(kModGetModel3DCount(), models);
 }
 
-TEST_F(PatchTest, a_failure_after_one_node_was_cut_frees_its_model) {
+TEST_F(PatchTest, AFailureAfterOneNodeWasCutFreesItsModel) {
   // Two ground nodes under the outline, and room in the pool for one new model.
   kModModel3DPoolFree();
   kModSetModel3DArraySize(3);
@@ -260,7 +260,7 @@ TEST_F(PatchTest, a_failure_after_one_node_was_cut_frees_its_model) {
   EXPECT_EQ(patch->entry_count, 0);
 }
 
-TEST_F(PatchTest, each_node_is_one_candidate_and_every_ground_node_under_the_outline_is_cut) {
+TEST_F(PatchTest, EachNodeIsOneCandidateAndEveryGroundNodeUnderTheOutlineIsCut) {
   Node* west = groundNode(gridModel(0, 0, 50, 100, 10, groundTexture()), "west");
   Node* east = groundNode(gridModel(50, 0, 100, 100, 10, groundTexture()), "east");
   // A direct child of the world too: one that no cell holds.
@@ -277,7 +277,7 @@ TEST_F(PatchTest, each_node_is_one_candidate_and_every_ground_node_under_the_out
   EXPECT_EQ(patch->entries[1].pairs[0].node, outside);
 }
 
-TEST_F(PatchTest, a_moved_ground_node_is_cut_where_it_lies_in_the_world) {
+TEST_F(PatchTest, AMovedGroundNodeIsCutWhereItLiesInTheWorld) {
   // The grid spans 0 .. 50 in its own space and sits at x 40 .. 90, z -10 .. -60.
   Model3D* m = gridModel(0, 0, 50, 50, 10, groundTexture());
   Node* n = kwObject3DNew();
@@ -300,7 +300,7 @@ TEST_F(PatchTest, a_moved_ground_node_is_cut_where_it_lies_in_the_world) {
   EXPECT_NEAR(planeArea(fresh), 50.0 * 50.0 - inside, 0.05);
 }
 
-TEST_F(PatchTest, the_feature_node_joins_the_world_in_the_ground_zone_and_keeps_others_clear) {
+TEST_F(PatchTest, TheFeatureNodeJoinsTheWorldInTheGroundZoneAndKeepsOthersClear) {
   Node* g = groundNode(gridModel(0, 0, 100, 100, 10, groundTexture()));
   kwNodeSetZone(g, 4);
   ASSERT_EQ(clip(circle(50, -50, 15, 7)), 1);
@@ -334,7 +334,7 @@ TEST_F(PatchTest, the_feature_node_joins_the_world_in_the_ground_zone_and_keeps_
   EXPECT_EQ(other, nullptr);
 }
 
-TEST_F(PatchTest, make_polygon_needs_three_vertices_and_colours_what_has_no_material) {
+TEST_F(PatchTest, MakePolygonNeedsThreeVerticesAndColoursWhatHasNoMaterial) {
   Model3D* m = kModModel3DNew();
   std::vector<Vec3> tri = {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}};
   ::testing::internal::CaptureStderr();
@@ -358,7 +358,7 @@ TEST_F(PatchTest, make_polygon_needs_three_vertices_and_colours_what_has_no_mate
 // 12 points, some reaching past the ground. What is cut plus what is left is
 // the ground; every new polygon is convex, turns anticlockwise and lies on
 // the ground; a refused cut leaves the pool as it was.
-TEST_F(PatchTest, random_ground_and_outlines_keep_the_ground_area_and_the_pool) {
+TEST_F(PatchTest, RandomGroundAndOutlinesKeepTheGroundAreaAndThePool) {
   qUtlSRand(2024);
   int cuts = 0;
   for (int iter = 0; iter < 400; ++iter) {

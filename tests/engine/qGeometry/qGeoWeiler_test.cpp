@@ -69,7 +69,7 @@ struct Clip {
   }
 };
 
-TEST(WeilerPointInPolygon, tells_inside_outside_and_boundary) {
+TEST(WeilerPointInPolygon, TellsInsideOutsideAndBoundary) {
   // A concave "L": the notch at the upper right is outside.
   Poly l = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}, {2, 4, 0}, {0, 4, 0}};
   struct Case {
@@ -84,7 +84,7 @@ TEST(WeilerPointInPolygon, tells_inside_outside_and_boundary) {
     EXPECT_EQ(weilerPointInPolygon(c.a, c.b, l.data(), static_cast<int>(l.size())), c.want) << c.a << "," << c.b;
 }
 
-TEST(WeilerClip, answers_disjoint_inside_and_equal_without_cutting) {
+TEST(WeilerClip, AnswersDisjointInsideAndEqualWithoutCutting) {
   Clip clip(rect(0, 0, 4, 4));
   ASSERT_NE(clip.region, nullptr);
   EXPECT_EQ(clip.run(rect(10, 10, 12, 12)), WEILER_DISJOINT);
@@ -99,7 +99,7 @@ TEST(WeilerClip, answers_disjoint_inside_and_equal_without_cutting) {
   ASSERT_EQ(clip.result.table[0].size(), 1u);
 }
 
-TEST(WeilerClip, a_region_inside_the_subject_comes_back_as_a_bridged_hole) {
+TEST(WeilerClip, ARegionInsideTheSubjectComesBackAsABridgedHole) {
   Clip clip(rect(2, 2, 4, 4));
   EXPECT_EQ(clip.run(rect(0, 0, 10, 10)), WEILER_REGION_INSIDE);
   expectOne(clip.result, 0, rect(2, 2, 4, 4));
@@ -120,7 +120,7 @@ TEST(WeilerClip, a_region_inside_the_subject_comes_back_as_a_bridged_hole) {
   EXPECT_NEAR(tableArea(turned.result, 1), 96, 1e-4);
 }
 
-TEST(WeilerClip, squares_overlapping_at_a_corner_give_the_three_pieces) {
+TEST(WeilerClip, SquaresOverlappingAtACornerGiveTheThreePieces) {
   Clip clip(rect(0, 0, 4, 4));
   EXPECT_EQ(clip.run(rect(2, 2, 6, 6)), WEILER_CROSSING);
   expectOne(clip.result, 0, rect(2, 2, 4, 4));
@@ -133,7 +133,7 @@ TEST(WeilerClip, squares_overlapping_at_a_corner_give_the_three_pieces) {
   EXPECT_TRUE(clip.result.table[2].empty());
 }
 
-TEST(WeilerClip, degenerate_meetings_of_ground_meshes) {
+TEST(WeilerClip, DegenerateMeetingsOfGroundMeshes) {
   struct Case {
     const char* what;
     Poly region, subject;
@@ -164,7 +164,7 @@ TEST(WeilerClip, degenerate_meetings_of_ground_meshes) {
   }
 }
 
-TEST(WeilerClip, bad_and_degenerate_input_fails_cleanly_and_keeps_the_region) {
+TEST(WeilerClip, BadAndDegenerateInputFailsCleanlyAndKeepsTheRegion) {
   Poly square = rect(0, 0, 4, 4);
   EXPECT_EQ(weiler_init(nullptr, 4, 0), nullptr);
   EXPECT_EQ(weiler_init(square.data(), 0, 0), nullptr);
@@ -184,7 +184,7 @@ TEST(WeilerClip, bad_and_degenerate_input_fails_cleanly_and_keeps_the_region) {
   EXPECT_EQ(clip.run(rect(2, 2, 6, 6)), WEILER_CROSSING);  // still usable
 }
 
-TEST(WeilerClip, a_subject_of_no_area_has_nothing_to_cut) {
+TEST(WeilerClip, ASubjectOfNoAreaHasNothingToCut) {
   // Inside the region's box, so that only the subject itself decides.
   const Poly degenerate[] = {
       {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}},                       // collinear
@@ -200,7 +200,7 @@ TEST(WeilerClip, a_subject_of_no_area_has_nothing_to_cut) {
   }
 }
 
-TEST(WeilerClip, outputs_take_their_heights_from_the_subject_plane) {
+TEST(WeilerClip, OutputsTakeTheirHeightsFromTheSubjectPlane) {
   Clip clip(rect(0, 0, 4, 4, 50));
   // h = 1 + a + 2b
   Poly tilted = {{2, 2, 7}, {6, 2, 11}, {6, 6, 19}, {2, 6, 15}};
@@ -208,7 +208,7 @@ TEST(WeilerClip, outputs_take_their_heights_from_the_subject_plane) {
   for (const WeilerPoint& p : clip.result.points) EXPECT_NEAR(p.h, 1 + p.a + 2 * p.b, 1e-4) << p.a << "," << p.b;
 }
 
-TEST(WeilerClip, far_from_the_origin_gives_the_same_contours_as_near_it) {
+TEST(WeilerClip, FarFromTheOriginGivesTheSameContoursAsNearIt) {
   const float off = 100000;
   Clip near_clip(rect(0, 0, 4, 4));
   Clip far_clip(rect(off, off, off + 4, off + 4));
@@ -253,7 +253,7 @@ Poly randomConvex(int grid) {
   return out;
 }
 
-TEST(WeilerClip, random_convex_pairs_split_their_areas_as_an_independent_clipper_does) {
+TEST(WeilerClip, RandomConvexPairsSplitTheirAreasAsAnIndependentClipperDoes) {
   qUtlSRand(1234);
   int checked = 0;
   for (int iter = 0; iter < 3000; ++iter) {
@@ -298,7 +298,7 @@ Poly randomStar(float ca, float cb) {
   return p;
 }
 
-TEST(WeilerClip, crossing_pieces_of_concave_grid_polygons_add_up_to_both_polygons) {
+TEST(WeilerClip, CrossingPiecesOfConcaveGridPolygonsAddUpToBothPolygons) {
   qUtlSRand(77);
   for (int iter = 0; iter < 3000; ++iter) {
     Poly reg = randomStar(4, 4);

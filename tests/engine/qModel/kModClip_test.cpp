@@ -36,7 +36,7 @@ void fillCarried() {
   }
 }
 
-TEST(ClipNearFar, the_far_plane_rejects_a_polygon_wholly_beyond_it_and_keeps_one_reaching_nearer_whole) {
+TEST(ClipNearFar, TheFarPlaneRejectsAPolygonWhollyBeyondItAndKeepsOneReachingNearerWhole) {
   KModClipBox b = box(KMOD_PLANE_FAR | KMOD_PLANE_NEAR);
   setCamera({{0, 0, 100}, {1, 0, 150}, {0, 1, 100}});
   int n = 3;
@@ -47,7 +47,7 @@ TEST(ClipNearFar, the_far_plane_rejects_a_polygon_wholly_beyond_it_and_keeps_one
   EXPECT_EQ(kModPolyCamera[1].z, 150.0f);
 }
 
-TEST(ClipNearFar, a_vertex_behind_the_near_plane_gives_two_new_vertices_exactly_on_it) {
+TEST(ClipNearFar, AVertexBehindTheNearPlaneGivesTwoNewVerticesExactlyOnIt) {
   KModClipBox b = box(KMOD_PLANE_NEAR);
   setCamera({{0, 0, 5}, {2, 0, 5}, {0, 2, 0.5f}});
   int n = 3;
@@ -81,7 +81,7 @@ class ClipFormats : public ::testing::TestWithParam<Format> {};
 // A triangle whose last vertex lies outside: the cut gives the crossing of
 // the edge into the first vertex (t = 0.25 from the last), the first two
 // vertices, and the crossing of the edge out of the second (t = 0.75).
-TEST_P(ClipFormats, carry_exactly_their_values_through_a_cut) {
+TEST_P(ClipFormats, CarryExactlyTheirValuesThroughACut) {
   const Format& f = GetParam();
   fillCarried();
   KModClipBox b = box(f.screen ? KMOD_PLANE_LEFT : KMOD_PLANE_NEAR);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{"ScreenWUVShade3", kModClipScreenWUVShade3, true, true, true, true}),
     [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
-TEST(ClipScreen, the_left_and_top_bounds_are_inside_and_the_right_and_bottom_limits_outside) {
+TEST(ClipScreen, TheLeftAndTopBoundsAreInsideAndTheRightAndBottomLimitsOutside) {
   struct Case {
     uint32_t flags;
     float x, y;
@@ -150,7 +150,7 @@ TEST(ClipScreen, the_left_and_top_bounds_are_inside_and_the_right_and_bottom_lim
   }
 }
 
-TEST(ClipScreen, edges_not_asked_for_leave_the_polygon_beyond_them) {
+TEST(ClipScreen, EdgesNotAskedForLeaveThePolygonBeyondThem) {
   KModClipBox b = box(KMOD_PLANE_TOP);
   setScreen({{-10, 2, 1}, {5, 2, 1}, {5, 6, 1}});
   int n = 3;
@@ -159,7 +159,7 @@ TEST(ClipScreen, edges_not_asked_for_leave_the_polygon_beyond_them) {
   EXPECT_EQ(kModPolyScreen[0].x, -10.0f);
 }
 
-TEST(ClipScreen, a_57_gon_through_every_plane_stays_within_the_working_arrays) {
+TEST(ClipScreen, A57GonThroughEveryPlaneStaysWithinTheWorkingArrays) {
   // A regular 57-gon tilted so that its lowest vertex alone lies behind the
   // near plane, then cut by four edges set just inside its extremes: as
   // many new vertices as the passes can make.
@@ -196,7 +196,7 @@ TEST(ClipScreen, a_57_gon_through_every_plane_stays_within_the_working_arrays) {
   }
 }
 
-TEST(ClipScreen, a_polygon_whose_cut_would_outgrow_the_arrays_is_dropped) {
+TEST(ClipScreen, APolygonWhoseCutWouldOutgrowTheArraysIsDropped) {
   // A comb of 28 teeth reaching past the right edge: each tooth turns one
   // vertex into two, 85 in all.
   for (int i = 0; i < 56; ++i) kModPolyScreen[i] = {i % 2 ? 20.0f : 1.0f, i * 0.1f, 1};
@@ -207,7 +207,7 @@ TEST(ClipScreen, a_polygon_whose_cut_would_outgrow_the_arrays_is_dropped) {
   EXPECT_EQ(n, 57);
 }
 
-TEST(ScreenReject, a_polygon_is_rejected_only_when_wholly_beyond_one_reject_bound) {
+TEST(ScreenReject, APolygonIsRejectedOnlyWhenWhollyBeyondOneRejectBound) {
   KModClipBox b = box(KMOD_PLANES_SCREEN);
   setScreen({{10.5f, 2, 1}, {10.9f, 2, 1}, {10.5f, 3, 1}});  // past the clip limit, inside the reject bound
   EXPECT_EQ(kModScreenRejectTest(&b, 3), 1);

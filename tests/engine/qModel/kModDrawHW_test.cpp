@@ -170,7 +170,7 @@ const float kVisible = 1.0f / 255.0f;
 
 // A floor from z 0.5 to 3 across the near plane at 1: its new vertices lie
 // on the near plane, v interpolated in camera space (a fifth of the way).
-TEST_F(DrawHW, a_near_clip_gives_the_new_vertices_camera_space_uv_and_the_device_depth_one) {
+TEST_F(DrawHW, ANearClipGivesTheNewVerticesCameraSpaceUvAndTheDeviceDepthOne) {
   Model3D* m = kModModel3DNew();
   polygon(m, {{-1, 1, 0.5f}, {1, 1, 0.5f}, {1, 1, 3}, {-1, 1, 3}}, textured(), 0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   draw(m, KMOD_PLANE_NEAR);
@@ -193,7 +193,7 @@ TEST_F(DrawHW, a_near_clip_gives_the_new_vertices_camera_space_uv_and_the_device
 
 // A wall receding from x' = -32 (w 0.1) to x' = 48 (w 0.5), cut at the left
 // edge two fifths along: u there is the perspective-correct 0.2 / 0.26, not 0.4.
-TEST_F(DrawHW, a_screen_clip_interpolates_uv_times_w_and_divides_it_back) {
+TEST_F(DrawHW, AScreenClipInterpolatesUvTimesWAndDividesItBack) {
   Model3D* m = kModModel3DNew();
   polygon(m, {{-20, -1, 10}, {1, -1, 2}, {1, 1, 2}, {-20, 1, 10}}, textured(), 0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   draw(m, KMOD_PLANE_LEFT);
@@ -210,7 +210,7 @@ TEST_F(DrawHW, a_screen_clip_interpolates_uv_times_w_and_divides_it_back) {
   EXPECT_EQ(on_edge, 2);
 }
 
-TEST_F(DrawHW, with_the_inset_view_on_a_polygon_is_drawn_again_moved_into_it_and_nearer) {
+TEST_F(DrawHW, WithTheInsetViewOnAPolygonIsDrawnAgainMovedIntoItAndNearer) {
   kModInsetEnabled = 1;
   kModInset.clip = {KMOD_PLANES_SCREEN, {-1e4f, -1e4f, 0}, {1e4f, 1e4f, 0}, 1e4f, 1e4f};  // holds the whole view
   kModInset.scale_x = kModInset.scale_y = 0.5f;
@@ -249,7 +249,7 @@ struct PriorityCase {
 };
 class Priorities : public DrawHW, public ::testing::WithParamInterface<PriorityCase> {};
 
-TEST_P(Priorities, a_polygons_priority_scales_every_device_depth_by_two_hundredths_a_step) {
+TEST_P(Priorities, APolygonsPriorityScalesEveryDeviceDepthByTwoHundredthsAStep) {
   const PriorityCase& p = GetParam();
   Model3D* m = kModModel3DNew();
   polygon(m, facing(8), flat(10, 200, 30), p.priority);
@@ -274,7 +274,7 @@ class Routing : public DrawHW, public ::testing::WithParamInterface<RoutingCase>
 
 // Fog alone passes the fog amounts and no light intensities; light passes
 // the intensities; neither reaches the unlit routines.
-TEST_P(Routing, each_polygon_reaches_its_routine_with_the_shades_its_state_asks_for) {
+TEST_P(Routing, EachPolygonReachesItsRoutineWithTheShadesItsStateAsksFor) {
   const RoutingCase& r = GetParam();
   if (r.fog) fog(5, 10);
   if (r.light) ambient(0.5f);
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Uniform light: the clip does not carry the shades, so the two vertices
 // it adds take vertex 0's rather than whatever the arrays held.
-TEST_F(DrawHW, a_uniformly_lit_polygon_gaining_vertices_at_the_near_plane_gives_them_vertex_zeros_shades) {
+TEST_F(DrawHW, AUniformlyLitPolygonGainingVerticesAtTheNearPlaneGivesThemVertexZerosShades) {
   ambient(0.5f);
   std::fill(kModShadeA, kModShadeA + KMOD_MAX_POLY_VERTICES, 0.77f);
   std::fill(kModShadeB, kModShadeB + KMOD_MAX_POLY_VERTICES, 0.77f);
@@ -334,7 +334,7 @@ TEST_F(DrawHW, a_uniformly_lit_polygon_gaining_vertices_at_the_near_plane_gives_
 
 // A sun straight above (camera-space y is down): the vertex whose normal
 // faces it is not dimmed, the one whose normal faces away is.
-TEST_F(DrawHW, vertex_normals_shade_through_the_color_lit_routine_only_with_vertex_shading_on) {
+TEST_F(DrawHW, VertexNormalsShadeThroughTheColorLitRoutineOnlyWithVertexShadingOn) {
   Light& sun = light({0, 0, 0}, 1.0f, 0.0f);
   sun.directed_source = 1;
   sun.point_source = 0;
@@ -362,7 +362,7 @@ TEST_F(DrawHW, vertex_normals_shade_through_the_color_lit_routine_only_with_vert
 
 // The cockpit bit means nothing on this path: the node's own matrix (here
 // a shift of 1 to the right, 4 screen pixels at depth 8) places the model.
-TEST_F(DrawHW, a_node_with_the_cockpit_bit_is_drawn_with_its_own_matrix) {
+TEST_F(DrawHW, ANodeWithTheCockpitBitIsDrawnWithItsOwnMatrix) {
   Model3D* m = kModModel3DNew();
   polygon(m, facing(8), flat(1, 2, 3));
   Matrix34 shift = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 0, 0}};
@@ -373,7 +373,7 @@ TEST_F(DrawHW, a_node_with_the_cockpit_bit_is_drawn_with_its_own_matrix) {
   EXPECT_FLOAT_EQ(min_x, 36.0f);
 }
 
-TEST_F(DrawHW, a_points_model_draws_each_vertex_in_front_as_a_device_point_at_its_device_depth) {
+TEST_F(DrawHW, APointsModelDrawsEachVertexInFrontAsADevicePointAtItsDeviceDepth) {
   Model3D* m = kModModel3DNew();
   Material* red = flat(250, 0, 0);
   polygon(m, {{0, 0, 4}, {1, 0, 4}, {0, 1, -4}}, red);

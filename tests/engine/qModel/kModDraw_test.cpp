@@ -37,7 +37,7 @@ class BackFaces : public Draw, public ::testing::WithParamInterface<Facing> {};
 
 // The face normal of (P2 - P1) x (P0 - P1) here is (1, 0, 0), so N . P0 is
 // the plane's x: the tolerance of 0.005 decides.
-TEST_P(BackFaces, a_polygon_within_the_tolerance_of_edge_on_is_not_drawn) {
+TEST_P(BackFaces, APolygonWithinTheToleranceOfEdgeOnIsNotDrawn) {
   const Facing& f = GetParam();
   kModSetSmallPolygonReject(0);  // a polygon seen edge-on has no area
   Model3D* m = model();
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Tolerance, BackFaces,
                          [](const ::testing::TestParamInfo<Facing>& info) { return std::string(info.param.name); });
 
 
-TEST_F(Draw, a_polygons_priority_scales_its_depth_by_a_hundredth_a_step) {
+TEST_F(Draw, APolygonsPriorityScalesItsDepthByAHundredthAStep) {
   Model3D* m = model();
   facingTriangle(m, flat(0, 200, 0, 128), 2);
   draw(m);
@@ -69,7 +69,7 @@ TEST_F(Draw, a_polygons_priority_scales_its_depth_by_a_hundredth_a_step) {
   EXPECT_EQ(lists().transparent[0].depth_offset, 0.0f);
 }
 
-TEST_F(Draw, a_flat_polygon_is_drawn_at_once_when_opaque_and_listed_by_its_scaled_opacity) {
+TEST_F(Draw, AFlatPolygonIsDrawnAtOnceWhenOpaqueAndListedByItsScaledOpacity) {
   Model3D* m = model();
   facingTriangle(m, flat(0, 0, 250), 0, 2.0f);
   draw(m);
@@ -83,7 +83,7 @@ TEST_F(Draw, a_flat_polygon_is_drawn_at_once_when_opaque_and_listed_by_its_scale
   EXPECT_EQ(target_.at(32, 24), kBackground);
 }
 
-TEST_F(Draw, a_polygon_under_the_reject_area_is_dropped) {
+TEST_F(Draw, APolygonUnderTheRejectAreaIsDropped) {
   // Screen (32, 24), (32, 25.95), (34, 24): 3.9 square pixels twice over.
   Model3D* tiny = model();
   polygon(tiny, {{0, 0, 8}, {0, 0.65f, 8}, {0.5f, 0, 8}}, flat(0, 200, 0, 128));
@@ -94,7 +94,7 @@ TEST_F(Draw, a_polygon_under_the_reject_area_is_dropped) {
   EXPECT_EQ(lists().transparent_count, 1);
 }
 
-TEST_F(Draw, with_the_inset_view_on_a_polygon_in_its_box_is_drawn_again_moved_into_it_in_front) {
+TEST_F(Draw, WithTheInsetViewOnAPolygonInItsBoxIsDrawnAgainMovedIntoItInFront) {
   kModInsetEnabled = 1;
   kModInset.clip = {KMOD_PLANES_SCREEN, {30, 20, 0}, {40, 30, 0}, 34, 26};
   kModInset.scale_x = kModInset.scale_y = 0.5f;
@@ -114,7 +114,7 @@ TEST_F(Draw, with_the_inset_view_on_a_polygon_in_its_box_is_drawn_again_moved_in
   kModResetView();
 }
 
-TEST_F(Draw, a_textured_material_without_an_image_draws_the_default_texture) {
+TEST_F(Draw, ATexturedMaterialWithoutAnImageDrawsTheDefaultTexture) {
   QImgTextureEntry unloaded{};  // registered, never loaded
   for (QImgTextureEntry* entry : {static_cast<QImgTextureEntry*>(nullptr), &unloaded}) {
     newFrame();
@@ -128,7 +128,7 @@ TEST_F(Draw, a_textured_material_without_an_image_draws_the_default_texture) {
   }
 }
 
-TEST_F(Draw, a_sequence_light_wraps_to_its_first_place_and_shows_the_one_before_in_its_second_colour) {
+TEST_F(Draw, ASequenceLightWrapsToItsFirstPlaceAndShowsTheOneBeforeInItsSecondColour) {
   Model3D* m = model();
   Model3DPointLight l{};
   l.kind = 1;
@@ -154,7 +154,7 @@ TEST_F(Draw, a_sequence_light_wraps_to_its_first_place_and_shows_the_one_before_
   EXPECT_FLOAT_EQ(lists().points[4].x, 32.0f - 2 * 3.2f);
 }
 
-TEST_F(Draw, a_blinking_light_swaps_its_colours_once_a_period) {
+TEST_F(Draw, ABlinkingLightSwapsItsColoursOnceAPeriod) {
   Model3D* m = model();
   Model3DPointLight l{};
   l.kind = 0;
@@ -176,7 +176,7 @@ TEST_F(Draw, a_blinking_light_swaps_its_colours_once_a_period) {
   EXPECT_FLOAT_EQ(lists().points[0].depth, 0.1f * 1.03f);  // its priority's depth scale
 }
 
-TEST_F(Draw, a_points_model_shows_each_vertex_in_front_in_its_first_materials_colour) {
+TEST_F(Draw, APointsModelShowsEachVertexInFrontInItsFirstMaterialsColour) {
   Model3D* m = model();
   facingTriangle(m, flat(250, 250, 0));
   Vec3 behind{0, 0, -5}, outside{100, 0, 8};
@@ -189,7 +189,7 @@ TEST_F(Draw, a_points_model_shows_each_vertex_in_front_in_its_first_materials_co
   EXPECT_EQ(target_.at(32, 24), kBackground);  // no polygon drawn
 }
 
-TEST_F(Draw, the_cockpit_bit_draws_through_the_fixed_view_and_morphing_moves_the_vertices) {
+TEST_F(Draw, TheCockpitBitDrawsThroughTheFixedViewAndMorphingMovesTheVertices) {
   Model3D* m = model();
   polygon(m, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, flat(1, 2, 3));
   Matrix34 far_away = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {50, 50, 50}};
@@ -237,7 +237,7 @@ class GoldenModel : public DrawTest, public ::testing::WithParamInterface<std::t
   }
 };
 
-TEST_P(GoldenModel, a_lit_fogged_textured_cube_draws_as_recorded) {
+TEST_P(GoldenModel, ALitFoggedTexturedCubeDrawsAsRecorded) {
   const Pose& pose = std::get<0>(GetParam());
   Vec3 fog_colour{0.7f, 0.75f, 0.85f};
   kModSetFogColor(&fog_colour);

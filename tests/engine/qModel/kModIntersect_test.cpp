@@ -46,7 +46,7 @@ class Intersect : public ModelTest {
   }
 };
 
-TEST_F(Intersect, a_segment_hits_a_face_only_from_its_front_unless_it_shows_its_back) {
+TEST_F(Intersect, ASegmentHitsAFaceOnlyFromItsFrontUnlessItShowsItsBack) {
   Model3D* one_sided = square(ground, 10, 0);
   Model3D* two_sided = square(ground, 10, 0, true);
   struct Case {
@@ -77,7 +77,7 @@ TEST_F(Intersect, a_segment_hits_a_face_only_from_its_front_unless_it_shows_its_
   EXPECT_EQ(hit.zone_set[1], 7);
 }
 
-TEST_F(Intersect, a_segment_is_tested_in_the_models_space_and_its_hit_carried_back) {
+TEST_F(Intersect, ASegmentIsTestedInTheModelsSpaceAndItsHitCarriedBack) {
   Model3D* m = square(ground, 10, 0);
   // The node turned a quarter about z and moved: the face stands upright.
   Matrix34 node;
@@ -103,7 +103,7 @@ TEST_F(Intersect, a_segment_is_tested_in_the_models_space_and_its_hit_carried_ba
   EXPECT_EQ(kModDISegment(m, &hit, &start, &end), 0);
 }
 
-TEST_F(Intersect, the_altitude_is_the_first_polygon_in_model_order_that_lies_under_the_point) {
+TEST_F(Intersect, TheAltitudeIsTheFirstPolygonInModelOrderThatLiesUnderThePoint) {
   // Two triangles sharing the diagonal from (0, 0) to (10, -10); the second
   // one higher.
   Model3D* m = kModModel3DNew();
@@ -138,7 +138,7 @@ TEST_F(Intersect, the_altitude_is_the_first_polygon_in_model_order_that_lies_und
   EXPECT_FLOAT_EQ(hit.point.y, 7.5f);
 }
 
-TEST_F(Intersect, many_points_take_only_faces_that_look_up_below_their_limit) {
+TEST_F(Intersect, ManyPointsTakeOnlyFacesThatLookUpBelowTheirLimit) {
   Model3D* up = square(ground, 10, 0);
   Model3D* down = square(rock, 10, 3, false, true);
   const Vec3 points[] = {{5, 1, -5}, {5, -2, -5}, {50, 1, -5}, {2, 1, -2}};
@@ -161,7 +161,7 @@ TEST_F(Intersect, many_points_take_only_faces_that_look_up_below_their_limit) {
   EXPECT_EQ(lists[0].count, KW_MAX_HITS);
 }
 
-TEST_F(Intersect, segment_sets_append_each_crossing_to_its_own_list) {
+TEST_F(Intersect, SegmentSetsAppendEachCrossingToItsOwnList) {
   Model3D* m = square(ground, 10, 0);
   const Vec3 segments[] = {{5, 1, -5}, {5, -1, -5}, {5, -1, -5}, {5, 1, -5}, {1, 1, -1}, {1, -1, -1}};
   const uint8_t active[] = {1, 1, 0};
@@ -174,7 +174,7 @@ TEST_F(Intersect, segment_sets_append_each_crossing_to_its_own_list) {
   EXPECT_EQ(lists[0].hits[0].node, &node);
 }
 
-TEST_F(Intersect, a_box_is_hit_on_the_face_a_segment_enters_by) {
+TEST_F(Intersect, ABoxIsHitOnTheFaceASegmentEntersBy) {
   const float box[6] = {-1, -1, -1, 1, 1, 1};
   Matrix34 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {10, 0, 0}};
   Vec3 corners[8];
@@ -204,7 +204,7 @@ TEST_F(Intersect, a_box_is_hit_on_the_face_a_segment_enters_by) {
   EXPECT_EQ(lists[1].count, 0);
 }
 
-TEST_F(Intersect, the_footprint_holds_points_inside_its_edges_by_the_margin) {
+TEST_F(Intersect, TheFootprintHoldsPointsInsideItsEdgesByTheMargin) {
   // The camera's order: inside lies to the left of each edge seen from above
   // (x right, -z up the page).
   const Vec3 square_points[] = {{0, 0, 0}, {10, 0, 0}, {10, 0, -10}, {0, 0, -10}};
@@ -225,7 +225,7 @@ TEST_F(Intersect, the_footprint_holds_points_inside_its_edges_by_the_margin) {
   EXPECT_EQ(kModDIPointInPolygonInit(many.data(), 64), 1);
 }
 
-TEST_F(Intersect, a_region_set_shows_its_regions_and_255) {
+TEST_F(Intersect, ARegionSetShowsItsRegionsAnd255) {
   const uint8_t seven[4] = {1, 7, 0, 0};
   kModSetRegions(seven);
   EXPECT_EQ(kModRegionVisible(7), 1);

@@ -68,7 +68,7 @@ class FogTest : public LightTest {
   }
 };
 
-TEST_F(FogTest, a_vertex_takes_its_distance_times_its_depth_in_the_fog_band) {
+TEST_F(FogTest, AVertexTakesItsDistanceTimesItsDepthInTheFogBand) {
   struct Case {
     float distance, altitude, amount;
   } cases[] = {
@@ -99,7 +99,7 @@ TEST_F(FogTest, a_vertex_takes_its_distance_times_its_depth_in_the_fog_band) {
   }
 }
 
-TEST_F(FogTest, fog_at_the_visibility_threshold_counts_as_none) {
+TEST_F(FogTest, FogAtTheVisibilityThresholdCountsAsNone) {
   kModSetFogBottom(45);  // a band of 255: one unit of height is 1/255 of fog
   triangleAt(1024, 299);
   int vary = 0;
@@ -113,7 +113,7 @@ TEST_F(FogTest, fog_at_the_visibility_threshold_counts_as_none) {
   EXPECT_EQ(kModShadeA[1], 0.0f);
 }
 
-TEST_F(FogTest, amounts_within_the_threshold_of_the_first_vertex_give_one_shade) {
+TEST_F(FogTest, AmountsWithinTheThresholdOfTheFirstVertexGiveOneShade) {
   triangleAt(1024, 250);  // 0.5 each
   kModPolyCamera[1].y = -250.3f;  // 0.003 more
   int vary = -1;
@@ -127,7 +127,7 @@ TEST_F(FogTest, amounts_within_the_threshold_of_the_first_vertex_give_one_shade)
   EXPECT_EQ(flags, KMOD_FOG_VARIES);
 }
 
-TEST_F(FogTest, a_sphere_takes_the_fog_of_its_nearest_reach_and_its_lowest_point) {
+TEST_F(FogTest, ASphereTakesTheFogOfItsNearestReachAndItsLowestPoint) {
   struct Case {
     float distance, altitude, radius, amount;
   } cases[] = {
@@ -146,7 +146,7 @@ TEST_F(FogTest, a_sphere_takes_the_fog_of_its_nearest_reach_and_its_lowest_point
 
 // ---- Lights ----
 
-TEST_F(LightTest, a_ranged_light_attenuates_from_its_near_to_its_far_range) {
+TEST_F(LightTest, ARangedLightAttenuatesFromItsNearToItsFarRange) {
   Light& l = light({0, 0, 0});
   setRanges(l, 10, 20);
   EXPECT_EQ(kModRangeAttenuation(&l, 5), 1.0f);
@@ -156,7 +156,7 @@ TEST_F(LightTest, a_ranged_light_attenuates_from_its_near_to_its_far_range) {
   EXPECT_EQ(kModRangeAttenuation(&l, 30), 0.0f);
 }
 
-TEST_F(LightTest, the_65th_active_light_is_reported_and_ignored) {
+TEST_F(LightTest, The65thActiveLightIsReportedAndIgnored) {
   for (int i = 0; i < 65; ++i) {
     Light& l = light({0, 0, 0}, 0.5f);
     l.range_limited = 0;
@@ -173,7 +173,7 @@ TEST_F(LightTest, the_65th_active_light_is_reported_and_ignored) {
   EXPECT_EQ(kModLightsForBounds(&centre, 1), KMOD_MAX_LIGHTS);
 }
 
-TEST_F(LightTest, a_model_takes_the_lights_whose_range_reaches_its_sphere) {
+TEST_F(LightTest, AModelTakesTheLightsWhoseRangeReachesItsSphere) {
   Light& l = light({0, 0, 0}, 0.5f, 0.0f);
   setRanges(l, 10, 20);
   setUpLights();
@@ -210,7 +210,7 @@ TEST_F(LightTest, a_model_takes_the_lights_whose_range_reaches_its_sphere) {
   EXPECT_EQ(kModLightsForBounds(&centre, 1), 0);
 }
 
-TEST_F(LightTest, a_fading_sun_under_palette_shading_takes_the_model_alone) {
+TEST_F(LightTest, AFadingSunUnderPaletteShadingTakesTheModelAlone) {
   Light& s = sun(1.0f, 0.2f, {0.2f, 0.2f, 0.4f});
   s.range_limited = 1;
   setRanges(s, 100, 200);  // over the depth of the model
@@ -223,7 +223,7 @@ TEST_F(LightTest, a_fading_sun_under_palette_shading_takes_the_model_alone) {
   EXPECT_EQ(kModLightsForBounds(&far_model, 1), 2);
 }
 
-TEST_F(LightTest, the_shading_records_follow_the_last_sun_and_the_fog_colour) {
+TEST_F(LightTest, TheShadingRecordsFollowTheLastSunAndTheFogColour) {
   Vec3 fog{0.5f, 0.6f, 0.7f};
   kModSetFogColor(&fog);
   setUpLights();
@@ -244,7 +244,7 @@ TEST_F(LightTest, the_shading_records_follow_the_last_sun_and_the_fog_colour) {
 
 // ---- Per-vertex lighting ----
 
-TEST_F(LightTest, a_flat_colour_blends_toward_its_one_light_by_the_strongest_vertex) {
+TEST_F(LightTest, AFlatColourBlendsTowardItsOneLightByTheStrongestVertex) {
   Light& l = light({0, 0, 0}, 0.5f, 0.0f);
   l.range_limited = 0;
   l.colour = {1, 0, 0};
@@ -257,7 +257,7 @@ TEST_F(LightTest, a_flat_colour_blends_toward_its_one_light_by_the_strongest_ver
   EXPECT_EQ(colour, 0x7800);  // black half way (127 / 256) toward red
 }
 
-TEST_F(LightTest, a_light_whose_total_is_at_the_threshold_does_not_count) {
+TEST_F(LightTest, ALightWhoseTotalIsAtTheThresholdDoesNotCount) {
   Light& l = light({0, 0, 0}, 0.0013f, 0.0f);  // 0.0039 over three vertices
   l.range_limited = 0;
   setUpLights();
@@ -271,7 +271,7 @@ TEST_F(LightTest, a_light_whose_total_is_at_the_threshold_does_not_count) {
   EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour, 0.0f), 1);
 }
 
-TEST_F(LightTest, the_ambient_light_alone_tints_and_fog_takes_the_polygon_light_colour) {
+TEST_F(LightTest, TheAmbientLightAloneTintsAndFogTakesThePolygonLightColour) {
   Vec3 green{0, 1, 0};
   kModSetAmbient(&green, 0.5f);
   facingTriangle(10);
@@ -285,7 +285,7 @@ TEST_F(LightTest, the_ambient_light_alone_tints_and_fog_takes_the_polygon_light_
   EXPECT_EQ(colour, 0x0017);  // three quarters of the way to blue, 190 / 256
 }
 
-TEST_F(LightTest, the_sun_darkens_faces_turned_from_it_and_leaves_those_facing_it) {
+TEST_F(LightTest, TheSunDarkensFacesTurnedFromItAndLeavesThoseFacingIt) {
   sun(1.0f, 0.2f, {0, 0, 0});
   setUpLights();
   facingTriangle(10);
@@ -302,7 +302,7 @@ TEST_F(LightTest, the_sun_darkens_faces_turned_from_it_and_leaves_those_facing_i
   EXPECT_EQ(shaded >> 11, 6);
 }
 
-TEST_F(LightTest, per_vertex_intensities_follow_the_range_and_may_vary_only_when_allowed) {
+TEST_F(LightTest, PerVertexIntensitiesFollowTheRangeAndMayVaryOnlyWhenAllowed) {
   Light& l = light({0, 0, 0}, 1.0f, 0.0f);
   setRanges(l, 8, 24);
   setUpLights();
@@ -322,7 +322,7 @@ TEST_F(LightTest, per_vertex_intensities_follow_the_range_and_may_vary_only_when
   EXPECT_EQ(allowed, 0);
 }
 
-TEST_F(LightTest, a_directional_light_weighs_each_vertex_by_its_own_place_in_the_beam) {
+TEST_F(LightTest, ADirectionalLightWeighsEachVertexByItsOwnPlaceInTheBeam) {
   Light& l = light({0, 0, 0}, 1.0f, 0.0f);
   l.range_limited = 0;
   l.directional = 1;
@@ -343,7 +343,7 @@ TEST_F(LightTest, a_directional_light_weighs_each_vertex_by_its_own_place_in_the
   EXPECT_EQ(kModVertexLighting(&away, 3, &state, &allowed, nullptr), 0);
 }
 
-TEST_F(LightTest, a_palette_texture_takes_one_shade_of_the_light_set_or_the_set_itself) {
+TEST_F(LightTest, APaletteTextureTakesOneShadeOfTheLightSetOrTheSetItself) {
   Light& l = light({0, 0, 0}, 0.5f, 0.0f);
   l.range_limited = 0;
   setUpLights();
@@ -366,7 +366,7 @@ TEST_F(LightTest, a_palette_texture_takes_one_shade_of_the_light_set_or_the_set_
   EXPECT_EQ(qRndrGetShadeSet(), set);
 }
 
-TEST_F(LightTest, the_hardware_path_keeps_light_and_the_suns_dimming_apart) {
+TEST_F(LightTest, TheHardwarePathKeepsLightAndTheSunsDimmingApart) {
   qVidHardwareMode = 1;
   Light& l = light({0, 0, 0}, 0.5f, 0.0f);
   l.range_limited = 0;

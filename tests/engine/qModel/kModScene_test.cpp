@@ -65,7 +65,7 @@ class SceneModels : public ModelTest {
   }
 };
 
-TEST_F(SceneModels, a_world_of_real_models_reads_back_with_each_model_at_its_index) {
+TEST_F(SceneModels, AWorldOfRealModelsReadsBackWithEachModelAtItsIndex) {
   Material rock = textured("rock");
   kModMatlSetCycle(&rock, 2);
   kModMatlAddCycleFrame(&rock, qImgAddTexture("rock_wet"));
@@ -124,7 +124,7 @@ TEST_F(SceneModels, a_world_of_real_models_reads_back_with_each_model_at_its_ind
   EXPECT_FALSE(before->in_use);
 }
 
-TEST_F(SceneModels, deep_copies_clone_or_share_real_models) {
+TEST_F(SceneModels, DeepCopiesCloneOrShareRealModels) {
   Material red = flat(255, 0, 0);
   Model3D* crate = square(kModMatlFind(&red), 2, 0);
   Node* proto = shows("crate", crate);

@@ -17,7 +17,7 @@ struct Bounds {
 
 class ViewBounds : public ViewTest, public ::testing::WithParamInterface<Bounds> {};
 
-TEST_P(ViewBounds, a_window_gives_the_clip_reject_and_point_bounds_of_its_path) {
+TEST_P(ViewBounds, AWindowGivesTheClipRejectAndPointBoundsOfItsPath) {
   const Bounds& b = GetParam();
   qVidHardwareMode = b.hardware;
   view(320, 240, b.x, b.y);
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bounds{1, 0, 0, 0.0f, 320.001f, 320.001f, 0.0f, 240.001f, 240.001f, 319.999f},
                       Bounds{0, 10, 20, 9.501f, 331.499f, 330.499f, 19.501f, 261.499f, 260.499f, 329.999f}));
 
-TEST_F(ViewTest, the_projection_is_centred_on_the_window_and_scaled_by_its_field_of_view) {
+TEST_F(ViewTest, TheProjectionIsCentredOnTheWindowAndScaledByItsFieldOfView) {
   view(320, 240, 10, 20);
   EXPECT_FLOAT_EQ(qMthProjection.cx, 170.0f);
   EXPECT_FLOAT_EQ(qMthProjection.cy, 140.0f);
@@ -50,7 +50,7 @@ TEST_F(ViewTest, the_projection_is_centred_on_the_window_and_scaled_by_its_field
   EXPECT_FLOAT_EQ(qMthProjection.camera_values[0], kHalfPi);
 }
 
-TEST_F(ViewTest, a_camera_whose_window_does_not_answer_takes_the_origin_and_the_back_buffer) {
+TEST_F(ViewTest, ACameraWhoseWindowDoesNotAnswerTakesTheOriginAndTheBackBuffer) {
   Camera* c = view(320, 240, 10, 20);
   c->window = nullptr;
   kModSetView(c);
@@ -58,7 +58,7 @@ TEST_F(ViewTest, a_camera_whose_window_does_not_answer_takes_the_origin_and_the_
   EXPECT_FLOAT_EQ(kModView.point_max_x, static_cast<float>(qVidGetBackWidth()) - 0.001f);
 }
 
-TEST_F(ViewTest, the_reject_area_is_kept_twice_and_the_start_up_restores_the_view_defaults) {
+TEST_F(ViewTest, TheRejectAreaIsKeptTwiceAndTheStartUpRestoresTheViewDefaults) {
   EXPECT_EQ(kModView.reject_area2, 4.0f);
   kModSetSmallPolygonReject(3.0f);
   EXPECT_EQ(kModView.reject_area2, 6.0f);
@@ -89,7 +89,7 @@ struct Around {
 
 class PointsAround : public ViewTest, public ::testing::WithParamInterface<Around> {};
 
-TEST_P(PointsAround, lie_where_the_frustum_and_the_projection_both_put_them) {
+TEST_P(PointsAround, LieWhereTheFrustumAndTheProjectionBothPutThem) {
   const Around& a = GetParam();
   view();
   kwCameraSetRotate(camera_, 0.0f, a.heading, 0.0f);
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Around{"turned_behind", kHalfPi, {10, 0, 0}, 0x10, 0, 0, 0}),
     [](const ::testing::TestParamInfo<Around>& info) { return std::string(info.param.name); });
 
-TEST_F(ViewTest, a_sphere_exactly_its_radius_from_a_plane_is_inside_it_and_exactly_behind_it_is_out) {
+TEST_F(ViewTest, ASphereExactlyItsRadiusFromAPlaneIsInsideItAndExactlyBehindItIsOut) {
   view();
   struct Case {
     Vec3 centre;
@@ -145,7 +145,7 @@ TEST_F(ViewTest, a_sphere_exactly_its_radius_from_a_plane_is_inside_it_and_exact
   }
 }
 
-TEST_F(ViewTest, the_first_plane_a_sphere_lies_beyond_ends_the_test_with_the_crossings_so_far) {
+TEST_F(ViewTest, TheFirstPlaneASphereLiesBeyondEndsTheTestWithTheCrossingsSoFar) {
   view();
   Vec3 centre{-10, 0, -1};  // straddles the near plane, wholly left
   uint32_t flags = KMOD_PLANES_ALL;
@@ -157,7 +157,7 @@ TEST_F(ViewTest, the_first_plane_a_sphere_lies_beyond_ends_the_test_with_the_cro
   EXPECT_EQ(flags, 0x04u);
 }
 
-TEST_F(ViewTest, the_frustum_follows_a_change_of_field_of_view) {
+TEST_F(ViewTest, TheFrustumFollowsAChangeOfFieldOfView) {
   view();
   Vec3 centre{-5, 0, -10};  // 26.6 degrees left of the axis
   uint32_t flags = KMOD_PLANE_LEFT;
@@ -182,7 +182,7 @@ class SphereProbe : public ViewTest {
   }
 };
 
-TEST_F(SphereProbe, a_sphere_shows_in_an_empty_buffer_and_hides_behind_a_nearer_wall) {
+TEST_F(SphereProbe, ASphereShowsInAnEmptyBufferAndHidesBehindANearerWall) {
   Vec3 centre{0, 0, -100};
   EXPECT_EQ(kModHseTestSphere(&centre, 10.0f), 1);
   wall(0.5f);  // at distance 2
@@ -191,7 +191,7 @@ TEST_F(SphereProbe, a_sphere_shows_in_an_empty_buffer_and_hides_behind_a_nearer_
   EXPECT_EQ(kModHseTestSphere(&nearer, 0.1f), 1);
 }
 
-TEST_F(SphereProbe, a_sphere_reaching_the_camera_plane_is_visible_and_one_under_a_pixel_hidden) {
+TEST_F(SphereProbe, ASphereReachingTheCameraPlaneIsVisibleAndOneUnderAPixelHidden) {
   wall(0.5f);
   Vec3 touching{0, 0, -1.00005f};
   EXPECT_EQ(kModHseTestSphere(&touching, 1.0f), 1);
@@ -201,7 +201,7 @@ TEST_F(SphereProbe, a_sphere_reaching_the_camera_plane_is_visible_and_one_under_
   EXPECT_EQ(kModHseTestSphere(&far_away, 6.0f), 1);
 }
 
-TEST_F(SphereProbe, rows_are_sampled_at_the_ends_the_middle_and_every_eighth_from_it) {
+TEST_F(SphereProbe, RowsAreSampledAtTheEndsTheMiddleAndEveryEighthFromIt) {
   Vec3 centre{0, 0, -100};  // rows 103 to 137 on the screen
   struct Case {
     int hole, visible;
@@ -213,7 +213,7 @@ TEST_F(SphereProbe, rows_are_sampled_at_the_ends_the_middle_and_every_eighth_fro
   }
 }
 
-TEST_F(SphereProbe, a_sphere_off_the_window_is_hidden_and_the_hardware_path_always_sees_it) {
+TEST_F(SphereProbe, ASphereOffTheWindowIsHiddenAndTheHardwarePathAlwaysSeesIt) {
   Vec3 right{190, 0, -100};  // its screen circle starts right of column 321
   EXPECT_EQ(kModHseTestSphere(&right, 10.0f), 0);
   qVidHardwareMode = 1;
@@ -222,7 +222,7 @@ TEST_F(SphereProbe, a_sphere_off_the_window_is_hidden_and_the_hardware_path_alwa
   EXPECT_EQ(kModHseTestSphere(&centre, 10.0f), 1);
 }
 
-TEST_F(ViewTest, a_point_above_and_left_gives_the_top_code_alone_or_both_codes_added) {
+TEST_F(ViewTest, APointAboveAndLeftGivesTheTopCodeAloneOrBothCodesAdded) {
   view();
   Vec3 up_left{-100, 100, -10}, s;
   EXPECT_EQ(kModProjectToEdge(&up_left, &s), 4);
@@ -239,7 +239,7 @@ TEST_F(ViewTest, a_point_above_and_left_gives_the_top_code_alone_or_both_codes_a
   EXPECT_FLOAT_EQ(s.y, 120.0f);
 }
 
-TEST_F(ViewTest, a_point_behind_goes_to_the_bottom_edge_with_its_x_squeezed_across_the_view) {
+TEST_F(ViewTest, APointBehindGoesToTheBottomEdgeWithItsXSqueezedAcrossTheView) {
   view(320, 240, 100, 0);
   Vec3 behind_left{-10, 0, 10}, s;  // mirrored in front: x = 260 - 160
   EXPECT_EQ(kModProjectToEdge(&behind_left, &s), 8);
@@ -257,7 +257,7 @@ TEST_F(ViewTest, a_point_behind_goes_to_the_bottom_edge_with_its_x_squeezed_acro
   EXPECT_LT(out[2].y, 0.0f);        // in front: not clamped
 }
 
-TEST_F(ViewTest, a_screen_point_over_a_drawn_span_goes_back_to_its_world_point) {
+TEST_F(ViewTest, AScreenPointOverADrawnSpanGoesBackToItsWorldPoint) {
   view();
   openSpanBuffer(240);
   Vec3 world{2, -1, -8}, s;
@@ -273,7 +273,7 @@ TEST_F(ViewTest, a_screen_point_over_a_drawn_span_goes_back_to_its_world_point) 
   EXPECT_EQ(kModUnprojectScreenPoint(&outside, &back), 1);
 }
 
-TEST_F(ViewTest, mapping_a_screen_point_without_the_inset_keeps_it_and_tells_whether_it_is_in_view) {
+TEST_F(ViewTest, MappingAScreenPointWithoutTheInsetKeepsItAndTellsWhetherItIsInView) {
   view();
   Vec3 in{100, 50, 0.5f}, out{-3, 50, 0.5f};
   EXPECT_EQ(kModMapScreenPoint(&in), 1);

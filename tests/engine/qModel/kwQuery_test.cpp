@@ -90,7 +90,7 @@ class Queries : public ModelTest {
   }
 };
 
-TEST_F(Queries, the_altitude_finds_the_ground_of_the_points_cell_and_the_worlds_direct_children) {
+TEST_F(Queries, TheAltitudeFindsTheGroundOfThePointsCellAndTheWorldsDirectChildren) {
   KWHitList hits;
   ASSERT_EQ(kwDIAltitude(world, &hits, 150, 0, -250), 0);
   ASSERT_EQ(hits.count, 1);
@@ -115,7 +115,7 @@ TEST_F(Queries, the_altitude_finds_the_ground_of_the_points_cell_and_the_worlds_
   EXPECT_EQ(hits.count, 0);
 }
 
-TEST_F(Queries, with_a_virtual_partition_a_point_beyond_the_edge_finds_the_border_cells_ground_shifted) {
+TEST_F(Queries, WithAVirtualPartitionAPointBeyondTheEdgeFindsTheBorderCellsGroundShifted) {
   kwWorldSetVirtualPartition(world, 1);
   kwListFlushUpdates();
   KWHitList hits;
@@ -127,7 +127,7 @@ TEST_F(Queries, with_a_virtual_partition_a_point_beyond_the_edge_finds_the_borde
   EXPECT_FLOAT_EQ(hits.hits[0].point.y, 0);
 }
 
-TEST_F(Queries, a_hit_beyond_the_thirty_second_is_reported_and_skipped_and_the_list_keeps_its_first_ones) {
+TEST_F(Queries, AHitBeyondTheThirtySecondIsReportedAndSkippedAndTheListKeepsItsFirstOnes) {
   // The ground and 39 floors over one point: 40 surfaces for 32 entries.
   std::vector<Node*> floors;
   for (int k = 1; k < 40; ++k) floors.push_back(place(platform(50, static_cast<float>(k)), 110, 0, -110));
@@ -154,7 +154,7 @@ TEST_F(Queries, a_hit_beyond_the_thirty_second_is_reported_and_skipped_and_the_l
   }
 }
 
-TEST_F(Queries, altitude_below_keeps_the_highest_floor_at_or_below_the_point) {
+TEST_F(Queries, AltitudeBelowKeepsTheHighestFloorAtOrBelowThePoint) {
   place(platform(50, 10), 110, 0, -110);
   place(platform(50, 20), 110, 0, -110);
   KWHitList hits;
@@ -173,7 +173,7 @@ TEST_F(Queries, altitude_below_keeps_the_highest_floor_at_or_below_the_point) {
   EXPECT_EQ(hits.hits[0].zone_set[0], 0);
 }
 
-TEST_F(Queries, first_hit_mode_stops_at_one_entry_and_the_skip_mask_lasts_one_query) {
+TEST_F(Queries, FirstHitModeStopsAtOneEntryAndTheSkipMaskLastsOneQuery) {
   Node* w1 = wall(120, -10, -90);
   Node* w2 = wall(220, -10, -90);
   Node* w3 = wall(320, -10, -90);
@@ -208,7 +208,7 @@ TEST_F(Queries, first_hit_mode_stops_at_one_entry_and_the_skip_mask_lasts_one_qu
   EXPECT_EQ(hits.hits[hits.count].node, w1);
 }
 
-TEST_F(Queries, a_segment_along_x_walks_only_its_row) {
+TEST_F(Queries, ASegmentAlongXWalksOnlyItsRow) {
   // A wall whose box has its centre in row 1 but reaches 8 units into row 0.
   Node* reaching = wall(150, -92, -160);
   ASSERT_EQ(reaching->cell_row, 1);
@@ -224,7 +224,7 @@ TEST_F(Queries, a_segment_along_x_walks_only_its_row) {
   EXPECT_EQ(hits.hits[0].node, tiles[0][0]);
 }
 
-TEST_F(Queries, segments_far_beyond_the_grid_or_not_finite_end) {
+TEST_F(Queries, SegmentsFarBeyondTheGridOrNotFiniteEnd) {
   KWHitList hits;
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -240,7 +240,7 @@ TEST_F(Queries, segments_far_beyond_the_grid_or_not_finite_end) {
   EXPECT_FLOAT_EQ(hits.hits[0].point.x, 450);
 }
 
-TEST_F(Queries, an_intersect_bbox_node_gives_one_hit_on_its_box_and_none_for_its_model) {
+TEST_F(Queries, AnIntersectBboxNodeGivesOneHitOnItsBoxAndNoneForItsModel) {
   Node* crate = place(platform(10, 5), 40, 0, -40);
   kwNodeSetIntersectBBox(crate, 1);
   kwListFlushUpdates();
@@ -255,7 +255,7 @@ TEST_F(Queries, an_intersect_bbox_node_gives_one_hit_on_its_box_and_none_for_its
   EXPECT_EQ(hits.hits[0].material, stone);
 }
 
-TEST_F(Queries, many_points_and_segments_each_get_their_own_list) {
+TEST_F(Queries, ManyPointsAndSegmentsEachGetTheirOwnList) {
   place(platform(50, 10), 110, 0, -110);
   Vec3 points[] = {{130, 20, -130}, {50, 20, -50}, {-50, 20, 50}, {130, 5, -130}};
   KWHitList lists[4];
@@ -284,7 +284,7 @@ TEST_F(Queries, many_points_and_segments_each_get_their_own_list) {
   EXPECT_EQ(seg_lists[2].count, 0);  // the back of the wall
 }
 
-TEST_F(Queries, proximity_reports_marked_nodes_near_the_point_and_the_sight_test_keeps_the_outer_list) {
+TEST_F(Queries, ProximityReportsMarkedNodesNearThePointAndTheSightTestKeepsTheOuterList) {
   Node* a = place(platform(10, 5), 20, 0, -20);
   Node* b = place(platform(10, 5), 60, 0, -20);
   Node* far = place(platform(10, 5), 260, 0, -260);
@@ -322,7 +322,7 @@ TEST_F(Queries, proximity_reports_marked_nodes_near_the_point_and_the_sight_test
   EXPECT_TRUE(b->flags & KW_INTERSECT_SURFACE);
 }
 
-TEST_F(Queries, a_node_of_a_class_that_cannot_be_tested_is_reported_and_its_siblings_still_are) {
+TEST_F(Queries, ANodeOfAClassThatCannotBeTestedIsReportedAndItsSiblingsStillAre) {
   Node* group = kwObject3DNew();
   kwNodeSetAltitudeSurface(group, 1);
   Node* plain = kwNodeNew();

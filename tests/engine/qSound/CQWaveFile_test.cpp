@@ -36,7 +36,7 @@ std::vector<uint8_t> cueBody(uint32_t claimed, std::vector<uint32_t> positions) 
   return w.bytes();
 }
 
-TEST(WaveParse, a_plain_wave_gives_its_format_and_data) {
+TEST(WaveParse, APlainWaveGivesItsFormatAndData) {
   Parsed p(wavEncode(kWavLow, std::vector<float>(33, 0.0f)));
   EXPECT_EQ(p.result, 1);
   ASSERT_NE(p.wave.format, nullptr);
@@ -50,7 +50,7 @@ TEST(WaveParse, a_plain_wave_gives_its_format_and_data) {
   EXPECT_EQ(p.offset(p.wave.data), 44u);
 }
 
-TEST(WaveParse, the_chunk_walk_keeps_first_chunks_skips_others_and_pads_odd_sizes) {
+TEST(WaveParse, TheChunkWalkKeepsFirstChunksSkipsOthersAndPadsOddSizes) {
   std::vector<uint8_t> c;
   wavAppendChunk(c, "LIST", body(5, 9));  // odd: one pad byte follows
   wavAppendChunk(c, "fmt ", wavFormatBody(kWavMedium));
@@ -65,7 +65,7 @@ TEST(WaveParse, the_chunk_walk_keeps_first_chunks_skips_others_and_pads_odd_size
   EXPECT_EQ(p.offset(p.wave.data), 12u + 14 + 24 + 8);
 }
 
-TEST(WaveParse, a_short_format_chunk_ends_the_walk) {
+TEST(WaveParse, AShortFormatChunkEndsTheWalk) {
   std::vector<uint8_t> c;
   wavAppendChunk(c, "fmt ", body(12, 1));
   wavAppendChunk(c, "data", body(8, 2));
@@ -75,7 +75,7 @@ TEST(WaveParse, a_short_format_chunk_ends_the_walk) {
   EXPECT_EQ(p.wave.data, nullptr);
 }
 
-TEST(WaveParse, files_that_are_not_riff_wave_parse_to_nothing) {
+TEST(WaveParse, FilesThatAreNotRiffWaveParseToNothing) {
   std::vector<uint8_t> avi = wavEncode(kWavLow, {0.0f});
   std::memcpy(avi.data() + 8, "AVI ", 4);
   for (const auto& bytes : {avi, std::vector<uint8_t>{'R', 'I', 'F', 'F'}, std::vector<uint8_t>(40, 0)}) {
@@ -88,7 +88,7 @@ TEST(WaveParse, files_that_are_not_riff_wave_parse_to_nothing) {
   EXPECT_EQ(none.result, 0);
 }
 
-TEST(WaveParse, a_chunk_running_past_the_end_is_reported_and_not_taken) {
+TEST(WaveParse, AChunkRunningPastTheEndIsReportedAndNotTaken) {
   std::vector<uint8_t> cut = wavEncode(kWavMedium, std::vector<float>(50, 0.0f));
   cut.resize(cut.size() - 1);
   std::vector<uint8_t> header_cut = wavEncode(kWavMedium, {});
@@ -104,7 +104,7 @@ TEST(WaveParse, a_chunk_running_past_the_end_is_reported_and_not_taken) {
   }
 }
 
-TEST(WaveParse, a_riff_size_beyond_the_file_walks_only_what_is_there) {
+TEST(WaveParse, ARiffSizeBeyondTheFileWalksOnlyWhatIsThere) {
   std::vector<uint8_t> bytes = wavEncode(kWavMedium, std::vector<float>(4, 0.0f));
   bytes[4] = bytes[5] = bytes[6] = bytes[7] = 0xFF;
   Parsed p(bytes);
@@ -112,7 +112,7 @@ TEST(WaveParse, a_riff_size_beyond_the_file_walks_only_what_is_there) {
   EXPECT_EQ(p.wave.data_size, 8u);
 }
 
-TEST(WaveParse, cue_points_beyond_the_chunk_are_not_counted) {
+TEST(WaveParse, CuePointsBeyondTheChunkAreNotCounted) {
   const struct {
     uint32_t claimed;
     std::vector<uint32_t> positions;
@@ -133,7 +133,7 @@ TEST(WaveParse, cue_points_beyond_the_chunk_are_not_counted) {
 
 class WaveFiles : public SoundTest {};
 
-TEST_F(WaveFiles, read_file_and_read_archive_load_the_same_wave) {
+TEST_F(WaveFiles, ReadFileAndReadArchiveLoadTheSameWave) {
   std::vector<uint8_t> bytes = wave(kWavHigh, 0.5f, 10);
   writeLoose("a.wav", bytes);
   writeArchive(path("w.qbd"), {{"a.wav", bytes}});

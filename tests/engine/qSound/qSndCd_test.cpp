@@ -21,7 +21,7 @@ PlatMciCall lastOf(uint32_t command) {
   return found;
 }
 
-TEST_F(Cd, without_a_disc_the_configuration_reads_on_with_the_device_closed_and_no_error_line) {
+TEST_F(Cd, WithoutADiscTheConfigurationReadsOnWithTheDeviceClosedAndNoErrorLine) {
   testing::internal::CaptureStderr();
   start("M { }");
   std::string said = testing::internal::GetCapturedStderr();
@@ -33,7 +33,7 @@ TEST_F(Cd, without_a_disc_the_configuration_reads_on_with_the_device_closed_and_
   EXPECT_EQ(qSndCdPlayTrack(1, 2), 0);
 }
 
-TEST_F(Cd, a_disc_opens_in_track_time_and_keeps_the_track_names_in_file_order) {
+TEST_F(Cd, ADiscOpensInTrackTimeAndKeepsTheTrackNamesInFileOrder) {
   platMciSetDisc(5);
   ASSERT_EQ(qSndInit(nullptr), 1);
   config("{ SYNTAX 2 CD_TRACKS { { title 2 } { flying 3 } { debrief 5 } } }");
@@ -61,7 +61,7 @@ TEST_F(Cd, a_disc_opens_in_track_time_and_keeps_the_track_names_in_file_order) {
   EXPECT_EQ(tail, std::vector<uint32_t>({PLAT_MCI_STOP, PLAT_MCI_CLOSE}));
 }
 
-TEST_F(Cd, without_the_track_list_the_device_still_opens_and_bad_pairs_are_reported) {
+TEST_F(Cd, WithoutTheTrackListTheDeviceStillOpensAndBadPairsAreReported) {
   platMciSetDisc(2);
   ASSERT_EQ(qSndInit(nullptr), 1);
   EXPECT_EQ(qSndCdOpen(nullptr), 1);
@@ -81,7 +81,7 @@ TEST_F(Cd, without_the_track_list_the_device_still_opens_and_bad_pairs_are_repor
   qRdrFreeNode(&list);
 }
 
-TEST_F(Cd, plays_seek_then_play_one_track_or_to_the_end_of_the_disc) {
+TEST_F(Cd, PlaysSeekThenPlayOneTrackOrToTheEndOfTheDisc) {
   platMciSetDisc(4);
   ASSERT_EQ(qSndInit(reinterpret_cast<PlatWindow*>(0x40)), 1);
   ASSERT_EQ(qSndCdOpen(nullptr), 1);
@@ -116,7 +116,7 @@ TEST_F(Cd, plays_seek_then_play_one_track_or_to_the_end_of_the_disc) {
   EXPECT_EQ(qsnd.cd_current, 1);
 }
 
-TEST_F(Cd, a_failing_command_prints_its_mci_error_line_and_fails_the_call) {
+TEST_F(Cd, AFailingCommandPrintsItsMciErrorLineAndFailsTheCall) {
   platMciSetDisc(3);
   ASSERT_EQ(qSndInit(nullptr), 1);
   const struct {
@@ -153,7 +153,7 @@ class NoticeApp : public CQGameApp {
   CQGameFrame* CreateMainFrame() override { return new Frame; }
 };
 
-TEST_F(Cd, the_end_of_a_track_replays_it_only_in_mode_5_for_the_cds_own_successful_notice) {
+TEST_F(Cd, TheEndOfATrackReplaysItOnlyInMode5ForTheCdsOwnSuccessfulNotice) {
   platShutdown();
   NoticeApp app;
   ASSERT_EQ(app.InitInstance(), 1);

@@ -34,7 +34,7 @@ class DemoSounds : public SoundTest {
   std::filesystem::path before_;
 };
 
-TEST_F(DemoSounds, every_sound_of_every_set_plays_from_the_archive_of_each_detail_level) {
+TEST_F(DemoSounds, EverySoundOfEverySetPlaysFromTheArchiveOfEachDetailLevel) {
   const struct {
     int lod;
     uint32_t rate;
@@ -74,7 +74,7 @@ TEST_F(DemoSounds, every_sound_of_every_set_plays_from_the_archive_of_each_detai
   }
 }
 
-TEST_F(DemoSounds, every_demo_group_loads_without_a_report_and_plays) {
+TEST_F(DemoSounds, EveryDemoGroupLoadsWithoutAReportAndPlays) {
   kwSetSaveEnable(0);
   kwSetNodeArraySize(16);
   kwNodeArrayInit();

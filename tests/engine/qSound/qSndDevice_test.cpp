@@ -7,7 +7,7 @@ namespace {
 
 using Device = SoundTest;
 
-TEST_F(Device, a_second_init_returns_0_and_keeps_the_first_state) {
+TEST_F(Device, ASecondInitReturns0AndKeepsTheFirstState) {
   int32_t* lod = nullptr;
   ASSERT_EQ(qSndInit(nullptr), 1);
   lod = qsnd.detail_level;
@@ -18,7 +18,7 @@ TEST_F(Device, a_second_init_returns_0_and_keeps_the_first_state) {
   EXPECT_EQ(qsnd.window, nullptr);
 }
 
-TEST_F(Device, without_settings_the_module_uses_its_own_high_detail_unmuted_full_volume) {
+TEST_F(Device, WithoutSettingsTheModuleUsesItsOwnHighDetailUnmutedFullVolume) {
   ASSERT_EQ(qSndInit(nullptr), 1);
   EXPECT_EQ(*qsnd.detail_level, 0);
   EXPECT_EQ(*qsnd.mute_setting, 0);
@@ -28,7 +28,7 @@ TEST_F(Device, without_settings_the_module_uses_its_own_high_detail_unmuted_full
   EXPECT_EQ(*qsnd.master_volume, 0.25f);
 }
 
-TEST_F(Device, the_settings_values_are_read_and_written_in_place) {
+TEST_F(Device, TheSettingsValuesAreReadAndWrittenInPlace) {
   qAppAddSetting("SoundLOD", QSETTING_INT, 4, QSETTING_TRANSIENT)->value.i = 2;
   qAppAddSetting("MuteSound", QSETTING_INT, 4, QSETTING_TRANSIENT)->value.i = 1;
   QSetting* volume = qAppAddSetting("SoundVolume", QSETTING_FLOAT, 4, QSETTING_TRANSIENT);
@@ -41,7 +41,7 @@ TEST_F(Device, the_settings_values_are_read_and_written_in_place) {
   EXPECT_EQ(volume->value.f, 0.5f);
 }
 
-TEST_F(Device, load_config_is_refused_before_init_and_on_an_open_device) {
+TEST_F(Device, LoadConfigIsRefusedBeforeInitAndOnAnOpenDevice) {
   configSets("MENU { { snd_a \"a.wav\" } }");
   EXPECT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 0);
   EXPECT_EQ(qsnd.device, nullptr);
@@ -56,7 +56,7 @@ TEST_F(Device, load_config_is_refused_before_init_and_on_an_open_device) {
   EXPECT_EQ(qsnd.sets.size(), 1u);
 }
 
-TEST_F(Device, a_missing_configuration_is_reported_and_leaves_the_device_open) {
+TEST_F(Device, AMissingConfigurationIsReportedAndLeavesTheDeviceOpen) {
   ASSERT_EQ(qSndInit(nullptr), 1);
   int reports = qErrReportCount();
   EXPECT_EQ(qSndLoadConfig(nullptr, "nothere.qrd"), 0);
@@ -70,7 +70,7 @@ TEST_F(Device, a_missing_configuration_is_reported_and_leaves_the_device_open) {
   EXPECT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
 }
 
-TEST_F(Device, each_failing_device_step_is_named_and_leaves_sound_off) {
+TEST_F(Device, EachFailingDeviceStepIsNamedAndLeavesSoundOff) {
   const struct {
     PlatDSOp op;
     int32_t code;
@@ -93,7 +93,7 @@ TEST_F(Device, each_failing_device_step_is_named_and_leaves_sound_off) {
   EXPECT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);  // the device comes back once it can
 }
 
-TEST_F(Device, ds_error_names_every_result_and_calls_the_rest_unknown) {
+TEST_F(Device, DsErrorNamesEveryResultAndCallsTheRestUnknown) {
   const struct {
     int32_t code;
     const char* name;
@@ -116,7 +116,7 @@ TEST_F(Device, ds_error_names_every_result_and_calls_the_rest_unknown) {
   EXPECT_EQ(qErrReportCount(), reports);
 }
 
-TEST_F(Device, a_keyed_entry_with_only_its_names_takes_every_default) {
+TEST_F(Device, AKeyedEntryWithOnlyItsNamesTakesEveryDefault) {
   start("MENU { { snd_a \"a.wav\" } }");
   QSndSound* s = sound("MENU", 0);
   ASSERT_NE(s, nullptr);
@@ -143,7 +143,7 @@ TEST_F(Device, a_keyed_entry_with_only_its_names_takes_every_default) {
   EXPECT_EQ(s->low_channels, 1);
 }
 
-TEST_F(Device, keyed_entries_read_their_keys_in_any_order) {
+TEST_F(Device, KeyedEntriesReadTheirKeysInAnyOrder) {
   start(
       "MENU {"
       "  { s1 \"a.wav\" RANGE { 10.0 20.0 } }"
@@ -182,7 +182,7 @@ TEST_F(Device, keyed_entries_read_their_keys_in_any_order) {
   EXPECT_EQ(s7->a3d_dist, 3.0f);
 }
 
-TEST_F(Device, positional_entries_take_volume_flags_and_an_optional_range) {
+TEST_F(Device, PositionalEntriesTakeVolumeFlagsAndAnOptionalRange) {
   start(
       "A {"
       "  { p1 \"a.wav\" 0.5 TRUE FALSE TRUE 10.0 90.0 }"
@@ -211,14 +211,14 @@ TEST_F(Device, positional_entries_take_volume_flags_and_an_optional_range) {
   EXPECT_EQ(sound("A", 4)->volume, 0.0f);  // not a number: silence
 }
 
-TEST_F(Device, a_positional_entry_without_its_flags_is_reported_not_overread) {
+TEST_F(Device, APositionalEntryWithoutItsFlagsIsReportedNotOverread) {
   int reports = qErrReportCount();
   start("A { { p1 \"a.wav\" 0.5 TRUE } }", 1);
   EXPECT_GT(qErrReportCount(), reports);
   EXPECT_EQ(sound("A", 0)->flags, QSND_LOOPED);
 }
 
-TEST_F(Device, an_unknown_syntax_reads_nothing_and_still_succeeds) {
+TEST_F(Device, AnUnknownSyntaxReadsNothingAndStillSucceeds) {
   ASSERT_EQ(qSndInit(nullptr), 1);
   config("{ SYNTAX 3 SPEED_OF_SOUND 10.0 SETS { MENU { { snd_a \"a.wav\" } } } }");
   EXPECT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
@@ -226,7 +226,7 @@ TEST_F(Device, an_unknown_syntax_reads_nothing_and_still_succeeds) {
   EXPECT_EQ(qSndGetSpeedOfSound(), 345.0f);
 }
 
-TEST_F(Device, the_configuration_sets_the_speed_of_sound_and_its_inverse) {
+TEST_F(Device, TheConfigurationSetsTheSpeedOfSoundAndItsInverse) {
   ASSERT_EQ(qSndInit(nullptr), 1);
   EXPECT_EQ(qSndGetSpeedOfSound(), 345.0f);
   config("{ SYNTAX 2 SPEED_OF_SOUND 34.5 SETS { } }");
@@ -235,7 +235,7 @@ TEST_F(Device, the_configuration_sets_the_speed_of_sound_and_its_inverse) {
   EXPECT_EQ(qsnd.inverse_speed, 1.0f / 34.5f);
 }
 
-TEST_F(Device, malformed_sets_are_skipped_with_a_report) {
+TEST_F(Device, MalformedSetsAreSkippedWithAReport) {
   int reports = qErrReportCount();
   start("MENU { { snd_a \"a.wav\" } 7 { 12 } } 5 { } GOOD { { snd_b \"b.wav\" } }");
   EXPECT_GT(qErrReportCount(), reports);
@@ -246,7 +246,7 @@ TEST_F(Device, malformed_sets_are_skipped_with_a_report) {
   EXPECT_STREQ(sound("GOOD", 0)->name, "snd_b");
 }
 
-TEST_F(Device, shutdown_frees_the_sets_and_their_buffers_and_keeps_the_module_initialised) {
+TEST_F(Device, ShutdownFreesTheSetsAndTheirBuffersAndKeepsTheModuleInitialised) {
   writeLoose("a.wav", wave());
   start("MENU { { snd_a \"a.wav\" } }");
   ASSERT_EQ(qSndLoadSet("MENU"), 1);

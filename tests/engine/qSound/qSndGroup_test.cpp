@@ -57,7 +57,7 @@ class Groups : public SoundTest {
   }
 };
 
-TEST_F(Groups, definitions_read_their_keys_entries_and_sequences) {
+TEST_F(Groups, DefinitionsReadTheirKeysEntriesAndSequences) {
   load(
       "{ g DELAY_REPEAT 1.5 DELAY_TERMINATION 2 DYNAMIC_WEIGHTS 3.0 REPEAT 2.7 PLAY_SOLO"
       "  { a WEIGHT 10 DELAY_PLAY 0.25 PLAY_COUNT 1.6 PLAY_SOLO { b DELAY_PLAY 1 } c PLAY_COUNT 65539 } }"
@@ -103,7 +103,7 @@ TEST_F(Groups, definitions_read_their_keys_entries_and_sequences) {
   EXPECT_STREQ(k->entries[0].next->sound_name, "b");
 }
 
-TEST_F(Groups, bad_values_are_reported_with_the_name_read_so_far_and_ignored) {
+TEST_F(Groups, BadValuesAreReportedWithTheNameReadSoFarAndIgnored) {
   const struct {
     const char* text;
     const char* key;
@@ -131,7 +131,7 @@ TEST_F(Groups, bad_values_are_reported_with_the_name_read_so_far_and_ignored) {
   }
 }
 
-TEST_F(Groups, a_group_that_reaches_itself_is_refused_and_one_that_nests_another_plays_it) {
+TEST_F(Groups, AGroupThatReachesItselfIsRefusedAndOneThatNestsAnotherPlaysIt) {
   int reports = qErrReportCount();
   // The last "hidden" plays itself; refused, it uncovers the first, which loops through "via".
   load(
@@ -157,7 +157,7 @@ TEST_F(Groups, a_group_that_reaches_itself_is_refused_and_one_that_nests_another
   EXPECT_FALSE(playing(voiceOf("a")));
 }
 
-TEST_F(Groups, unset_weights_are_shared_and_the_pick_follows_the_weights) {
+TEST_F(Groups, UnsetWeightsAreSharedAndThePickFollowsTheWeights) {
   load("{ even { a } { b WEIGHT 50 } { c WEIGHT 50 } } { w { a WEIGHT 10 } { b WEIGHT 20 } { c WEIGHT 70 } }");
   QSndGroup* even = group("even");
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(even->entries[i].weight, 33.33f, 0.01f);
@@ -178,7 +178,7 @@ TEST_F(Groups, unset_weights_are_shared_and_the_pick_follows_the_weights) {
   EXPECT_EQ(qSndGroupPick(w), nullptr);
 }
 
-TEST_F(Groups, dynamic_weights_favour_what_has_not_played) {
+TEST_F(Groups, DynamicWeightsFavourWhatHasNotPlayed) {
   load("{ half DYNAMIC_WEIGHTS 0.5 { a WEIGHT 50 } { b WEIGHT 50 } } { zero DYNAMIC_WEIGHTS 0 { a WEIGHT 50 } { b WEIGHT 50 } }");
   QSndGroup* half = group("half");
   seedFor(0);
@@ -196,7 +196,7 @@ TEST_F(Groups, dynamic_weights_favour_what_has_not_played) {
   EXPECT_EQ(zero->entries[1].weight, 0.0f);
 }
 
-TEST_F(Groups, a_play_count_outlasts_repeats_and_an_endless_group_runs_until_stopped) {
+TEST_F(Groups, APlayCountOutlastsRepeatsAndAnEndlessGroupRunsUntilStopped) {
   load("{ once REPEAT 3 { a PLAY_COUNT 1 } } { endless REPEAT -1 DELAY_REPEAT 0.25 { b } }");
   QSndVoice* once = qSndPlay(qSndFind("once"), 1.0f);
   int starts = 0;
@@ -229,7 +229,7 @@ TEST_F(Groups, a_play_count_outlasts_repeats_and_an_endless_group_runs_until_sto
   EXPECT_EQ(qSndStop(endless), 0);  // recycled: no longer running
 }
 
-TEST_F(Groups, solo_groups_silent_entries_and_the_wait_between_entries) {
+TEST_F(Groups, SoloGroupsSilentEntriesAndTheWaitBetweenEntries) {
   load(
       "{ solo PLAY_SOLO { a } } "
       "{ seq { a PLAY_SOLO { NULL DELAY_PLAY 0.5 { b } } } } "
@@ -259,7 +259,7 @@ TEST_F(Groups, solo_groups_silent_entries_and_the_wait_between_entries) {
   EXPECT_EQ(player(silence)->state, QSND_GROUP_DELAY_TERMINATION);
 }
 
-TEST_F(Groups, a_group_plays_again_after_the_scene_is_emptied) {
+TEST_F(Groups, AGroupPlaysAgainAfterTheSceneIsEmptied) {
   load("{ g { a } }");
   ASSERT_NE(qSndPlay(qSndFind("g"), 1.0f), nullptr);
   Node* old_node = qsnd.group_node;
@@ -283,14 +283,14 @@ TEST_F(Groups, a_group_plays_again_after_the_scene_is_emptied) {
   for (Node* n : world) EXPECT_TRUE(kwNodeInUse(n));
 }
 
-TEST_F(Groups, without_a_scene_graph_nothing_plays) {
+TEST_F(Groups, WithoutASceneGraphNothingPlays) {
   load("{ g { a } }");
   kwNodeArrayShutdown();
   EXPECT_EQ(qSndPlay(qSndFind("g"), 1.0f), nullptr);
   kwNodeArrayInit();
 }
 
-TEST_F(Groups, unloading_a_set_under_a_running_player_leaves_it_nothing_to_read) {
+TEST_F(Groups, UnloadingASetUnderARunningPlayerLeavesItNothingToRead) {
   load("{ g REPEAT -1 { loop } }");
   QSndSound* loop = qSndFind("loop");
   qSndPlay(loop, 1.0f);  // the primary: the group's play takes a duplicate

@@ -44,7 +44,7 @@ int zeroCrossings(const std::vector<int16_t>& stereo) {
   return n;
 }
 
-TEST(SoundVolume, linear_volumes_become_hundredths_of_a_decibel) {
+TEST(SoundVolume, LinearVolumesBecomeHundredthsOfADecibel) {
   const struct {
     float linear;
     int32_t db;
@@ -54,7 +54,7 @@ TEST(SoundVolume, linear_volumes_become_hundredths_of_a_decibel) {
   for (const auto& c : cases) EXPECT_EQ(qSndVolumeToDb(c.linear), c.db) << c.linear;
 }
 
-TEST_F(Play, every_call_answers_its_failure_while_sound_is_off) {
+TEST_F(Play, EveryCallAnswersItsFailureWhileSoundIsOff) {
   QSndVoice stray{};
   Vec3 at{0, 0, 0};
   EXPECT_EQ(qSndPlay(nullptr, 1.0f), nullptr);
@@ -74,7 +74,7 @@ TEST_F(Play, every_call_answers_its_failure_while_sound_is_off) {
   EXPECT_EQ(qSndIsPlaying(nullptr), -1);
 }
 
-TEST_F(Play, six_voices_play_one_sound_and_a_seventh_play_restarts_the_primary) {
+TEST_F(Play, SixVoicesPlayOneSoundAndASeventhPlayRestartsThePrimary) {
   loadSet("{ snd_a \"a.wav\" }", sineWave(440, 1.0));
   QSndSound* a = qSndFind("snd_a");
   std::vector<QSndVoice*> voices;
@@ -102,7 +102,7 @@ TEST_F(Play, six_voices_play_one_sound_and_a_seventh_play_restarts_the_primary) 
   EXPECT_EQ(qSndPlay(a, 1.0f), &a->voice);
 }
 
-TEST_F(Play, distance_attenuates_and_silences_beyond_the_range) {
+TEST_F(Play, DistanceAttenuatesAndSilencesBeyondTheRange) {
   loadSet(
       "  { near \"a.wav\" RANGE { 64.0 512.0 } }"
       "  { looped \"a.wav\" LOOPED RANGE { 64.0 512.0 } }"
@@ -149,7 +149,7 @@ TEST_F(Play, distance_attenuates_and_silences_beyond_the_range) {
   EXPECT_EQ(bufferVolume(v), 0);
 }
 
-TEST_F(Play, pan_follows_the_listeners_right_hand) {
+TEST_F(Play, PanFollowsTheListenersRightHand) {
   loadSet("{ s \"a.wav\" \"3D\" } { flat \"a.wav\" }");
   QSndSound* s = qSndFind("s");
   Vec3 right{256, 0, 0};
@@ -173,7 +173,7 @@ TEST_F(Play, pan_follows_the_listeners_right_hand) {
   EXPECT_EQ(bufferPan(v), 0);
 }
 
-TEST_F(Play, a_sound_without_pan_control_still_gets_its_volume) {
+TEST_F(Play, ASoundWithoutPanControlStillGetsItsVolume) {
   loadSet("{ flat \"a.wav\" VOLUME 0.5 }");
   listenAt({0, 0, 0});
   QSndSound* flat = qSndFind("flat");
@@ -194,7 +194,7 @@ TEST_F(Play, a_sound_without_pan_control_still_gets_its_volume) {
   EXPECT_EQ(qSndSetFrequency(v, 0.5f), 0);  // no frequency control: a named device error
 }
 
-TEST_F(Play, frequency_spans_the_sounds_range_and_doppler_is_clamped) {
+TEST_F(Play, FrequencySpansTheSoundsRangeAndDopplerIsClamped) {
   loadSet("{ s \"a.wav\" FREQUENCY RANGE { 10.0 1000.0 } }");
   QSndSound* s = qSndFind("s");
   listenAt({0, 0, 0});
@@ -238,7 +238,7 @@ TEST_F(Play, frequency_spans_the_sounds_range_and_doppler_is_clamped) {
   EXPECT_EQ(frequency(v), 20000u);
 }
 
-TEST_F(Play, in_the_mix_a_source_on_the_right_is_louder_there_and_a_receding_one_is_lower) {
+TEST_F(Play, InTheMixASourceOnTheRightIsLouderThereAndARecedingOneIsLower) {
   loadSet("{ s \"a.wav\" FREQUENCY LOOPED RANGE { 50.0 1000.0 } }", sineWave(441, 1.0));
   QSndSound* s = qSndFind("s");
   listenAt({0, 0, 0});
@@ -263,7 +263,7 @@ TEST_F(Play, in_the_mix_a_source_on_the_right_is_louder_there_and_a_receding_one
   EXPECT_NEAR(receding, stationary * (1.0 - 100.0 / 345.0), 3);
 }
 
-TEST_F(Play, queued_requests_play_newest_first_half_a_second_apart_and_stale_ones_drop) {
+TEST_F(Play, QueuedRequestsPlayNewestFirstHalfASecondApartAndStaleOnesDrop) {
   writeLoose("a.wav", wave(kWavMedium, 0.5f, 4410));  // 0.2 s
   const struct {
     float delay;  // of the older request
@@ -309,7 +309,7 @@ TEST_F(Play, queued_requests_play_newest_first_half_a_second_apart_and_stale_one
   EXPECT_TRUE(playing(&newer->voice));
 }
 
-TEST_F(Play, a_queued_sound_that_loops_is_reported_and_queued) {
+TEST_F(Play, AQueuedSoundThatLoopsIsReportedAndQueued) {
   loadSet("{ q \"a.wav\" QUEUE { } LOOPED }", wave());
   int reports = qErrReportCount();
   EXPECT_EQ(qSndPlay(qSndFind("q"), 1.0f), nullptr);
@@ -317,7 +317,7 @@ TEST_F(Play, a_queued_sound_that_loops_is_reported_and_queued) {
   EXPECT_EQ(qListCount(qsnd.queue), 1);
 }
 
-TEST_F(Play, the_mute_is_counted_and_never_below_zero) {
+TEST_F(Play, TheMuteIsCountedAndNeverBelowZero) {
   QSetting* setting = qAppAddSetting("MuteSound", QSETTING_INT, 4, QSETTING_TRANSIENT);
   loadSet("{ a \"a.wav\" LOOPED }");
   QSndVoice* v = qSndPlay(qSndFind("a"), 0.5f);
@@ -338,7 +338,7 @@ TEST_F(Play, the_mute_is_counted_and_never_below_zero) {
   EXPECT_EQ(qSndIsMuted(), 1);
 }
 
-TEST_F(Play, resume_restarts_each_captured_voice_once_with_the_master_volumes_change) {
+TEST_F(Play, ResumeRestartsEachCapturedVoiceOnceWithTheMasterVolumesChange) {
   loadSet("{ loud \"a.wav\" LOOPED } { half \"a.wav\" } { idle \"a.wav\" }");
   QSndSound* loud = qSndFind("loud");
   QSndVoice* l1 = qSndPlay(loud, 1.0f);
@@ -365,7 +365,7 @@ TEST_F(Play, resume_restarts_each_captured_voice_once_with_the_master_volumes_ch
   EXPECT_EQ(qSndFreeCaptured(nullptr), 1);
 }
 
-TEST_F(Play, a_snapshot_outlives_the_voices_it_captured) {
+TEST_F(Play, ASnapshotOutlivesTheVoicesItCaptured) {
   loadSet("{ a \"a.wav\" }");
   QSndSound* a = qSndFind("a");
   qSndPlay(a, 1.0f);
@@ -387,7 +387,7 @@ TEST_F(Play, a_snapshot_outlives_the_voices_it_captured) {
   qSndFreeCaptured(snap);
 }
 
-TEST_F(Play, cues_fire_in_order_against_the_raw_clock) {
+TEST_F(Play, CuesFireInOrderAgainstTheRawClock) {
   std::vector<float> samples(22050, 0.25f);
   loadSet("{ a \"a.wav\" }", wavEncode(kWavMedium, samples, {0, 11025}));
   QSndSound* a = qSndFind("a");
@@ -414,7 +414,7 @@ TEST_F(Play, cues_fire_in_order_against_the_raw_clock) {
   qutl_raw_total_time = 0.0f;
 }
 
-TEST_F(Play, an_odd_length_data_chunk_plays_its_whole_frames_only) {
+TEST_F(Play, AnOddLengthDataChunkPlaysItsWholeFramesOnly) {
   std::vector<uint8_t> chunks;
   wavAppendChunk(chunks, "fmt ", wavFormatBody(kWavMedium));
   std::vector<uint8_t> data(101, 0x10);

@@ -36,7 +36,7 @@ class SceneSound : public SoundTest {
   }
 };
 
-TEST_F(SceneSound, a_node_plays_flat_then_in_3d_on_a_voice_it_reserves_until_switched_off) {
+TEST_F(SceneSound, ANodePlaysFlatThenIn3dOnAVoiceItReservesUntilSwitchedOff) {
   listenAt({0, 0, 0});
   Node* n = soundNode();
   ASSERT_EQ(snd(n)->sound, qSndFind("loud"));
@@ -65,7 +65,7 @@ TEST_F(SceneSound, a_node_plays_flat_then_in_3d_on_a_voice_it_reserves_until_swi
   kwNodeArrayInit();
 }
 
-TEST_F(SceneSound, unloading_the_set_leaves_no_node_holding_its_voice) {
+TEST_F(SceneSound, UnloadingTheSetLeavesNoNodeHoldingItsVoice) {
   Node* n = soundNode();
   kwSoundUpdate(n);
   ASSERT_NE(snd(n)->voice, nullptr);
@@ -86,7 +86,7 @@ TEST_F(SceneSound, unloading_the_set_leaves_no_node_holding_its_voice) {
   EXPECT_EQ(snd(n)->voice, nullptr);
 }
 
-TEST_F(SceneSound, a_listener_camera_moves_the_sound_modules_listener) {
+TEST_F(SceneSound, AListenerCameraMovesTheSoundModulesListener) {
   Node* c = kwCameraNew();
   kwCameraSetListener(c, 1);
   kwCameraSetTranslate(c, 10, 0, 0);

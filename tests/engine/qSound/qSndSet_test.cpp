@@ -14,7 +14,7 @@ uint32_t bufferRate(const char* name) {
 
 void setLod(int lod) { qAppAddSetting("SoundLOD", QSETTING_INT, 4, QSETTING_TRANSIENT)->value.i = lod; }
 
-TEST_F(Sets, archives_are_tried_from_the_detail_levels_own_onwards) {
+TEST_F(Sets, ArchivesAreTriedFromTheDetailLevelsOwnOnwards) {
   const struct {
     int lod;
     bool high, med, low;
@@ -45,7 +45,7 @@ TEST_F(Sets, archives_are_tried_from_the_detail_levels_own_onwards) {
   }
 }
 
-TEST_F(Sets, sounds_missing_from_the_archive_come_from_loose_files_or_stay_unloaded) {
+TEST_F(Sets, SoundsMissingFromTheArchiveComeFromLooseFilesOrStayUnloaded) {
   writeArchive(path("soundsH.qbd"), {{"a.wav", wave(kWavHigh)}});
   writeLoose("a.wav", wave(kWavLow));
   writeLoose("b.wav", wave(kWavLow));
@@ -58,7 +58,7 @@ TEST_F(Sets, sounds_missing_from_the_archive_come_from_loose_files_or_stay_unloa
   EXPECT_EQ(qSndFindSet("MENU")->loaded, 1);
 }
 
-TEST_F(Sets, with_archives_switched_off_only_loose_files_are_read) {
+TEST_F(Sets, WithArchivesSwitchedOffOnlyLooseFilesAreRead) {
   writeArchive(path("soundsH.qbd"), {{"a.wav", wave(kWavHigh)}, {"b.wav", wave(kWavHigh)}});
   writeLoose("a.wav", wave(kWavLow));
   start("MENU { { snd_a \"a.wav\" } { snd_b \"b.wav\" } }");
@@ -68,7 +68,7 @@ TEST_F(Sets, with_archives_switched_off_only_loose_files_are_read) {
   EXPECT_EQ(qSndFind("snd_b"), nullptr);
 }
 
-TEST_F(Sets, load_and_unload_follow_the_sets_loaded_flag) {
+TEST_F(Sets, LoadAndUnloadFollowTheSetsLoadedFlag) {
   writeLoose("a.wav", wave());
   start("MENU { { snd_a \"a.wav\" } } OTHER { }");
   EXPECT_EQ(qSndLoadSet("NOPE"), 0);
@@ -88,7 +88,7 @@ TEST_F(Sets, load_and_unload_follow_the_sets_loaded_flag) {
   EXPECT_NE(qSndFind("snd_a"), nullptr);
 }
 
-TEST_F(Sets, the_earlier_set_wins_a_shared_name_while_both_are_loaded) {
+TEST_F(Sets, TheEarlierSetWinsASharedNameWhileBothAreLoaded) {
   writeLoose("a.wav", wave(kWavLow));
   writeLoose("b.wav", wave(kWavHigh));
   start("ONE { { snd_x \"a.wav\" } } TWO { { snd_x \"b.wav\" } }");
@@ -100,7 +100,7 @@ TEST_F(Sets, the_earlier_set_wins_a_shared_name_while_both_are_loaded) {
   EXPECT_EQ(bufferRate("snd_x"), 44100u);
 }
 
-TEST_F(Sets, find_is_exact_and_answers_nothing_while_the_device_is_closed) {
+TEST_F(Sets, FindIsExactAndAnswersNothingWhileTheDeviceIsClosed) {
   writeLoose("a.wav", wave());
   start("MENU { { snd_a \"a.wav\" } }");
   qSndLoadSet("MENU");
@@ -112,7 +112,7 @@ TEST_F(Sets, find_is_exact_and_answers_nothing_while_the_device_is_closed) {
   EXPECT_EQ(qSndFind("snd_a"), nullptr);
 }
 
-TEST_F(Sets, the_buffer_gets_the_controls_its_flags_ask_for_and_the_whole_data_chunk) {
+TEST_F(Sets, TheBufferGetsTheControlsItsFlagsAskForAndTheWholeDataChunk) {
   writeLoose("a.wav", wave(kWavMedium, 0.5f, 300));
   start(
       "M {"
@@ -145,7 +145,7 @@ TEST_F(Sets, the_buffer_gets_the_controls_its_flags_ask_for_and_the_whole_data_c
   }
 }
 
-TEST_F(Sets, cue_points_become_seconds_with_the_length_last) {
+TEST_F(Sets, CuePointsBecomeSecondsWithTheLengthLast) {
   std::vector<float> samples(44100, 0.0f);  // 2 s at 22050 Hz
   writeLoose("cue.wav", wavEncode(kWavMedium, samples, {0, 11025, 22050}));
   start("M { { cued \"cue.wav\" } }");
@@ -160,7 +160,7 @@ TEST_F(Sets, cue_points_become_seconds_with_the_length_last) {
   EXPECT_EQ(s->cue_callback, nullptr);
 }
 
-TEST_F(Sets, waves_that_make_no_buffer_leave_their_sound_unloaded_with_a_report) {
+TEST_F(Sets, WavesThatMakeNoBufferLeaveTheirSoundUnloadedWithAReport) {
   std::vector<uint8_t> short_fmt;
   wavAppendChunk(short_fmt, "fmt ", std::vector<uint8_t>(12, 1));
   wavAppendChunk(short_fmt, "data", std::vector<uint8_t>(64, 0));
@@ -182,7 +182,7 @@ TEST_F(Sets, waves_that_make_no_buffer_leave_their_sound_unloaded_with_a_report)
   EXPECT_EQ(platDSBufferCount(qsnd.device), 1);
 }
 
-TEST_F(Sets, a_buffer_lost_at_creation_is_restored_before_it_is_filled) {
+TEST_F(Sets, ABufferLostAtCreationIsRestoredBeforeItIsFilled) {
   writeLoose("a.wav", wave());
   start("M { { snd_a \"a.wav\" } }");
   platDSLoseNewBuffers(1);
@@ -196,7 +196,7 @@ TEST_F(Sets, a_buffer_lost_at_creation_is_restored_before_it_is_filled) {
   EXPECT_EQ(status, 0u);
 }
 
-TEST_F(Sets, device_failures_while_filling_a_buffer_are_named_and_the_sound_stays_unloaded) {
+TEST_F(Sets, DeviceFailuresWhileFillingABufferAreNamedAndTheSoundStaysUnloaded) {
   writeLoose("a.wav", wave());
   start("M { { snd_a \"a.wav\" } }");
   for (PlatDSOp op : {PlatDSOp::CreateBuffer, PlatDSOp::Lock, PlatDSOp::Unlock, PlatDSOp::SetPosition}) {
@@ -211,7 +211,7 @@ TEST_F(Sets, device_failures_while_filling_a_buffer_are_named_and_the_sound_stay
   qSndCloseDevice();  // a buffer kept from a failed fill goes with the set
 }
 
-TEST_F(Sets, release_frees_duplicates_cues_and_quality_names_and_refuses_groups) {
+TEST_F(Sets, ReleaseFreesDuplicatesCuesAndQualityNamesAndRefusesGroups) {
   writeLoose("a.wav", wavEncode(kWavMedium, std::vector<float>(100, 0.0f), {10}));
   start("M { { snd_a \"a.wav\" HIGH \"h.wav\" MED \"m.wav\" LOW \"l.wav\" } }");
   qSndLoadSet("M");
@@ -236,7 +236,7 @@ TEST_F(Sets, release_frees_duplicates_cues_and_quality_names_and_refuses_groups)
   EXPECT_EQ(qSndRelease(&group), 0);
 }
 
-TEST_F(Sets, unloading_a_set_drops_its_queued_requests) {
+TEST_F(Sets, UnloadingASetDropsItsQueuedRequests) {
   writeLoose("a.wav", wave());
   writeLoose("b.wav", wave());
   start("M { { snd_a \"a.wav\" } } N { { snd_b \"b.wav\" } }");

@@ -16,7 +16,7 @@ class Fades : public SoundTest {
   }
 };
 
-TEST_F(Fades, a_fade_moves_2500_a_second_toward_its_target_and_never_past_it) {
+TEST_F(Fades, AFadeMoves2500ASecondTowardItsTargetAndNeverPastIt) {
   const struct {
     float target;
     int32_t from;
@@ -44,7 +44,7 @@ TEST_F(Fades, a_fade_moves_2500_a_second_toward_its_target_and_never_past_it) {
   EXPECT_EQ(qsnd.fades_finished.size(), 4u);
 }
 
-TEST_F(Fades, a_fade_that_ends_stops_its_voice_when_asked_and_runs_in_the_update) {
+TEST_F(Fades, AFadeThatEndsStopsItsVoiceWhenAskedAndRunsInTheUpdate) {
   QSndVoice* v = qSndPlay(qSndFind("a"), 1.0f);
   ASSERT_NE(_qSndFadeNew(v, -2500.0f, 1), nullptr);
   qutl_frame_time = 0.5f;
@@ -58,7 +58,7 @@ TEST_F(Fades, a_fade_that_ends_stops_its_voice_when_asked_and_runs_in_the_update
   EXPECT_EQ(_qSndFadeNew(&player, 0.0f, 0), nullptr);
 }
 
-TEST_F(Fades, a_fade_whose_voice_goes_with_its_set_is_dropped_first) {
+TEST_F(Fades, AFadeWhoseVoiceGoesWithItsSetIsDroppedFirst) {
   QSndSound* a = qSndFind("a");
   qSndPlay(a, 1.0f);
   QSndVoice* dup = qSndPlay(a, 1.0f);  // a duplicate: freed with the set
@@ -83,7 +83,7 @@ PlatWaveFormat pcm(uint16_t channels, uint32_t rate, uint16_t bits) {
   return PlatWaveFormat{PLAT_WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits};
 }
 
-TEST_F(Streams, only_formats_and_sizes_the_device_takes_make_a_stream) {
+TEST_F(Streams, OnlyFormatsAndSizesTheDeviceTakesMakeAStream) {
   start("M { }");
   std::vector<uint8_t> data(4096, 0);
   PlatWaveFormat adpcm = pcm(2, 22050, 16);
@@ -119,7 +119,7 @@ TEST_F(Streams, only_formats_and_sizes_the_device_takes_make_a_stream) {
   EXPECT_EQ(platDSBufferCount(qsnd.device), 1);  // the primary alone: nothing leaked
 }
 
-TEST_F(Streams, a_movie_stream_refilled_behind_the_cursor_mixes_into_exactly_its_samples) {
+TEST_F(Streams, AMovieStreamRefilledBehindTheCursorMixesIntoExactlyItsSamples) {
   start("M { }");
   const int kRate = 44100;
   const uint32_t kBytes = kRate * 4;  // one second of 16-bit stereo
@@ -164,7 +164,7 @@ TEST_F(Streams, a_movie_stream_refilled_behind_the_cursor_mixes_into_exactly_its
   EXPECT_EQ(qSndDestroy(s), 1);
 }
 
-TEST_F(Streams, only_streamed_sounds_are_destroyed) {
+TEST_F(Streams, OnlyStreamedSoundsAreDestroyed) {
   writeLoose("a.wav", wave());
   start("M { { a \"a.wav\" } }");
   qSndLoadSet("M");

@@ -62,7 +62,7 @@ class DemoWorldTest : public ::testing::TestWithParam<int> {
   DemoWorld demo_;
 };
 
-TEST_P(DemoWorldTest, the_demo_world_from_a_fixed_camera_draws_the_same_pixels_every_run_and_as_recorded) {
+TEST_P(DemoWorldTest, TheDemoWorldFromAFixedCameraDrawsTheSamePixelsEveryRunAndAsRecorded) {
   EXPECT_EQ(kwListFindNode(KW_LIST_WORLDS, "world1"), demo_.world);
   EXPECT_EQ(kwListFindNode(KW_LIST_CAMERAS, "camera1"), demo_.camera);
   EXPECT_EQ(kwListFindNode(KW_LIST_WINDOWS, "window1"), demo_.window);
@@ -74,7 +74,7 @@ TEST_P(DemoWorldTest, the_demo_world_from_a_fixed_camera_draws_the_same_pixels_e
 
 // The ground's grass is a palette texture: the Direct3D path must show it in
 // its colours, not as a stand-in.
-TEST_P(DemoWorldTest, the_ground_seen_inland_from_the_shore_draws_as_recorded) {
+TEST_P(DemoWorldTest, TheGroundSeenInlandFromTheShoreDrawsAsRecorded) {
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + (GetParam() ? "/demo_ground_d3d.txt" : "/demo_ground_sw.txt"),
                frame(true));
 }

@@ -57,7 +57,7 @@ class QworldTool : public ::testing::Test {
   static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
 
-TEST_F(QworldTool, the_dump_shows_every_record_its_class_name_links_and_cells) {
+TEST_F(QworldTool, TheDumpShowsEveryRecordItsClassNameLinksAndCells) {
   qImgAddTexture("grass");
   kwtest::DemoScene s = kwtest::buildDemoScene(kwfake::make);
   ASSERT_EQ(kClsWriteFile(path("demo.qbd").c_str()), 0);
@@ -96,7 +96,7 @@ TEST_F(QworldTool, the_dump_shows_every_record_its_class_name_links_and_cells) {
   EXPECT_TRUE(has(text, "lights: " + std::to_string(kwNodeToIndex(s.light)) + "\n"));
 }
 
-TEST_F(QworldTool, the_same_world_read_and_written_again_dumps_the_same) {
+TEST_F(QworldTool, TheSameWorldReadAndWrittenAgainDumpsTheSame) {
   kwtest::buildDemoScene(kwfake::make);
   ASSERT_EQ(kClsWriteFile(path("a.qbd").c_str()), 0);
   ASSERT_EQ(kClsReadFile(path("a.qbd").c_str()), 0);
@@ -118,7 +118,7 @@ TEST_F(QworldTool, the_same_world_read_and_written_again_dumps_the_same) {
   }
 }
 
-TEST_F(QworldTool, a_bad_file_is_dumped_as_far_as_it_goes_with_the_reason_last) {
+TEST_F(QworldTool, ABadFileIsDumpedAsFarAsItGoesWithTheReasonLast) {
   kwtest::buildDemoScene(kwfake::make);
   ASSERT_EQ(kClsWriteFile(path("demo.qbd").c_str()), 0);
   std::ifstream in(path("demo.qbd"), std::ios::binary);
