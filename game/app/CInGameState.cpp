@@ -11,6 +11,7 @@
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
+#include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwRender.h"
@@ -46,7 +47,7 @@ void CInGameState::FetchRects() {
 
 int CInGameState::Enter() {
   active = 1;
-  const int id = g_mission.Id();
+  const int id = g_mission.GetMissionId();
   C.kModSetVertexShading(qVidHardwareMode ? 1 : 0);
   C.qUtlPathListAdd("qbd");
   C.BriefingSetProgress(0);
@@ -59,7 +60,12 @@ int CInGameState::Enter() {
   C.qSndUnloadSet("DIALOG");
   C.qSndLoadSet("COMMON");
   C.BriefingGo();
-  C.CMission_Start(0);
+  if (!C.CMission_Start(0)) {
+    // No world to fly: the start goes back, here to the end of the program.
+    std::fprintf(stderr, "kelvo: the mission cannot be loaded (kelvo.err says why)\n");
+    platPostQuitMessage(1);
+    return 0;
+  }
   C.LoadCameraParams();
   FetchRects();
   const QVidRect render_rect = vidRect(render);
@@ -98,7 +104,7 @@ int CInGameState::RunFrame() {
   const float dt = C.qUtlTimerUpdate();
   flight_seconds += dt;
   C.qSndUpdate(0, paused_sounds ? 0 : 1);
-  if (PlayerLives() && g_mission.HasEnded()) C.CMission_TickEndDelay(dt);
+  if (PlayerLives() && g_mission.IsEnded()) C.CMission_TickEndDelay(dt);
   if (g_game_over_anim && C.qInNextKey(0)) {
     Animation* anim = g_game_over_anim;
     g_game_over_anim = nullptr;
@@ -136,7 +142,7 @@ int CInGameState::RunFrame() {
   C.ExpireDecoys();
   if (PlayerLives() && (C.qInKeyState(kKeyEscape) & 3)) {
     C.qInKbdFlush();
-    return g_mission.HasEnded() ? FRAME_MISSION_ENDED : FRAME_ESCAPE;
+    return g_mission.IsEnded() ? FRAME_MISSION_ENDED : FRAME_ESCAPE;
   }
   if (PlayerLives()) C.CMission_UpdateObjectives();
   if (hardware) {
@@ -152,7 +158,7 @@ int CInGameState::RunFrame() {
   if (hardware) C.qVidUnlockRender();
   if (g_present_skip != 0) --g_present_skip;
   else C.qVidPresent(&win, &win, 1, 0);
-  return g_mission.HasEnded() ? FRAME_MISSION_ENDED : FRAME_GO_ON;
+  return g_mission.IsEnded() ? FRAME_MISSION_ENDED : FRAME_GO_ON;
 }
 
 int CInGameState::Tick() {

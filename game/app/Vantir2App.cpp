@@ -57,7 +57,7 @@ Vantir2App::Vantir2App() {
   initial_state = &demo_intro_state;
   // Until the fast-start state exists the start flies the first demo
   // mission (theatre 1, mission 1).
-  g_mission.Select(1, 1);
+  g_mission.SetMission(1, 1);
   initial_state = &in_game_state;
 }
 

@@ -9,6 +9,7 @@
 #include "game/frontend/Frontend.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionCalls.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -41,23 +42,6 @@
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
-
-namespace {
-
-// The platform's waiting events are handled; 1 once the window is closing
-// or gone, or a key went down: that message stays queued for the main loop,
-// so the window is still there for the rest of the enter.
-int pumpEvents() {
-  PlatMessage m;
-  while (platPeekMessage(&m, false)) {
-    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT || m.message == PLAT_WM_KEYDOWN) return 1;
-    platPeekMessage(&m, true);
-    platDispatchMessage(&m);
-  }
-  return platMainWindow() ? 0 : 1;
-}
-
-}  // namespace
 
 constexpr Vantir2Calls kVantir2Calls = {
     .ActivatePreviousInstance = [] { return TheApp() ? TheApp()->ActivatePreviousInstance() : 1; },
@@ -134,7 +118,7 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qTwoDSetEffectRect = ::qTwoDSetEffectRect,
     .SetZoneMode = [](int mode) { kModRegionCulling = mode; },
     .BriefingStop = ::BriefingStop,
-    .PumpEvents = pumpEvents,
+    .PumpEvents = MissionPumpEvents,
     .Sleep = [](int ms) { platSleep(static_cast<uint32_t>(ms)); },
     .qInMouseCentre = ::qInMouseCentre,
     .kwCameraSetUserPointer = ::kwCameraSetUserPointer,

@@ -1,6 +1,10 @@
 // The head-up display as the flying frame drives it.
 #pragma once
 
+struct CVehicle;
+struct Node;
+struct ViewRect;
+
 // First in every flying frame: the cockpit-display textures drawn in the
 // frame before are uploaded.
 void HudTickTextures();
@@ -11,3 +15,21 @@ void HudShow();
 // The current HUD view: 3 is the virtual cockpit.
 int HudGetViewId();
 enum { HUD_VIEW_VIRTUAL_COCKPIT = 3 };
+
+// The mission's load, restart and unload.
+// The HUD's views made for the Display and Window rectangles over the world.
+void HudInit(const ViewRect* display, const ViewRect* window, Node* world);
+// The map page: the theatre's map file, the world it shows, the bounds fitted
+// to the mission, the vehicle it follows.
+void LoadMissionMap(int theatre);
+void SetMapPageWorld(Node* world);
+void HudMapSetWorld(Node* world);
+void FitBounds();
+void HudMapFollowVehicle(CVehicle* vehicle);
+// The countdown's display: 0 hide, 1 show, 2 render.
+void HudTimerCommand(int op);
+void HudSelectView(int view);
+void HudClearDebugLines();
+// The multi-function display's page.
+int HudGetMfdPage();
+void HudSetMfdPage(int page);

@@ -1,47 +1,138 @@
-// The one mission object, the game interpreter and the mission-scoped
-// per-frame updates, as the application and the flying frame call them.
+// The one mission object: which mission (theatre and number), the game
+// options, and the fixed order in which a mission's world and content are
+// loaded, restarted and unloaded across the rooms; its end flags, end delay
+// and lives. Also the game interpreter and the mission-scoped per-frame
+// updates, as the application and the flying frame call them.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/mission/GameSetup.h"
 
 class CQInterp;
+struct Node;
+struct QSndSound;
+
+// The per-mission extra win/loss test: 1 won, 2 lost, 0 undecided.
+using MissionCheckFunction = int (*)();
+// One entry per mission of the three theatres: theatre x 10 + mission - 11.
+inline constexpr int kMissionCheckCount = 30;
+// The check table's index of a mission, or -1 for anything outside theatres
+// 1..3 and missions 1..10 (instant action, a mission not chosen yet).
+int MissionCheckIndex(int theatre, int mission);
+
+// The commands the mission answers once its world is loaded.
+enum : int { MISSION_CMD_MFD_MAP = 66, MISSION_CMD_OBJECTIVE_VIEW = 63 };
+// The multi-function display's page that command 66 toggles.
+inline constexpr int kMfdMapPage = 3;
 
 class CMission {
  public:
-  // theatre x 100 + mission; 99 is instant action.
-  int Id() const { return theatre * 100 + number; }
-  void Select(int theatre_number, int mission_number) {
-    theatre = theatre_number;
-    number = mission_number;
-  }
-  // The world and the mission load; own_loading_screen 0 when the caller
-  // shows the loading screen. 0, or -1 when the world cannot be loaded.
+  CMission();
+
+  // The world script "c%1d_m%02d_qbd.gs" (archives) or "c%1d_m%02d.gs", the
+  // load script "support\c%d\load_m%02d.kw", the id theatre x 100 + mission.
+  void SetMission(int theatre_number, int mission_number);
+  int SetMissionId(int id);
+  int GetMissionId() const { return mission_id; }
+  // 1 with both when loaded, else 0 with -1 and -1.
+  int GetLoadedMission(int* theatre_out, int* mission_out) const;
+  // Frame command 101: the world script by name (null: none), no load script.
+  void SetWorldScript(const char* name);
+
+  // The world and the mission load; with own_loading_screen the briefing
+  // screen shows them and a key ends the wait after. 1, or 0 when the world
+  // script made no "world1" or "camera1": reported, and nothing is left loaded.
   int Start(int own_loading_screen);
-  // The mission's end: its content freed. Safe to repeat.
+  // The world script run and its nodes bound. 1, or 0 as for Start.
+  int InitWorld();
+  void SetReaderPaths();
+  int Load();
+  // The same mission again without reloading the world.
+  int Restart();
+  // Each of these does nothing when nothing is loaded, so a second is harmless.
+  int Unload();
   void End();
-  int HasEnded() const { return ended; }
-  // While the player lives after the end: the end delay counts down.
-  void TickEndDelay(float seconds);
+  int ShutdownWorld();
+  void Reset();
+  void ClearCounters();
+  int ClearWorld();
+
+  // The player's launch animation: the flight and the countdown start.
+  void BeginFlight();
+  void Finish(int ended_flag, float delay);
+  void TickEndDelay(float seconds) { end_delay -= seconds; }
+  float GetEndDelay() const { return end_delay; }
+  // The debrief's continue after a lost mission: fly on, the countdown no-loss.
+  void ResumeAfterEnd();
+  void RestoreAnims();
+  // Commands 63 and 66.
+  static void OnMissionKey(int command);
+  // After Load and Restart; it does nothing.
+  void OnMissionLoaded(int theatre_number, int mission_index) const;
+  MissionCheckFunction GetCheckFunction() const { return check_function; }
+
+  int IsWon() const { return won; }
+  int IsLost() const { return lost; }
+  int IsEnded() const { return ended; }
+  void SetWon(int flag) { won = flag; }
+  void SetLost(int flag) { lost = flag; }
+
   void UpdateObjectives();
   // After the end: the debrief road, called every frame until it changes state.
   void PlayDebrief();
 
-  int32_t theatre = 0;
-  int32_t number = 0;
-  int32_t ended = 0;
+  CGameSetup game_setup;
+  // What "objectives.qrd" sets.
+  int32_t player_lives = 0;
+  std::vector<std::string> restore_anims;
+  QSndSound* mission_won_sound = nullptr;
+  QSndSound* mission_lost_sound = nullptr;
+  QSndSound* debrief_sound = nullptr;
+  int32_t end_anim = 0;  // the running win or loss animation's activation
+  float mission_clock = 0;
+  MissionCheckFunction check_function = nullptr;
+  // Compiled reader archives and animations; frame command 40107 toggles it.
+  int32_t use_archives = 1;
   int32_t loaded = 0;
-  // Frame command 40107: the engine start opens "qbd\qrdr.qbd" itself.
-  int32_t use_archives = 0;
+  // The world script has run and its scene is not yet shut down.
+  int32_t world_loaded = 0;
+  int32_t theatre = -1;
+  int32_t mission = -1;
+  int32_t mission_id = 0;
+  std::string world_script;
+  std::string load_script;
+  std::string reader_path;
+  Node* world = nullptr;
+  Node* camera = nullptr;   // "camera1", the main camera
+  Node* camera2 = nullptr;
+  float end_delay = 0;
+  int32_t objective_count = 0;
+  int32_t ended = 0;
+  int32_t won = 0;
+  int32_t lost = 0;
+  // The MFD page command 66 gives back.
+  int32_t previous_mfd_page = 0;
+
+ private:
+  void ShowLives();
+  void SetupMap();
+  void RaiseNearClips();
 };
 
 extern CMission g_mission;
 
-// The game's script interpreter ("support\init_kq.kw", the console).
+// The game's script interpreter: the compiled-script archive "interp.qbd"
+// on the search path ".;qbd", then the text files.
 CQInterp& GameInterp();
 
 void UpdateEnemyGenerators();
 class CReinforcements {
  public:
+  static void Setup();
   static void Update();
+  static void Free();
 };
 // The voices' clock advances by the frame time.
 void AdvanceVoiceClock(float seconds);

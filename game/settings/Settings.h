@@ -40,5 +40,14 @@ int GetVStride();
 ViewRect* GetRender();
 ViewRect* GetDisplay();
 ViewRect* GetWindow();
-// The main camera bound by the camera views; null while none is.
+// The main camera bound by BindCameraNode; null while none is.
 Node* GetCameraNode();
+// The scene's nodes that the rectangles and the camera stand for, found by
+// name once a world is loaded. The window node (window list) takes the
+// Render rectangle's origin and size, the display node (display list) the
+// Display rectangle's; the camera (camera list) gets a horizontal field of
+// view matching the Render rectangle and becomes the 3D-sound listener. A
+// missing node is reported ("Cannot find node %s") and binds nothing.
+void BindRenderNode(const char* name);
+void BindDisplayNode(const char* name);
+void BindCameraNode(const char* name);

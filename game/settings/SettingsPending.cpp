@@ -3,6 +3,10 @@
 // at their defaults. "detail.qrd" is opened only to find the database.
 #include "app/qAppSettings.h"
 #include "game/settings/Settings.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwList.h"
+#include "qClass/kwWindow.h"
+#include "qError/qError.h"
 #include "qInput/qInput.h"
 #include "qReader/qRdr.h"
 
@@ -11,6 +15,7 @@ namespace {
 struct Values {
   int full_screen = 1, hud = 1, joystick = 1, network = 0, cd_audio = 1, replicate = 0;
   ViewRect render{}, display{}, window{};
+  Node* camera = nullptr;
 };
 Values v;
 
@@ -21,6 +26,12 @@ int intSetting(const char* name, int fallback) {
 
 void setInt(const char* name, int value) {
   if (QSetting* s = qAppFindSetting(name); s && s->kind == QSETTING_INT) s->value.i = value;
+}
+
+Node* findBound(int list, const char* name) {
+  Node* node = name ? kwListFindNode(list, name) : nullptr;
+  if (!node) qErrReport(QERR_MISSING, __FILE__, __LINE__, "Cannot find node %s", name ? name : "(null)");
+  return node;
 }
 
 void sizeRect(ViewRect* r, int width, int height) {
@@ -83,4 +94,37 @@ int GetVStride() { return 1; }
 ViewRect* GetRender() { return &v.render; }
 ViewRect* GetDisplay() { return &v.display; }
 ViewRect* GetWindow() { return &v.window; }
-Node* GetCameraNode() { return nullptr; }
+Node* GetCameraNode() { return v.camera; }
+
+namespace {
+
+using NodePair = int (*)(Node*, int, int);
+
+// The node takes the rectangle's size and origin.
+void bindRect(ViewRect* rect, int list, const char* name, NodePair resolution, NodePair origin) {
+  Node* node = findBound(list, name);
+  if (!node) return;
+  rect->node = node;
+  resolution(node, rect->width, rect->height);
+  origin(node, rect->left, rect->top);
+}
+
+}  // namespace
+
+void BindRenderNode(const char* name) {
+  bindRect(&v.render, KW_LIST_WINDOWS, name, kwWindowSetResolution, kwWindowSetOrigin);
+}
+
+void BindDisplayNode(const char* name) {
+  bindRect(&v.display, KW_LIST_DISPLAYS, name, kwDisplaySetResolution, kwDisplaySetOrigin);
+}
+
+void BindCameraNode(const char* name) {
+  Node* node = findBound(KW_LIST_CAMERAS, name);
+  if (!node) return;
+  v.camera = node;
+  float h = 0, vertical = 0;
+  if (v.render.height > 0 && kwCameraGetFOV(node, &h, &vertical) == KW_OK)
+    kwCameraSetFOV(node, vertical * static_cast<float>(v.render.width) / static_cast<float>(v.render.height), vertical);
+  kwCameraSetListener(node, 1);
+}

@@ -28,3 +28,20 @@ extern PlayerCockpitNodes g_player_cockpit;
 // The virtual cockpit's head-look offsets, radians.
 extern float g_cockpit_look_pitch;
 extern float g_cockpit_look_heading;
+
+// The mission's load, restart and flight start.
+// "ILS.qrd": the carrier approach limits.
+void ReadIlsSettings();
+// The vehicles' part of a mission after its world has loaded: the player's
+// aircraft, its nodes, cameras and sounds, and every placed vehicle.
+void PlayerSetup(Node* world, Node* camera);
+// The window camera back to free look, no padlock, no tracked weapon.
+void ResetWindowCamera();
+// The window camera's objective view moves on to the next objective.
+void CycleObjectiveView();
+// The mission score.
+void SetScore(int value);
+// The player's lives left, shown on the HUD.
+void SetPlayerLives(int count);
+// The player's double-speed switch (the frame timer at scale 2 while on).
+void SetDoubleSpeed(int on);

@@ -21,3 +21,11 @@ void DrawViewEffects(int) {
   if (qVidHardwareMode) kwCameraRenderHardware(camera, 0);
   else kwCameraRender(camera, 0);
 }
+
+void ReadIlsSettings() {}
+void PlayerSetup(Node*, Node*) {}
+void ResetWindowCamera() {}
+void CycleObjectiveView() {}
+void SetScore(int) {}
+void SetPlayerLives(int) {}
+void SetDoubleSpeed(int) {}

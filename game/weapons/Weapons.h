@@ -2,6 +2,8 @@
 // and the flying frame call them.
 #pragma once
 
+struct Node;
+
 // The turrets of the "TURRET" section of "ai.qrd" made again; 0 on success.
 int ResetTurrets();
 void FreeTurrets();
@@ -9,3 +11,18 @@ void FreeTurrets();
 void BuildTargetList();
 // Decoys whose time is up are removed.
 void ExpireDecoys();
+
+// The mission's load, restart and unload.
+// The weapon module's load of the definitions file over the world, with the
+// game's per-weapon reader, ground-hit callback and dispensers.
+void LoadWeapons(Node* world, const char* file, int network);
+// Every projectile in flight recalled.
+void RecallWeapons();
+// The weapon module's hit counter back to 0.
+void ClearWeaponHitCount();
+// The turrets of the file's "TURRET" section, made and (until the mission's
+// animations wake them) disabled.
+void ReadTurrets(const char* file);
+void DisableTurrets();
+void StartDecoys();
+void FreeDecoys();

@@ -5,3 +5,10 @@ int ResetTurrets() { return 0; }
 void FreeTurrets() {}
 void BuildTargetList() {}
 void ExpireDecoys() {}
+void LoadWeapons(Node*, const char*, int) {}
+void RecallWeapons() {}
+void ClearWeaponHitCount() {}
+void ReadTurrets(const char*) {}
+void DisableTurrets() {}
+void StartDecoys() {}
+void FreeDecoys() {}

@@ -216,11 +216,13 @@ class CallOrder : public ::testing::Test {
     g_calls.clear();
     g_queued.clear();
     g_answer = {{"ActivatePreviousInstance", 1}, {"QLocLoadLibrary", 1}, {"LoadSettings", 1},
-                {"CQGameApp_InitInstance", 1}, {"CQGameApp_InitEngine", 1}, {"qInNextKey", 0},
+                {"CQGameApp_InitInstance", 1}, {"CQGameApp_InitEngine", 1}, {"CMission_Start", 1}, {"qInNextKey", 0},
                 {"qUtlTimerUpdate", 0.05}};
     SetVideoMode(5);
     g_mission = CMission{};
-    g_mission.Select(1, 1);
+    g_mission.SetMission(1, 1);
+    // The base archive joins the engine's start only where a case asks.
+    g_mission.use_archives = 0;
     g_player_vehicle = nullptr;
     g_game_over_anim = nullptr;
     g_present_skip = 0;
@@ -389,7 +391,7 @@ TEST_F(CallOrder, AFailedVideoOpenGoesBackToBeforeTheStartSoThatARetryWorks) {
   EXPECT_EQ(app.active, 1);
   ASSERT_EQ(app.transitions.size(), 1u);
   EXPECT_EQ(app.transitions.front().target, &app.in_game_state);  // the first demo mission
-  EXPECT_EQ(g_mission.Id(), 101);
+  EXPECT_EQ(g_mission.GetMissionId(), 101);
 }
 
 TEST_F(CallOrder, ExitTearsDownOnceWhatTheStartSetUp) {

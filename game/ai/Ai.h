@@ -1,0 +1,10 @@
+// The computer-controlled pilots and their route networks as the mission's
+// load, restart and unload call them.
+#pragma once
+
+// The mission's vehicle placement and route records; with_routes 1 also
+// the route nets. id: theatre x 100 + mission.
+void LoadMissionRecords(int with_routes, int id);
+void FreeMissionRecords(int with_routes);
+// Every AI pilot waits until the mission's animations wake it.
+void AIDisableAll();

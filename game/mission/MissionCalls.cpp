@@ -1,0 +1,172 @@
+// The real calls behind the mission's table, and the stand-ins of what is
+// not built yet: the rooms below have theirs in their Pending files; the
+// front end's briefing and debrief and the application's splash, which lie
+// above the mission, are stood in for here until they install their own.
+#include "game/mission/MissionCalls.h"
+
+#include "game/ai/Ai.h"
+#include "game/hud/Hud.h"
+#include "game/mission/Mission.h"
+#include "game/mission/MissionContent.h"
+#include "game/netgame/Netgame.h"
+#include "game/settings/Settings.h"
+#include "game/vehicles/Vehicles.h"
+#include "game/weapons/Weapons.h"
+#include "platform/plat_time.h"
+#include "platform/plat_window.h"
+#include "qClass/kwCamera.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qDEClient/qDEClient.h"
+#include "qEffect/qEffAnim.h"
+#include "qEffect/qEffect.h"
+#include "qImage/qImgTexture.h"
+#include "qInput/qInput.h"
+#include "qInterp/CQInterp.h"
+#include "qModel/kModMaterial.h"
+#include "qModel/kModel.h"
+#include "qReader/qRdr.h"
+#include "qSound/qSound.h"
+#include "qVideo/qVideo.h"
+#include "qWeapon/qWeapon.h"
+
+namespace {
+
+// Each of the loading screen's gauge steps lets its thread draw.
+constexpr uint32_t kGaugeWaitMs = 100;
+
+void gaugeWait() { platSleep(kGaugeWaitMs); }
+
+}  // namespace
+
+// Stops at a close, a quit or a key: that message stays queued for the main
+// loop, so the window is still there for what follows the wait.
+int MissionPumpEvents() {
+  PlatMessage m;
+  while (platPeekMessage(&m, false)) {
+    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT || m.message == PLAT_WM_KEYDOWN) return 1;
+    platPeekMessage(&m, true);
+    platDispatchMessage(&m);
+  }
+  return platMainWindow() ? 0 : 1;
+}
+
+constexpr MissionCalls kMissionCalls = {
+    .BriefingStart = [](int, int) {},
+    .BriefingGo = [] {},
+    .BriefingSetProgress = [](float) { gaugeWait(); },
+    .BriefingSetLabel = [](const char*) { gaugeWait(); },
+    .BriefingStop = [](int) {},
+    .qInNextKey = ::qInNextKey,
+    .PumpEvents = MissionPumpEvents,
+    .Sleep = [](int ms) { platSleep(static_cast<uint32_t>(ms)); },
+    .qInKbdFlush = ::qInKbdFlush,
+    .qInMouseCentre = ::qInMouseCentre,
+
+    .qImgFreeTextures = ::qImgFreeTextures,
+    .qImgReset = ::qImgReset,
+    .qImgAddPath = ::qImgAddPath,
+    .CQInterp_Define = [](const char* name) { GameInterp().Define(name); },
+    .CQInterp_RunFile = [](const char* path) { return GameInterp().RunFile(path); },
+    .qImgLoadTextures = ::qImgLoadTextures,
+    .kwListStepAll = ::kwListStepAll,
+    .kwListPurgeDeleted = ::kwListPurgeDeleted,
+    .kwListFindNode = ::kwListFindNode,
+    .BindRenderNode = ::BindRenderNode,
+    .BindDisplayNode = ::BindDisplayNode,
+    .BindCameraNode = ::BindCameraNode,
+    .qRdrSetPath = ::qRdrSetPath,
+    .qRdrCloseArchives = ::qRdrCloseArchives,
+    .qRdrOpenArchive = ::qRdrOpenArchive,
+    .qEffLoadEffects = ::qEffLoadEffects,
+    .HudInit = ::HudInit,
+    .LoadMissionMap = ::LoadMissionMap,
+    .SetMapPageWorld = ::SetMapPageWorld,
+    .HudMapSetWorld = ::HudMapSetWorld,
+    .qInSetCommandCallback = ::qInSetCommandCallback,
+
+    .RequestNetGameInfo = ::RequestNetGameInfo,
+    .qSndLoadSet = ::qSndLoadSet,
+    .qSndUnloadSet = ::qSndUnloadSet,
+    .ReadObjectives = ::ReadObjectives,
+    .FreeObjectives = ::FreeObjectives,
+    .CWeather_Load = CWeather::Load,
+    .CWeather_Enable = CWeather::Enable,
+    .CWeather_Free = CWeather::Free,
+    .qDecInit = ::qDecInit,
+    .qDecShutdown = ::qDecShutdown,
+    .qEffSetAnimEnabled = ::qEffSetAnimEnabled,
+    .qEffSetWorld = ::qEffSetWorld,
+    .qEffSetCopyNodeTrees = ::qEffSetCopyNodeTrees,
+    .qEffAnimLoadAll = ::qEffAnimLoadAll,
+    .qWepLoad = ::LoadWeapons,
+    .ReadTurrets = ::ReadTurrets,
+    .FreeTurrets = ::FreeTurrets,
+    .DisableTurrets = ::DisableTurrets,
+    .ReadIlsSettings = ::ReadIlsSettings,
+    .LoadMissionRecords = ::LoadMissionRecords,
+    .FreeMissionRecords = ::FreeMissionRecords,
+    .ResetVoices = ::ResetVoices,
+    .FlushVoices = ::FlushVoices,
+    .PlayerSetup = ::PlayerSetup,
+    .CollectTaggedNodes = ::CollectTaggedNodes,
+    .BuildMissionTags = ::BuildMissionTags,
+    .FreeMissionTags = ::FreeMissionTags,
+    .FreeTaggedNodes = ::FreeTaggedNodes,
+    .LoadEnemyGenerators = ::LoadEnemyGenerators,
+    .ResetEnemyGenerators = ::ResetEnemyGenerators,
+    .EnableEnemyGenerators = ::EnableEnemyGenerators,
+    .FreeEnemyGenerators = ::FreeEnemyGenerators,
+    .CReinforcements_Setup = CReinforcements::Setup,
+    .CReinforcements_Free = CReinforcements::Free,
+    .AIDisableAll = ::AIDisableAll,
+    .StartDecoys = ::StartDecoys,
+    .FreeDecoys = ::FreeDecoys,
+    .ResetKillCounts = [] {},
+    .RegisterNetHandlers = ::RegisterNetHandlers,
+    .StartNetGame = ::StartNetGame,
+    .FreeNetPeers = ::FreeNetPeers,
+    .ShutdownNetGame = ::ShutdownNetGame,
+    .SetPlayerLives = ::SetPlayerLives,
+    .FitBounds = ::FitBounds,
+    .HudMapFollowVehicle = ::HudMapFollowVehicle,
+    .qVidGetDepthBits = ::qVidGetDepthBits,
+    .kwCameraGetNearFarClip = ::kwCameraGetNearFarClip,
+    .kwCameraSetNearFarClip = ::kwCameraSetNearFarClip,
+
+    .ShowSplashBackground = [](const char*) {},
+    .qSndStopAll = ::qSndStopAll,
+    .qEffAnimResetAll = ::qEffAnimResetAll,
+    .qWepRecallAll = ::RecallWeapons,
+    .FreeVehicles = ::FreeVehicles,
+    .ResetWindowCamera = ::ResetWindowCamera,
+    .SetHUDFlag = ::SetHUDFlag,
+    .HudSelectView = ::HudSelectView,
+
+    .HudTimerCommand = ::HudTimerCommand,
+    .qWepUnload = ::qWepUnload,
+    .qEffAnimFreeAll = ::qEffAnimFreeAll,
+    .qEffAnimEndAll = ::qEffAnimEndAll,
+    .kwDeleteAllNodes = ::kwDeleteAllNodes,
+    .kModFreeModels = ::kModFreeModels,
+    .kModFreeMaterials = ::kModFreeMaterials,
+    .kModResetSoils = ::kModResetSoils,
+    .qEffFreeEffects = ::qEffFreeEffects,
+
+    .ClearWeaponHitCount = ::ClearWeaponHitCount,
+    .SetDoubleSpeed = ::SetDoubleSpeed,
+    .SetScore = ::SetScore,
+    .ResetDebriefValues = [](int) {},
+    .ResetValueTotals = [] {},
+    .HudClearDebugLines = ::HudClearDebugLines,
+    .qSndPlay = ::qSndPlay,
+    .qEffAnimFind = ::qEffAnimFind,
+    .qEffAnimStop = ::qEffAnimStop,
+    .CycleObjectiveView = ::CycleObjectiveView,
+    .HudGetMfdPage = ::HudGetMfdPage,
+    .HudSetMfdPage = ::HudSetMfdPage,
+
+    .ApplyNetGameSettings = ::ApplyNetGameSettings,
+};
+
+MissionCalls mission_calls = kMissionCalls;
