@@ -1,7 +1,7 @@
 // The game options record and its save chunk "OPTIONS".
 #include "game/mission/GameSetup.h"
 
-#include "game/mission/MissionCalls.h"
+#include "game/netgame/Netgame.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlFields.h"
 
@@ -48,7 +48,7 @@ static_assert(qUtlFieldSize<GameOptions>(kFields) == kGameOptionsChunkSize);
 void CGameSetup::Reset() {
   enemy_types.clear();
   static_cast<GameOptions&>(*this) = GameOptions{};
-  mission_calls.ApplyNetGameSettings(this);
+  ApplyNetGameSettings(this);
   player_speed = spare_flag = brs = auto_chaff_flares = auto_gear = default_view = 1;
 }
 

@@ -165,8 +165,6 @@ constexpr MissionCalls kMissionCalls = {
     .CycleObjectiveView = ::CycleObjectiveView,
     .HudGetMfdPage = ::HudGetMfdPage,
     .HudSetMfdPage = ::HudSetMfdPage,
-
-    .ApplyNetGameSettings = ::ApplyNetGameSettings,
 };
 
 MissionCalls mission_calls = kMissionCalls;

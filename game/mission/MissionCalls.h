@@ -12,7 +12,6 @@ struct Node;
 struct QSndSound;
 struct QSndVoice;
 struct ViewRect;
-class CGameSetup;
 
 struct MissionCalls {
   // The briefing and loading screen: its gauge steps, each with a 100 ms wait.
@@ -138,9 +137,6 @@ struct MissionCalls {
   void (*CycleObjectiveView)();
   int (*HudGetMfdPage)();
   void (*HudSetMfdPage)(int page);
-
-  // The options record's reset.
-  void (*ApplyNetGameSettings)(CGameSetup* setup);
 };
 
 // The real calls and the rooms' stand-ins.

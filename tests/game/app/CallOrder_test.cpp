@@ -14,6 +14,7 @@
 
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/call_recorder.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
@@ -21,67 +22,14 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using call_recorder::Calls;
 
-Calls g_calls;
-// Answers by call: queued ones first, then the standing one, else 0.
-std::map<std::string, std::deque<double>> g_queued;
-std::map<std::string, double> g_answer;
-char g_snapshot_storage;
+Calls& g_calls = call_recorder::calls;
+auto& g_queued = call_recorder::queued;
+auto& g_answer = call_recorder::answer;
+char& g_snapshot_storage = call_recorder::pointer_storage;
 
-template <typename F>
-struct Ret;
-template <typename R, typename... A>
-struct Ret<R (*)(A...)> {
-  using type = R;
-};
-
-template <typename T>
-void describe(std::string& out, bool& first, T arg) {
-  std::string piece;
-  if constexpr (std::is_same_v<T, const char*>) {
-    piece = arg ? arg : "null";
-  } else if constexpr (std::is_same_v<T, bool>) {
-    piece = arg ? "1" : "0";
-  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-    piece = std::to_string(arg);
-  } else if constexpr (std::is_floating_point_v<T>) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(arg));
-    piece = text;
-  } else {
-    return;  // pointers and unsigned words are left out
-  }
-  out += (first ? "" : ",") + piece;
-  first = false;
-}
-
-template <typename R, typename... A>
-R record(const char* name, A... args) {
-  std::string described;
-  bool first = true;
-  (describe(described, first, args), ...);
-  g_calls.push_back(first ? std::string(name) : std::string(name) + "(" + described + ")");
-  double answer = 0;
-  if (auto q = g_queued.find(name); q != g_queued.end() && !q->second.empty()) {
-    answer = q->second.front();
-    q->second.pop_front();
-  } else if (auto a = g_answer.find(name); a != g_answer.end()) {
-    answer = a->second;
-  }
-  if constexpr (std::is_void_v<R>) {
-    return;
-  } else if constexpr (std::is_pointer_v<R>) {
-    return answer != 0 ? reinterpret_cast<R>(&g_snapshot_storage) : nullptr;
-  } else {
-    return static_cast<R>(answer);
-  }
-}
-
-#define RECORD(field)                                                                 \
-  calls.field = [](auto... args) -> Ret<decltype(Vantir2Calls::field)>::type {        \
-    return record<Ret<decltype(Vantir2Calls::field)>::type>(#field, args...);        \
-  }
+#define RECORD(field) CALL_RECORDER_FIELD(calls, Vantir2Calls, field)
 
 void recordAll(Vantir2Calls& calls) {
   RECORD(ActivatePreviousInstance);
