@@ -18,6 +18,7 @@
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
+#include "platform/plat_window.h"
 #include "qVideo/qVideo.h"
 
 namespace {
@@ -402,6 +403,23 @@ TEST_P(EnterKeyWait, LoadsTheMissionThenWaitsForAKeyOrTheWindowsEnd) {
   EXPECT_EQ(qVidFrameCounter, 0u);
   EXPECT_EQ(app.world_loaded, 1);
   EXPECT_EQ(app.in_game_state.active, 1);
+}
+
+// A world that cannot load ends the enter there and, with no page to go
+// back to, the program with exit code 1.
+TEST_F(CallOrder, AMissionThatCannotLoadEndsTheEnterAndTheProgram) {
+  g_answer["CMission_Start"] = 0;
+  PlatMessage m;
+  while (platPeekMessage(&m, true)) {
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app.in_game_state.Enter(), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the mission cannot be loaded"), std::string::npos);
+  EXPECT_EQ(g_calls, upTo(kEnterHead, "CMission_Start"));
+  int64_t code = -1;
+  while (platPeekMessage(&m, true))
+    if (m.message == PLAT_WM_QUIT) code = m.wparam;
+  EXPECT_EQ(code, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

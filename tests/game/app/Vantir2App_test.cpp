@@ -12,8 +12,10 @@
 #include <string>
 
 #include "game/app/Vantir2App.h"
+#include "game/mission/Mission.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
+#include "qEffect/qEffAnim.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
 #include "qSound/qSound.h"
@@ -182,12 +184,18 @@ TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
         setenv("KELVO_INPUT_SCRIPT", (mirror.path() / "keys.txt").c_str(), 1);
         setenv("KELVO_QUIT_AFTER_MS", "30000", 1);
         platShutdown();
+        // The mission object as the program starts with it, whatever the
+        // cases before left in this process.
+        g_mission = CMission{};
         Vantir2App app;
         if (!app.InitInstance()) std::_Exit(2);
         int result = 0;
         for (int pass = 0; pass < 100000 && app.in_game_state.flight_seconds < 0.5f; ++pass)
           if (app.RunPass(&result)) std::_Exit(3);
         if (app.in_game_state.flight_seconds < 0.5f) std::_Exit(4);
+        // The first demo mission came from its scripts and archives: its
+        // objectives (three lives, one in use) and its launch animation.
+        if (!g_mission.loaded || g_mission.player_lives != 2 || !qEffAnimFind("mission_launch")) std::_Exit(8);
         // What the screen shows: sky, grass, sea and the carrier, not one colour.
         const QVidBuffer* primary = qVidGetBuffer(QVID_BUFFER_PRIMARY);
         if (!primary || !primary->surface) std::_Exit(5);
