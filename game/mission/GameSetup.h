@@ -52,8 +52,6 @@ class CGameSetup : public GameOptions {
   // chunk of any other size than 60 bytes, the record unchanged.
   int LoadChunk(const void* data, size_t size);
 
-  // Instant action's enemy types: at most eight names (the ninth slot ends
-  // the list in the save image).
-  static constexpr int kMaxEnemyTypes = 8;
+  // Instant action's enemy types (at most eight), owned by the record.
   std::vector<std::string> enemy_types;
 };
