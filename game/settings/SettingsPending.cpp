@@ -84,3 +84,7 @@ ViewRect* GetRender() { return &v.render; }
 ViewRect* GetDisplay() { return &v.display; }
 ViewRect* GetWindow() { return &v.window; }
 Node* GetCameraNode() { return nullptr; }
+
+// Accessors the frame menu needs
+void SetD3DFlag(int on) { setInt("D3DFlag", on); }
+void SetCDAudio(int track) { v.cd_audio = track; }

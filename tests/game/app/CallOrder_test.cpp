@@ -388,7 +388,7 @@ TEST_F(CallOrder, AFailedVideoOpenGoesBackToBeforeTheStartSoThatARetryWorks) {
   EXPECT_EQ(g_calls, kEngineStart);
   EXPECT_EQ(app.active, 1);
   ASSERT_EQ(app.transitions.size(), 1u);
-  EXPECT_EQ(app.transitions.front().target, &app.in_game_state);  // the first demo mission
+  EXPECT_EQ(app.transitions.front().target, &app.demo_intro_state);  // "&New Game" starts with the introduction
   EXPECT_EQ(g_mission.Id(), 101);
 }
 
