@@ -107,6 +107,11 @@ int Vantir2App::InitInstance() {
 // the run loop, so that the splash shows first.
 void Vantir2App::RunStartCommands(Vantir2Frame* frame) {
   for (const StartCommand& c : options.commands) {
+    // A game file gone since the command line was read starts nothing.
+    if (c.id == CMD_OPEN) {
+      if (!frame->OnOpen(options.world)) return;
+      continue;
+    }
     const int now = c.id == CMD_JOYSTICK ? GetJoystick() != 0 : c.id == CMD_FULL_HUD ? GetHUDFlag() != 0 : -1;
     if (c.want < 0 || c.want != now) frame->Vantir2Commands::OnCommand(c.id);
   }
