@@ -1,5 +1,5 @@
-// Program entry: the application starts, runs its loop and ends with its
-// exit code.
+// Program entry: the command line is read, then the application starts,
+// runs its loop and ends with its exit code.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,11 +27,22 @@ bool enterRunTree() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  Vantir2Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "kelvo: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(OptionsHelpText(), stdout);
+    return 0;
+  }
   if (!enterRunTree()) return 1;
   int code;
   {
     Vantir2App app;
+    app.options = options;
     if (app.InitInstance()) {
       code = app.Run();
     } else {

@@ -23,6 +23,8 @@ endif()
 file(MAKE_DIRECTORY ${CONFIG_HOME}/runtime)
 set(script "")
 set(quit 2000)
+# ARGS: the program's options (a list). REGISTRY: a line the settings file
+# holds after the run.
 # PRESS_KEY: a key pressed (twice) after the mission has loaded, so that the
 # flying frame runs until the quit.
 if(PRESS_KEY)
@@ -34,7 +36,7 @@ endif()
 file(REMOVE ${RUN_DIR}/kelvo.out ${RUN_DIR}/kelvo.err)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ${unset} KELVO_QUIT_AFTER_MS=${quit} XDG_CONFIG_HOME=${CONFIG_HOME}
-          XDG_RUNTIME_DIR=${CONFIG_HOME}/runtime ${script} ${launch} ${PROGRAM}
+          XDG_RUNTIME_DIR=${CONFIG_HOME}/runtime ${script} ${launch} ${PROGRAM} ${ARGS}
   WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
 set(logs "")
 foreach(log kelvo.out kelvo.err)
@@ -69,5 +71,17 @@ if(PRESS_KEY)
   string(FIND "${text}" "dsh fps: " at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no flying frame ran before the quit\n${out}${err}${logs}")
+  endif()
+endif()
+if(DEFINED REGISTRY)
+  set(reg ${CONFIG_HOME}/Quellmarch/VantirEmberGateDemo/0.169/HKEY_CURRENT_USER.reg)
+  if(EXISTS ${reg})
+    file(READ ${reg} text)
+  else()
+    set(text "")
+  endif()
+  string(FIND "${text}" "${REGISTRY}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the settings file ${reg} lacks ${REGISTRY}:\n${text}")
   endif()
 endif()

@@ -24,11 +24,11 @@
 #include "qUtil/qUtlRunning.h"
 #include "qVideo/qVideo.h"
 
+QVidRect vidRect(const ViewRect* r) { return QVidRect{r->left, r->top, r->right, r->bottom}; }
+
 namespace {
 
 Vantir2Calls& C = vantir2_calls;
-
-QVidRect vidRect(const ViewRect* r) { return QVidRect{r->left, r->top, r->right, r->bottom}; }
 
 constexpr int kKeyEscape = 1;
 // Below this the virtual cockpit's head is looking straight ahead.

@@ -7,6 +7,7 @@
 #include "app/shell/CQGameState.h"
 
 struct QSndSnapshot;
+struct QVidRect;
 struct ViewRect;
 class CQInterpConsole;
 
@@ -42,6 +43,8 @@ class CInGameState : public CQGameState {
   void FetchRects();
 };
 
+// A settings rectangle as the video layer's.
+QVidRect vidRect(const ViewRect* r);
 // The splash image "vantir2d" over the back buffer, presented; the text is
 // not used.
 void ShowSplashBackground(const char* text);

@@ -31,34 +31,12 @@ const char* GetVersionString() {
   return text;
 }
 
-Vantir2Frame::Vantir2Frame() : CQGameFrame("kelvo") {
-  if (!Create(GetTitle().c_str(), 640, 480)) return;
-  qErrInit(GetSafeHwnd(), 0, "vantir.err");
-  qutl_main_window = GetSafeHwnd();
-}
-
-void Vantir2Frame::OnCommand(int id) {
-  if (id == VANTIR_CMD_NEW_GAME && app) static_cast<Vantir2App*>(app)->StartGame();
-}
-
-// Until the front end has its own keys, Escape leaves the (full-screen) program.
-int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lparam) {
-  constexpr int64_t kKeyEscape = 41;  // USB HID usage
-  if (message == PLAT_WM_KEYDOWN && wparam == kKeyEscape) {
-    OnClose();
-    return 0;
-  }
-  return CQGameFrame::WindowProc(message, wparam, lparam);
-}
-
 Vantir2App::Vantir2App() {
   g_app = this;
   SetFastStart(0);
   initial_state = &demo_intro_state;
-  // Until the fast-start state exists the start flies the first demo
-  // mission (theatre 1, mission 1).
+  // Until the main menu chooses, a fast start flies the first demo mission.
   g_mission.SetMission(1, 1);
-  initial_state = &in_game_state;
 }
 
 Vantir2App::~Vantir2App() {
@@ -121,8 +99,24 @@ int Vantir2App::InitInstance() {
     std::fprintf(stderr, "kelvo: cannot open the main window\n");
     return 0;
   }
-  if (CQGameFrame* frame = GetFrame()) platPostMessage(frame->GetSafeHwnd(), PLAT_WM_COMMAND, VANTIR_CMD_NEW_GAME, 0);
+  if (auto* frame = static_cast<Vantir2Frame*>(GetFrame())) RunStartCommands(frame);
   return 1;
+}
+
+// The options' commands as the menu would issue them; the start waits for
+// the run loop, so that the splash shows first.
+void Vantir2App::RunStartCommands(Vantir2Frame* frame) {
+  for (const StartCommand& c : options.commands) {
+    // A game file gone since the command line was read starts nothing.
+    if (c.id == CMD_OPEN) {
+      if (!frame->OnOpen(options.world)) return;
+      continue;
+    }
+    const int now = c.id == CMD_JOYSTICK ? GetJoystick() != 0 : c.id == CMD_FULL_HUD ? GetHUDFlag() != 0 : -1;
+    if (c.want < 0 || c.want != now) frame->Vantir2Commands::OnCommand(c.id);
+  }
+  if (options.start) platPostMessage(frame->GetSafeHwnd(), PLAT_WM_COMMAND, options.start, 0);
+  if (options.menu) frame->OpenMenu();
 }
 
 int Vantir2App::StartGame() {

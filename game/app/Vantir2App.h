@@ -2,21 +2,12 @@
 // the program's exit, and one object of every state.
 #pragma once
 #include "app/shell/CQGameApp.h"
-#include "app/shell/CQGameFrame.h"
 #include "game/app/AppStates.h"
 #include "game/app/CInGameState.h"
+#include "game/app/Vantir2Frame.h"
+#include "game/app/Vantir2Options.h"
 
 struct PlatInstanceLock;
-
-enum { VANTIR_CMD_NEW_GAME = 104 };
-
-class Vantir2Frame : public CQGameFrame {
- public:
-  Vantir2Frame();
-  std::string GetTitle() const override { return "Vantir II: Ember Gate"; }
-  void OnCommand(int id) override;
-  int64_t WindowProc(uint32_t message, int64_t wparam, int64_t lparam) override;
-};
 
 class Vantir2App : public CQGameApp {
  public:
@@ -37,6 +28,10 @@ class Vantir2App : public CQGameApp {
   // The initial state becomes the fast-start state (non-zero) or the
   // start-up state.
   void SetFastStart(int flag);
+  // What the command line asked for: its commands run once the frame is
+  // there, the start command last.
+  Vantir2Options options;
+  void RunStartCommands(Vantir2Frame* frame);
   // 1 when no other copy of the program runs; else 0, with a line on stderr.
   int ActivatePreviousInstance();
   // The fatal allocation-failure handler: a box with messages 128 and 129,

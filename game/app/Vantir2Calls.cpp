@@ -25,6 +25,7 @@
 #include "qDEClient/qDEClient.h"
 #include "qEffect/qEffActivation.h"
 #include "qEffect/qEffAnim.h"
+#include "qError/qError.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
 #include "qInput/qInput.h"
@@ -36,12 +37,43 @@
 #include "qRender/qRender.h"
 #include "qSound/qSound.h"
 #include "qTwoD/CTwoDEffectLayer.h"
+#include "qTwoD/CTwoDElement.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlPath.h"
 #include "qUtil/qUtlRunning.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
+
+namespace {
+
+// The music of the introduction: the voice it plays stops before it starts again.
+void playMusic(const char* name) {
+  static QSndVoice* music = nullptr;
+  QSndSound* sound = qSndFind(name);
+  if (!sound) return;
+  if (music) qSndStop(music);
+  music = qSndPlay(sound, 1.0f);
+}
+
+// Until the screen files are read, a screen is its section of "dialog.qrd"
+// with every button it binds.
+int loadDialogScreen(const char* section, const char* const* buttons, int count) {
+  QRdrNode* tree = qRdrOpen("dialog.qrd", 0);
+  QRdrNode* screen = tree ? qRdrFindKey(tree, section) : nullptr;
+  int found = screen && screen->type == QRDR_LIST;
+  for (int i = 0; found && i < count; ++i)
+    if (!qRdrFindKey(screen, buttons[i])) {
+      qErrReport(QERR_DATA, __FILE__, __LINE__, "No button %s in the screen %s of dialog.qrd", buttons[i], section);
+      found = 0;
+    }
+  if (!screen || screen->type != QRDR_LIST)
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "No screen %s in dialog.qrd", section);
+  qRdrFree(tree);
+  return found;
+}
+
+}  // namespace
 
 constexpr Vantir2Calls kVantir2Calls = {
     .ActivatePreviousInstance = [] { return TheApp() ? TheApp()->ActivatePreviousInstance() : 1; },
@@ -167,6 +199,40 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qSndStopCaptured = ::qSndStopCaptured,
     .qSndRestartCaptured = ::qSndRestartCaptured,
     .qSndFreeCaptured = ::qSndFreeCaptured,
+    .qVidGetDeviceCount = ::qVidGetDeviceCount,
+    .qVidGetDriverCount = ::qVidGetDriverCount,
+    .qVidSelectDevice = ::qVidSelectDevice,
+    .qVidGetDeviceNameAt = ::qVidGetDeviceNameAt,
+    .qVidGetDeviceDescriptionAt = ::qVidGetDeviceDescriptionAt,
+    .qVidGetTextureMemory = ::qVidGetTextureMemory,
+    .qEffSetDisplayLevel = ::qEffSetDisplayLevel,
+    .StartGame = [] { return TheApp() ? TheApp()->StartGame() : 0; },
+    .CQFmvPlayer_Play = [](const char* file, const char* sequence) { CQFmvPlayer().Play(file, sequence); },
+    .PlayMusic = playMusic,
+    .qImgAddPath = ::qImgAddPath,
+    .CreateFrontEndScreens = ::CreateFrontEndScreens,
+    .DestroyFrontEndScreens = ::DestroyFrontEndScreens,
+    .ShutdownEngine = [] {
+        if (TheApp()) TheApp()->ShutdownEngine();
+      },
+    .qSndCloseDevice = ::qSndCloseDevice,
+    .qTwoDSetDoubleBuffered = ::qTwoDSetDoubleBuffered,
+    .qInPushCommandMap = [] {
+        ::qInPushCommandMap(nullptr);
+        ::qInClearCommandMap();
+      },
+    .qInPopCommandMap = ::qInPopCommandMap,
+    .qInPoll = ::qInPoll,
+    .qInMouseUseBegin = ::qInMouseUseBegin,
+    .qInMouseUseEnd = ::qInMouseUseEnd,
+    .LoadDialogScreen = loadDialogScreen,
+    .qVidLockBack = ::qVidLockBack,
+    .qVidUnlockBack = ::qVidUnlockBack,
+    .ShowMultiplayerScreen = ::ShowMultiplayerScreen,
+    .PlayerNameDialog = [] { return CInputNameDialog().DoModal(); },
+    .ReplaceState = [](CQGameState* target) {
+        if (TheApp()) TheApp()->ReplaceState(target, 0);
+      },
 };
 
 Vantir2Calls vantir2_calls = kVantir2Calls;

@@ -14,6 +14,7 @@ struct QVidRect;
 struct ViewRect;
 class CQInterpConsole;
 class CQGameApp;
+class CQGameState;
 
 struct Vantir2Calls {
   // Start-up and exit.
@@ -149,6 +150,38 @@ struct Vantir2Calls {
   int (*qSndStopCaptured)(QSndSnapshot* snapshot);
   int (*qSndRestartCaptured)(QSndSnapshot* snapshot);
   int (*qSndFreeCaptured)(QSndSnapshot* snapshot);
+
+  // The frame's menu: the display devices and the start.
+  int (*qVidGetDeviceCount)();
+  int (*qVidGetDriverCount)();
+  int (*qVidSelectDevice)(int n);
+  const char* (*qVidGetDeviceNameAt)(int n);
+  const char* (*qVidGetDeviceDescriptionAt)(int n);
+  int (*qVidGetTextureMemory)(int device, uint32_t* total, uint32_t* free);
+  void (*qEffSetDisplayLevel)(int level);
+  int (*StartGame)();
+
+  // The other states.
+  void (*CQFmvPlayer_Play)(const char* file, const char* sequence);
+  void (*PlayMusic)(const char* name);
+  int (*qImgAddPath)(const char* dirs);
+  void (*CreateFrontEndScreens)();
+  void (*DestroyFrontEndScreens)();
+  void (*ShutdownEngine)();
+  int (*qSndCloseDevice)();
+  void (*qTwoDSetDoubleBuffered)(int on);
+  void (*qInPushCommandMap)();  // a new, empty map
+  void (*qInPopCommandMap)();
+  void (*qInPoll)(int dispatch);
+  int (*qInMouseUseBegin)();
+  int (*qInMouseUseEnd)();
+  // A screen of "dialog.qrd": 1 when its section holds every button named.
+  int (*LoadDialogScreen)(const char* section, const char* const* buttons, int count);
+  int (*qVidLockBack)();
+  int (*qVidUnlockBack)();
+  void (*ShowMultiplayerScreen)();
+  int (*PlayerNameDialog)();  // the dialog's result: 1 OK, 2 Cancel
+  void (*ReplaceState)(CQGameState* target);
 };
 
 // The real calls.

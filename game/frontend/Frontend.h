@@ -16,3 +16,27 @@ void BriefingStop(int wait_script);
 void CreateNewGameScreen();
 // The main menu; mode 1 is its in-mission form.
 void GoToMainMenu(int mode);
+// The page screens, made once before the main menu first shows; and freed.
+void CreateFrontEndScreens();
+void DestroyFrontEndScreens();
+// The multiplayer page (the after-action screen's new game).
+void ShowMultiplayerScreen();
+
+// The movie player: Play runs the named sequence of a definitions file
+// ("fmv.qrd") to its end or a key; 1.
+class CQFmvPlayer {
+ public:
+  int Play(const char* file, const char* sequence);
+};
+
+// The frame menu's About box, modal.
+class CAboutDialog {
+ public:
+  int DoModal();
+};
+
+// The player-name dialog, modal: 1 OK (Play), 2 Cancel.
+class CInputNameDialog {
+ public:
+  int DoModal();
+};

@@ -26,6 +26,8 @@ int GetVMode();
 // leaves them and sets VMode to 0.
 void SetVideoMode(int mode);
 int GetD3DFlag();
+// 1: the hardware 3D driver opens the video; 0 the software renderer.
+void SetD3DFlag(int on);
 int GetFullScreen();
 void SetFullScreen(int on);
 int GetHUDFlag();
@@ -35,6 +37,8 @@ int GetJoystick();
 void SetJoystick(int on);
 int GetNetwork();
 int GetCDAudio();
+// 0 off, 1 to 10 the CD track.
+void SetCDAudio(int track);
 int GetReplicate();
 int GetVStride();
 ViewRect* GetRender();

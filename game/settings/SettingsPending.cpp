@@ -128,3 +128,7 @@ void BindCameraNode(const char* name) {
     kwCameraSetFOV(node, vertical * static_cast<float>(v.render.width) / static_cast<float>(v.render.height), vertical);
   kwCameraSetListener(node, 1);
 }
+
+// Accessors the frame menu needs
+void SetD3DFlag(int on) { setInt("D3DFlag", on); }
+void SetCDAudio(int track) { v.cd_audio = track; }

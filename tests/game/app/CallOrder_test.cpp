@@ -18,6 +18,7 @@
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
+#include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qVideo/qVideo.h"
 
@@ -153,6 +154,33 @@ void recordAll(Vantir2Calls& calls) {
   RECORD(qSndStopCaptured);
   RECORD(qSndRestartCaptured);
   RECORD(qSndFreeCaptured);
+  RECORD(qVidGetDeviceCount);
+  RECORD(qVidGetDriverCount);
+  RECORD(qVidSelectDevice);
+  RECORD(qVidGetDeviceNameAt);
+  RECORD(qVidGetDeviceDescriptionAt);
+  RECORD(qVidGetTextureMemory);
+  RECORD(qEffSetDisplayLevel);
+  RECORD(StartGame);
+  RECORD(CQFmvPlayer_Play);
+  RECORD(PlayMusic);
+  RECORD(qImgAddPath);
+  RECORD(CreateFrontEndScreens);
+  RECORD(DestroyFrontEndScreens);
+  RECORD(ShutdownEngine);
+  RECORD(qSndCloseDevice);
+  RECORD(qTwoDSetDoubleBuffered);
+  RECORD(qInPushCommandMap);
+  RECORD(qInPopCommandMap);
+  RECORD(qInPoll);
+  RECORD(qInMouseUseBegin);
+  RECORD(qInMouseUseEnd);
+  RECORD(LoadDialogScreen);
+  RECORD(qVidLockBack);
+  RECORD(qVidUnlockBack);
+  RECORD(ShowMultiplayerScreen);
+  RECORD(PlayerNameDialog);
+  RECORD(ReplaceState);
 }
 
 class CallOrder : public ::testing::Test {
@@ -339,7 +367,7 @@ TEST_F(CallOrder, AFailedVideoOpenGoesBackToBeforeTheStartSoThatARetryWorks) {
   EXPECT_EQ(g_calls, kEngineStart);
   EXPECT_EQ(app.active, 1);
   ASSERT_EQ(app.transitions.size(), 1u);
-  EXPECT_EQ(app.transitions.front().target, &app.in_game_state);  // the first demo mission
+  EXPECT_EQ(app.transitions.front().target, &app.demo_intro_state);  // "&New Game" starts with the introduction
   EXPECT_EQ(g_mission.GetMissionId(), 101);
 }
 
@@ -594,6 +622,136 @@ TEST_F(CallOrder, TheExitLeavesTheStatesOnTheStack) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "dsh fps: 20.000000\n");
   EXPECT_EQ(app.top_index, -1);
   EXPECT_EQ(g_calls.front(), "qVidSetSwapMode(0)");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The other states ----
+
+CQGameState* g_replaced = nullptr;
+
+class OtherStates : public CallOrder {
+ protected:
+  void SetUp() override {
+    CallOrder::SetUp();
+    g_replaced = nullptr;
+    vantir2_calls.ReplaceState = [](CQGameState* target) {
+      g_calls.push_back("ReplaceState");
+      g_replaced = target;
+    };
+  }
+  void TearDown() override {
+    platClockSetManual(false);
+    CallOrder::TearDown();
+  }
+};
+
+const Calls kQuitShutdown = {"DestroyFrontEndScreens", "ShutdownEngine", "qSndCloseDevice"};
+
+// The main menu's quit sets the flag: the quit state shuts nothing down, and
+// the exit still saves the settings and stops the engine, once each.
+TEST_F(OtherStates, QuittingWithTheFlagSetRunsNoShutdownAndTheExitTearsDownOnce) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  app.engine_running = 1;
+  app.quitting = 1;
+  g_calls.clear();
+  EXPECT_EQ(app.quit_state.Enter(), 1);
+  EXPECT_TRUE(g_calls.empty()) << g_calls.front();
+  EXPECT_EQ(app.quit_state.Tick(), 1);
+  app.ExitInstance();
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "FreeVehicles"), 1);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "SaveSettings"), 1);
+  g_calls.clear();
+  app.ExitInstance();
+  EXPECT_EQ(g_calls, Calls{"SetScreenSaverRunning(0)"});
+}
+
+TEST_F(OtherStates, QuittingWithoutTheFlagShutsTheEngineAndTheSoundDown) {
+  app.quitting = 0;
+  EXPECT_EQ(app.quit_state.Enter(), 1);
+  EXPECT_EQ(g_calls, kQuitShutdown);
+}
+
+TEST_F(OtherStates, TheFastStartTargetsTheBackBufferThenGivesWayToTheInGameState) {
+  EXPECT_EQ(app.fast_start_state.Enter(), 1);
+  EXPECT_EQ(g_calls, (Calls{"qRndrSetTarget(16,0)", "qTwoDSetEffectTarget(640,480,0)", "qRndrSetStride(1)"}));
+  g_calls.clear();
+  EXPECT_EQ(app.fast_start_state.Tick(), 0);
+  EXPECT_EQ(g_replaced, &app.in_game_state);
+}
+
+TEST_F(OtherStates, TheIntroductionPlaysBothSequencesAroundTheMusicThenBuildsTheScreens) {
+  EXPECT_EQ(app.demo_intro_state.Enter(), 1);
+  EXPECT_EQ(g_calls, (Calls{"qSndLoadConfig(sounds.qrd)", "CQFmvPlayer_Play(fmv.qrd,DEMO_INTRO)",
+                            "PlayMusic(fmv_snd_music)", "CQFmvPlayer_Play(fmv.qrd,DEMO_STANDBY)",
+                            "qImgAddPath(..\\data\\common\\images\\dialog\\shared)", "qRndrSetTarget(16,0)",
+                            "qSndLoadSet(DIALOG)", "CreateFrontEndScreens"}));
+  g_calls.clear();
+  EXPECT_EQ(app.demo_intro_state.Tick(), 0);
+  EXPECT_EQ(g_calls, Calls{"GoToMainMenu(0)"});
+}
+
+struct DialogCase {
+  const char* name;
+  int result;
+  bool flies;
+};
+
+class DialogResult : public OtherStates, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DialogResult, ChoosesTheNextState) {
+  g_answer["PlayerNameDialog"] = GetParam().result;
+  EXPECT_EQ(app.dialog_state.Tick(), 0);
+  EXPECT_EQ(g_replaced, GetParam().flies ? static_cast<CQGameState*>(&app.in_game_state) : &app.demo_intro_state);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DialogResult,
+                         ::testing::Values(DialogCase{"Ok", 1, true}, DialogCase{"Cancel", 2, false}),
+                         [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+// The screen's clock is the monotonic one: started just before the 32-bit
+// millisecond tick wraps, it neither ends early nor stops at the wrap.
+TEST_F(OtherStates, TheAfterActionScreenLeftAloneFor600SecondsEndsAfterAPauseWithTheCursorShown) {
+  platClockSetManual(true);
+  const uint64_t to_wrap_ms = (uint64_t{1} << 32) - platTickCount() - 1000;
+  platClockAdvance(to_wrap_ms * 1000);
+  g_answer["LoadDialogScreen"] = 1;
+  CAfterActionState& s = app.after_action_state;
+  ASSERT_EQ(s.Enter(), 1);
+  EXPECT_EQ(g_calls, (Calls{"qVidSetSwapMode(0)", "qTwoDSetDoubleBuffered(0)", "qRndrSetTarget(16,0)",
+                            "qSndLoadSet(DIALOG)", "qInPushCommandMap", "LoadDialogScreen(AFTERACTION,2)",
+                            "qInMouseUseBegin"}));
+  ASSERT_NE(g_after_action_screen, nullptr);
+  EXPECT_EQ(g_after_action_screen->loaded, 1);
+  for (int step = 0; step < 600; ++step) {
+    platClockAdvance(1000000);
+    g_calls.clear();
+    s.Tick();
+    ASSERT_EQ(g_replaced, nullptr) << "ended after " << step + 1 << " s";
+  }
+  EXPECT_EQ(g_calls, (Calls{"qInPoll(0)", "qUtlTimerUpdate", "qVidLockBack", "qVidUnlockBack", "qVidPresent(1,1)"}));
+  platClockAdvance(100000);
+  g_calls.clear();
+  s.Tick();
+  EXPECT_NEAR(s.screen->clock, 600.1, 1e-6);
+  EXPECT_EQ(g_calls, (Calls{"qInPoll(0)", "qUtlTimerUpdate", "qVidLockBack", "qVidUnlockBack", "qVidPresent(1,1)",
+                            "ShowCursor(1)", "Sleep(5000)", "ShowCursor(0)", "ReplaceState"}));
+  EXPECT_EQ(g_replaced, &app.quit_state);
+  g_calls.clear();
+  s.Exit();
+  EXPECT_EQ(g_calls, (Calls{"qInMouseUseEnd", "qInPopCommandMap", "Sleep(1000)", "qSndUnloadSet(DIALOG)"}));
+  EXPECT_EQ(g_after_action_screen, nullptr);
+}
+
+TEST_F(OtherStates, TheAfterActionButtonsGoToTheMultiplayerPageOrTheQuit) {
+  CAfterActionScreen screen;
+  g_calls.clear();
+  screen.OnNewGame();
+  EXPECT_EQ(g_calls, Calls{"ShowMultiplayerScreen"});
+  screen.OnExit();
+  EXPECT_EQ(g_replaced, &app.quit_state);
 }
 
 }  // namespace

@@ -157,6 +157,28 @@ TEST(GameFrame, EscapeClosesTheWindowAndEndsTheLoop) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// On the splash F1 opens the menu, the arrows move in it, Escape closes the
+// menu first and the window only then.
+TEST(GameFrame, F1OpensTheMenuOverTheSplashAndEscapeClosesItBeforeTheWindow) {
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        Vantir2Frame frame;
+        PlatWindow* window = frame.GetSafeHwnd();
+        if (!window) std::_Exit(2);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 58, 0);  // F1
+        if (!frame.menu_open || frame.menu_popup != 0 || frame.menu_row != 0) std::_Exit(3);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 79, 0);  // Right: "Video Mode"
+        platSendMessage(window, PLAT_WM_KEYDOWN, 81, 0);  // Down: past the greyed modes
+        if (frame.menu_popup != 1 || frame.menu.popups[1].items[frame.menu_row].grayed) std::_Exit(4);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);  // Escape
+        if (frame.menu_open || platMainWindow() != window) std::_Exit(5);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
+        std::_Exit(platMainWindow() == nullptr ? 0 : 6);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
 namespace {

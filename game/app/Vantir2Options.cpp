@@ -1,0 +1,116 @@
+// The command-line options and the frame commands they issue.
+#include "game/app/Vantir2Options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "game/app/Vantir2Frame.h"
+
+namespace {
+
+// A whole number in [low, high]; false for anything else.
+bool number(const char* text, int low, int high, int* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*end != '\0' || v < low || v > high) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+bool onOff(const char* text, int* out) {
+  if (text && std::strcmp(text, "on") == 0) return *out = 1, true;
+  if (text && std::strcmp(text, "off") == 0) return *out = 0, true;
+  return false;
+}
+
+}  // namespace
+
+const char* OptionsHelpText() {
+  return "Usage: kelvo [options]\n"
+         "Without options the first demo mission (theatre 1, mission 1) starts at once.\n"
+         "\n"
+         "  --fast-start          start the chosen mission straight away\n"
+         "  --mission T M         start instant mission M (1-10) of theatre T (1-3)\n"
+         "  --world FILE.gs       the game file the mission's world is read from\n"
+         "  --software            draw with the software renderer\n"
+         "  --accelerator N       draw through 3D device N (1-3)\n"
+         "  --video-mode N        the video mode (2-7; 3 is 320x240, 5 640x480, 6 800x600, 7 1024x768)\n"
+         "  --cd-track N          the CD audio track (1-10), 0 for none\n"
+         "  --joystick on|off     use the joystick\n"
+         "  --full-hud on|off     the full head-up display\n"
+         "  --menu                open the menu over the splash instead of starting (F1 opens it too)\n"
+         "  --help                show this text and exit\n";
+}
+
+int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::string* error) {
+  Vantir2Options o;
+  int start = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    const char* a = i + 1 < argc ? argv[i + 1] : nullptr;
+    const char* b = i + 2 < argc ? argv[i + 2] : nullptr;
+    int n = 0, m = 0;
+    if (name == "--help") {
+      o.help = 1;
+    } else if (name == "--menu") {
+      o.menu = 1;
+    } else if (name == "--fast-start") {
+      start = CMD_FAST_START;
+    } else if (name == "--software") {
+      o.commands.push_back({CMD_SOFTWARE});
+    } else if (name == "--mission") {
+      if (!number(a, 1, 3, &n) || !number(b, 1, 10, &m)) {
+        *error = "--mission takes a theatre (1-3) and a mission (1-10)";
+        return 0;
+      }
+      start = InstantMissionCommand(n, m);
+      i += 2;
+    } else if (name == "--world") {
+      std::string why;
+      if (!a || !CheckWorldFile(a, &why)) {
+        *error = a ? why : "--world takes a game file (*.gs)";
+        return 0;
+      }
+      // The run tree becomes the working directory before the start.
+      o.world = std::filesystem::absolute(a).string();
+      o.commands.push_back({CMD_OPEN});
+      ++i;
+    } else if (name == "--accelerator") {
+      if (!number(a, 1, 3, &n)) {
+        *error = "--accelerator takes a 3D device number (1-3)";
+        return 0;
+      }
+      o.commands.push_back({CMD_ACCELERATOR_1 + n - 1});
+      ++i;
+    } else if (name == "--video-mode") {
+      if (!number(a, 2, 7, &n)) {
+        *error = "--video-mode takes a video mode (2-7)";
+        return 0;
+      }
+      o.commands.push_back({VideoModeCommand(n)});
+      ++i;
+    } else if (name == "--cd-track") {
+      if (!number(a, 0, 10, &n)) {
+        *error = "--cd-track takes a track (1-10) or 0";
+        return 0;
+      }
+      o.commands.push_back({CMD_CD_DISABLED + n});
+      ++i;
+    } else if (name == "--joystick" || name == "--full-hud") {
+      if (!onOff(a, &n)) {
+        *error = name + " takes on or off";
+        return 0;
+      }
+      o.commands.push_back({name == "--joystick" ? CMD_JOYSTICK : CMD_FULL_HUD, n});
+      ++i;
+    } else {
+      *error = "unknown option " + name + " (kelvo --help lists them)";
+      return 0;
+    }
+  }
+  o.start = start ? start : o.menu ? 0 : CMD_FAST_START;
+  *out = std::move(o);
+  return 1;
+}

@@ -1,0 +1,300 @@
+// The frame's menu model on a machine with as many 3D devices as a case
+// gives: the start's device choice, the marks the update handlers show, the
+// command handlers, and the command line that issues the same commands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/qAppSettings.h"
+#include "game/app/Vantir2App.h"
+#include "game/app/Vantir2Calls.h"
+#include "game/app/Vantir2Frame.h"
+#include "game/app/Vantir2Options.h"
+#include "game/mission/Mission.h"
+#include "game/settings/Settings.h"
+#include "qReader/qRdr.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+int g_devices = 0;
+std::vector<int> g_selected;  // qVidSelectDevice's arguments
+std::vector<std::string> g_boxes;
+int g_starts = 0;
+
+class MenuModel : public ::testing::Test {
+ protected:
+  Vantir2Calls saved = vantir2_calls;
+  std::filesystem::path before = std::filesystem::current_path();
+  TestTempDir config;
+  Vantir2Commands m;
+
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    std::filesystem::current_path(KELVO_RUN_DIR);
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+    qAppInitSettings("QuellmarchTest", "MenuModel", "1");
+    ASSERT_EQ(LoadSettings(), 1);
+    SetFullScreen(1);
+    SetVideoMode(5);
+    SetCDAudio(1);
+    g_devices = 0;
+    g_selected.clear();
+    g_boxes.clear();
+    g_starts = 0;
+    vantir2_calls.qVidGetDeviceCount = [] { return g_devices; };
+    vantir2_calls.qVidGetDriverCount = [] { return g_devices; };
+    vantir2_calls.qVidSelectDevice = [](int n) {
+      g_selected.push_back(n);
+      return n >= 0 ? 1 : 0;
+    };
+    vantir2_calls.qVidGetDeviceNameAt = [](int n) { return n == 0 ? "card0" : n == 1 ? "card1" : "card2"; };
+    vantir2_calls.qVidGetDeviceDescriptionAt = [](int n) { return n == 0 ? "First" : n == 1 ? "Second" : "Third"; };
+    vantir2_calls.qVidGetTextureMemory = [](int, uint32_t*, uint32_t*) { return 0; };
+    vantir2_calls.qEffSetDisplayLevel = [](int) {};
+    vantir2_calls.MessageBox = [](const char* caption, const char* text, unsigned) {
+      g_boxes.push_back(std::string(caption) + ": " + text);
+      return 1;
+    };
+    vantir2_calls.StartGame = [] { return ++g_starts, 1; };
+  }
+  void TearDown() override {
+    vantir2_calls = saved;
+    qAppFreeSettings();
+    qRdrShutdown();
+    std::filesystem::current_path(before);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+
+  bool checked(int id) const { return m.menu.Find(id) && m.menu.Find(id)->checked; }
+  bool enabled(int id) const { return m.menu.Find(id) && !m.menu.Find(id)->grayed; }
+};
+
+TEST_F(MenuModel, TwoDevicesCheckTheSecondAndTheSoftwareChoiceRestoresTheSavedValues) {
+  g_devices = 2;
+  SetFullScreen(0);
+  SetVideoMode(3);
+  m.InitMenu();
+  m.UpdateMenu();
+  EXPECT_TRUE(checked(CMD_ACCELERATOR_2));
+  EXPECT_FALSE(checked(CMD_ACCELERATOR_1));
+  EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_2)->text, "Accelerator - Second(card1)");
+  EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_3), nullptr);
+  EXPECT_EQ(g_selected, std::vector<int>{1});
+  EXPECT_EQ(GetFullScreen(), 1);
+  EXPECT_EQ(GetD3DFlag(), 1);
+  EXPECT_EQ(GetVMode(), 5);
+  EXPECT_TRUE(checked(CMD_VMODE_5));
+
+  m.OnCommand(CMD_SOFTWARE);
+  m.UpdateMenu();
+  EXPECT_EQ(g_selected, (std::vector<int>{1, -1}));
+  EXPECT_EQ(GetD3DFlag(), 0);
+  EXPECT_EQ(GetFullScreen(), 0);
+  EXPECT_EQ(GetVMode(), 3);
+  EXPECT_TRUE(checked(CMD_SOFTWARE));
+  EXPECT_FALSE(checked(CMD_ACCELERATOR_2));
+  EXPECT_TRUE(checked(CMD_VMODE_3));  // the mode that will open
+}
+
+TEST_F(MenuModel, WithoutADeviceCard1ReadsNoneDisabledAndTheOtherCardsGo) {
+  m.InitMenu();
+  m.UpdateMenu();
+  ASSERT_NE(m.menu.Find(CMD_ACCELERATOR_1), nullptr);
+  EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_1)->text, "None");
+  EXPECT_FALSE(enabled(CMD_ACCELERATOR_1));
+  EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_2), nullptr);
+  EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_3), nullptr);
+  EXPECT_TRUE(checked(CMD_SOFTWARE));
+  EXPECT_EQ(m.menu.Find(CMD_SOFTWARE)->text, "Software - Kelvo");
+  EXPECT_EQ(GetD3DFlag(), 0);
+  EXPECT_EQ(GetVMode(), 5);
+}
+
+TEST_F(MenuModel, Track3AfterTrack1MovesTheCheckAndSetsCDAudio) {
+  m.InitMenu();
+  EXPECT_TRUE(checked(CMD_CD_DISABLED + 1));
+  m.OnCommand(CMD_CD_DISABLED + 3);
+  EXPECT_FALSE(checked(CMD_CD_DISABLED + 1));
+  EXPECT_TRUE(checked(CMD_CD_DISABLED + 3));
+  EXPECT_EQ(GetCDAudio(), 3);
+  m.OnCommand(CMD_CD_DISABLED);
+  EXPECT_FALSE(checked(CMD_CD_DISABLED + 3));
+  EXPECT_EQ(GetCDAudio(), 0);
+}
+
+TEST_F(MenuModel, UnderHardware3DOnly640x400And640x480AreEnabled) {
+  g_devices = 1;
+  m.menu = BuildFullMenu();
+  m.InitMenu();
+  m.UpdateMenu();
+  for (int mode = 2; mode <= 7; ++mode) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(enabled(VideoModeCommand(mode)), mode == 4 || mode == 5);
+  }
+  EXPECT_TRUE(checked(CMD_VMODE_5));
+  EXPECT_TRUE(checked(CMD_FULLSCREEN));
+  EXPECT_FALSE(enabled(CMD_FULLSCREEN));
+  EXPECT_FALSE(enabled(CMD_MULTIPLAYER));
+  EXPECT_FALSE(enabled(CMD_INSTANT_ACTION));
+}
+
+// Modes 2 and 4 store VMode 0, which opens nothing of its own: the menu
+// keeps the check on the mode the start will open.
+TEST_F(MenuModel, AModeThatOpensNothingLeavesTheCheckOnTheModeThatWillOpen) {
+  m.menu = BuildFullMenu();
+  m.InitMenu();
+  m.OnCommand(CMD_VMODE_3);
+  m.UpdateMenu();
+  EXPECT_TRUE(checked(CMD_VMODE_3));
+  EXPECT_FALSE(checked(CMD_VMODE_5));
+  for (int id : {CMD_VMODE_4, CMD_VMODE_2}) {
+    m.OnCommand(id);
+    m.UpdateMenu();
+    EXPECT_EQ(GetVMode(), 0);
+    EXPECT_EQ(m.OpeningVideoMode(), 3);
+    EXPECT_TRUE(checked(CMD_VMODE_3));
+    EXPECT_FALSE(checked(id));
+  }
+}
+
+TEST_F(MenuModel, AnAcceleratorTheMachineLacksChangesNothing) {
+  g_devices = 1;
+  m.InitMenu();
+  m.OnCommand(CMD_SOFTWARE);
+  g_selected.clear();
+  m.OnCommand(CMD_ACCELERATOR_2);
+  EXPECT_TRUE(g_selected.empty());
+  EXPECT_EQ(GetD3DFlag(), 0);
+  m.OnCommand(CMD_ACCELERATOR_1);
+  EXPECT_EQ(g_selected, std::vector<int>{0});
+  EXPECT_EQ(GetD3DFlag(), 1);
+}
+
+TEST_F(MenuModel, TheThirtyInstantMissionsMapToTheirTheatresAndMissionsAndStartFast) {
+  Vantir2App app;
+  struct Range {
+    int first, theatre;
+  };
+  for (Range r : {Range{40045, 1}, Range{40065, 2}, Range{40086, 3}}) {
+    for (int n = 1; n <= 10; ++n) {
+      const int id = r.first + 2 * (n - 1);
+      SCOPED_TRACE(id);
+      app.SetFastStart(0);
+      g_mission = CMission{};
+      const int starts = g_starts;
+      EXPECT_EQ(m.OnCommand(id), 1);
+      EXPECT_EQ(g_mission.theatre, r.theatre);
+      EXPECT_EQ(g_mission.mission, n);
+      EXPECT_EQ(g_starts, starts + 1);
+      EXPECT_EQ(app.initial_state, &app.fast_start_state);
+      EXPECT_EQ(InstantMissionCommand(r.theatre, n), id);
+    }
+  }
+  int theatre = 0, mission = 0;
+  for (int id : {40044, 40046, 40064, 40066, 40085, 40087, 40105, 40106})
+    EXPECT_FALSE(InstantMissionOf(id, &theatre, &mission)) << id;
+}
+
+// The file dialog's "file and path must exist": a name that is no readable
+// game file chooses nothing and says why.
+TEST_F(MenuModel, OnlyAReadableGameFileBecomesTheChosenWorld) {
+  TestTempDir dir;
+  const std::string good = (dir.path() / "world.gs").string();
+  const std::string text = (dir.path() / "world.txt").string();
+  std::ofstream(good) << "world\n";
+  std::ofstream(text) << "world\n";
+  std::filesystem::create_directory(dir.path() / "folder.gs");
+  for (const std::string& bad : {(dir.path() / "missing.gs").string(), text, (dir.path() / "folder.gs").string(),
+                                 std::string()}) {
+    SCOPED_TRACE(bad);
+    g_boxes.clear();
+    EXPECT_EQ(m.OnOpen(bad), 0);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(m.chosen_file, "");
+  }
+  EXPECT_EQ(m.OnOpen(good), 1);
+  EXPECT_EQ(m.chosen_file, good);
+}
+
+TEST_F(MenuModel, TheManualCommandSaysTheHelpFileIsUnavailable) {
+  m.OnCommand(CMD_MANUAL);
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Vantir: Ember Gate Help: Help File Unavailable"});
+}
+
+// ---- The command line ----
+
+struct OptionCase {
+  const char* name;
+  std::vector<const char*> args;
+  std::vector<int> commands;  // ids; a toggle's wanted value follows as -(want + 10)
+  int start;
+  bool ok;
+};
+
+class CommandLine : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(CommandLine, IssuesItsCommandsThenTheStart) {
+  const OptionCase& c = GetParam();
+  std::vector<const char*> argv{"kelvo"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  Vantir2Options o;
+  std::string error;
+  ASSERT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), &o, &error), c.ok ? 1 : 0) << error;
+  if (!c.ok) {
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  std::vector<int> got;
+  for (const StartCommand& s : o.commands) {
+    got.push_back(s.id);
+    if (s.want >= 0) got.push_back(-(s.want + 10));
+  }
+  EXPECT_EQ(got, c.commands);
+  EXPECT_EQ(o.start, c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    ::testing::Values(
+        OptionCase{"NoneFliesTheFirstMission", {}, {}, CMD_FAST_START, true},
+        OptionCase{"MissionIsItsInstantCommand", {"--mission", "2", "3"}, {}, 40069, true},
+        OptionCase{"SettingsBeforeTheStart",
+                   {"--mission", "3", "10", "--software", "--video-mode", "3", "--cd-track", "0"},
+                   {CMD_SOFTWARE, CMD_VMODE_3, CMD_CD_DISABLED},
+                   40104,
+                   true},
+        OptionCase{"TogglesCarryWhatTheyWant",
+                   {"--joystick", "off", "--full-hud", "on", "--accelerator", "2"},
+                   {CMD_JOYSTICK, -10, CMD_FULL_HUD, -11, CMD_ACCELERATOR_2},
+                   CMD_FAST_START,
+                   true},
+        OptionCase{"MenuWaitsForThePlayer", {"--menu", "--video-mode", "6"}, {CMD_VMODE_6}, 0, true},
+        OptionCase{"MenuWithAnExplicitStart", {"--menu", "--fast-start"}, {}, CMD_FAST_START, true},
+        OptionCase{"TheatreOutOfRange", {"--mission", "4", "1"}, {}, 0, false},
+        OptionCase{"MissionWithoutItsNumber", {"--mission", "1"}, {}, 0, false},
+        OptionCase{"VideoModeNotANumber", {"--video-mode", "5x"}, {}, 0, false},
+        OptionCase{"JoystickNeitherOnNorOff", {"--joystick", "yes"}, {}, 0, false},
+        OptionCase{"AMissingWorldFile", {"--world", "/nonexistent/world.gs"}, {}, 0, false},
+        OptionCase{"AnUnknownOption", {"--fly"}, {}, 0, false}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineHelp, ListsEveryOption) {
+  const std::string help = OptionsHelpText();
+  for (const char* option : {"--fast-start", "--mission T M", "--world", "--software", "--accelerator N",
+                             "--video-mode N", "--cd-track N", "--joystick on|off", "--full-hud on|off", "--menu",
+                             "--help"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  const char* argv[] = {"kelvo", "--help"};
+  Vantir2Options o;
+  std::string error;
+  ASSERT_EQ(ParseOptions(2, argv, &o, &error), 1);
+  EXPECT_EQ(o.help, 1);
+}
+
+}  // namespace
