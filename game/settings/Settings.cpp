@@ -231,7 +231,8 @@ const char* GetPlayerName() {
 }
 
 void SetD3DFlag(int on) { setInt("D3DFlag", on); }
-int GetD3DFlag() { return getInt("D3DFlag", 1); }
+// Until the settings are loaded no driver has been chosen: the software path.
+int GetD3DFlag() { return getInt("D3DFlag", 0); }
 void SetCDAudio(int track) { setInt("CDAudio", track); }
 int GetCDAudio() { return getInt("CDAudio", 1); }
 int GetFullScreen() { return getInt("FullScreen", 1); }

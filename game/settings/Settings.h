@@ -68,7 +68,7 @@ void SetSoundLOD(int level);
 enum { PLAYER_NAME_SIZE = 20, PLAYER_NAME_MAX = PLAYER_NAME_SIZE - 1 };
 void SetPlayerName(const char* name);
 const char* GetPlayerName();
-// 1: the hardware 3D driver draws.
+// 1 (the default): the 3D driver draws; 0 before the settings are loaded.
 void SetD3DFlag(int on);
 int GetD3DFlag();
 // 0 off, 1 to 10 the CD track.
