@@ -23,6 +23,7 @@
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
+#include "qSound/qSndInternal.h"
 #include "qSound/qSound.h"
 #include "test_temp_dir.h"
 #include "tools/qrd/qrd_text.h"
@@ -60,6 +61,7 @@ class SettingsTest : public ::testing::Test {
     start();
   }
   void TearDown() override {
+    _qSndReset();  // the sound module points into the store's settings
     qAppFreeSettings();
     qRdrShutdown();
     platSysSetSource(nullptr);
@@ -417,7 +419,6 @@ TEST_F(SettingsTest, TheSoundModuleHearsOnlyChangesOfTheMute) {
   SetMuteSound(1);  // an unmute too many would have swallowed this one
   EXPECT_EQ(qSndIsMuted(), 1);
   EXPECT_EQ(stored("MuteSound"), 1);
-  qSndShutdown();
 }
 
 class SceneSettings : public SettingsTest {
