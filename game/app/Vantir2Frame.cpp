@@ -20,9 +20,6 @@ namespace {
 
 Vantir2Calls& C = vantir2_calls;
 
-// The modes that size the screen; any other VMode opens nothing of its own.
-bool opensScreen(int mode) { return mode == 3 || mode == 5 || mode == 6 || mode == 7; }
-
 int videoMark(int mode) { return Vantir2Commands::MARK_VMODE_2 + (mode - 2); }
 
 constexpr int kAcceleratorIds[3] = {CMD_ACCELERATOR_1, CMD_ACCELERATOR_2, CMD_ACCELERATOR_3};
@@ -47,19 +44,17 @@ bool CheckWorldFile(const std::string& path, std::string* why) {
   return true;
 }
 
-int Vantir2Commands::OpeningVideoMode() const { return opensScreen(GetVMode()) ? GetVMode() : last_valid_vmode; }
+// The settings answer the mode the rectangles are sized for, which is the
+// one the video opens even after a mode that stores 0.
+int Vantir2Commands::OpeningVideoMode() const { return GetVMode(); }
 
-void Vantir2Commands::setVideoMode(int mode) {
-  C.SetVideoMode(mode);
-  if (opensScreen(GetVMode())) last_valid_vmode = GetVMode();
-}
+void Vantir2Commands::setVideoMode(int mode) { C.SetVideoMode(mode); }
 
 void Vantir2Commands::InitMenu() {
   for (int m = MARK_ACCEL_1; m <= MARK_SOFTWARE; ++m) marks[m] = MENU_MARK_ENABLED;
   device_count = C.qVidGetDriverCount();
   saved_full_screen = GetFullScreen();
   saved_vmode = GetVMode();
-  last_valid_vmode = opensScreen(GetVMode()) ? GetVMode() : 5;
   SelectStartDriver();
   menu.Check(CMD_JOYSTICK, GetJoystick() != 0);
   menu.Check(CMD_USE_QBD_TEXTURES, qImgGetLibrariesEnabled() != 0);

@@ -76,7 +76,6 @@ class Vantir2Commands {
   int marks[MARK_COUNT] = {};
   int saved_vmode = 0;
   int saved_full_screen = 0;
-  int last_valid_vmode = 5;
 
  private:
   void setVideoMode(int mode);

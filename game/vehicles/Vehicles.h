@@ -6,6 +6,9 @@ struct Node;
 
 // "camparam.qrd": the camera views' parameters.
 void LoadCameraParams();
+// Registers the flying commands with their default keys, before the
+// settings read the stored bindings.
+void BuildDefaultCommands();
 // Frees every vehicle of the list.
 void FreeVehicles();
 // Where the gun's aim point lies this frame.

@@ -11,6 +11,7 @@ float g_cockpit_look_pitch = 0;
 float g_cockpit_look_heading = 0;
 
 void LoadCameraParams() {}
+void BuildDefaultCommands() {}
 void FreeVehicles() {}
 void UpdateGunAimPoint() {}
 int GetViewType() { return 0; }

@@ -39,7 +39,7 @@ class MenuModel : public ::testing::Test {
     qRdrInit("");
     ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
     qAppInitSettings("QuellmarchTest", "MenuModel", "1");
-    ASSERT_EQ(LoadSettings(), 1);
+    ASSERT_EQ(LoadSettings(nullptr), 1);
     SetFullScreen(1);
     SetVideoMode(5);
     SetCDAudio(1);
@@ -156,7 +156,7 @@ TEST_F(MenuModel, AModeThatOpensNothingLeavesTheCheckOnTheModeThatWillOpen) {
   for (int id : {CMD_VMODE_4, CMD_VMODE_2}) {
     m.OnCommand(id);
     m.UpdateMenu();
-    EXPECT_EQ(GetVMode(), 0);
+    EXPECT_EQ(qAppFindSetting("VMode")->value.i, 0);
     EXPECT_EQ(m.OpeningVideoMode(), 3);
     EXPECT_TRUE(checked(CMD_VMODE_3));
     EXPECT_FALSE(checked(id));
