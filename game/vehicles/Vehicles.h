@@ -6,7 +6,12 @@ struct Node;
 
 // "camparam.qrd": the camera views' parameters.
 void LoadCameraParams();
-// Frees every vehicle of the list.
+struct CVehicle;
+// Removes one vehicle from the list and frees it; nothing is left that names
+// it (other vehicles' targets, the global pointers, its target reference).
+void DestroyVehicle(CVehicle* vehicle);
+// At mission unload, restart and exit: the jammers, every vehicle, every
+// type, the target references.
 void FreeVehicles();
 // Where the gun's aim point lies this frame.
 void UpdateGunAimPoint();

@@ -11,7 +11,6 @@ float g_cockpit_look_pitch = 0;
 float g_cockpit_look_heading = 0;
 
 void LoadCameraParams() {}
-void FreeVehicles() {}
 void UpdateGunAimPoint() {}
 int GetViewType() { return 0; }
 
