@@ -75,10 +75,14 @@ void readKeys(QRdrNode* t, PlayerTuning* p) {
   float angle;
   if (RdrKeyNumbers(t, "maxAOA", &angle, 1) == 1) p->max_aoa_cos = std::cos(angle * kDegrees);
   if (RdrKeyNumbers(t, "liftAOAs", two, 2) == 2) {
-    if (two[0] == two[1])
+    // The flight model divides by the cosines' difference.
+    const float cos0 = std::cos(two[0] * kDegrees), cos1 = std::cos(two[1] * kDegrees);
+    if (cos0 == cos1) {
       qErrReport(QERR_DATA, __FILE__, __LINE__, "player.qrd: the two \"liftAOAs\" are equal: the defaults stay");
-    else
-      for (int i = 0; i < 2; ++i) p->lift_aoa_cos[i] = std::cos(two[i] * kDegrees);
+    } else {
+      p->lift_aoa_cos[0] = cos0;
+      p->lift_aoa_cos[1] = cos1;
+    }
   }
   RdrKeyNumbers(t, "highGs", p->high_gs, 2);
   RdrKeyNumbers(t, "lowGs", p->low_gs, 2);

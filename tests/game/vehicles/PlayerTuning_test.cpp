@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"{ turn_fade_in 150 turn_fade_out 150.0 }", 1},
                       RefusedCase{"{ blackout { 9 0 1 } redout { -3 1 0.0 } }", 2},
                       RefusedCase{"{ liftAOAs { 10 10.0 } }", 1},
+                      RefusedCase{"{ liftAOAs { 10 -10 } }", 1},  // equal cosines
                       RefusedCase{"{ fraction_smart { 0.5 0.6 } }", 0},
                       RefusedCase{"{ fraction_smart { 0.5 0.6 0.7 0.8 } jammer_radius { 1 2 } }", 0},
                       RefusedCase{"{ rogue_damage { 1 2 3 } }", 0},
