@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -52,6 +53,13 @@ float keyNumber(QRdrNode* section, const char* key, float fallback) {
   float v = fallback;
   RdrKeyNumbers(section, key, &v, 1);
   return v;
+}
+
+// A count from a number of the file: a float past the int range would make
+// the conversion undefined.
+int32_t countOf(float v) {
+  if (!(v > -2147483648.0f)) return v < 0 ? INT32_MIN : 0;
+  return v < 2147483648.0f ? static_cast<int32_t>(v) : INT32_MAX;
 }
 
 // {r [top [bottom]]}: radius squared, top (r when absent), bottom (-r).
@@ -189,8 +197,8 @@ void readGeneralKeys(QRdrNode* s, CVehicle* v, const VehicleSetupOptions& option
   v->health_max = v->health = keyNumber(s, "health", 100);
   v->fuel_capacity = keyNumber(s, "fuel", 0);
   v->fuel_max = v->fuel = v->fuel_capacity + v->external_fuel;
-  v->chaff_max = v->chaff = static_cast<int32_t>(keyNumber(s, "chaff", 0));
-  v->flares_max = v->flares = static_cast<int32_t>(keyNumber(s, "flares", 0));
+  v->chaff_max = v->chaff = countOf(keyNumber(s, "chaff", 0));
+  v->flares_max = v->flares = countOf(keyNumber(s, "flares", 0));
   v->gravity = keyNumber(s, "gravity", g_player_tuning.nom_gravity);
   if (const char* text = qRdrGetString(s, "cannon_sound")) {
     v->cannon_sound = qSndFind(text);

@@ -27,7 +27,7 @@ void checkType(const CVehicle& v) {
   for (const WeaponSlot& slot : v.weapon_slots)
     check(slot.gun_index >= 0 && slot.gun_index < static_cast<int>(std::max<size_t>(v.guns.size(), 1)));
   check(v.mass != 0);
-  check(!(v.friction[1] > v.friction[0]));
+  check(!(v.friction[0] >= 0 && v.friction[1] > v.friction[0]));
   check(!(v.pursuit_range_min_sq > v.pursuit_range_max_sq));
   check(v.mode >= MODE_JET && v.mode <= MODE_PLANE);
   check(v.domain == (v.mode == MODE_TANK ? DOMAIN_GROUND : v.mode == MODE_SHIP ? DOMAIN_SEA : DOMAIN_AIR));

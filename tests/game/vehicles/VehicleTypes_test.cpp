@@ -87,6 +87,12 @@ TEST_F(VehicleTypeTest, KeysAreFoundAnywhereInTheSectionAndTakeIntegersOrFloats)
   EXPECT_FLOAT_EQ(v->gravity, 1);
 }
 
+TEST_F(VehicleTypeTest, CountsPastTheIntegerRangeStopAtItsEnds) {
+  CVehicle* v = read("{ chaff 1.0e30 flares -1.0e30 }");
+  EXPECT_EQ(v->chaff, INT32_MAX);
+  EXPECT_EQ(v->flares, INT32_MIN);
+}
+
 struct ModeCase {
   const char* word;
   int32_t mode;
