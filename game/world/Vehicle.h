@@ -360,6 +360,10 @@ int VehicleListRemove(CVehicle* vehicle);
 CVehicle* VehicleWalkFirst();
 CVehicle* VehicleWalkNext();
 
+// The vehicle whose node is this node or, failing that, the nearest ancestor
+// through each node's first parent; null when none.
+CVehicle* FindVehicleByNode(Node* node);
+
 // Every pointer of the shared records that names the vehicle, cleared: other
 // vehicles' targets, current, padlock, lock and locked targets, the route
 // ring, the global pointers and its entry in g_vehicle_refs.

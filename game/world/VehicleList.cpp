@@ -2,6 +2,7 @@
 // target references to vehicles, and the one place that forgets a vehicle.
 #include "game/world/Vehicle.h"
 
+#include "qClass/kwNode.h"
 #include "qUtil/qUtlList.h"
 
 VehicleList g_vehicle_list;
@@ -52,6 +53,13 @@ CVehicle* VehicleWalkNext() {
   CVehicle* visited = g_vehicle_list.cursor;
   if (visited) g_vehicle_list.cursor = visited->next;
   return visited;
+}
+
+CVehicle* FindVehicleByNode(Node* node) {
+  for (Node* n = node; n; n = n->parent_count > 0 ? n->parents[0] : nullptr)
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+      if (v->node == n) return v;
+  return nullptr;
 }
 
 namespace {

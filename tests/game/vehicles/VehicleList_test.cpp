@@ -8,6 +8,7 @@
 #include "game/vehicles/VehicleTypes.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
 #include "qUtil/qUtlList.h"
@@ -147,6 +148,21 @@ TEST_F(VehicleListTest, AVehicleThatOwnsItsNodeDeletesItAndOneThatDoesNotLeavesI
   DestroyVehicle(borrower);
   EXPECT_TRUE(kwNodeInUse(world_node));
   EXPECT_FALSE(world_node->flags & KW_ACTIVE);
+}
+
+TEST_F(VehicleListTest, AVehicleIsFoundByItsNodeOrANodeBelowIt) {
+  CVehicle* a = spawn(1);
+  CVehicle* b = spawn(2);
+  a->node = kwObject3DNew();
+  b->node = kwObject3DNew();
+  Node* wing = kwObject3DNew();
+  Node* flap = kwObject3DNew();
+  kwNodeAddChild(b->node, wing);
+  kwNodeAddChild(wing, flap);
+  EXPECT_EQ(FindVehicleByNode(a->node), a);
+  EXPECT_EQ(FindVehicleByNode(flap), b);
+  EXPECT_EQ(FindVehicleByNode(kwObject3DNew()), nullptr);
+  EXPECT_EQ(FindVehicleByNode(nullptr), nullptr);
 }
 
 TEST_F(VehicleListTest, ACopyTakesTheBodyOfItsTypeButNotTheTail) {
