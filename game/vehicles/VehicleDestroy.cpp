@@ -27,9 +27,11 @@ void DestroyVehicle(CVehicle* v) {
     for (QSndVoice* voice : {v->voices[0], v->voices[1]})
       if (voice) qSndSetVolume(voice, 0);
   }
+  // The player's hit handler sits on its "healthy" child.
+  Node* hit_node = v == g_player_vehicle ? v->healthy_node : v->node;
   VehicleListRemove(v);
   VehicleForgetReferences(v);
-  qWepClearHitHandler(v == g_player_vehicle ? v->healthy_node : v->node);
+  qWepClearHitHandler(hit_node);
   if (v->node) {
     kwNodeSetActive(v->node, 0);
     if (v->owns_node) {

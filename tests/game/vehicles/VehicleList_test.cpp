@@ -12,6 +12,7 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
 #include "qUtil/qUtlList.h"
+#include "qWeapon/qWeapon.h"
 
 namespace {
 
@@ -148,6 +149,26 @@ TEST_F(VehicleListTest, AVehicleThatOwnsItsNodeDeletesItAndOneThatDoesNotLeavesI
   DestroyVehicle(borrower);
   EXPECT_TRUE(kwNodeInUse(world_node));
   EXPECT_FALSE(world_node->flags & KW_ACTIVE);
+}
+
+int ignoreHit(void*, WeaponDef*, const WeaponHit*, float) { return 0; }
+
+TEST_F(VehicleListTest, TheHitHandlerGoesFromThePlayersHealthyChildAndFromAnyOtherVehiclesNode) {
+  CVehicle* player = spawn(1);
+  player->node = kwObject3DNew();
+  player->healthy_node = kwObject3DNew();
+  kwNodeAddChild(player->node, player->healthy_node);
+  g_player_vehicle = player;
+  CVehicle* other = spawn(2);
+  other->node = kwObject3DNew();
+  ASSERT_EQ(qWepSetHitHandler(player, player->healthy_node, ignoreHit), 0);
+  ASSERT_EQ(qWepSetHitHandler(other, other->node, ignoreHit), 0);
+  Node* healthy = player->healthy_node;
+  Node* other_node = other->node;
+  DestroyVehicle(player);
+  DestroyVehicle(other);
+  EXPECT_EQ(healthy->damage_handler, nullptr);
+  EXPECT_EQ(other_node->damage_handler, nullptr);
 }
 
 TEST_F(VehicleListTest, AVehicleIsFoundByItsNodeOrANodeBelowIt) {
