@@ -9,7 +9,12 @@ void LoadCameraParams();
 // Registers the flying commands with their default keys, before the
 // settings read the stored bindings.
 void BuildDefaultCommands();
-// Frees every vehicle of the list.
+struct CVehicle;
+// Removes one vehicle from the list and frees it; nothing is left that names
+// it (other vehicles' targets, the global pointers, its target reference).
+void DestroyVehicle(CVehicle* vehicle);
+// At mission unload, restart and exit: the jammers, every vehicle, every
+// type, the target references.
 void FreeVehicles();
 // Where the gun's aim point lies this frame.
 void UpdateGunAimPoint();

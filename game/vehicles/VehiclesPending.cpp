@@ -12,7 +12,6 @@ float g_cockpit_look_heading = 0;
 
 void LoadCameraParams() {}
 void BuildDefaultCommands() {}
-void FreeVehicles() {}
 void UpdateGunAimPoint() {}
 int GetViewType() { return 0; }
 

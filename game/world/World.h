@@ -4,32 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/Vehicle.h"
+
 struct Animation;
-struct Node;
-struct QList;
 
-// VehicleState: live 0, AI-driven 1, remote 2, dead or inert 3.
-enum : int32_t { VEHICLE_LIVE = 0, VEHICLE_AI = 1, VEHICLE_REMOTE = 2, VEHICLE_DEAD = 3 };
-
-// What the rooms read of a vehicle so far.
-struct CVehicle {
-  int32_t state = VEHICLE_LIVE;
-  Node* node = nullptr;
-};
-
-extern CVehicle* g_player_vehicle;
-extern CVehicle* g_current_vehicle;  // driven by the controls
-extern CVehicle* g_viewed_vehicle;   // followed by cameras and instruments
-extern CVehicle* g_wingman_vehicle;
-extern QList* g_vehicle_list;
 extern float g_vehicle_clock;  // the time base of the AI's waits
-
-// TargetRef kinds.
-enum : int32_t { TARGET_VEHICLE = 0, TARGET_TAGGED = 1, TARGET_GROUND = 2, TARGET_SAM = 3, TARGET_JAMMER = 4 };
-struct TargetRef {
-  int32_t kind = TARGET_VEHICLE;
-  void* object = nullptr;
-};
 
 struct MissionStats {
   int32_t kills = 0;

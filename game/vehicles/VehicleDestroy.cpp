@@ -1,0 +1,52 @@
+// Freeing vehicles: one at a time as the mission loses them, and all of them
+// with their types at unload, restart and exit.
+#include "game/vehicles/Vehicles.h"
+#include "game/vehicles/VehicleTypes.h"
+#include "game/world/Vehicle.h"
+#include "qClass/kwCopy.h"
+#include "qClass/kwHierarchy.h"
+#include "qClass/kwNode.h"
+#include "qEffect/qEffAnim.h"
+#include "qSound/qSound.h"
+#include "qUtil/qUtlList.h"
+#include "qWeapon/qWeapon.h"
+
+void DestroyVehicle(CVehicle* v) {
+  if (!v) return;
+  if (v->state != VEHICLE_DEAD) {
+    for (int i = 0; i < v->injure_anim_count; ++i)
+      if (Animation*& run = v->injure_anim_runs[i]) {
+        qEffAnimStop(run, v->node);
+        run = nullptr;
+      }
+    for (int i = 0; i < v->start_anim_count; ++i)
+      if (Animation*& run = v->start_anim_runs[i]) {
+        qEffAnimEnd(run);
+        run = nullptr;
+      }
+    for (QSndVoice* voice : {v->voices[0], v->voices[1]})
+      if (voice) qSndSetVolume(voice, 0);
+  }
+  // The player's hit handler sits on its "healthy" child.
+  Node* hit_node = v == g_player_vehicle ? v->healthy_node : v->node;
+  VehicleListRemove(v);
+  VehicleForgetReferences(v);
+  qWepClearHitHandler(hit_node);
+  if (v->node) {
+    kwNodeSetActive(v->node, 0);
+    if (v->owns_node) {
+      kwNodeDetach(v->node);
+      kwNodeDeleteTree(v->node);
+    }
+  }
+  delete v;
+}
+
+void FreeVehicles() {
+  g_jammers = qListFree(g_jammers);
+  g_jammer_refs = FreeTargetRefs(g_jammer_refs);
+  while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);
+  FreeVehicleTypes();
+  g_wingman_vehicle = nullptr;
+  g_vehicle_refs = FreeTargetRefs(g_vehicle_refs);
+}

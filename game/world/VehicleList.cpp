@@ -1,0 +1,107 @@
+// The vehicle list with its walk cursor, the global vehicle pointers, the
+// target references to vehicles, and the one place that forgets a vehicle.
+#include "game/world/Vehicle.h"
+
+#include "qClass/kwNode.h"
+#include "qUtil/qUtlList.h"
+
+VehicleList g_vehicle_list;
+CVehicle* g_player_vehicle = nullptr;
+CVehicle* g_current_vehicle = nullptr;
+CVehicle* g_viewed_vehicle = nullptr;
+CVehicle* g_wingman_vehicle = nullptr;
+QList* g_vehicle_refs = nullptr;
+QList* g_jammer_refs = nullptr;
+QList* g_jammers = nullptr;
+
+void CopyVehicleType(CVehicle* vehicle, const CVehicle* prototype) {
+  static_cast<CVehicleFields&>(*vehicle) = static_cast<const CVehicleFields&>(*prototype);
+  if (prototype->current_slot) vehicle->current_slot = &vehicle->weapon_slots[prototype->current_slot - prototype->weapon_slots];
+}
+
+void VehicleListAppend(CVehicle* vehicle) {
+  vehicle->next = nullptr;
+  if (g_vehicle_list.last) g_vehicle_list.last->next = vehicle;
+  else g_vehicle_list.first = vehicle;
+  g_vehicle_list.last = vehicle;
+  ++g_vehicle_list.count;
+}
+
+int VehicleListRemove(CVehicle* vehicle) {
+  CVehicle* before = nullptr;
+  CVehicle* at = g_vehicle_list.first;
+  while (at && at != vehicle) {
+    before = at;
+    at = at->next;
+  }
+  if (!at) return 0;
+  if (before) before->next = vehicle->next;
+  else g_vehicle_list.first = vehicle->next;
+  if (g_vehicle_list.last == vehicle) g_vehicle_list.last = before;
+  if (g_vehicle_list.cursor == vehicle) g_vehicle_list.cursor = vehicle->next;
+  vehicle->next = nullptr;
+  --g_vehicle_list.count;
+  return 1;
+}
+
+CVehicle* VehicleWalkFirst() {
+  g_vehicle_list.cursor = g_vehicle_list.first;
+  return VehicleWalkNext();
+}
+
+CVehicle* VehicleWalkNext() {
+  CVehicle* visited = g_vehicle_list.cursor;
+  if (visited) g_vehicle_list.cursor = visited->next;
+  return visited;
+}
+
+CVehicle* FindVehicleByNode(Node* node) {
+  for (Node* n = node; n; n = n->parent_count > 0 ? n->parents[0] : nullptr)
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+      if (v->node == n) return v;
+  return nullptr;
+}
+
+namespace {
+
+void forget(TargetRef* ref, const CVehicle* vehicle) {
+  if (ref->kind == TARGET_VEHICLE && ref->object == vehicle) *ref = TargetRef{};
+}
+
+bool pointsInto(const Vec3* p, const CVehicle* vehicle) {
+  return p == &vehicle->position || p == &vehicle->target_point || p == &vehicle->velocity ||
+         p == &vehicle->net_aim_point;
+}
+
+}  // namespace
+
+void VehicleForgetReferences(CVehicle* vehicle) {
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
+    forget(&v->target, vehicle);
+    forget(&v->current_target, vehicle);
+    forget(&v->padlock_target, vehicle);
+    if (pointsInto(v->lock_target_position, vehicle)) v->lock_target_position = nullptr;
+    if (pointsInto(v->lock_target_velocity, vehicle)) v->lock_target_velocity = nullptr;
+    if (v->locked_target == vehicle) v->locked_target = nullptr;
+    if (v != vehicle && v->group_next == vehicle) v->group_next = vehicle->group_next == vehicle ? v : vehicle->group_next;
+  }
+  vehicle->group_next = vehicle;
+  for (CVehicle** global : {&g_player_vehicle, &g_current_vehicle, &g_viewed_vehicle, &g_wingman_vehicle})
+    if (*global == vehicle) *global = nullptr;
+  if (!g_vehicle_refs) return;
+  QListNode* n = g_vehicle_refs->head;
+  for (int k = 0; k < g_vehicle_refs->count; ++k, n = n->next) {
+    auto* ref = static_cast<TargetRef*>(n->item);
+    if (ref->kind == TARGET_VEHICLE && ref->object == vehicle) {
+      qListRemove(g_vehicle_refs, ref);
+      delete ref;
+      return;
+    }
+  }
+}
+
+QList* FreeTargetRefs(QList* refs) {
+  if (!refs) return nullptr;
+  while (void* ref = qListPopHead(refs)) delete static_cast<TargetRef*>(ref);
+  return qListFree(refs);
+}
