@@ -1,6 +1,7 @@
 // Shade sets and the palette table: 32-level blends toward one or two colours
 // appended to every palette, so palette textures can be darkened, fogged or
 // tinted by indexing further into their palette.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,31 @@ bool sameSet(const QImgShadeSet& a, const QImgShadeSet& b) {
          a.second_weight == b.second_weight;
 }
 
+// Packing one colour takes the video lock, and a palette's levels are 8192
+// colours. A pixel is its three channels' bits side by side, so each
+// channel's 256 values are packed once for a pixel format (per thread: images
+// load off the main thread too).
+struct ChannelTables {
+  int format[6] = {-1, -1, -1, -1, -1, -1};  // the bits and shifts they were packed for
+  uint16_t packed[3][256] = {};
+};
+
+const ChannelTables& channelTables() {
+  thread_local ChannelTables t;
+  int format[6];
+  qVidGetPixelBits(&format[0], &format[1], &format[2]);
+  qVidGetPixelShifts(&format[3], &format[4], &format[5]);
+  if (std::memcmp(format, t.format, sizeof format) != 0) {
+    std::memcpy(t.format, format, sizeof format);
+    for (int v = 0; v < 256; ++v) {
+      t.packed[0][v] = static_cast<uint16_t>(qVidPackColor(v, 0, 0));
+      t.packed[1][v] = static_cast<uint16_t>(qVidPackColor(0, v, 0));
+      t.packed[2][v] = static_cast<uint16_t>(qVidPackColor(0, 0, v));
+    }
+  }
+  return t;
+}
+
 }  // namespace
 
 int qImgPaletteEntries() { return QIMG_PALETTE_BASE + QIMG_SHADE_SET_SIZE * static_cast<int>(g.sets.size()); }
@@ -51,9 +77,11 @@ void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int coun
   if (!set || !colours || !out) return;
   const float t = static_cast<float>(level) * 0.032258064f;
   const float s = 1.0f - t;
-  int green = 0;
-  qVidGetPixelBits(nullptr, &green, nullptr);
-  const bool is555 = green == 5;
+  const ChannelTables& tables = channelTables();
+  const bool is555 = tables.format[1] == 5;
+  // As qVidPackColorFloat holds a channel: a float outside int's range (or
+  // NaN) has no integer value.
+  auto channel = [](float v) { return v >= 0.0f ? static_cast<int>(std::min(v, 255.0f) + 0.5f) : 0; };
   const float first[3] = {set->first_r, set->first_g, set->first_b};
   const float second[3] = {set->second_r, set->second_g, set->second_b};
   for (int i = 0; i < count; ++i) {
@@ -69,8 +97,8 @@ void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int coun
     c[2] = static_cast<float>(v & 0x1F) / 31.0f;
     for (int k = 0; k < 3; ++k)
       c[k] = c[k] + set->first_weight * s * (first[k] - c[k]) + set->second_weight * t * (second[k] - c[k]);
-    Vec3 rgb{c[0] * 255.0f, c[1] * 255.0f, c[2] * 255.0f};
-    out[i] = static_cast<uint16_t>(qVidPackColorFloat(&rgb));
+    out[i] = tables.packed[0][channel(c[0] * 255.0f)] | tables.packed[1][channel(c[1] * 255.0f)] |
+             tables.packed[2][channel(c[2] * 255.0f)];
   }
 }
 

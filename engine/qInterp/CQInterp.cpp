@@ -2,11 +2,13 @@
 // macros, variables, the argument readers and the handler chain.
 #include "qInterp/CQInterp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/plat_file.h"
 #include "qClass/kwNode.h"
@@ -112,6 +114,29 @@ void CQInterp::Reset() {
   variables.clear();
   include_stack.clear();
   archive_paths = qUtlPathListFree(archive_paths);
+}
+
+void CQInterp::Restart(const char* archive_name_in, const char* search_path_in) {
+  Reset();
+  FreeLine();
+  CloseArchive();
+  archive_name = archive_name_in ? archive_name_in : "";
+  search_path = search_path_in ? search_path_in : "";
+  std::memset(build_state, 0, sizeof(QInterpBuildState));
+  std::fill(std::begin(tokens), std::end(tokens), nullptr);
+  arg_index = 1;
+  error_flag = 0;
+  miss_count = 0;
+  quit_flag = 0;
+  compiled_mode = 0;
+  current_file = nullptr;
+  source_count = 0;
+  skip_depth = 0;
+  current_node = nullptr;
+  current_path.clear();
+  current_line = 0;
+  skip_path.clear();
+  skip_line = 0;
 }
 
 void CQInterp::FreeLine() {

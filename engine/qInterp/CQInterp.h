@@ -76,6 +76,12 @@ class CQInterp {
 
   // Frees macros, variables, the include stack and the archive path list.
   void Reset();
+  // Everything scripts leave behind goes as well: the open archive, the line,
+  // open conditions, the build state, the current node, flags and counters.
+  // The interpreter is then as new on the given archive and search path; the
+  // host keeps its print callback and console. For hosts that run unrelated
+  // scripts one after another without building an interpreter for each.
+  void Restart(const char* archive_name, const char* search_path);
   // 1 when the script ran, 0 when no stream could be opened (or the source
   // nesting or count limit was reached).
   int RunFile(const char* path);

@@ -2,7 +2,8 @@
 // as a stream of compiled lines, as a compiled-script archive, and as a set
 // of scripts that RunFile runs and `source`s from memory. Whatever the
 // bytes, every run ends with the line state released and no file nested.
-// The engine keywords run on a small live scene, made afresh for each run.
+// The engine keywords run on a small live scene, emptied for each run. One
+// interpreter serves every run, restarted before each as if new.
 //
 // As a script set, the bytes are split at lines "#-- NAME": the text before
 // the first is "main.kw", each part after one is the script NAME, and a part
@@ -78,8 +79,16 @@ using Scripts = std::map<std::string, std::string, std::less<>>;
 // scripts come from memory.
 class FuzzInterp : public CQInterp {
  public:
-  FuzzInterp(const char* archive, const Scripts* scripts) : CQInterp(archive, ""), scripts_(scripts) {
-    print_callback = printInto;
+  FuzzInterp() : CQInterp("", "") { print_callback = printInto; }
+
+  // As a new interpreter on the archive, its scripts from `scripts`.
+  void Begin(const char* archive, const Scripts* scripts) {
+    Restart(archive, "");
+    scripts_ = scripts;
+    opened = 0;
+    count = 0;
+    scale = 1;
+    std::strcpy(pilot, "Maverick");
     RegisterVariable("count", QINTERP_VAR_INT, &count);
     RegisterVariable("scale", QINTERP_VAR_FLOAT, &scale);
     RegisterVariable("pilot", QINTERP_VAR_STRING, pilot);
@@ -89,7 +98,8 @@ class FuzzInterp : public CQInterp {
     check(include_stack.size() <= QINTERP_MAX_INCLUDE_DEPTH);
     check(source_count <= QINTERP_MAX_SOURCES);
     // Enough for nesting and the depth limit; the count limit has its own
-    // test, and reaching it on every run would slow the fuzzing tenfold.
+    // test. A file that sources itself twice runs as many files as this
+    // allows, each run of the set, so every file more slows the fuzzing.
     if (++opened > kMaxOpened) return nullptr;
     auto it = scripts_ ? scripts_->find(std::string_view(path)) : Scripts::const_iterator();
     if (!scripts_ || it == scripts_->end()) return nullptr;
@@ -132,15 +142,22 @@ class FuzzInterp : public CQInterp {
     return 0;
   }
 
-  static constexpr int kMaxOpened = 256;
+  static constexpr int kMaxOpened = QINTERP_MAX_INCLUDE_DEPTH + 8;
   int opened = 0;
   int32_t count = 0;
   float scale = 1;
   char pilot[16] = "Maverick";
 
  private:
-  const Scripts* scripts_;
+  const Scripts* scripts_ = nullptr;
 };
+
+// Building one would clear fresh memory for its argument buffers each run.
+FuzzInterp& interp(const char* archive, const Scripts* scripts) {
+  static FuzzInterp in;
+  in.Begin(archive, scripts);
+  return in;
+}
 
 // A condition left open ends with the stream that opened it.
 void checkIdle(const CQInterp& in) {
@@ -152,7 +169,7 @@ void runStream(const std::vector<uint8_t>& bytes, int compiled) {
   FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "r");
   check(f != nullptr);
   resetScene();
-  FuzzInterp in("", nullptr);
+  FuzzInterp& in = interp("", nullptr);
   in.SetMacro("M", "%M%%M%");
   in.Define("D");
   check(in.RunStream(f, compiled) == 1);
@@ -164,7 +181,7 @@ void runArchive(const std::vector<uint8_t>& bytes) {
   static FuzzFile file("interp.qbd");
   file.Write(bytes.data(), bytes.size());
   resetScene();
-  FuzzInterp in(file.path(), nullptr);
+  FuzzInterp& in = interp(file.path(), nullptr);
   if (!in.OpenArchive(file.path())) {
     check(in.archive_file == nullptr);
     return;
@@ -212,7 +229,7 @@ void runScripts(const std::vector<uint8_t>& bytes) {
   splitScripts(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &scripts, &archive);
   file.Write(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
   resetScene();
-  FuzzInterp in(archive.empty() ? "" : file.path(), &scripts);
+  FuzzInterp& in = interp(archive.empty() ? "" : file.path(), &scripts);
   in.Define("D");
   in.RunFile("main.kw");
   checkIdle(in);
@@ -245,5 +262,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Emptied before the input ends as well: what one input leaves for the
   // next to free makes libFuzzer run every input again to look for leaks.
   resetScene();
+  interp("", nullptr).Restart("", "");
   return 0;
 }

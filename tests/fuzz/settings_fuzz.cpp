@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  // One text for both hives: each has its own settings, by name.
-  root.Clear();
+  // One text for both hives: each has its own settings, by name. The save
+  // writes only these two files, so each input's replace the last one's.
   root.Write(std::string(kFuzzSettingsDir) + "HKEY_CURRENT_USER.reg", data, size);
   root.Write(std::string(kFuzzSettingsDir) + "HKEY_LOCAL_MACHINE.reg", data, size);
 

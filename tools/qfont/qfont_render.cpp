@@ -23,12 +23,20 @@ struct Glyph {
   std::vector<uint8_t> ink;          // rows x width
 };
 
+// One library serves every face the process renders: making it loads every
+// module anew.
+FT_Library freeType() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) ? nullptr : made;
+  }();
+  return library;
+}
+
 struct FreeType {
-  FT_Library library = nullptr;
   FT_Face face = nullptr;
   ~FreeType() {
     if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
   }
 };
 
@@ -65,7 +73,8 @@ bool qfontRender(const std::string& face_path, const QfontOptions& options, Qfon
     return false;
   }
   FreeType ft;
-  if (FT_Init_FreeType(&ft.library) || FT_New_Face(ft.library, face_path.c_str(), 0, &ft.face)) {
+  FT_Library library = freeType();
+  if (!library || FT_New_Face(library, face_path.c_str(), 0, &ft.face)) {
     error = "cannot open the face";
     return false;
   }

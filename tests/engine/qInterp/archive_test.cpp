@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "interp_fixture.h"
+#include "qClass/kwNode.h"
+#include "qInterp/qInterpKeywords.h"
 #include "qUtil/qUtlBytes.h"
 
 namespace {
@@ -81,6 +83,38 @@ TEST_F(ArchiveTest, AScriptIsServedFromTheArchiveFoundOnTheSearchPath) {
   EXPECT_EQ(in.archive_count, 1u);
   EXPECT_EQ(in.compiled_mode, 0);
   EXPECT_EQ(g_printed, "");
+}
+
+// What one run leaves behind (a macro, a variable, the open archive, a
+// skipped block, an error, a model half built) must not reach the next.
+TEST_F(ArchiveTest, ARestartedInterpreterRunsTheNextArchiveAsANewOneWould) {
+  WriteBytes("one.qbd", BuildArchive({{"s.kw", 1, {{"set", "M", "one"}, {"Echo", "%M%"}}}}));
+  WriteBytes("two.qbd", BuildArchive({{"s.kw", 1, {{"Echo", "%M%two"}}}}));
+  RecordingInterp in("one.qbd", ".");
+  int32_t n = 0;
+  in.RegisterVariable("n", QINTERP_VAR_INT, &n);
+  EXPECT_EQ(in.RunFile("s.kw"), 1);
+  ASSERT_NE(in.archive_file, nullptr);
+  in.ExecuteLine("Fail\n");
+  in.ExecuteLine("ifdef NOPE\n");
+  ASSERT_EQ(in.skip_depth, 1);
+  in.build_state->vertex_count = 3;
+  Node node{};
+  in.current_node = &node;
+
+  in.Restart("two.qbd", ".");
+  EXPECT_EQ(in.archive_file, nullptr);
+  EXPECT_EQ(in.archive_count, 0u);
+  EXPECT_EQ(in.FindMacro("M"), nullptr);
+  EXPECT_EQ(in.FindVariable("n"), nullptr);
+  EXPECT_EQ(in.skip_depth, 0);
+  EXPECT_EQ(in.error_flag, 0);
+  EXPECT_EQ(in.current_node, nullptr);
+  EXPECT_EQ(in.build_state->vertex_count, 0);
+  EXPECT_EQ(in.print_callback, testPrint);
+  EXPECT_EQ(in.RunFile("s.kw"), 1);
+  EXPECT_EQ(in.first, (Tokens{"Echo|one", "Fail", "Echo|two"}));
+  EXPECT_EQ(in.archive_count, 1u);
 }
 
 TEST_F(ArchiveTest, ArchivedArgumentsAreExpandedWhenRead) {
