@@ -101,6 +101,9 @@ function(kelvo_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # Test code is built for compile speed (half the time at -O0); the code
+  # under test keeps the build's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/tests)
   # The run tree's places reach tests as macros: gtest_discover_tests splits
   # an ENVIRONMENT list at its semicolons, so only one variable passes that way.
