@@ -4,51 +4,14 @@
 # ground along its top rows and the ground along its bottom ones, and the
 # screen around it stays black. A picture scaled for a full screen that
 # never came would show only its lower part, magnified.
-if(NOT XVFB_RUN)
-  message(FATAL_ERROR "xvfb-run not found: install the packages xvfb and xauth (.ci/packages)")
-endif()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 # A key once the mission has loaded (and again), so that the flying frame
 # draws the demo world until the quit.
 file(WRITE ${SCRATCH}/input.txt "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n")
-# The screen's frame buffer is copied every half second while the program
-# runs; the last copies are checked, newest first, and one that shows the
-# picture whole passes (a copy may catch the screen between two frames).
-set(script "${PROGRAM} & pid=$!; n=0; while kill -0 $pid 2>/dev/null; do n=$((n+1)); cp ${SCRATCH}/Xvfb_screen0 ${SCRATCH}/shot_$n.xwd; rm -f ${SCRATCH}/shot_$((n-4)).xwd; sleep 0.5; done; wait $pid")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=KELVO_PLATFORM --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
-          KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME}
-          KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt XDG_RUNTIME_DIR=${SCRATCH} SDL_RENDER_DRIVER=software
-          SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
-          ${XVFB_RUN} -a -s "-screen 0 800x600x24 -fbdir ${SCRATCH}" sh -c "${script}"
-  WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "the program ended with ${rc}\n${out}${err}")
-endif()
-file(GLOB shots ${SCRATCH}/shot_*.xwd)
-if(NOT shots)
-  message(FATAL_ERROR "no copy of the screen was taken\n${out}${err}")
-endif()
-
-# A big-endian 32-bit field of the XWD header.
-function(xwd_field offset var)
-  file(READ ${shot} hex OFFSET ${offset} LIMIT 4 HEX)
-  math(EXPR value "0x${hex}")
-  set(${var} ${value} PARENT_SCOPE)
-endfunction()
-# Red, green and blue of screen pixel (x, y): 32-bit pixels, blue first.
-function(screen_pixel x y var)
-  math(EXPR at "${header_size} + ${colours} * 12 + ${y} * ${bytes_per_line} + ${x} * 4")
-  file(READ ${shot} hex OFFSET ${at} LIMIT 3 HEX)
-  string(SUBSTRING ${hex} 0 2 b)
-  string(SUBSTRING ${hex} 2 2 g)
-  string(SUBSTRING ${hex} 4 2 r)
-  math(EXPR r "0x${r}")
-  math(EXPR g "0x${g}")
-  math(EXPR b "0x${b}")
-  set(${var} "${r};${g};${b}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
+run_with_screen_copies("${PROGRAM}" 800x600 KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME}
+  KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
 
 # Whether a pixel is ground: red or green, bright and above its blue (the
 # sky is blue or the cleared black).
@@ -65,9 +28,7 @@ endfunction()
 
 # The faults of one copy of the screen, empty when it shows the picture whole.
 function(check_shot shot var)
-  xwd_field(0 header_size)
-  xwd_field(48 bytes_per_line)
-  xwd_field(76 colours)
+  read_xwd_header()
   set(faults "")
   # The window is centred: 80 .. 719 by 60 .. 539.
   foreach(x 100 400 700)
@@ -103,14 +64,4 @@ function(check_shot shot var)
   set(${var} "${faults}" PARENT_SCOPE)
 endfunction()
 
-list(SORT shots COMPARE NATURAL ORDER DESCENDING)
-set(report "")
-foreach(shot ${shots})
-  check_shot(${shot} faults)
-  if(NOT faults)
-    return()
-  endif()
-  get_filename_component(name ${shot} NAME)
-  string(APPEND report "${name}:\n${faults}")
-endforeach()
-message(FATAL_ERROR "${report}(the copies are kept in ${SCRATCH})")
+check_last_copies()
