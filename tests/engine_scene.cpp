@@ -24,6 +24,31 @@ void clearLeftovers() {
 
 }  // namespace
 
+// The model library, then the scene graph, each with its pool.
+void EngineScene::startPools() {
+  kModInit();
+  if (options_.model_pool) kModSetModel3DArraySize(options_.model_pool);
+  if (options_.material_pool) kModSetMaterialArraySize(options_.material_pool);
+  kModModel3DPoolInit();
+  kClsInit();
+  kwSetSaveEnable(options_.node_saves ? 1 : 0);
+  if (options_.node_pool) kwSetNodeArraySize(options_.node_pool);
+  kwNodeArrayInit();
+}
+
+// The node pool only: the tables the modules installed in the scene graph
+// stay, as they are installed once per process.
+void EngineScene::stopPools() {
+  kwNodeArrayShutdown();
+  kwSetSaveEnable(1);
+  kModShutdown();
+}
+
+void EngineScene::ResetPools() {
+  stopPools();
+  startPools();
+}
+
 void EngineScene::SetFormat(bool format555) {
   if (format555) qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F);
   else qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
@@ -35,14 +60,7 @@ EngineScene::EngineScene(const EngineSceneOptions& options) : options_(options) 
   SetFormat(options.format555);
   qListPoolInit(0);
   qRdrInit(options.reader_path);
-  kModInit();
-  if (options.model_pool) kModSetModel3DArraySize(options.model_pool);
-  if (options.material_pool) kModSetMaterialArraySize(options.material_pool);
-  kModModel3DPoolInit();
-  kClsInit();
-  kwSetSaveEnable(options.node_saves ? 1 : 0);
-  if (options.node_pool) kwSetNodeArraySize(options.node_pool);
-  kwNodeArrayInit();
+  startPools();
   if (options.effects.start) options.effects.start();
   if (options.renderer) qRndrInit();
   qImgInit(nullptr, 0);
@@ -52,11 +70,7 @@ EngineScene::~EngineScene() {
   qImgShutdown();
   if (options_.renderer) qRndrShutdown();
   if (options_.effects.stop) options_.effects.stop();
-  // The node pool only: the tables the modules installed in the scene graph
-  // stay, as they are installed once per process.
-  kwNodeArrayShutdown();
-  kwSetSaveEnable(1);
-  kModShutdown();
+  stopPools();
   qRdrShutdown();
   qListPoolFree();
   qAppFreeSettings();

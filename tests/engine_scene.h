@@ -38,9 +38,17 @@ class EngineScene {
   EngineScene(const EngineScene&) = delete;
   EngineScene& operator=(const EngineScene&) = delete;
 
+  // The model library and both pools made anew at the scene's sizes, the
+  // rest kept: for harnesses that give every input fresh pools but build the
+  // costly state once per process.
+  void ResetPools();
+
   // The screen's pixel format, as the video device sets it on a mode change.
   static void SetFormat(bool format555);
 
  private:
+  void startPools();
+  void stopPools();
+
   EngineSceneOptions options_;
 };

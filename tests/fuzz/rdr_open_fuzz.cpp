@@ -5,6 +5,7 @@
 // module keeps stays within its limits, and every module shuts down clean.
 #include <cstdint>
 
+#include "engine_scene.h"
 #include "fuzz_files.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -34,14 +35,7 @@ bool readable(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile archive("params.qbd");
-  static const bool ready = [] {
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    kwSetSaveEnable(0);
-    kwSetNodeArraySize(64);
-    kModInit();
-    return kwNodeArrayInit() == 0;
-  }();
-  check(ready);
+  static EngineScene scene({.node_pool = 64, .node_saves = false});
   archive.Write(data, size);
   qRdrInit("");
   if (qRdrOpenArchive(archive.path(), 0) != 1) {
