@@ -59,10 +59,11 @@ EngineScene::EngineScene(const EngineSceneOptions& options) : options_(options) 
   qVidHardwareMode = options.hardware_mode;
   SetFormat(options.format555);
   qListPoolInit(0);
-  qRdrInit(options.reader_path);
+  qRdrInit("");
   startPools();
   if (options.effects.start) options.effects.start();
   if (options.renderer) qRndrInit();
+  // No fonts and no image library: a test registers the textures it draws.
   qImgInit(nullptr, 0);
 }
 

@@ -1,8 +1,9 @@
-// The engine brought up for a test, a fuzz harness or a benchmark in the
-// order the application starts it (CQGameApp::InitEngine: lists, reader,
-// model library, scene graph, effects, renderer, images), and taken down in
-// the reverse order. Whatever a previous scene in the process left is cleared
-// first, so each scene starts from empty pools.
+// The engine brought up for a test, a fuzz harness or a benchmark on a screen
+// of the chosen format, in the order the application starts it
+// (CQGameApp::InitEngine: lists, reader, model library, scene graph, effects,
+// renderer, images), each pool with its module, and taken down in the reverse
+// order. Whatever a previous scene in the process left is cleared first, so
+// each scene starts from empty pools.
 #pragma once
 
 // A module above the model library that takes its place in the order (the
@@ -17,8 +18,6 @@ struct EngineSceneOptions {
   // hardware (Direct3D) path or the software one.
   bool format555 = false;
   int hardware_mode = 0;
-  // The reader's search path.
-  const char* reader_path = "";
   // Pool sizes, 0 for the defaults; harnesses that rebuild a scene for every
   // input keep them small, as clearing the full pools costs more than a run.
   int node_pool = 0;
