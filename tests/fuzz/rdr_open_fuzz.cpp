@@ -35,7 +35,7 @@ bool readable(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile archive("params.qbd");
-  static EngineScene scene({.node_pool = 64, .node_saves = false});
+  static EngineScene scene({.node_pool = 64, .model_pool = 4, .material_pool = 4, .node_saves = false});
   archive.Write(data, size);
   qRdrInit("");
   if (qRdrOpenArchive(archive.path(), 0) != 1) {
