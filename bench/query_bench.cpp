@@ -18,7 +18,6 @@
 #include "qClass/kwWorld.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlRandom.h"
-#include "qVideo/qVideo.h"
 
 namespace {
 

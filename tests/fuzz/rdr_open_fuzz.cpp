@@ -18,7 +18,6 @@
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
 #include "qUtil/qUtlPath.h"
-#include "qVideo/qVideo.h"
 
 namespace {
 
