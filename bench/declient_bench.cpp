@@ -30,7 +30,6 @@ struct Demo {
 
   Demo() {
     if (!DemoBenchOpen("declient bench", &world)) return;
-    qRdrInit("");
     qRdrOpenArchive("qbd\\qrdr.qbd", 1);
     qDecSetSaveEnabled(0);
     ready = qDecInit(world.world) == 0;

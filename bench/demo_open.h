@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "engine_scene.h"
 #include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_window.h"
@@ -16,6 +18,11 @@
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 
+inline std::optional<EngineScene>& DemoBenchScene() {
+  static std::optional<EngineScene> scene;
+  return scene;
+}
+
 // False when the screen cannot be opened or the world not built.
 inline bool DemoBenchOpen(const char* title, DemoWorld* world, int driver = 0) {
   setenv("KELVO_PLATFORM", "headless", 1);
@@ -24,21 +31,18 @@ inline bool DemoBenchOpen(const char* title, DemoWorld* world, int driver = 0) {
   qVidInitState();
   qVidSelectDevice(driver ? 0 : -1);
   if (qVidOpen(window, driver, 1, QVID_640x480x16) != 0) return false;
-  qRndrInit();
+  // The engine on the screen the device gave.
+  int red = 0, green = 0, blue = 0;
+  qVidGetPixelBits(&red, &green, &blue);
+  DemoBenchScene().emplace(
+      EngineSceneOptions{.format555 = green == 5, .hardware_mode = qVidHardwareMode, .renderer = true});
   DemoWorldOpenRenderer();
-  kModInit();
-  kwNodeArrayInit();
-  qImgInit(nullptr, 0);
-  kModModel3DPoolInit();
   return DemoWorldBuild(world) == 0;
 }
 
 // Undoes DemoBenchOpen, so the other path can be opened in the same run.
 inline void DemoBenchClose() {
-  kwNodeArrayShutdown();
-  kModModel3DPoolFree();
-  qImgShutdown();
-  qRndrShutdown();
+  DemoBenchScene().reset();
   qVidClose();
   platShutdown();
 }

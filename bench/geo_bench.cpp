@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine_scene.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -25,15 +26,9 @@ struct Terrain {
   Node* world = nullptr;
   KWCell* cell = nullptr;
   size_t polygons = 0;
+  EngineScene scene;
 
   explicit Terrain(float step) {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
-    kwNodeArrayInit();
     world = kwWorldNew();
     kwWorldSetOrigin(world, 0, 0);
     kwWorldSetExtents(world, 400, -400);
@@ -62,11 +57,6 @@ struct Terrain {
     kwNodeSetCanModify(node, 1);
     kwListFlushUpdates();
     kwNodeAddChild(world, node);
-  }
-  ~Terrain() {
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    qImgFreeAll();
   }
 };
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine_scene.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwLight.h"
 #include "qClass/kwNode.h"
@@ -33,17 +34,13 @@ struct Scene {
   Model3D* flat_cube = nullptr;
   Model3D* textured_cube = nullptr;
   Model3D* sphere = nullptr;
+  EngineScene engine{{.renderer = true}};
 
   Scene() {
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    qRndrInit();
     QVidRect r{0, 0, kWidth, kHeight};
     qRndrSetTarget(target.data(), &r, 16, kWidth * 2);
     qRndrSelectSpans();
     qRndrHseOpen(kHeight);
-    kwNodeArrayInit();
-    kModInit();
-    kModModel3DPoolInit();
 
     Node* window = kwWindowNew();
     kwWindowSetResolution(window, kWidth, kHeight);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine_scene.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -17,7 +18,6 @@
 #include "qClass/kwWorld.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlRandom.h"
-#include "qVideo/qVideo.h"
 
 namespace {
 
@@ -30,16 +30,9 @@ float groundHeight(float x, float z) { return 6.0f * std::sin(x * 0.013f) * std:
 struct Terrain {
   Node* world = nullptr;
   std::vector<Vec3> points;
+  EngineScene scene{{.node_pool = 2000, .model_pool = kCells * kCells + 8, .node_saves = false}};
 
   Terrain() {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    kwSetSaveEnable(0);
-    kwSetNodeArraySize(2000);
-    kwNodeArrayInit();
-    kModSetModel3DArraySize(kCells * kCells + 8);
-    kModInit();
-    kModModel3DPoolInit();
     Material m{};
     kModMatlReset(&m);
     Material* ground = kModMatlFind(&m);

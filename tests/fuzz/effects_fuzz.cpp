@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine_scene.h"
 #include "fuzz_files.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwHierarchy.h"
@@ -56,12 +57,9 @@ void spawnEverywhere(int count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+  static const bool ready = [] {
+    static EngineScene scene;
     qImgSetLibrariesEnabled(0);
-    kModInit();
-    kModModel3DPoolInit();
-    kwNodeArrayInit();
     return true;
   }();
   (void)ready;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_scene.h"
 #include "fuzz_files.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -26,8 +27,16 @@ inline constexpr char kFuzzDecConfig[] =
     "{ CRATER { DEFAULT_TEXTURE crater DEFAULT_ANIM crater_puff TEXTURE_ANIM { ground { crater_ground } } } "
     "QUICK_SAND { DEFAULT_TEXTURE { 3.0 qsand_a qsand_b } } }";
 
-// Opens the parameter file's archive once per process.
+// The engine, started once per process with small pools: the full ones cost
+// more to clear than a whole run of the loader.
+inline EngineScene& fuzzDecEngine() {
+  static EngineScene scene({.node_pool = 96, .model_pool = 64, .material_pool = 16});
+  return scene;
+}
+
+// Opens the parameter file's archive once per process, in the engine's reader.
 inline bool fuzzDecConfig() {
+  fuzzDecEngine();
   static FuzzDir dir("declient");
   static bool done = false;
   if (done) return true;
@@ -39,7 +48,6 @@ inline bool fuzzDecConfig() {
   if (!qar.Create(path.c_str()) || !qar.AddEntry("declient.qrd", bytes.data(), static_cast<int>(bytes.size())) ||
       !qar.Close())
     return false;
-  qRdrInit("");
   done = qRdrOpenArchive(path.c_str(), 1) == 1;
   return done;
 }
@@ -47,19 +55,8 @@ inline bool fuzzDecConfig() {
 // Fresh pools and the ground; the world node, or null.
 inline Node* fuzzDecScene() {
   qDecShutdown();
-  kwNodeArrayShutdown();
-  kModModel3DPoolFree();
+  fuzzDecEngine().ResetPools();
   qImgFreeAll();
-  qVidHardwareMode = 0;
-  qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-  // Small pools, set again after every shutdown: the full ones cost more to
-  // clear than a whole run of the loader.
-  kwSetNodeArraySize(96);
-  kModSetModel3DArraySize(64);
-  kModSetMaterialArraySize(16);
-  kModInit();
-  kModModel3DPoolInit();
-  kwNodeArrayInit();
   Node* world = kwWorldNew();
   kwWorldSetOrigin(world, 0, 0);
   kwWorldSetExtents(world, 200, -200);

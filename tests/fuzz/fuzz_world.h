@@ -1,32 +1,20 @@
-// What the world-file harness and its seed writer share: small pools of
-// nodes, materials and models on a 5-6-5 software screen, and the demo
-// scene's models made real, a triangle spanning each box, the first with a
-// cycled texture and the others flat.
+// What the world-file harness and its seed writer share: the engine, started
+// once per process, with small pools of nodes, materials and models on a 5-6-5
+// software screen, and the demo scene's models made real, a triangle spanning
+// each box, the first with a cycled texture and the others flat.
 #pragma once
+#include "engine_scene.h"
 #include "qClass/kwNode.h"
 #include "qImage/qImgTexture.h"
 #include "qModel/kModel.h"
 #include "qVideo/qVideo.h"
 
-// Empties every pool and makes them again, small.
-inline void fuzzWorldPools() {
-  kwNodeArrayShutdown();
-  kModModel3DPoolFree();
-  qImgFreeAll();
-  qVidHardwareMode = 0;
-  qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-  kwSetSaveEnable(0);
-  kwSetNodeArraySize(40);
-  kModSetModel3DArraySize(16);
-  kModSetMaterialArraySize(8);
-  kModInit();
-  kModModel3DPoolInit();
-  kwNodeArrayInit();
-}
+inline constexpr EngineSceneOptions kFuzzWorldScene = {
+    .node_pool = 40, .model_pool = 16, .material_pool = 8, .node_saves = false};
 
-inline void fuzzWorldRelease() {
-  kwNodeArrayShutdown();
-  kModModel3DPoolFree();
+// Empties every pool and the texture table, and makes the pools again, small.
+inline void fuzzWorldPools(EngineScene& scene) {
+  scene.ResetPools();
   qImgFreeAll();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine_scene.h"
 #include "fuzz_files.h"
 #include "fuzz_model.h"
 #include "qModel/kModel.h"
@@ -48,10 +49,8 @@ void checkPool(int size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+    static EngineScene scene;
     fuzzRegisterTextures();
-    kModInit();
-    kModModel3DPoolInit();
     return true;
   }();
   (void)ready;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine_scene.h"
 #include "fuzz_files.h"
 #include "fuzz_model.h"
 #include "qClass/kwCamera.h"
@@ -59,10 +60,6 @@ struct View {
 enum { kWidth = 40, kHeight = 30 };
 
 View makeView() {
-  kwSetSaveEnable(0);
-  kwSetNodeArraySize(8);
-  kwNodeArrayInit();
-  qRndrInit();
   check(qRndrHseOpen(kHeight) == 0);
   Node* world = kwWorldNew();
   kwWorldSetOrigin(world, -1000, 1000);
@@ -114,9 +111,8 @@ std::vector<uint8_t> writtenModels() { return fuzzWrittenSection(kModWriteModels
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
+    static EngineScene scene({.node_pool = 8, .model_pool = 4, .material_pool = 8, .node_saves = false, .renderer = true});
     fuzzRegisterTextures();
-    kModInit();
     return true;
   }();
   (void)ready;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine_scene.h"
 #include "fuzz_model.h"
 #include "qModel/kModel.h"
 #include "qVideo/qVideo.h"
@@ -82,13 +83,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-  fuzzRegisterTextures();
-  kModInit();
   // Small pools: the replay runs every truncation of each seed file.
-  kModSetMaterialArraySize(8);
-  kModSetModel3DArraySize(4);
-  kModModel3DPoolInit();
+  EngineScene scene({.model_pool = 4, .material_pool = 8});
+  fuzzRegisterTextures();
   bool ok = writeMaterials(dir + "/materials.sec");
   buildModels();
   FILE* f = std::fopen((dir + "/models.sec").c_str(), "wb");

@@ -5,6 +5,7 @@
 // module keeps stays within its limits, and every module shuts down clean.
 #include <cstdint>
 
+#include "engine_scene.h"
 #include "fuzz_files.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -17,7 +18,6 @@
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
 #include "qUtil/qUtlPath.h"
-#include "qVideo/qVideo.h"
 
 namespace {
 
@@ -34,14 +34,7 @@ bool readable(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile archive("params.qbd");
-  static const bool ready = [] {
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    kwSetSaveEnable(0);
-    kwSetNodeArraySize(64);
-    kModInit();
-    return kwNodeArrayInit() == 0;
-  }();
-  check(ready);
+  static EngineScene scene({.node_pool = 64, .model_pool = 4, .material_pool = 4, .node_saves = false});
   archive.Write(data, size);
   qRdrInit("");
   if (qRdrOpenArchive(archive.path(), 0) != 1) {

@@ -73,7 +73,6 @@ void draw() {
   enum { kWidth = 40, kHeight = 30 };
   static uint16_t pixels[kHeight][kWidth];
   static const bool ready = [] {
-    qRndrInit();
     check(qRndrHseOpen(kHeight) == 0);
     return true;
   }();
@@ -100,7 +99,14 @@ void draw() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile input("world.qbd");
   static FuzzDir out("world");
-  fuzzWorldPools();
+  // The renderer too, for the camera's view; a window made without it keeps
+  // no buffer size, so the seeds are written without.
+  static EngineScene scene([] {
+    EngineSceneOptions options = kFuzzWorldScene;
+    options.renderer = true;
+    return options;
+  }());
+  fuzzWorldPools(scene);
   input.Write(data, size);
 
   KClsFileImage image;
@@ -129,7 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     draw();
     kwDeleteAllNodes();
   }
-  fuzzWorldRelease();
   out.Clear();
   return 0;
 }

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  fuzzWorldPools();
+  EngineScene scene(kFuzzWorldScene);
+  fuzzWorldPools(scene);
   kwtest::buildDemoScene(fuzzWorldModel);
   // Fog on every world, so that the reader's fog setters see the file's values.
   for (KWListCell* c = kwListHead(KW_LIST_WORLDS); c; c = c->next) {
@@ -40,11 +41,10 @@ int main(int argc, char** argv) {
     kwWorldSetFogDensity(c->node, 0.25f);
   }
   if (!write(dir + "/demo.qbd")) return 1;
-  fuzzWorldPools();
+  fuzzWorldPools(scene);
   kwtest::buildDemoScene(nullptr);
   if (!write(dir + "/bare.qbd")) return 1;
-  fuzzWorldPools();
+  fuzzWorldPools(scene);
   if (!write(dir + "/empty.qbd")) return 1;
-  fuzzWorldRelease();
   return 0;
 }

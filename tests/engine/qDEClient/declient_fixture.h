@@ -9,11 +9,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CQSaveRegistry.h"
-#include "app/qAppSettings.h"
+#include "engine_scene.h"
 #include "qClass/kClsFile.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -53,18 +54,9 @@ class DecTest : public ::testing::Test {
   std::string world_file;
 
   void SetUp() override {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
     qDecShutdown();
     qDecSetSaveEnabled(1);
-    qImgFreeAll();
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
-    kwNodeArrayInit();
-    qRdrShutdown();
-    qRdrInit("");
+    scene_.emplace();
     // Short enough for the world file to remember it for kClsReloadGraphics.
     world_file = (tmp_.path() / "world.qbd").string();
     writeWorld("grass");
@@ -76,12 +68,7 @@ class DecTest : public ::testing::Test {
   void TearDown() override {
     qDecShutdown();
     qAppFreeSaveRegistry();
-    kwNodeArrayShutdown();
-    kClsClearFileName();
-    kModModel3DPoolFree();
-    qImgFreeAll();
-    qRdrShutdown();
-    qAppFreeSettings();
+    scene_.reset();
   }
 
   static Material* textured(const char* name) {
@@ -205,6 +192,7 @@ class DecTest : public ::testing::Test {
 
   // Short: the world file keeps its path for kClsReloadGraphics.
   TestTempDir tmp_{"dec"};
+  std::optional<EngineScene> scene_;
   int configs_ = 0;
 };
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine_scene.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -46,27 +48,15 @@ const char kEffects[] =
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    qImgFreeAll();
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
-    kwNodeArrayShutdown();
-    kwNodeArrayInit();
-    qRdrShutdown();
-    qRdrInit("");
-    qEffInit();
+    scene_.emplace(EngineSceneOptions{.effects = {qEffInit, qEffShutdown}});
     buildScene();
   }
   void TearDown() override {
-    qEffShutdown();
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    qImgFreeAll();
-    qRdrShutdown();
+    scene_.reset();
     qutl_frame_time = 0;
   }
+
+  std::optional<EngineScene> scene_;
 
   // A one-quad model whose material shows the texture.
   static Model3D* quad(const char* texture) {

@@ -7,10 +7,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/qAppSettings.h"
+#include "engine_scene.h"
 #include "geo_fixture.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -33,15 +34,10 @@ class PatchTest : public ::testing::Test {
   KWCell* cell = nullptr;  // column 0, row 0: x 0 .. 100, z 0 .. -100
   QGeoPatch* patch = nullptr;
 
+  std::optional<EngineScene> scene_;
+
   void SetUp() override {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    qImgFreeAll();
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
-    kwNodeArrayInit();
+    scene_.emplace();
     world = kwWorldNew();
     kwWorldSetOrigin(world, 0, 0);
     kwWorldSetExtents(world, 200, -200);
@@ -51,10 +47,7 @@ class PatchTest : public ::testing::Test {
   }
   void TearDown() override {
     qGeoPatchFree(patch);
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    qImgFreeAll();
-    qAppFreeSettings();
+    scene_.reset();
   }
 
   static Material* flatMaterial() {

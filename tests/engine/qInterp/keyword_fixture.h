@@ -4,9 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
-#include "app/qAppSettings.h"
+#include "engine_scene.h"
 #include "interp_fixture.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -19,22 +20,11 @@ class KeywordTest : public InterpTest {
  protected:
   void SetUp() override {
     InterpTest::SetUp();
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    qImgFreeAll();
-    kModModel3DPoolFree();
-    kwNodeArrayShutdown();
-    kwSetNodeArraySize(256);
-    kwNodeArrayInit();
-    kModInit();
-    kModModel3DPoolInit();
+    scene_.emplace(EngineSceneOptions{.node_pool = 256});
     qInterpKeywordState = {};
   }
   void TearDown() override {
-    kwNodeArrayShutdown();
-    kModModel3DPoolFree();
-    qImgFreeAll();
-    qAppFreeSettings();
+    scene_.reset();
     qInterpKeywordState = {};
     InterpTest::TearDown();
   }
@@ -45,4 +35,5 @@ class KeywordTest : public InterpTest {
   int Run(const std::string& text) { return RunText(in, text); }
 
   RecordingInterp in;
+  std::optional<EngineScene> scene_;
 };

@@ -22,17 +22,12 @@ class DrawTest : public ViewTest, protected TestLights {
 
   void SetUp() override { start(false); }
   void start(bool f555) {
-    ViewTest::SetUp();
     f555_ = f555;
-    renderSetFormat(f555);
-    qRndrInit();
+    scene_options.format555 = f555;
+    scene_options.renderer = true;
+    ViewTest::SetUp();
     target_.select();
     qRndrSelectSpans();
-    qImgFreeAll();
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
-    kModResetView();
     kModSetFogEnable(0);
     kModLightSetup(nullptr, nullptr, 0);
     view(kWidth, kHeight);
@@ -41,8 +36,6 @@ class DrawTest : public ViewTest, protected TestLights {
   }
   void TearDown() override {
     kModLightSetup(nullptr, nullptr, 0);
-    kModModel3DPoolFree();
-    qImgFreeAll();
     qutl_frame_time = 0;
     ViewTest::TearDown();
   }

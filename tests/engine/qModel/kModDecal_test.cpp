@@ -149,7 +149,7 @@ class DecalMaskTest : public DecalTest, public testing::WithParamInterface<MaskC
 
 TEST_P(DecalMaskTest, TheMaskBlendsEachChannelWithTheFormatsOwnLowerThreshold) {
   const MaskCase& c = GetParam();
-  if (c.f555) qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F);
+  if (c.f555) EngineScene::SetFormat(true);
   setUpHit(makeImage(1, 1, {c.s}, {c.mask}), 4, 4);
   for (int i = 0; i < 16; ++i) pixelsOf(wall->image)[i] = c.d;
   hit(0.5f, 0.5f);

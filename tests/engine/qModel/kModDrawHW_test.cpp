@@ -87,11 +87,8 @@ class DrawHW : public ViewTest, protected TestLights {
   static constexpr int kWidth = 64, kHeight = 48;
 
   void SetUp() override {
+    scene_options.hardware_mode = 1;
     ViewTest::SetUp();
-    qVidHardwareMode = 1;
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
     kModSetFogEnable(0);
     kModLightSetup(nullptr, nullptr, 0);
     view(kWidth, kHeight);
@@ -113,7 +110,6 @@ class DrawHW : public ViewTest, protected TestLights {
     kModLightSetup(nullptr, nullptr, 0);
     Vec3 none{0, 0, 0};
     kModSetAmbient(&none, 0.0f);
-    kModModel3DPoolFree();
     ViewTest::TearDown();
   }
 

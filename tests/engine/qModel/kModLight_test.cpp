@@ -3,6 +3,9 @@
 // model, range attenuation, and per-vertex lighting on both paths.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine_scene.h"
 #include "light_fixture.h"
 #include "qError/qError.h"
 #include "qModel/kModel.h"
@@ -14,11 +17,8 @@ namespace {
 class LightTest : public ::testing::Test, protected TestLights {
  protected:
   void SetUp() override {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    qRndrInit();
+    scene_.emplace(EngineSceneOptions{.renderer = true});
     qRndrSelectSpans();
-    kModInit();
     // The camera at the origin: camera space is the world with y and z
     // negated, so altitude is minus camera y.
     Matrix34 camera = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
@@ -27,8 +27,10 @@ class LightTest : public ::testing::Test, protected TestLights {
   }
   void TearDown() override {
     kModLightSetup(nullptr, nullptr, 0);
-    qVidHardwareMode = 0;
+    scene_.reset();
   }
+
+  std::optional<EngineScene> scene_;
 
   // The sun: a directed source shining along the camera's view.
   Light& sun(float diffuse, float ambient, Vec3 colour) {

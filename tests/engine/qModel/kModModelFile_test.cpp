@@ -15,11 +15,9 @@ class ModelFileTest : public ModelTest {
  protected:
   // Pools of two models and two materials keep the sections small.
   void SetUp() override {
+    scene_options.model_pool = 2;
+    scene_options.material_pool = 2;
     ModelTest::SetUp();
-    kModModel3DPoolFree();
-    kModSetModel3DArraySize(2);
-    kModSetMaterialArraySize(2);
-    kModModel3DPoolInit();
     Material grey = flat(128, 128, 128);
     grey_ = kModMatlFind(&grey);
   }

@@ -2,6 +2,7 @@
 // taking and returning records, reference counts, sizes.
 #include <gtest/gtest.h>
 
+#include "app/qAppSettings.h"
 #include "model_fixture.h"
 #include "qClass/kwClass.h"
 #include "qError/qError.h"

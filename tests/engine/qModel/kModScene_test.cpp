@@ -33,18 +33,14 @@ class SceneModels : public ModelTest {
   std::filesystem::path cwd;
 
   void SetUp() override {
+    scene_options.node_pool = 32;
     ModelTest::SetUp();
-    kwNodeArrayShutdown();
-    kwSetNodeArraySize(32);
-    kwNodeArrayInit();
     // Short relative paths, so that the file is remembered for reloads.
     cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
   }
   void TearDown() override {
     std::filesystem::current_path(cwd);
-    kwNodeArrayShutdown();
-    kClsClearFileName();
     ModelTest::TearDown();
   }
 

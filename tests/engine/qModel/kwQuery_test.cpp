@@ -33,10 +33,8 @@ class Queries : public ModelTest {
   Node* tiles[4][4] = {};
 
   void SetUp() override {
+    scene_options.node_pool = 200;
     ModelTest::SetUp();
-    kwNodeArrayShutdown();
-    kwSetNodeArraySize(200);
-    kwNodeArrayInit();
     kwDISetFirstHitOnly(0);
     Material g = flat(0, 200, 0, 1);
     grass = kModMatlFind(&g);
@@ -54,7 +52,6 @@ class Queries : public ModelTest {
   }
   void TearDown() override {
     kwDISetFirstHitOnly(0);
-    kwNodeArrayShutdown();
     ModelTest::TearDown();
   }
 

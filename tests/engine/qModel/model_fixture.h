@@ -1,33 +1,26 @@
-// A fresh model library per test: defaults set, both pools created at their
-// default sizes on a 5-6-5 software screen, an empty texture table; and a
-// temporary file for the world file's sections.
+// A fresh scene per test: the model library with its defaults, the pools
+// (at the sizes of scene_options, the defaults unless a test sets them before
+// SetUp) on a 5-6-5 software screen, an empty texture table; and a temporary
+// file for the world file's sections.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
-#include "app/qAppSettings.h"
+#include "engine_scene.h"
 #include "qImage/qImgTexture.h"
 #include "qModel/kModel.h"
 #include "qVideo/qVideo.h"
 
 class ModelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qVidHardwareMode = 0;
-    qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
-    qImgFreeAll();
-    kModModel3DPoolFree();
-    kModInit();
-    kModModel3DPoolInit();
-  }
-  void TearDown() override {
-    kModModel3DPoolFree();
-    qImgFreeAll();
-    qAppFreeSettings();
-    qVidHardwareMode = 0;
-  }
+  void SetUp() override { scene_.emplace(scene_options); }
+  void TearDown() override { scene_.reset(); }
+
+  EngineSceneOptions scene_options;
+  std::optional<EngineScene> scene_;
 
  public:
   // A material built on the stack as scripts build them.

@@ -1,9 +1,13 @@
-// A camera looking through a window node, set up as the camera render sets
-// it up (the camera's own set-up, then the model library's view), on either
-// path; and the span buffer for the tests that draw or probe.
+// A camera looking through a window node in a fresh scene (scene_options,
+// set before SetUp, choose its screen and pools), set up as the camera render
+// sets it up (the camera's own set-up, then the model library's view), on
+// either path; and the span buffer for the tests that draw or probe.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine_scene.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwClass.h"
 #include "qClass/kwNode.h"
@@ -29,17 +33,12 @@ inline Material* testFlatMaterial(int r, int g, int b, int opacity = 255) {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qVidHardwareMode = 0;
-    kwNodeArrayShutdown();
-    kwNodeArrayInit();
-    kwSetModelLibrary(&kSceneOps);
+    scene_.emplace(scene_options);
     kModResetView();
   }
   void TearDown() override {
-    kwSetModelLibrary(nullptr);
-    kwNodeArrayShutdown();
+    scene_.reset();
     kModResetView();
-    qVidHardwareMode = 0;
   }
 
   // A w x h window at (x, y) and a camera at the origin looking along -z
@@ -82,13 +81,6 @@ class ViewTest : public ::testing::Test {
 
   Node* window_ = nullptr;
   Node* camera_ = nullptr;
-
- private:
-  // The camera's half of the model library's table.
-  static inline const KWModelLibrary kSceneOps = [] {
-    KWModelLibrary ops{};
-    ops.set_frustum = kModSetFrustum;
-    ops.transform_frustum = kModTransformFrustum;
-    return ops;
-  }();
+  EngineSceneOptions scene_options;
+  std::optional<EngineScene> scene_;
 };
