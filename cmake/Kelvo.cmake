@@ -101,9 +101,13 @@ function(kelvo_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # Test code is built for compile speed (half the time at -O0); the code
-  # under test keeps the build's optimisation.
+  # Test code is built for compile speed: at -O0 (half the time; the code
+  # under test keeps the build's optimisation), and eight files to a unit, so
+  # GoogleTest and the engine's headers are parsed once for eight. Helpers
+  # two test files share go in their fixture header: the compiler refuses a
+  # name defined twice in one unit.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/tests)
   # The run tree's places reach tests as macros: gtest_discover_tests splits
   # an ENVIRONMENT list at its semicolons, so only one variable passes that way.

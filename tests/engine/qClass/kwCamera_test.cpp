@@ -16,7 +16,6 @@ using namespace kwtest;
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679f;
 
 // What the camera handed to the model library and to the sound module.
 struct Calls {

@@ -9,7 +9,6 @@ using namespace kwtest;
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679f;
 
 class Objects : public SceneTest {
  protected:

@@ -20,6 +20,9 @@
 #include "qClass/kwTransform.h"
 #include "qUtil/qUtlMemory.h"
 
+// A quarter turn, in radians.
+inline constexpr float kHalfPi = 1.57079632679f;
+
 namespace kwtest {
 
 // A model as the pool sees it: a reference count and a box.

@@ -24,18 +24,18 @@ struct FakeVoice {
   Vec3 position = {0, 0, 0};
   int moves = 0;
 };
-struct Recorder {
+struct SoundRecorder {
   std::vector<FakeSound> sounds = {{"engine"}, {"horn"}};
   std::vector<FakeVoice> voices = std::vector<FakeVoice>(8);
   int next_voice = 0;
   bool refuse_lock = false;
 };
-Recorder* g_rec = nullptr;
+SoundRecorder* g_sound = nullptr;
 
 FakeVoice* fv(QSndVoice* v) { return reinterpret_cast<FakeVoice*>(v); }
 
 QSndVoice* start(bool in_3d, const Vec3* position) {
-  FakeVoice& v = g_rec->voices.at(static_cast<size_t>(g_rec->next_voice++));
+  FakeVoice& v = g_sound->voices.at(static_cast<size_t>(g_sound->next_voice++));
   v.playing = true;
   v.in_3d = in_3d;
   if (position) v.position = *position;
@@ -45,7 +45,7 @@ QSndVoice* start(bool in_3d, const Vec3* position) {
 const KWSoundLibrary kHooks = [] {
   KWSoundLibrary ops{};
   ops.find = [](const char* name) -> QSndSound* {
-    for (FakeSound& s : g_rec->sounds)
+    for (FakeSound& s : g_sound->sounds)
       if (s.name == name) return reinterpret_cast<QSndSound*>(&s);
     return nullptr;
   };
@@ -61,7 +61,7 @@ const KWSoundLibrary kHooks = [] {
     return 1;
   };
   ops.lock_voice = [](QSndVoice* v) {
-    if (g_rec->refuse_lock || fv(v)->locked) return 0;
+    if (g_sound->refuse_lock || fv(v)->locked) return 0;
     fv(v)->locked = true;
     return 1;
   };
@@ -75,17 +75,17 @@ const KWSoundLibrary kHooks = [] {
 
 class Sounds : public SceneTest {
  protected:
-  Recorder rec;
+  SoundRecorder rec;
 
   void SetUp() override {
     SceneTest::SetUp();
-    g_rec = &rec;
+    g_sound = &rec;
     kwSetSoundLibrary(&kHooks);
   }
   void TearDown() override {
     SceneTest::TearDown();  // nodes go first: they stop their voices
     kwSetSoundLibrary(nullptr);
-    g_rec = nullptr;
+    g_sound = nullptr;
   }
 
   static Sound* snd(Node* n) { return static_cast<Sound*>(n->class_data); }

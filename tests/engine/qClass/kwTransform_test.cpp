@@ -15,7 +15,6 @@ namespace {
 
 class Transforms : public SceneTest {};
 
-constexpr float kHalfPi = 1.57079632679f;
 
 void expectBox(const Node* n, std::vector<float> want) {
   ASSERT_TRUE(n->flags & KW_BBOX_VALID) << n->desc;

@@ -34,6 +34,9 @@
 
 namespace dec_test {
 
+// The engine's diagnostics reach the test output as well as the error log.
+inline const bool kReportsShown = setenv("KELVO_ERRORS", "1", 1) == 0;
+
 inline constexpr float kGround = 100.0f;
 inline constexpr char kFeature[] = "QDEC_FEATURE";
 

@@ -11,8 +11,6 @@ namespace {
 
 using namespace dec_test;
 
-const bool kReportsShown = setenv("KELVO_ERRORS", "1", 1) == 0;
-
 struct Pull {
   const char* edge;
   float x, z;          // the impact, radius 20, in cell (0, 0): x 0 .. 100, z 0 .. -100

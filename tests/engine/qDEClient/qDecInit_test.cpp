@@ -10,8 +10,6 @@ namespace {
 
 using namespace dec_test;
 
-const bool kReportsShown = setenv("KELVO_ERRORS", "1", 1) == 0;
-
 TEST_F(DecTest, TheFileSetsTheDefaultsTheCraterTableAndTheQuicksandSection) {
   init();
   QDecCraterParams c{};

@@ -14,8 +14,6 @@ namespace {
 
 using namespace dec_test;
 
-const bool kReportsShown = setenv("KELVO_ERRORS", "1", 1) == 0;
-
 class DecSaveTest : public DecTest {
  protected:
   void SetUp() override {

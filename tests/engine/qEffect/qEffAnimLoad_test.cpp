@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/qClass/kwSceneFixture.h"
+#include "engine/qEffect/anim_scene.h"
 #include "platform/plat_file.h"
 #include "qClass/kwLight.h"
 #include "qClass/kwSound.h"
@@ -23,6 +24,8 @@
 #include "tools/qanim/qanim_text.h"
 
 namespace {
+
+using animtest::anims;
 
 class AnimLoadTest : public kwtest::SceneTest {
  protected:
@@ -65,8 +68,6 @@ class AnimLoadTest : public kwtest::SceneTest {
     return qEffAnimLoadAll(nullptr);
   }
 };
-
-std::string anims(const std::string& body) { return "{ ANIMATIONS { " + body + " } }"; }
 
 }  // namespace
 

@@ -12,9 +12,6 @@ namespace {
 
 constexpr const char* kKey = "SOFTWARE\\Quellmarch\\VantirEmberGateDemo\\0.169";
 
-std::vector<int> g_commands;
-void onCommand(int command) { g_commands.push_back(command); }
-
 class CommandMapTest : public InputTest {
  protected:
   void SetUp() override {

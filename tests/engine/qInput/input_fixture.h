@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/qAppSettings.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_registry.h"
@@ -61,5 +63,9 @@ class InputTest : public ::testing::Test {
     key(dik, false);
   }
 };
+
+// The commands a command callback was given, in order.
+inline std::vector<int> g_commands;
+inline void onCommand(int command) { g_commands.push_back(command); }
 
 }  // namespace intest

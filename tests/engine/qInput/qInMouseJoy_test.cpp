@@ -8,9 +8,6 @@ using namespace intest;
 
 namespace {
 
-std::vector<int> g_commands;
-void onCommand(int command) { g_commands.push_back(command); }
-
 using MouseTest = InputTest;
 
 TEST_F(MouseTest, MovementIsScaledByOnePointThreeAndTheCursorStaysInTheArea) {

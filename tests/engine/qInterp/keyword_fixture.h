@@ -37,3 +37,6 @@ class KeywordTest : public InterpTest {
   RecordingInterp in;
   std::optional<EngineScene> scene_;
 };
+
+// Whether text holds part.
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -16,7 +16,6 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 #define EXPECT_HAS(text, part) EXPECT_TRUE(Contains(text, part)) << (text)
 #define EXPECT_LACKS(text, part) EXPECT_FALSE(Contains(text, part)) << (text)
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(KeywordTest, SubtreeKeywordsFindDeleteAndLightBelowTheCurrentNode) {
   Run("NewObject3D root\nModelNew a\nNewObject3D b\n"

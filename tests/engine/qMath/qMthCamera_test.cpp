@@ -6,12 +6,6 @@
 
 namespace {
 
-Vec3 Through(const Vec3& p) {
-  Vec3 q = p;
-  qMthTransformPoints(&q, 1);
-  return q;
-}
-
 Vec3 Minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // A camera at pos with those angles, stored as the current one.

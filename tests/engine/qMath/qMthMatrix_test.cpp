@@ -6,12 +6,6 @@
 
 namespace {
 
-Vec3 Through(const Vec3& p) {
-  Vec3 q = p;
-  qMthTransformPoints(&q, 1);
-  return q;
-}
-
 // The same angle up to whole turns.
 void ExpectSameAngle(float got, float want, float tol) {
   float d = std::remainder(got - want, 2.0f * kPi);

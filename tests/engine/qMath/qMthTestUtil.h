@@ -40,3 +40,10 @@ class MatrixStackTest : public ::testing::Test {
     while (qMthStack.refused > 0 || qMthStack.top > 0) qMthPop();
   }
 };
+
+// A point through the current transform.
+inline Vec3 Through(const Vec3& p) {
+  Vec3 q = p;
+  qMthTransformPoints(&q, 1);
+  return q;
+}

@@ -42,7 +42,7 @@ class QuickProbe : public PlatSysSource {
   uint64_t physicalMemory() override { return 0; }
 };
 
-struct Machine {
+struct DemoMachine {
   int cpu_mhz, ram_kb;
   uint32_t flags;
 };
@@ -69,7 +69,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   // A fresh settings store on a machine of today.
-  static void start(Machine m = {3000, 16 * 1024 * 1024, QSYS_FLAG_MMX}) {
+  static void start(DemoMachine m = {3000, 16 * 1024 * 1024, QSYS_FLAG_MMX}) {
     qAppInitSettings("Quellmarch", "VantirEmberGateDemo", "0.169");
     QSysInfo* info = qAppGetSystemInfo(nullptr);
     info->cpu_class = 6;
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, WithoutTheDetailFileNothingIsRegistered) {
 // The demo's own detail file, as the program's base archive holds it.
 struct MachineDefaults {
   const char* what;
-  Machine machine;
+  DemoMachine machine;
   int effects_sw, object_lod_sw, texture_sw, sound_lod, vmode, gfx_sw, replicate;
 };
 
