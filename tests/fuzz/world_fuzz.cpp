@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile input("world.qbd");
   static FuzzDir out("world");
   // The renderer too, for the camera's view; a window made without it keeps
-  // no buffer size, so the seeds are written without.
+  // no buffer size, so the starting worlds are written without it.
   static EngineScene scene([] {
     EngineSceneOptions options = kFuzzWorldScene;
     options.renderer = true;
