@@ -33,3 +33,6 @@ void HudClearDebugLines();
 // The multi-function display's page.
 int HudGetMfdPage();
 void HudSetMfdPage(int page);
+// The GEAR and FLAPS lamps: 0 up, 1 moving, 2 down.
+void HudSetGearLamp(int state);
+void HudSetFlapsLamp(int state);

@@ -18,3 +18,5 @@ void HudSelectView(int) {}
 void HudClearDebugLines() {}
 int HudGetMfdPage() { return 0; }
 void HudSetMfdPage(int) {}
+void HudSetGearLamp(int) {}
+void HudSetFlapsLamp(int) {}

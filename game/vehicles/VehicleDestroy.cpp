@@ -1,6 +1,7 @@
 // Freeing vehicles: one at a time as the mission loses them, and all of them
 // with their types at unload, restart and exit.
 #include "game/vehicles/Vehicles.h"
+#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwCopy.h"
@@ -39,6 +40,8 @@ void DestroyVehicle(CVehicle* v) {
       kwNodeDeleteTree(v->node);
     }
   }
+  // Its voices go back to the sound module with it.
+  StopVehicleSounds(v);
   delete v;
 }
 
