@@ -19,4 +19,5 @@ void HudClearDebugLines() {}
 int HudGetMfdPage() { return 0; }
 void HudSetMfdPage(int) {}
 void HudSetGearLamp(int) {}
+void HudSetHealth(float) {}
 void HudSetFlapsLamp(int) {}

@@ -1,6 +1,7 @@
 // Freeing vehicles: one at a time as the mission loses them, and all of them
 // with their types at unload, restart and exit.
 #include "game/vehicles/Vehicles.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/Vehicle.h"
@@ -52,4 +53,6 @@ void FreeVehicles() {
   FreeVehicleTypes();
   g_wingman_vehicle = nullptr;
   g_vehicle_refs = FreeTargetRefs(g_vehicle_refs);
+  if (g_setup.process_node) kwNodeDeleteGeneric(g_setup.process_node);
+  g_setup.process_node = nullptr;
 }
