@@ -46,6 +46,10 @@ const char* const kWingmanSounds[12] = {
 float uniform() { return static_cast<float>(qUtlRand()) / static_cast<float>(QUTL_RAND_MAX); }
 
 Node* findNode(const char* name) { return kwListFindNode(KW_LIST_ALL, name); }
+Node* findPrefix(const char* name) {
+  kwListFindPrefix(name, KW_LIST_ALL);
+  return kwListFindPrefix(nullptr, KW_LIST_ALL);
+}
 Node* sub(Node* node, const char* name) { return node ? kwNodeFindSubNodeEx(node, name, 0, 0) : nullptr; }
 bool hardwarePath() { return qVidHardwareMode != 0; }
 
@@ -209,7 +213,7 @@ void buildJammers() {
   g_jammer_refs = qListNew();
   g_jammers = qListNew();
   for (const std::string& name : g_setup_options.radar_jammers) {
-    Node* healthy = sub(kwListFindExact(name.c_str(), KW_LIST_ALL), "healthy");
+    Node* healthy = sub(findNode(name.c_str()), "healthy");
     if (!healthy) continue;
     qListAppend(g_jammers, healthy);
     qListPrepend(g_jammer_refs, new TargetRef{TARGET_JAMMER, healthy});
@@ -222,9 +226,8 @@ bool skipped(const CVehicle* type) {
   return false;
 }
 
-void placeRecords() {
-  if (!g_setup_options.placements) return;
-  for (const CCEVeh& record : *g_setup_options.placements) {
+void placeRecords(const std::vector<CCEVeh>& records) {
+  for (const CCEVeh& record : records) {
     if (record.name.empty() || !record.active) continue;
     const size_t underscore = record.name.rfind('_');
     if (underscore == std::string::npos) continue;
@@ -243,7 +246,7 @@ void resolveTargets() {
     for (CVehicle* w = g_vehicle_list.first; w && !found; w = w->next)
       if (w->node_name == name) found = w;
     if (found) v->target = {TARGET_VEHICLE, found};
-    else if (Node* node = kwListFindPrefix(name.c_str(), KW_LIST_ALL)) v->target = {TARGET_TAGGED, node};
+    else if (Node* node = findPrefix(name.c_str())) v->target = {TARGET_TAGGED, node};
     v->pending_target_name.clear();
   }
 }
@@ -293,20 +296,26 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   LoadPlayerTuning(options.vehicles);
   buildJammers();
   LoadVehicleTypes(options.vehicles);
-  placeRecords();
-  resolveTargets();
-  CVehicle* player = g_vehicle_list.first;
-  if (!player) {
-    qErrReport(QERR_DATA, __FILE__, __LINE__, "The mission places no vehicle: there is no player's aircraft.");
-  } else {
-    setUpPlayer(player);
-  }
+  static const std::vector<CCEVeh> kNone;
+  PlaceVehicles(options.placements ? *options.placements : kNone);
   SetTimeOfDayLighting(1);
   findLandingDirection();
 }
 
+int PlaceVehicles(const std::vector<CCEVeh>& records) {
+  placeRecords(records);
+  resolveTargets();
+  CVehicle* player = g_vehicle_list.first;
+  if (!player) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "The mission places no vehicle: there is no player's aircraft.");
+    return -1;
+  }
+  setUpPlayer(player);
+  return 0;
+}
+
 Node* BuildVehicleNode(const char* type_node_name, const char* new_name) {
-  Node* source = type_node_name ? kwListFindExact(type_node_name, KW_LIST_ALL) : nullptr;
+  Node* source = type_node_name ? findNode(type_node_name) : nullptr;
   if (!source || !g_setup.world) return nullptr;
   Node* copy = kwNodeCopyTree(source, 0, 0);
   if (!copy) return nullptr;
@@ -322,7 +331,7 @@ CVehicle* SpawnVehicle(const char* type_name, const char* node_name, int32_t net
                        const Angles& rotation, int32_t team, int32_t group) {
   const CVehicle* type = FindVehicleType(type_name);
   if (!type) return nullptr;
-  Node* node = node_name ? kwListFindExact(node_name, KW_LIST_ALL) : nullptr;
+  Node* node = node_name ? findNode(node_name) : nullptr;
   bool built = false;
   if (!node) {
     node = BuildVehicleNode(type->node_name.c_str(), node_name);
@@ -340,7 +349,7 @@ CVehicle* SpawnVehicle(const char* type_name, const char* node_name, int32_t net
 }
 
 CVehicle* CreateVehicleFromRecord(const CVehicle* type, const CCEVeh& record) {
-  Node* node = kwListFindExact(record.name.c_str(), KW_LIST_ALL);
+  Node* node = findNode(record.name.c_str());
   bool built = false;
   if (!node) {
     node = BuildVehicleNode(type->node_name.c_str(), record.name.c_str());

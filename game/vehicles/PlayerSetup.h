@@ -69,6 +69,11 @@ extern PlayerSetupOptions g_setup_options;
 // aircraft; nothing that follows may then assume one.
 void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& options);
 
+// The types loaded: every placement that makes a vehicle does, targets are
+// resolved and the first vehicle becomes the player's aircraft. -1, reported,
+// when none was made.
+int PlaceVehicles(const std::vector<CCEVeh>& records);
+
 CVehicle* SpawnVehicle(const char* type_name, const char* node_name, int32_t net, const Vec3& position,
                        const Angles& rotation, int32_t team, int32_t group);
 CVehicle* CreateVehicleFromRecord(const CVehicle* type, const CCEVeh& record);
