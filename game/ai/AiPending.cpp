@@ -1,5 +1,6 @@
 // No AI pilots or route nets yet: the demo mission's placements are given
-// in code and no vehicle is computer-flown.
+// in code (the player's jet where the demo world has it, on the carrier's
+// deck) and no vehicle is computer-flown.
 #include "game/ai/Ai.h"
 
 void LoadMissionRecords(int, int) {}
@@ -18,7 +19,7 @@ const std::vector<CCEVeh>& MissionPlacements() {
       r.team = team;
       return r;
     };
-    return std::vector<CCEVeh>{place("pilotjet_00", -1, {0, 0, 0}, 0, 1),
+    return std::vector<CCEVeh>{place("pilotjet_00", -1, {1495, 12, 40}, 10, 1),
                                place("fighter_a_01", 1, {400, 300, -2000}, 180, 2),
                                place("heli_a_01", 2, {-600, 150, -1500}, 90, 2)};
   }();

@@ -264,6 +264,8 @@ void setUpPlayer(CVehicle* player) {
   SetVehicleSound(player, 3, "snd_veh_land1");
   player->sound_pitch_scale = 0.35f;
   player->sound_volume_scale = 0.9f;
+  // It starts on the deck or the runway, its gear and flaps down.
+  ResetGearAndFlaps(player, true);
 }
 
 }  // namespace

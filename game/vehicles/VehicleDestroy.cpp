@@ -29,11 +29,13 @@ void DestroyVehicle(CVehicle* v) {
     for (QSndVoice* voice : {v->voices[0], v->voices[1]})
       if (voice) qSndSetVolume(voice, 0);
   }
-  // The player's hit handler sits on its "healthy" child.
-  Node* hit_node = v == g_player_vehicle ? v->healthy_node : v->node;
+  // The player's aircraft carries its handler on its "healthy" child, every
+  // other vehicle on its node; which one is the player's goes by the node's
+  // name, not by the list, so both places are cleared.
   VehicleListRemove(v);
   VehicleForgetReferences(v);
-  qWepClearHitHandler(hit_node);
+  qWepClearHitHandler(v->node);
+  if (v->healthy_node) qWepClearHitHandler(v->healthy_node);
   if (v->node) {
     kwNodeSetActive(v->node, 0);
     if (v->owns_node) {
