@@ -282,10 +282,8 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   g_vehicle_world = world;
   g_vehicle_clock = 0;
   g_setup.blackout = g_setup.redout = 0;
-  if (camera) {
-    kwObject3DRotate(camera, 0, 0, 0);
-    kwObject3DTranslate(camera, 0, 0, 0);
-  }
+  // The main camera stays where the world script put it until the camera
+  // views take it over.
   findHandles(world, camera);
   // The cloud band comes with the weather; without it the band is empty.
   g_setup.cloud_band_bottom = g_setup.cloud_band_top = 0;
