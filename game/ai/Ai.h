@@ -8,3 +8,12 @@ void LoadMissionRecords(int with_routes, int id);
 void FreeMissionRecords(int with_routes);
 // Every AI pilot waits until the mission's animations wake it.
 void AIDisableAll();
+
+#include <vector>
+
+#include "game/world/Placement.h"
+
+// The mission's vehicle placements, in file order.
+const std::vector<CCEVeh>& MissionPlacements();
+// The AI's groups of the vehicles on each route net.
+void AIBuildGroups();

@@ -33,3 +33,8 @@ void HudClearDebugLines();
 // The multi-function display's page.
 int HudGetMfdPage();
 void HudSetMfdPage(int page);
+// The GEAR and FLAPS lamps: 0 up, 1 moving, 2 down.
+void HudSetGearLamp(int state);
+void HudSetFlapsLamp(int state);
+// The player's health on the HUD, 0..1.
+void HudSetHealth(float fraction);

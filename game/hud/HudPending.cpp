@@ -18,3 +18,6 @@ void HudSelectView(int) {}
 void HudClearDebugLines() {}
 int HudGetMfdPage() { return 0; }
 void HudSetMfdPage(int) {}
+void HudSetGearLamp(int) {}
+void HudSetHealth(float) {}
+void HudSetFlapsLamp(int) {}

@@ -10,6 +10,7 @@
 #include "game/mission/MissionContent.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "platform/plat_time.h"
@@ -36,6 +37,23 @@ namespace {
 constexpr uint32_t kGaugeWaitMs = 100;
 
 void gaugeWait() { platSleep(kGaugeWaitMs); }
+
+// The vehicles' set-up with what the mission decides of it.
+void playerSetup(Node* world, Node* camera) {
+  const GameOptions& g = g_mission.game_setup;
+  PlayerSetupOptions o;
+  o.vehicles.skill = g.skill;
+  o.vehicles.durability = g.network_value_a;
+  o.vehicles.performance = g.network_flag != 0;
+  o.mission_id = g_mission.GetMissionId();
+  o.time_of_day = g.time_of_day;
+  o.action_switch = g.action_switch != 0;
+  o.ground_target_a = g.ground_target_a != 0;
+  o.network_b = g.network_value_b;
+  o.placements = &MissionPlacements();
+  o.build_ai_groups = AIBuildGroups;
+  PlayerSetupWith(world, camera, o);
+}
 
 }  // namespace
 
@@ -108,7 +126,7 @@ constexpr MissionCalls kMissionCalls = {
     .FreeMissionRecords = ::FreeMissionRecords,
     .ResetVoices = ::ResetVoices,
     .FlushVoices = ::FlushVoices,
-    .PlayerSetup = ::PlayerSetup,
+    .PlayerSetup = playerSetup,
     .CollectTaggedNodes = ::CollectTaggedNodes,
     .BuildMissionTags = ::BuildMissionTags,
     .FreeMissionTags = ::FreeMissionTags,

@@ -1,6 +1,8 @@
 // Freeing vehicles: one at a time as the mission loses them, and all of them
 // with their types at unload, restart and exit.
 #include "game/vehicles/Vehicles.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwCopy.h"
@@ -27,11 +29,13 @@ void DestroyVehicle(CVehicle* v) {
     for (QSndVoice* voice : {v->voices[0], v->voices[1]})
       if (voice) qSndSetVolume(voice, 0);
   }
-  // The player's hit handler sits on its "healthy" child.
-  Node* hit_node = v == g_player_vehicle ? v->healthy_node : v->node;
+  // The player's aircraft carries its handler on its "healthy" child, every
+  // other vehicle on its node; which one is the player's goes by the node's
+  // name, not by the list, so both places are cleared.
   VehicleListRemove(v);
   VehicleForgetReferences(v);
-  qWepClearHitHandler(hit_node);
+  qWepClearHitHandler(v->node);
+  if (v->healthy_node) qWepClearHitHandler(v->healthy_node);
   if (v->node) {
     kwNodeSetActive(v->node, 0);
     if (v->owns_node) {
@@ -39,6 +43,8 @@ void DestroyVehicle(CVehicle* v) {
       kwNodeDeleteTree(v->node);
     }
   }
+  // Its voices go back to the sound module with it.
+  StopVehicleSounds(v);
   delete v;
 }
 
@@ -49,4 +55,6 @@ void FreeVehicles() {
   FreeVehicleTypes();
   g_wingman_vehicle = nullptr;
   g_vehicle_refs = FreeTargetRefs(g_vehicle_refs);
+  if (g_setup.process_node) kwNodeDeleteGeneric(g_setup.process_node);
+  g_setup.process_node = nullptr;
 }

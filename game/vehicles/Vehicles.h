@@ -40,9 +40,10 @@ extern float g_cockpit_look_heading;
 // The mission's load, restart and flight start.
 // "ILS.qrd": the carrier approach limits.
 void ReadIlsSettings();
-// The vehicles' part of a mission after its world has loaded: the player's
-// aircraft, its nodes, cameras and sounds, and every placed vehicle.
-void PlayerSetup(Node* world, Node* camera);
+// The per-frame driver of every vehicle, on the set-up's process node.
+void UpdateVehicles();
+// The player's weapon stations from its loadout.
+void LoadPlayerStations(CVehicle* player);
 // The window camera back to free look, no padlock, no tracked weapon.
 void ResetWindowCamera();
 // The window camera's objective view moves on to the next objective.

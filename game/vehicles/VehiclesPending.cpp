@@ -23,7 +23,8 @@ void DrawViewEffects(int) {
 }
 
 void ReadIlsSettings() {}
-void PlayerSetup(Node*, Node*) {}
+void UpdateVehicles() {}
+void LoadPlayerStations(CVehicle*) {}
 void ResetWindowCamera() {}
 void CycleObjectiveView() {}
 void SetScore(int) {}

@@ -26,3 +26,9 @@ void ReadTurrets(const char* file);
 void DisableTurrets();
 void StartDecoys();
 void FreeDecoys();
+
+// The hit handlers of the player's aircraft and of every other vehicle.
+struct WeaponDef;
+struct WeaponHit;
+int OnPlayerHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
+int OnVehicleHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);

@@ -12,3 +12,6 @@ void ReadTurrets(const char*) {}
 void DisableTurrets() {}
 void StartDecoys() {}
 void FreeDecoys() {}
+// No damage yet: hits pass without effect.
+int OnPlayerHit(void*, WeaponDef*, const WeaponHit*, float) { return 0; }
+int OnVehicleHit(void*, WeaponDef*, const WeaponHit*, float) { return 0; }

@@ -13,7 +13,6 @@ struct CEnemyGenerator;
 struct Contact;
 struct Node;
 struct QList;
-struct QSndGroup;
 struct QSndSound;
 struct QSndVoice;
 struct WeaponDef;
@@ -319,6 +318,25 @@ struct CVehicleFields {
 
 // A vehicle, or a type's prototype. Allocated on its own and never moved:
 // the weapon layer keeps pointers to its position and target point.
+// The aircraft parts that move, found by name under the vehicle's node when
+// it is set up; null where the model lacks them.
+enum {
+  GEAR_CDOOR_01, GEAR_CDOOR_02, GEAR_CDOOR_03, GEAR_CGEAR, GEAR_LDOOR_01, GEAR_LDOOR_02, GEAR_LGEAR_01,
+  GEAR_LGEAR_02, GEAR_RDOOR_01, GEAR_RDOOR_02, GEAR_RGEAR_01, GEAR_RGEAR_02, GEAR_PARTS
+};
+enum { FLAP_L, FLAP_R, FLAP_AILERON_L, FLAP_AILERON_R, FLAP_OFF_AILERON_L, FLAP_OFF_AILERON_R, FLAP_PARTS };
+enum { VEHICLE_HEAT_SHIMMERS = 4 };
+struct VehicleParts {
+  Node* gear_on = nullptr;
+  Node* gear_off = nullptr;
+  Node* gear[GEAR_PARTS] = {};
+  Node* flaps_on = nullptr;
+  Node* flaps_off = nullptr;
+  Node* flaps[FLAP_PARTS] = {};
+  Node* flames = nullptr;
+  Node* heat_shimmers[VEHICLE_HEAT_SHIMMERS] = {};
+};
+
 struct CVehicle : CVehicleFields {
   CVehicle() : CVehicleFields() {}
   CVehicle(const CVehicle&) = delete;
@@ -333,7 +351,8 @@ struct CVehicle : CVehicleFields {
   CVehicle* next = nullptr;           // in g_vehicle_list
   CVehicle* group_next = this;        // ring of the vehicles sharing a route net
   // 0 engine, 1 wind, 2 collision, 3 landing, 4 gun up, 5 gun down, 6 gun side.
-  QSndGroup* sound_slots[VEHICLE_SOUND_SLOTS] = {};
+  QSndSound* sound_slots[VEHICLE_SOUND_SLOTS] = {};
+  VehicleParts parts;
 };
 
 // Copies every field from `id` up to the tail. The copy's current slot is its

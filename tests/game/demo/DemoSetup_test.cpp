@@ -1,0 +1,81 @@
+// The vehicles' set-up over the demo world and the first theatre's vehicle
+// files: the demo jet becomes the player's aircraft where the world put it,
+// with its cockpit nodes, its gear found and down, and the carrier's
+// landing direction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/demo/DemoWorld.h"
+#include "game/demo/demo_screen.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/Vehicles.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qEffect/qEffect.h"
+#include "qReader/qRdr.h"
+
+namespace {
+
+class DemoSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo set-up", 0));
+    qRdrShutdown();
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+    ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 1), 1);
+    qEffInit();
+    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+  }
+  void TearDown() override {
+    FreeVehicles();
+    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
+    g_setup = {};
+    kwNodeArrayShutdown();
+    qEffShutdown();
+    qRdrShutdown();
+    screen_.Close();
+  }
+
+  DemoScreen screen_;
+  DemoWorld demo_;
+};
+
+TEST_F(DemoSetupTest, TheDemoJetIsThePlayersOnTheDeckWithItsGearDown) {
+  CCEVeh jet;
+  jet.name = "pilotjet_00";
+  jet.position = {1495, 12, 40};
+  jet.yaw = 10;
+  const std::vector<CCEVeh> records = {jet};
+  PlayerSetupOptions options;
+  options.mission_id = 101;
+  options.placements = &records;
+  PlayerSetupWith(demo_.world, demo_.camera, options);
+
+  ASSERT_NE(g_player_vehicle, nullptr);
+  EXPECT_EQ(g_player_vehicle->node_name, "pilotjet_00");
+  EXPECT_EQ(g_player_vehicle->type_name, "pilotjet");
+  EXPECT_NEAR(g_player_vehicle->position.x, 1495, 1e-3f);
+  EXPECT_NEAR(g_player_vehicle->position.y, 12, 1e-3f);
+  EXPECT_NE(g_setup.player_healthy, nullptr);
+  EXPECT_NE(g_setup.cockpit1, nullptr);
+  EXPECT_NE(g_setup.cockpit2, nullptr);
+  EXPECT_NE(g_setup.g372, nullptr);
+  EXPECT_NEAR(g_setup.cockpit_eye.z, -3.5f, 1e-5f);
+  EXPECT_NE(g_setup.carrier, nullptr);
+  EXPECT_EQ(g_player_vehicle->healthy_node, g_setup.player_healthy);
+
+  const VehicleParts& parts = g_player_vehicle->parts;
+  ASSERT_NE(parts.gear_on, nullptr);
+  ASSERT_NE(parts.gear_off, nullptr);
+  for (Node* part : parts.gear) EXPECT_NE(part, nullptr);
+  EXPECT_TRUE(g_player_vehicle->gear_down);
+  EXPECT_EQ(g_player_vehicle->gear_position, 1.0f);
+  EXPECT_TRUE(parts.gear_on->flags & KW_ACTIVE);
+  float pitch = 0, heading = 0, roll = 0;
+  kwObject3DGetRotate(parts.gear[GEAR_LGEAR_01], &pitch, &heading, &roll);
+  EXPECT_NEAR(pitch, 1.57f, 1e-5f);
+}
+
+}  // namespace
