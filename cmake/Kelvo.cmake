@@ -106,7 +106,9 @@ function(kelvo_test name)
   # GoogleTest and the engine's headers are parsed once for eight. Helpers
   # two test files share go in their fixture header: the compiler refuses a
   # name defined twice in one unit.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
+  # In a unit every file is an included one, so the compiler would take a
+  # fixture of a file's anonymous namespace for one shared through a header.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0> -Wno-subobject-linkage)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/tests)
   # The run tree's places reach tests as macros: gtest_discover_tests splits
