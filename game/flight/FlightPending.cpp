@@ -1,12 +1,19 @@
-// No flight model yet: a jet keeps what the driver gives it and finds no
-// ground under it.
+// No flight model yet: a jet keeps what the driver gives it, finds no ground
+// under it and hits nothing.
 #include "game/flight/Flight.h"
 
 #include "game/world/Vehicle.h"
-#include "game/world/World.h"
 
 void FlyJet(CVehicle*) {}
 void ProbeGround(CVehicle* vehicle) { vehicle->surface_class = 4; }
-void SnapToGround(CVehicle*) {}
+void SnapToGroundLevel(CVehicle*) {}
+void TakeOffRun(CVehicle*, Vec3* linear_acceleration) { *linear_acceleration = {}; }
+void LandingRun(CVehicle*, Vec3* linear_acceleration, float* steering_increment) {
+  *linear_acceleration = {};
+  *steering_increment = 0;
+}
+bool TouchDown(CVehicle*, float) { return false; }
+bool GroundCollision(CVehicle*, Vec3*, KWHit*) { return false; }
 void KillVehicle(CVehicle* vehicle) { vehicle->state = VEHICLE_DEAD; }
+void SnapToGround(CVehicle*) {}
 void SyncPlayerFromNode() {}
