@@ -9,6 +9,10 @@ struct Vec3;
 
 // One frame of a jet or the wingman, on the driver's frame time.
 void FlyJet(CVehicle* vehicle);
+// Thrust, drag and, when asked, lift for the demanded G; returns the lift.
+// The ground phases call it with no lift at 9 G.
+float Aerodynamics(CVehicle* vehicle, bool apply_lift, float demanded_g, float lift_share_x,
+                   float lift_share_y, Vec3* out_force, float* out_g);
 
 // The ground phases. ProbeGround sets the vehicle's surface class and its
 // hook, strip and tagged-ground flags.

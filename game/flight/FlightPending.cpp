@@ -5,6 +5,11 @@
 #include "game/world/Vehicle.h"
 
 void FlyJet(CVehicle*) {}
+float Aerodynamics(CVehicle*, bool, float, float, float, Vec3* out_force, float* out_g) {
+  *out_force = {};
+  if (out_g) *out_g = 0;
+  return 0;
+}
 void ProbeGround(CVehicle* vehicle) { vehicle->surface_class = 4; }
 void SnapToGroundLevel(CVehicle*) {}
 void TakeOffRun(CVehicle*, Vec3* linear_acceleration) { *linear_acceleration = {}; }
