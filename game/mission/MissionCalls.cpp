@@ -5,6 +5,7 @@
 #include "game/mission/MissionCalls.h"
 
 #include "game/ai/Ai.h"
+#include "game/ai/RouteGraph.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
@@ -51,6 +52,7 @@ void playerSetup(Node* world, Node* camera) {
   o.ground_target_a = g.ground_target_a != 0;
   o.network_b = g.network_value_b;
   o.placements = &MissionPlacements();
+  o.find_net = FindRouteNet;
   o.build_ai_groups = AIBuildGroups;
   PlayerSetupWith(world, camera, o);
 }

@@ -1,0 +1,89 @@
+// The first demo mission's route records as the program's archives hold
+// them: its nets and their graphs, and its placements becoming vehicles.
+#include <gtest/gtest.h>
+
+#include "game/ai/Ai.h"
+#include "game/ai/RouteGraph.h"
+#include "game/ai/RouteRecords.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/Vehicles.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
+#include "qReader/qRdr.h"
+#include "qUtil/qUtlRandom.h"
+#include "route_fixture.h"
+
+namespace {
+
+class DemoRoutesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpenSceneNodes(512));
+    qRdrShutdown();
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/m01/qrdr.qbd", 0), 1);
+    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
+    qUtlSRand(3);
+    LoadMissionRecords(1, 101);
+  }
+  void TearDown() override {
+    FreeMissionRecords(1);
+    FreeVehicles();
+    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
+    g_setup = {};
+    g_setup_options = {};
+    kwNodeArrayShutdown();
+    qRdrShutdown();
+  }
+};
+
+TEST_F(DemoRoutesTest, TheNetsNodesAndNetTypesLoadWithTheirGraphs) {
+  ASSERT_EQ(g_nets.entries.size(), 2u);
+  EXPECT_EQ(g_nodes.entries.size(), 2u);
+  EXPECT_EQ(g_net_types.entries.size(), 1u);
+  const RouteGraph* patrol = FindRouteGraph(1);
+  ASSERT_NE(patrol, nullptr);
+  EXPECT_EQ(patrol->style, 3);
+  EXPECT_EQ(patrol->destinations.size(), 2u);
+  for (const RouteVertex& v : patrol->vertices)
+    for (const RouteTableEntry& t : v.table) EXPECT_GE(t.distance, 0.0f);
+  const RouteGraph* road = FindRouteGraph(2);
+  ASSERT_NE(road, nullptr);
+  EXPECT_EQ(road->edges[2].node, "bridge_01");
+}
+
+TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
+  ASSERT_EQ(MissionPlacements().size(), 3u);
+  Node* world = kwWorldNew();
+  for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
+    Node* n = kwObject3DNew();
+    kwNodeSetDescription(n, source);
+    kwWorldAddChild(world, n);
+  }
+  g_setup.world = world;
+  g_setup_options.find_net = FindRouteNet;
+  ASSERT_EQ(LoadVehicleTypes({}), 0);
+  ASSERT_EQ(PlaceVehicles(MissionPlacements()), 0);
+
+  ASSERT_EQ(g_vehicle_list.count, 3);
+  CVehicle* jet = g_vehicle_list.first;
+  EXPECT_EQ(g_player_vehicle, jet);
+  EXPECT_EQ(jet->node_name, "pilotjet_00");
+  EXPECT_EQ(jet->route_net, -1);
+  EXPECT_NEAR(jet->position.x, 1495, 1e-3f);
+  EXPECT_NEAR(jet->position.z, 40, 1e-3f);
+  for (CVehicle* enemy : {jet->next, jet->next->next}) {
+    EXPECT_EQ(enemy->team, 2);
+    EXPECT_EQ(enemy->route_net, 1);
+    EXPECT_EQ(enemy->state, VEHICLE_AI);
+    EXPECT_EQ(enemy->ai_state, 4);  // a style-3 net: route to the destinations
+    EXPECT_EQ(enemy->attack_zone.radius_sq, 400.0f * 400.0f);
+  }
+  CVehicle* fighter = jet->next;
+  EXPECT_EQ(fighter->node_name, "fighter_a_01");
+  EXPECT_EQ(fighter->route_node, 1);  // the circuit's southern midpoint
+  EXPECT_EQ(fighter->route_next, 1);  // toward the south-east corner
+}
+
+}  // namespace
