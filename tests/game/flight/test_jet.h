@@ -2,6 +2,7 @@
 // empty world at a fixed frame time, for the flight model's tests and its
 // benchmark.
 #pragma once
+#include <cmath>
 #include <memory>
 
 #include "game/flight/FlightModel.h"
