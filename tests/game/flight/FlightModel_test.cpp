@@ -112,6 +112,66 @@ TEST_F(FlightModelTest, AnotherJetFliesTheFullModelWithin1000UnitsAndTheSpeedFol
   EXPECT_NEAR(Speed(*player), 25, 0.01f);
 }
 
+// A frame takes the new velocity for its step, after the dead band.
+TEST_F(FlightModelTest, AFrameStepsWithTheNewVelocity) {
+  auto player = MakeTestJet(LevelSpec(20));
+  TestJetSpec spec;
+  spec.player = false;
+  spec.position = {5000, 100, 0};
+  spec.velocity = {0.005f, 0, 0};
+  auto jet = MakeTestJet(spec);
+  FlyJet(jet.get());
+  // Relaxing toward 5 units/s along the nose at rate 1 per second.
+  float vz = -5 * kTestDt;
+  EXPECT_EQ(jet->velocity.x, 0);
+  EXPECT_FLOAT_EQ(jet->velocity.z, vz);
+  EXPECT_FLOAT_EQ(jet->position.z, vz * kTestDt);
+  EXPECT_FLOAT_EQ(jet->matrix.t.z, jet->position.z);
+}
+
+struct AuthorityCase {
+  float knots;
+  float roll_pitch, yaw, rudder_display;
+};
+
+class ControlAuthorityTest : public ::testing::TestWithParam<AuthorityCase> {
+ protected:
+  void SetUp() override { ResetFlightGlobals(); }
+};
+
+TEST_P(ControlAuthorityTest, ScalesBySpeed) {
+  const AuthorityCase& c = GetParam();
+  ControlScales s = ControlAuthority(c.knots * kKnot);
+  EXPECT_NEAR(s.roll_pitch, c.roll_pitch, 1e-4f);
+  EXPECT_NEAR(s.yaw, c.yaw, 1e-4f);
+  EXPECT_NEAR(s.rudder_display, c.rudder_display, 1e-4f);
+}
+
+// Defaults: turns fade in from 100 to 400 knots; yaw from 0.05 at 100 knots
+// to 1 at 225 and down to 0.1 at 450; the rudders show at least 0.2 of it.
+INSTANTIATE_TEST_SUITE_P(Defaults, ControlAuthorityTest,
+                         ::testing::Values(AuthorityCase{0, 0, 0.05f, 1}, AuthorityCase{100, 0, 0.05f, 1},
+                                           AuthorityCase{162.5f, 0.208333f, 0.525f, 1},
+                                           AuthorityCase{225, 0.416667f, 1, 1},
+                                           AuthorityCase{337.5f, 0.791667f, 0.55f, 0.55f},
+                                           AuthorityCase{400, 1, 0.3f, 0.3f}, AuthorityCase{450, 1, 0.1f, 0.2f},
+                                           AuthorityCase{800, 1, 0.1f, 0.2f}));
+
+TEST_F(FlightModelTest, LevelOffRightsABankedJetWhileTheStickIsCentred) {
+  TestJetSpec spec = LevelSpec(25, 5000, 0.6f);
+  spec.roll = 1.0f;
+  auto jet = MakeTestJet(spec);
+  jet->level_off = 1;
+  Fly(jet.get(), 2);
+  EXPECT_GT(jet->up.y, 0.99f);
+  // Holding the stick keeps the bank.
+  auto held = MakeTestJet(spec);
+  held->level_off = 1;
+  held->pitch_control = 1e-6f;
+  Fly(held.get(), 2);
+  EXPECT_LT(held->up.y, 0.9f);
+}
+
 // ------------------------------------------------------------- warnings
 
 TEST_F(FlightModelTest, GearWarningSoundsOnceUntilTheSpeedDropsTo300Knots) {
