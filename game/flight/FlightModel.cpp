@@ -327,6 +327,7 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
     if (s > v->flap_speed_limit && v->flaps_down) call(g_flight_calls.toggle_flaps, v);
   }
 
+  // Without a player's aircraft every jet counts as near.
   bool simple = v->fake_dynamics != 0;
   if (!simple && !player && g_player_vehicle) {
     float dx = v->position.x - g_player_vehicle->position.x, dz = v->position.z - g_player_vehicle->position.z;
