@@ -105,11 +105,16 @@ TEST_F(FlightModelTest, AnotherJetFliesTheFullModelWithin1000UnitsAndTheSpeedFol
       EXPECT_FLOAT_EQ(jet->position.y, 100);
     }
   }
-  // Under fake_dynamics the player follows its throttle's speed too.
+  // Under fake_dynamics the player follows its throttle's speed too, and
+  // feels no G.
   player->fake_dynamics = 1;
   player->throttle = player->throttle_command = 0.5f;
+  g_blackout_level = g_redout_level = 0.5f;
   Fly(player.get(), 10);
   EXPECT_NEAR(Speed(*player), 25, 0.01f);
+  EXPECT_EQ(g_blackout_level, 0);
+  EXPECT_EQ(g_redout_level, 0);
+  EXPECT_EQ(HudGetFlightReadout().g_force, 0);
 }
 
 // A frame takes the new velocity for its step, after the dead band.
@@ -331,6 +336,20 @@ TEST_F(FlightModelTest, LoadFactorBlacksOutAndShowsOnTheHud) {
   FlightDynamics(jet.get(), &la, &J, &stall, &rudder);
   EXPECT_EQ(HudGetFlightReadout().g_force, 0);
   EXPECT_FLOAT_EQ(g_blackout_level, 0.5f * kTestDt);
+}
+
+TEST_F(FlightModelTest, ControlSurfacesEaseTowardTheirTargets) {
+  // 337.5 knots: the rudders show 0.55 of their throw.
+  auto jet = MakeTestJet(LevelSpec(337.5f * kKnot, 5000, 0.5f));
+  jet->pitch_input = 1;
+  jet->roll_input = 1;
+  jet->yaw_input = 1;
+  FlyJet(jet.get());
+  float k = 1 - std::exp(-2 * kTestDt);
+  const float target[6] = {-0.5f, -0.35f, -0.55f * 0.52359879f, -0.55f * 0.52359879f, -0.3f, 0.3f};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(jet->surface_angles[i], target[i] * k, 1e-5f) << i;
+  Fly(jet.get(), 5);
+  EXPECT_NEAR(jet->surface_angles[1], -0.35f, 1e-3f);
 }
 
 // ----------------------------------------------------------------- fuel
