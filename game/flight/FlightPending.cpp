@@ -1,15 +1,8 @@
-// No flight model yet: a jet keeps what the driver gives it, finds no ground
-// under it and hits nothing.
+// No ground phases yet: a jet finds no ground under it and hits nothing.
 #include "game/flight/Flight.h"
 
 #include "game/world/Vehicle.h"
 
-void FlyJet(CVehicle*) {}
-float Aerodynamics(CVehicle*, bool, float, float, float, Vec3* out_force, float* out_g) {
-  *out_force = {};
-  if (out_g) *out_g = 0;
-  return 0;
-}
 void ProbeGround(CVehicle* vehicle) { vehicle->surface_class = 4; }
 void SnapToGroundLevel(CVehicle*) {}
 void TakeOffRun(CVehicle*, Vec3* linear_acceleration) { *linear_acceleration = {}; }

@@ -1,5 +1,6 @@
 // The head-up display as the flying frame drives it.
 #pragma once
+#include <cstdint>
 
 struct CVehicle;
 struct Node;
@@ -38,3 +39,24 @@ void HudSetGearLamp(int state);
 void HudSetFlapsLamp(int state);
 // The player's health on the HUD, 0..1.
 void HudSetHealth(float fraction);
+// The pilot message area: a localised message for some seconds, in the
+// default colours or in a colour pair.
+void HudAddMessage(int message_id, float seconds);
+void HudAddColoredMessage(int message_id, float seconds, uint32_t colour, uint32_t shadow_colour);
+// The G display.
+void HudSetGForce(float g);
+// The STALL lamp: 0 off, 2 lit.
+void HudSetStallLamp(int state);
+
+// What the HUD was last told by the flight calls above, and how many
+// messages it was given; the tests of the rooms above read it.
+struct HudFlightReadout {
+  float g_force = 0;
+  int32_t stall_lamp = 0;
+  int32_t message_count = 0;
+  int32_t last_message = 0;
+  float last_seconds = 0;
+  uint32_t last_colour = 0;
+};
+const HudFlightReadout& HudGetFlightReadout();
+void HudResetFlightReadout();

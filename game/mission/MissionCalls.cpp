@@ -12,8 +12,10 @@
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/FlightShared.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qClass/kwCamera.h"
@@ -54,6 +56,18 @@ void playerSetup(Node* world, Node* camera) {
   o.placements = &MissionPlacements();
   o.find_net = FindRouteNet;
   o.build_ai_groups = AIBuildGroups;
+  // What the flight model flies by and the aircraft parts it moves.
+  g_flight_options = {g.brs != 0, g.unlimited_fuel != 0, g.altitude_factor};
+  g_flight_calls.toggle_gear = ToggleGear;
+  g_flight_calls.toggle_flaps = ToggleFlaps;
+  g_flight_calls.update_shadow = UpdateShadow;
+  g_flight_calls.update_contrails = UpdateContrails;
+  g_flight_calls.update_gear = UpdateGear;
+  g_flight_calls.update_flaps = UpdateFlaps;
+  g_flight_calls.update_ailerons = UpdateAilerons;
+  g_flight_calls.update_elevators = UpdateElevators;
+  g_flight_calls.update_rudders = UpdateRudders;
+  g_flight_calls.update_afterburner = UpdateAfterburner;
   PlayerSetupWith(world, camera, o);
 }
 

@@ -9,9 +9,6 @@
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
 
-PlayerTuning g_player_tuning;
-PlayerTuningNow g_player_tuning_now;
-
 namespace {
 
 constexpr float kKnots = 0.05144f;  // knots to world units per second

@@ -9,6 +9,9 @@
 struct Animation;
 
 extern float g_vehicle_clock;  // the time base of the AI's waits
+// The frame time the driver read at its start; every movement model
+// integrates with it.
+extern float g_vehicle_dt;
 
 struct MissionStats {
   int32_t kills = 0;

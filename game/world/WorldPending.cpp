@@ -3,6 +3,7 @@
 #include "game/world/World.h"
 
 float g_vehicle_clock = 0;
+float g_vehicle_dt = 0;
 MissionStats g_mission_stats;
 Animation* g_game_over_anim = nullptr;
 int32_t g_present_skip = 0;

@@ -1,0 +1,32 @@
+// What the flight model takes from the rooms above it: the game options it
+// flies by, which the mission copies in at set-up, and the calls it makes
+// into the aircraft's parts and the loadout screen, which their rooms
+// install. A call left null does nothing.
+#pragma once
+
+struct CVehicle;
+
+struct FlightOptions {
+  bool brs = true;               // the G display, blackout and redout
+  bool unlimited_fuel = false;
+  float altitude_factor = 52000;  // the atmosphere's altitude stretch
+};
+extern FlightOptions g_flight_options;
+
+struct FlightCalls {
+  void (*toggle_gear)(CVehicle*) = nullptr;
+  void (*toggle_flaps)(CVehicle*) = nullptr;
+  void (*update_shadow)(CVehicle*) = nullptr;
+  void (*update_contrails)(CVehicle*) = nullptr;
+  void (*update_gear)(CVehicle*) = nullptr;
+  void (*update_flaps)(CVehicle*) = nullptr;
+  void (*update_ailerons)(CVehicle*) = nullptr;
+  void (*update_elevators)(CVehicle*) = nullptr;
+  void (*update_rudders)(CVehicle*) = nullptr;
+  void (*update_afterburner)(CVehicle*) = nullptr;
+  // The in-flight loadout screen.
+  void (*push_loadout_state)() = nullptr;
+  // A named sound under the voice kept for that warning.
+  void (*play_voice)(const char* sound_name) = nullptr;
+};
+extern FlightCalls g_flight_calls;
