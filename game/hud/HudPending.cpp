@@ -21,3 +21,7 @@ void HudSetMfdPage(int) {}
 void HudSetGearLamp(int) {}
 void HudSetHealth(float) {}
 void HudSetFlapsLamp(int) {}
+void HudUpdateMarkers(int) {}
+void HudSetAimpoint(int, int, const Matrix34*, const Vec3*, const Vec3*) {}
+void HudSetInsetMode(int) {}
+int HudSelectedMarker() { return -1; }

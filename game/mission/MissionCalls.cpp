@@ -10,6 +10,7 @@
 #include "game/mission/MissionContent.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -53,6 +54,10 @@ void playerSetup(Node* world, Node* camera) {
   o.placements = &MissionPlacements();
   o.build_ai_groups = AIBuildGroups;
   PlayerSetupWith(world, camera, o);
+  // Until the player's launch chooses the view, the flight starts in the
+  // chase view.
+  SetViewType(VIEW_CHASE);
+  ResetViewCamera(g_player_vehicle);
 }
 
 }  // namespace
