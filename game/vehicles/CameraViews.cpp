@@ -330,8 +330,7 @@ void updateViewCamera(CVehicle* v, Node* camera, float dt) {
 
 // The look direction of the hat, or of the keypad when it is centred; false
 // without one.
-bool lookDirection(int* h, float* c, float* s) {
-  const int hat = qInJoyPov(0);
+bool lookDirection(int hat, unsigned keys, int* h, float* c, float* s) {
   if (hat != kHatCentred) {
     *h = hat;
     const float a = -static_cast<float>(hat) / 100 * kDegrees;
@@ -341,7 +340,7 @@ bool lookDirection(int* h, float* c, float* s) {
   static const int kKeys[9][2] = {{1, -1}, {0, -1}, {-1, -1}, {1, 0}, {0, 0}, {-1, 0}, {1, 1}, {0, 1}, {-1, 1}};
   int x = 0, y = 0;
   for (int i = 0; i < 9; ++i)
-    if (qInCommandState(kLookFirst + i) & 3) x += kKeys[i][0], y += kKeys[i][1];
+    if (keys & (1u << i)) x += kKeys[i][0], y += kKeys[i][1];
   if (x == 0 && y == 0) return false;
   *h = static_cast<int>(std::lround(-100 * std::atan2(static_cast<float>(x), static_cast<float>(y)) / kDegrees));
   const float n = std::sqrt(static_cast<float>(x * x + y * y));
@@ -418,9 +417,16 @@ void refreshSlots();
 }  // namespace
 
 void LoadCameraParams() {
-  CameraParams p;
-  QRdrNode* tree = qRdrOpen("camparam.qrd", 0);
-  if (tree) {
+  g_camera_params = CameraParams{};
+  if (QRdrNode* tree = qRdrOpen("camparam.qrd", 0)) {
+    ReadCameraParams(tree);
+    qRdrFree(tree);
+  }
+}
+
+void ReadCameraParams(QRdrNode* tree) {
+  CameraParams& p = g_camera_params;
+  {
     struct Key {
       const char* name;
       float CameraParams::*field;
@@ -459,9 +465,7 @@ void LoadCameraParams() {
       }
       p.*key.field = value;
     }
-    qRdrFree(tree);
   }
-  g_camera_params = p;
 }
 
 void InitCameras() {
@@ -538,11 +542,19 @@ void ResetViewCamera(CVehicle* v) {
   g_view.sky_reference.y += kSkyRise;
 }
 
-void LookKeysAndPadlock(CVehicle* v) {
-  const float dt = qutl_frame_time;
+unsigned ReadLookKeys() {
+  unsigned keys = 0;
+  for (int i = 0; i < 9; ++i)
+    if (qInCommandState(kLookFirst + i) & 3) keys |= 1u << i;
+  return keys;
+}
+
+void LookKeysAndPadlock(CVehicle* v) { LookWith(v, qInJoyPov(0), ReadLookKeys(), qutl_frame_time); }
+
+void LookWith(CVehicle* v, int hat, unsigned keys, float dt) {
   int h = 0;
   float c = 0, s = 0;
-  const bool look = lookDirection(&h, &c, &s);
+  const bool look = lookDirection(hat, keys, &h, &c, &s);
   if (g_view.padlock) {
     padlockTargets(v, dt);
     if (look && g_view.padlock) endPadlock(v);

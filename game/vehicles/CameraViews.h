@@ -49,6 +49,10 @@ struct CameraParams {
   float flyby_switch_dist = 150;
 };
 extern CameraParams g_camera_params;
+struct QRdrNode;
+// The keys of one "camparam.qrd" tree over the present values; a distance or
+// a time of 0 or below is refused (reported) and keeps its value.
+void ReadCameraParams(QRdrNode* tree);
 
 struct ViewState {
   int32_t type = VIEW_COCKPIT;
@@ -142,6 +146,11 @@ void ResetViewCamera(CVehicle* vehicle);
 void UpdateViewedVehicleCamera(CVehicle* vehicle);
 // The cockpit views' look direction from the hat or the keypad, the padlock.
 void LookKeysAndPadlock(CVehicle* vehicle);
+// The keypad's look keys held: bit i for keypad i + 1.
+unsigned ReadLookKeys();
+// The same from a hat angle (hundredths of a degree clockwise, 0xFFFF
+// centred) and the keypad's keys, over dt seconds.
+void LookWith(CVehicle* vehicle, int hat, unsigned keys, float dt);
 // The view and look keys, read from the command states once a frame.
 void PollViewKeys();
 
