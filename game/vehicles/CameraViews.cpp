@@ -1033,7 +1033,8 @@ void render(Node* camera) {
   else kwCameraRender(camera, 0);
 }
 
-// The picture-in-picture inset: the lower right quarter's corner of the view.
+// The picture-in-picture inset: a quarter of the view across, in its upper
+// right corner, drawn through "window1" resized for the render.
 void drawWindowCamera() {
   WindowCamera& w = g_window_camera;
   if (!w.camera || !w.window || w.mode == WINDOW_OFF || !w.shown) return;
