@@ -312,6 +312,79 @@ TEST_P(RecentTargetTest, ADestroyedTargetStaysInTheWindowCameraUntilItsSlotExpir
 }
 INSTANTIATE_TEST_SUITE_P(Freed, RecentTargetTest, ::testing::Bool());
 
+TEST_F(CameraViewsTest, TheWindowCameraKeysStepThroughItsModes) {
+  SetWindowCameraMode(WINDOW_TARGETS);
+  PrevWindowCameraMode();
+  EXPECT_EQ(GetWindowCameraMode(), WINDOW_MARKER);
+  PrevWindowCameraMode();
+  EXPECT_EQ(GetWindowCameraMode(), WINDOW_TARGETS);
+  // The next-mode key works under the outside HUD only, which the HUD's
+  // stand-in never selects.
+  NextWindowCameraMode();
+  EXPECT_EQ(GetWindowCameraMode(), WINDOW_TARGETS);
+
+  // A launch is tracked only after the gun ray hit, and while it is no
+  // other mode is taken.
+  g_window_camera.camera = kwCameraNew();
+  g_aim_hit = 0;
+  TrackLaunchedWeapon(player_, 100);
+  EXPECT_FALSE(g_window_camera.tracking);
+  g_aim_hit = 1;
+  g_aim_point = {0, 100, -400};
+  kwCameraSetTranslate(g_window_camera.camera, 5, 6, 7);
+  TrackLaunchedWeapon(player_, 100);
+  ASSERT_TRUE(g_window_camera.tracking);
+  const float seconds = qMthFastSqrt(400 * 400) / 100 + 3;
+  EXPECT_FLOAT_EQ(g_window_camera.track_time, seconds);
+  EXPECT_EQ(GetWindowCameraMode(), WINDOW_TRACKING);
+  SetWindowCameraMode(WINDOW_MARKER);
+  EXPECT_EQ(GetSelectedWindowCameraMode(), WINDOW_TARGETS);
+  const int frames_within = static_cast<int>(seconds / 0.1f) - 1;
+  frames(player_, frames_within, 0.1f);
+  EXPECT_TRUE(g_window_camera.tracking);
+  frames(player_, 2, 0.1f);
+  EXPECT_FALSE(g_window_camera.tracking);
+  Vec3 at;
+  kwCameraGetTranslate(g_window_camera.camera, &at.x, &at.y, &at.z);
+  EXPECT_EQ(at.x, 5);  // where it was before the launch
+  EXPECT_EQ(at.z, 7);
+  g_aim_hit = 0;
+}
+
+TEST_F(CameraViewsTest, TheCloudTintIsWhollyInsideTheBandAndFadesAtItsEdges) {
+  g_view_weather = {true, 100, 200, nullptr};
+  g_setup.cloud_band_bottom = 140;
+  g_setup.cloud_band_top = 160;
+  EXPECT_EQ(CloudVisibility(90, 50, 0.1f), 0);
+  EXPECT_EQ(CloudVisibility(210, 50, 0.1f), 0);
+  EXPECT_EQ(CloudVisibility(150, 50, 0.1f), 1);
+  float low = 1, high = 0;
+  for (int i = 0; i < 200; ++i) {
+    const float a = CloudVisibility(115, 50, 0.1f);
+    low = std::min(low, a), high = std::max(high, a);
+  }
+  // The flicker moves the edge's tint between its two curves.
+  EXPECT_GE(low, 0);
+  EXPECT_LT(high, 1);
+  EXPECT_GT(high - low, 0.05f);
+  g_view_weather = {};
+}
+
+TEST_F(CameraViewsTest, ZoomMovesAFifthOfTheWayTowardsFillingTheViewWithTheObject) {
+  Node* camera = g_setup.camera;
+  kwCameraSetFOV(camera, 1.0f, 0.75f);
+  g_window_camera.stored_zoom = 1;
+  const Vec3 c = {0, 0, 0}, target = {0, 0, -64};  // 64 squared is a power of four: the fast root is exact
+  ZoomToObject(camera, c, target, 0.85f, 0, 0.85f);  // size 1 seen from 64
+  const float fills = 1.0f / (2 * std::atan2(1.0f, 64.0f));
+  float zoom = 0, unused = 0;
+  kwCameraGetZoom(camera, &zoom, &unused);
+  EXPECT_NEAR(zoom, 1 + 0.2f * (fills - 1), 1e-3f);
+  float lod = 0;
+  kwCameraGetLODMultiplier(camera, &lod);
+  EXPECT_NEAR(lod, 3 * zoom, 1e-3f);
+}
+
 struct TintCase {
   float a, blackout, redout;
   int r, g, b;
