@@ -15,6 +15,7 @@
 #include "game/demo/demo_screen.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/Vehicles.h"
 #include "platform/plat_ddraw.h"
 #include "qClass/kwList.h"
@@ -129,6 +130,36 @@ TEST_F(DemoSetupTest, TheCockpitViewFromTheJetOnTheDeckDrawsAsRecorded) {
   placeJet();
   ASSERT_NE(g_player_vehicle, nullptr);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/view_cockpit_sw.txt", frame(VIEW_COCKPIT, "cockpit"));
+}
+
+// The gun ray leaves the jet's own body out: pointed down it meets the deck
+// ahead, pointed up it meets nothing.
+TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
+  placeJet();
+  ASSERT_NE(g_player_vehicle, nullptr);
+  CVehicle* jet = g_player_vehicle;
+  static char weapon_stand_in[8];
+  jet->current_slot_index = 0;
+  jet->weapon_slots[0].weapon = reinterpret_cast<WeaponDef*>(weapon_stand_in);
+  vehicle_driver_calls.WeaponBallistics = [](const WeaponDef*, float* velocity, float* range) {
+    *velocity = 100;
+    *range = 400;
+    return true;
+  };
+  const Vec3 at = jet->position;
+  for (float pitch : {-0.3f, 0.3f}) {
+    qMthMatrixFromAngles(&jet->matrix, pitch, jet->angles.y, 0);
+    jet->matrix.t = at;
+    UpdateGunAimPoint();
+    if (pitch < 0) {
+      ASSERT_EQ(g_aim_hit, 1);
+      EXPECT_GT(qMthDistance(&g_aim_point, &at), 1.0f);
+      EXPECT_LT(g_aim_point.y, at.y);
+    } else {
+      EXPECT_EQ(g_aim_hit, 0);
+    }
+  }
+  vehicle_driver_calls = kVehicleDriverCalls;
 }
 
 }  // namespace
