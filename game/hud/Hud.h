@@ -60,3 +60,14 @@ struct HudFlightReadout {
 };
 const HudFlightReadout& HudGetFlightReadout();
 void HudResetFlightReadout();
+// The navigation markers' screen places; -1 for every marker.
+void HudUpdateMarkers(int marker);
+// The gun's pipper: mode, whether the gun ray hit, the aircraft's matrix and
+// the ray's far and near points.
+struct Matrix34;
+struct Vec3;
+void HudSetAimpoint(int mode, int hit, const Matrix34* matrix, const Vec3* far_point, const Vec3* near_point);
+// The picture-in-picture inset's mode (the window camera's).
+void HudSetInsetMode(int mode);
+// The selected navigation marker, -1 for none.
+int HudSelectedMarker();

@@ -38,3 +38,7 @@ void HudSetGForce(float g) { g_readout.g_force = g; }
 void HudSetStallLamp(int state) { g_readout.stall_lamp = state; }
 const HudFlightReadout& HudGetFlightReadout() { return g_readout; }
 void HudResetFlightReadout() { g_readout = {}; }
+void HudUpdateMarkers(int) {}
+void HudSetAimpoint(int, int, const Matrix34*, const Vec3*, const Vec3*) {}
+void HudSetInsetMode(int) {}
+int HudSelectedMarker() { return -1; }

@@ -11,6 +11,7 @@
 #include "game/mission/MissionContent.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
@@ -69,6 +70,10 @@ void playerSetup(Node* world, Node* camera) {
   g_flight_calls.update_rudders = UpdateRudders;
   g_flight_calls.update_afterburner = UpdateAfterburner;
   PlayerSetupWith(world, camera, o);
+  // Until the player's launch chooses the view, the flight starts in the
+  // chase view.
+  SetViewType(VIEW_CHASE);
+  ResetViewCamera(g_player_vehicle);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/hud/Hud.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -282,6 +283,7 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   g_vehicle_world = world;
   g_vehicle_clock = 0;
   g_setup.blackout = g_setup.redout = 0;
+  InitCameras();
   // The main camera stays where the world script put it until the camera
   // views take it over.
   findHandles(world, camera);

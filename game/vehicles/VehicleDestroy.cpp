@@ -1,6 +1,7 @@
 // Freeing vehicles: one at a time as the mission loses them, and all of them
 // with their types at unload, restart and exit.
 #include "game/vehicles/Vehicles.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
@@ -49,6 +50,7 @@ void DestroyVehicle(CVehicle* v) {
 }
 
 void FreeVehicles() {
+  ReleaseCameras();
   g_jammers = qListFree(g_jammers);
   g_jammer_refs = FreeTargetRefs(g_jammer_refs);
   while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);

@@ -32,3 +32,10 @@ struct WeaponDef;
 struct WeaponHit;
 int OnPlayerHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
 int OnVehicleHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
+
+// Per frame, for each active vehicle: its gun mounts aimed, its weapons fired.
+struct CVehicle;
+void UpdateGunMount(CVehicle* vehicle, int mount);
+void UpdateWeapons(CVehicle* vehicle);
+// The weapon's muzzle speed and range; false when it has none.
+bool WeaponBallistics(const WeaponDef* weapon, float* velocity, float* range);

@@ -15,3 +15,7 @@ void FreeDecoys() {}
 // No damage yet: hits pass without effect.
 int OnPlayerHit(void*, WeaponDef*, const WeaponHit*, float) { return 0; }
 int OnVehicleHit(void*, WeaponDef*, const WeaponHit*, float) { return 0; }
+// No weapon layer: mounts stay put, nothing fires, no weapon has a range.
+void UpdateGunMount(CVehicle*, int) {}
+void UpdateWeapons(CVehicle*) {}
+bool WeaponBallistics(const WeaponDef*, float*, float*) { return false; }

@@ -1,0 +1,26 @@
+# Runs the program on Xvfb and presses F10 once the flight has begun: the
+# main camera leaves the chase view, where the window's middle shows the sky
+# above the jet, for the front view, where it shows the jet's nose.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+# A key past the loading wait (and again), then F10 (scan code 68).
+file(WRITE ${SCRATCH}/input.txt
+  "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n4500 key 68 down\n4600 key 68 up\n")
+include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
+run_with_screen_copies("${PROGRAM}" 800x600 KELVO_QUIT_AFTER_MS=7500 XDG_CONFIG_HOME=${CONFIG_HOME}
+  KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
+
+function(check_shot shot var)
+  read_xwd_header()
+  set(faults "")
+  # The window is centred: its middle is screen pixel (400, 300); the nose
+  # lies a little below it.
+  screen_pixel(480 320 middle)
+  list(GET middle 2 blue)
+  if(blue GREATER 150)
+    string(APPEND faults "the window's middle is sky, not the jet's nose: ${middle}\n")
+  endif()
+  set(${var} "${faults}" PARENT_SCOPE)
+endfunction()
+
+check_last_copies()
