@@ -82,6 +82,9 @@ enum : int32_t {
   // Area hits waiting for the next step; a hit beyond them is delivered at once.
   QWEP_PENDING_HITS = 32,
   QWEP_GLOW_LIGHTS = 8,
+  QWEP_BEAM_SEGMENTS = 4,  // a beam's straight pieces, reflections included
+  QWEP_BEAM_TARGETS = 8,
+  QWEP_BEAM_TARGETS_USED = 4,
   QWEP_SAVE_ORDER = 1000
 };
 
@@ -117,6 +120,8 @@ struct QWepDamageAnim {
   Animation* animation;
 };
 
+struct QWepBeam;
+
 struct WeaponDef {
   char key[QWEP_NAME_SIZE];  // the section key in BALLISTICS
   char name[QWEP_NAME_SIZE];
@@ -138,6 +143,7 @@ struct WeaponDef {
   float beam_width;
   uint32_t flags;
   Projectile* active;  // in flight
+  QWepBeam* beams;     // a beam weapon's running instances
   int32_t flyout_health;
   QWepEffect fire;
   QWepEffect flyout;
@@ -182,7 +188,25 @@ struct Projectile {
   void* owner_vehicle;  // opaque to the module
   QWepSeeker seeker;
   void* decoy;
-  int32_t in_flight;  // 1 on the weapon's active list
+  int32_t in_flight;   // 1 on the active list of...
+  WeaponDef* weapon;   // ...this weapon
+};
+
+// One running beam: laid every step from the origin along the direction, in
+// segment nodes the module makes when the beam starts.
+struct QWepBeam {
+  QWepBeam* next;
+  WeaponDef* weapon;
+  Node* owner;  // left out of the first segment's test
+  const Vec3* origin;
+  const Vec3* direction;
+  float length;
+  float designation;  // seconds on the designated node
+  float phase;
+  int32_t segment_count;  // laid in the last step
+  Node* segments[QWEP_BEAM_SEGMENTS];
+  int32_t target_count;  // multi-target beams
+  Vec3 targets[QWEP_BEAM_TARGETS];
 };
 
 // The target the next homing launches lock on to.
@@ -271,6 +295,13 @@ Projectile* qWepFire(WeaponDef* weapon, Node* owner, const int32_t* region, cons
                      const Vec3& direction, const Vec3& launch_velocity, void* owner_vehicle,
                      Projectile* projectile = nullptr);
 void qWepReleaseProjectile(WeaponDef* weapon, Projectile* projectile);
+// A beam of a beam weapon from the origin along the (unit) direction, both
+// read every step until it stops; null for another weapon. The segment
+// nodes show the FLYOUT model. Stopped by qWepStopBeam or at unload.
+QWepBeam* qWepStartBeam(WeaponDef* weapon, Node* owner, const Vec3* origin, const Vec3* direction);
+void qWepStopBeam(QWepBeam* beam);
+// A multi-target beam's points this step (up to QWEP_BEAM_TARGETS).
+void qWepSetBeamTargets(QWepBeam* beam, const Vec3* points, int count);
 void qWepRecallProjectiles(WeaponDef* weapon);
 // At mission restart and on the player's animation event.
 void qWepRecallAll();

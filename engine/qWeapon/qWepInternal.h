@@ -58,11 +58,25 @@ extern QWepTerrainLibrary qwep_terrain;
 // The report file of every message.
 inline constexpr char QWEP_FILE[] = "qwep_init";
 
+// qWepLoad after the file is read: the tree is the module's from here on
+// (null: the file could not be read).
+int _qWepLoadTree(Node* world, QRdrNode* tree, const char* file_name, int network, QWepExtensionReader reader,
+                  QWepTraitsFree free_traits);
 // Load: the reader of one section into a definition (defaults first).
 void _qWepReadSection(QRdrNode* section, WeaponDef* w, QWepExtensionReader reader);
 // Step: one projectile off its weapon's active list and back to the pool.
 void _qWepRemove(WeaponDef* weapon, Projectile* p);
 // A node that is still a live record of the scene graph.
 bool _qWepNodeAlive(const Node* node);
+// What a surface does to a projectile or beam that meets it: stop it, take
+// the hit (a node with a handler), or reflect it (the direction is turned).
+enum QWepResponse { QWEP_STOP, QWEP_IMPACT, QWEP_REFLECT };
+QWepResponse _qWepSurfaceResponse(WeaponDef* w, const Vec3& from, const Vec3& start, const KWHit& hit, Vec3* direction);
+// The nearest hit of a segment against the world, the owner's node and the
+// projectile's own (either may be null) out of the test: 0 and hits->count
+// the hit's index, or 1.
+int _qWepSegment(WeaponDef* w, Node* owner, Node* own, const Vec3& start, const Vec3& end, KWHitList* hits);
+// The step of one beam weapon's running beams.
+void _qWepBeamTick(WeaponDef* w, float dt);
 // Impact processing of one hit with the projectile that made it.
 int _qWepProcessImpact(WeaponDef* w, Projectile* p, const KWHit* hit);

@@ -176,12 +176,18 @@ int qWepShutdown() {
 
 int qWepLoad(Node* world, const char* file_name, int network, QWepExtensionReader reader,
              QWepTraitsFree free_traits) {
+  const char* name = file_name ? file_name : "";
+  return _qWepLoadTree(world, qRdrOpen(name, 0), name, network, reader, free_traits);
+}
+
+int _qWepLoadTree(Node* world, QRdrNode* tree, const char* file_name, int network, QWepExtensionReader reader,
+                  QWepTraitsFree free_traits) {
   qWepUnload();
   qwep.world = world;
   createGlowLights();
-  qwep.tree = qRdrOpen(file_name ? file_name : "", 0);
+  qwep.tree = tree;
   if (!qwep.tree) {
-    qErrReport(QERR_DATA, QWEP_FILE, __LINE__, "Failed to read %s", file_name ? file_name : "");
+    qErrReport(QERR_DATA, QWEP_FILE, __LINE__, "Failed to read %s", file_name);
     qWepUnload();
     return -1;
   }
@@ -241,6 +247,7 @@ int qWepLoad(Node* world, const char* file_name, int network, QWepExtensionReade
 void qWepUnload() {
   qWepRecallAll();
   for (WeaponDef& w : qwep.weapons) {
+    while (w.beams) qWepStopBeam(w.beams);
     if (w.traits && qwep.free_traits) qwep.free_traits(w.traits);
     w.traits = nullptr;
     for (Node* copy : w.model_cache) {
@@ -306,10 +313,20 @@ Projectile* qWepFire(WeaponDef* w, Node* owner, const int32_t* region, const Vec
     attachModel(w, p);
   } else if (p->in_flight) {
     return nullptr;  // already on a list: linking it twice would make a loop
+  } else if (p >= qwep.pool.data() && p < qwep.pool.data() + qwep.pool.size()) {
+    // A free one of the pool: off the free list first.
+    for (Projectile** link = &qwep.free_list; *link; link = &(*link)->next) {
+      if (*link == p) {
+        *link = p->next;
+        --qwep.free_count;
+        break;
+      }
+    }
   }
   p->next = w->active;
   w->active = p;
   p->in_flight = 1;
+  p->weapon = w;
   if (qwep.world && p->node) kwNodeAddChild(qwep.world, p->node);
   p->launch_position = position;
   p->position = position;
@@ -395,8 +412,9 @@ Projectile* qWepFire(WeaponDef* w, Node* owner, const int32_t* region, const Vec
 }
 
 void qWepReleaseProjectile(WeaponDef* w, Projectile* p) {
-  if (!p) return;
-  if (p->in_flight && w) {
+  if (!p || !p->in_flight) return;  // free already: a second push would loop the free list
+  w = p->weapon;  // the list it is on, whatever the caller named
+  if (w) {
     for (Projectile** link = &w->active; *link; link = &(*link)->next) {
       if (*link == p) {
         *link = p->next;
@@ -425,6 +443,8 @@ void qWepReleaseProjectile(WeaponDef* w, Projectile* p) {
   p->target_velocity = nullptr;
   p->seeker = nullptr;
   p->decoy = nullptr;
+  p->next = nullptr;
+  if (p < qwep.pool.data() || p >= qwep.pool.data() + qwep.pool.size()) return;  // the caller's own
   p->next = qwep.free_list;
   qwep.free_list = p;
   ++qwep.free_count;

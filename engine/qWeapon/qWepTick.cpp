@@ -82,40 +82,13 @@ void playRandom(QSndSound* const* sounds, int count, const Vec3& at, float volum
   if (QSndSound* s = sounds[qUtlRand() % count]) qSndPlay3D(s, &at, volume, nullptr);
 }
 
-enum Response { kStop, kImpact, kReflect };
-
+using Response = QWepResponse;
+constexpr Response kStop = QWEP_STOP, kImpact = QWEP_IMPACT, kReflect = QWEP_REFLECT;
 Response surfaceResponse(WeaponDef* w, Projectile* p, const Vec3& start, const KWHit& hit, Vec3* direction) {
-  if (length(sub(hit.point, start)) == 0) return kStop;
-  if (!(w->flags & QWEP_REMOTE_DETONATE) && hasHandler(hit.node)) {
-    if (qwep.recording) qwep.last_impact = {p->position, hit.point};
-    return kImpact;
-  }
-  if (!(w->flags & QWEP_REFLECTS)) return kStop;
-  Vec3 reflected;
-  qMthReflect(&hit.normal, direction, &reflected);
-  qMthNormalize(&reflected);
-  *direction = reflected;
-  return kReflect;
+  return _qWepSurfaceResponse(w, p->position, start, hit, direction);
 }
-
-// The segment from the projectile along the step against the world, its
-// owner's node (and its own, when it can be shot) out of the test.
 int segment(Projectile* p, const Vec3& start, const Vec3& end, KWHitList* hits, WeaponDef* w) {
-  if (!qwep.world) return 1;
-  if (w->impact_type >= 0 && w->impact_type < KMOD_WRITE_SLOTS) kModSetWriteTextureType(w->impact_type);
-  Node* out[2] = {p->owner, (w->flags & QWEP_SHOOTABLE) ? p->node : nullptr};
-  uint32_t kept[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    if (!out[i]) continue;
-    kept[i] = out[i]->flags & KW_INTERSECT_SURFACE;
-    out[i]->flags &= ~KW_INTERSECT_SURFACE;
-  }
-  kwDISetSkipFlags(KW_RAY_TRANSPARENT);
-  const int result = kwDISegmentNearest(qwep.world, &start, &end, hits);
-  kwDISetSkipFlags(0);
-  for (int i = 0; i < 2; ++i)
-    if (out[i]) out[i]->flags |= kept[i];
-  return result == 0 && hits->count >= 0 && hits->count < KW_MAX_HITS ? 0 : 1;
+  return _qWepSegment(w, p->owner, (w->flags & QWEP_SHOOTABLE) ? p->node : nullptr, start, end, hits);
 }
 
 void restMine(WeaponDef* w, Projectile* p, const Vec3& at) {
@@ -328,6 +301,39 @@ bool stepProjectile(WeaponDef* w, Projectile* p, float dt) {
 
 }  // namespace
 
+QWepResponse _qWepSurfaceResponse(WeaponDef* w, const Vec3& from, const Vec3& start, const KWHit& hit,
+                                  Vec3* direction) {
+  if (length(sub(hit.point, start)) == 0) return QWEP_STOP;
+  if (!(w->flags & QWEP_REMOTE_DETONATE) && hasHandler(hit.node)) {
+    if (qwep.recording) qwep.last_impact = {from, hit.point};
+    return QWEP_IMPACT;
+  }
+  if (!(w->flags & QWEP_REFLECTS)) return QWEP_STOP;
+  Vec3 reflected;
+  qMthReflect(&hit.normal, direction, &reflected);
+  qMthNormalize(&reflected);
+  *direction = reflected;
+  return QWEP_REFLECT;
+}
+
+int _qWepSegment(WeaponDef* w, Node* owner, Node* own, const Vec3& start, const Vec3& end, KWHitList* hits) {
+  if (!qwep.world) return 1;
+  if (w->impact_type >= 0 && w->impact_type < KMOD_WRITE_SLOTS) kModSetWriteTextureType(w->impact_type);
+  Node* out[2] = {owner, own};
+  uint32_t kept[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    if (!out[i]) continue;
+    kept[i] = out[i]->flags & KW_INTERSECT_SURFACE;
+    out[i]->flags &= ~KW_INTERSECT_SURFACE;
+  }
+  kwDISetSkipFlags(KW_RAY_TRANSPARENT);
+  const int result = kwDISegmentNearest(qwep.world, &start, &end, hits);
+  kwDISetSkipFlags(0);
+  for (int i = 0; i < 2; ++i)
+    if (out[i]) out[i]->flags |= kept[i];
+  return result == 0 && hits->count >= 0 && hits->count < KW_MAX_HITS ? 0 : 1;
+}
+
 int _qWepProcessImpact(WeaponDef* w, Projectile* p, const KWHit* hit) {
   const int soil = hit->material ? hit->material->soil : 0;
   if (w->behaviour) w->behaviour(w, hit, p);
@@ -394,7 +400,11 @@ void weapon_tick(Node*) {
   }
   qwep.lock_warning = 0;
   for (WeaponDef& w : qwep.weapons) {
-    if (!w.key[0] || (w.flags & QWEP_BEAM)) continue;
+    if (!w.key[0]) continue;
+    if (w.flags & QWEP_BEAM) {
+      _qWepBeamTick(&w, dt);
+      continue;
+    }
     Projectile* p = w.active;
     while (p) {
       const bool remove = stepProjectile(&w, p, dt);

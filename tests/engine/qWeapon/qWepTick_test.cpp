@@ -217,6 +217,40 @@ TEST_F(WeaponTest, AShootableProjectileLosesHealthToHitsAndGoesOffAtNone) {
   EXPECT_EQ(g_effects, std::vector<std::string>{"effect 1"});
 }
 
+TEST_F(WeaponTest, ABeamGrowsTowardItsRangeAndBurnsWhatItRestsOn) {
+  ASSERT_EQ(load("{ VERSION 2 BALLISTICS {"
+                 "  laser { BEAM { 0.5 1.0 } RANGE 200.0 DAMAGE 2.0 }"
+                 "  marker { BEAM 0.1 RANGE 200.0 DAMAGE 2.0 IMPACT { default { EFFECT boom } DESIGNATE { 1 1 1 1 1 0.5 } } }"
+                 "} }"),
+            0);
+  WeaponDef* laser = qWepFind("laser");
+  const Vec3 origin = {0, 5, 0}, ahead = {0, 0, -1};
+  QWepBeam* beam = qWepStartBeam(laser, shooter, &origin, &ahead);
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(qWepFire(laser, shooter, nullptr, origin, ahead, {}, nullptr), nullptr);  // beams have no projectiles
+  tick(0.05f);
+  EXPECT_FLOAT_EQ(beam->length, 0.05f * 200 * 2);  // short of the target yet
+  EXPECT_TRUE(g_hits.empty());
+  for (int i = 0; i < 20; ++i) tick(0.05f);
+  ASSERT_FALSE(g_hits.empty());
+  // Cut to the target's face, 95 units out, and burning at the falloff there.
+  EXPECT_NEAR(beam->length, 95.0f, 0.01f);
+  const float k = std::max(0.25f, (std::cos(3.14159265f * 95 / 200) + 1) / 2);
+  EXPECT_NEAR(g_hits.back().damage, 2.0f * 0.05f * k, 1e-5f);
+  EXPECT_EQ(beam->segment_count, 1);
+  qWepStopBeam(beam);
+  EXPECT_EQ(laser->beams, nullptr);
+
+  g_hits.clear();
+  QWepBeam* designator = qWepStartBeam(qWepFind("marker"), shooter, &origin, &ahead);
+  for (int i = 0; i < 40 && g_effects.empty(); ++i) tick(0.05f);
+  ASSERT_EQ(g_effects, std::vector<std::string>{"effect 0"});  // the full impact at the designation time
+  ASSERT_FALSE(g_hits.empty());
+  EXPECT_EQ(g_hits.back().damage, 2.0f);
+  EXPECT_EQ(g_hits.front().damage, 0.0f);  // designating hurts nothing until then
+  EXPECT_EQ(designator->designation, 0.0f);
+}
+
 TEST_F(WeaponTest, BallisticAimNeedsGravityAndRange) {
   ASSERT_EQ(load("{ VERSION 2 BALLISTICS { bomb { GRAVITY 1.0 RANGE 100.0 } gun { RANGE 100.0 } } }"), 0);
   float d = 0;

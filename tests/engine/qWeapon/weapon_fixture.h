@@ -96,7 +96,9 @@ class WeaponTest : public ::testing::Test {
   static Model3D* cube(float h) {
     const Vec3 a{-h, -h, -h}, b{h, -h, -h}, c{h, h, -h}, d{-h, h, -h};
     const Vec3 e{-h, -h, h}, f{h, -h, h}, g{h, h, h}, k{-h, h, h};
-    return quads({{a, d, c, b}, {e, f, g, k}, {a, e, k, d}, {b, c, g, f}, {d, k, g, c}, {a, b, f, e}});
+    // The face toward the origin first: a model's segment test gives the
+    // first of its polygons the segment crosses.
+    return quads({{e, f, g, k}, {a, d, c, b}, {a, e, k, d}, {b, c, g, f}, {d, k, g, c}, {a, b, f, e}});
   }
 
   void buildWorld() {
