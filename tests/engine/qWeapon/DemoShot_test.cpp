@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/demo/DemoWorld.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwTransform.h"
