@@ -271,6 +271,10 @@ int qWepLoad(Node* world, const char* file_name, int network, QWepExtensionReade
 // loaded weapon freed; the module is as qWepInit left it. Safe to repeat.
 void qWepUnload();
 
+// The eight "Thermal glow" lights, by qWepLoad and qWepUnload.
+void qWepCreateGlowLights();
+void qWepFreeGlowLights();
+
 // ---- Definitions ----
 // The definition of that section key (exact, the first), or null.
 WeaponDef* qWepFind(const char* name);

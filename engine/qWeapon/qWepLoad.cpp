@@ -53,22 +53,6 @@ bool hasSolidModel(Node* n, int depth) {
   return false;
 }
 
-void createGlowLights() {
-  for (Node*& light : qwep.glow) {
-    light = kwLightNew();
-    if (!light) continue;
-    kwNodeSetDescription(light, "Thermal glow");
-    kwLightSetRanges(light, 0.1f, 0.2f);
-  }
-}
-
-void freeGlowLights() {
-  for (Node*& light : qwep.glow) {
-    if (_qWepNodeAlive(light)) kwNodeDeleteGeneric(light);
-    light = nullptr;
-  }
-}
-
 void freeNode(Node* n) {
   if (!_qWepNodeAlive(n)) return;
   kwNodeDetach(n);
@@ -155,6 +139,23 @@ void attachModel(WeaponDef* w, Projectile* p) {
 
 }  // namespace
 
+void qWepCreateGlowLights() {
+  qWepFreeGlowLights();
+  for (Node*& light : qwep.glow) {
+    light = kwLightNew();
+    if (!light) continue;
+    kwNodeSetDescription(light, "Thermal glow");
+    kwLightSetRanges(light, 0.1f, 0.2f);
+  }
+}
+
+void qWepFreeGlowLights() {
+  for (Node*& light : qwep.glow) {
+    if (_qWepNodeAlive(light)) kwNodeDeleteGeneric(light);
+    light = nullptr;
+  }
+}
+
 bool _qWepNodeAlive(const Node* node) { return node && kwIsInitialized() && kwNodeInUse(node); }
 
 void qWepSetEffectLibrary(const QWepEffectLibrary& library) { qwep_effects = library; }
@@ -184,7 +185,7 @@ int _qWepLoadTree(Node* world, QRdrNode* tree, const char* file_name, int networ
                   QWepTraitsFree free_traits) {
   qWepUnload();
   qwep.world = world;
-  createGlowLights();
+  qWepCreateGlowLights();
   qwep.tree = tree;
   if (!qwep.tree) {
     qErrReport(QERR_DATA, QWEP_FILE, __LINE__, "Failed to read %s", file_name);
@@ -259,7 +260,7 @@ void qWepUnload() {
     kwNodeSetActionCallback(qwep.process, nullptr);
     kwNodeDeleteGeneric(qwep.process);
   }
-  freeGlowLights();
+  qWepFreeGlowLights();
   qRdrFree(qwep.tree);
   const int registered = qwep.save_registered;
   const QWepPreLaunchHook hook = qwep.pre_launch;

@@ -108,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qWepRecallAll();
   check(inFlight() == 0 && qWepPoolFree() == qWepPoolSize());
   qWepUnload();
+  qWepClearHitHandler(target);
   check(qWepCount() == 0 && qWepPoolSize() == 0);
   check(kwNodeCountInUse() == nodes_before);
   qutl_frame_time = 0;

@@ -98,6 +98,7 @@ TEST_F(DemoShotTest, ACannonShotAtTheJetReachesItsHandlerWithTheShooterAndThePoi
   EXPECT_EQ(point.z, g_hits[0].hit.point.z);
   EXPECT_LT(qMthDistance(&point, &centre), 30.0f);
   EXPECT_EQ(qWepPoolFree(), qWepPoolSize());
+  qWepClearHitHandler(jet);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/CQSaveRegistry.h"
 #include "qClass/kwTransform.h"
 #include "qUtil/qUtlRandom.h"
 #include "weapon_fixture.h"
@@ -249,6 +250,29 @@ TEST_F(WeaponTest, ABeamGrowsTowardItsRangeAndBurnsWhatItRestsOn) {
   EXPECT_EQ(g_hits.back().damage, 2.0f);
   EXPECT_EQ(g_hits.front().damage, 0.0f);  // designating hurts nothing until then
   EXPECT_EQ(designator->designation, 0.0f);
+}
+
+TEST_F(WeaponTest, TheWatchedNodesHitsCountAndTheCountIsSaved) {
+  ASSERT_EQ(qAppCreateSaveRegistry(), 0);
+  qWepSetSaveEnabled(1);
+  qWepInit();  // now with its handler
+  WeaponDef* w = one("DAMAGE 0.5");
+  ASSERT_NE(w, nullptr);
+  qWepSetWatchedNode(shooter, nullptr);
+  KWHit hit{};
+  hit.node = target;
+  for (int i = 0; i < 3; ++i) qWepDispatchHit(w, shooter, {}, &hit, 0.5f);
+  qWepDispatchHit(w, ground, {}, &hit, 0.5f);
+  qWepDispatchHit(w, nullptr, {}, &hit, 0.5f);
+  EXPECT_EQ(qWepGetHitCount(), 3);
+  const std::string path = (dir_.path() / "hits.sav").string();
+  EXPECT_EQ(qAppSaveGame(path.c_str()), 1);
+  qWepUnload();
+  EXPECT_EQ(qWepGetHitCount(), 0);
+  EXPECT_EQ(qAppLoadGame(path.c_str()), 1);
+  EXPECT_EQ(qWepGetHitCount(), 3);
+  qWepSetSaveEnabled(0);
+  qAppFreeSaveRegistry();
 }
 
 TEST_F(WeaponTest, BallisticAimNeedsGravityAndRange) {

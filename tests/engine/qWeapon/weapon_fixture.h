@@ -75,6 +75,7 @@ class WeaponTest : public ::testing::Test {
   }
   void TearDown() override {
     qWepUnload();
+    qWepClearHitHandler(target);
     qWepSetEffectLibrary({});
     qRdrCloseArchives(1);
     scene_.reset();
