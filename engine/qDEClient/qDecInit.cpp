@@ -11,6 +11,8 @@
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlRandom.h"
+#include "qClass/kwQuery.h"
+#include "qWeapon/qWeapon.h"
 
 QDecState qdec;
 
@@ -132,6 +134,27 @@ void readQuickSand(QRdrNode* sand) {
   kModMatlSetUser(qdec.floor_material, 3);
 }
 
+// A weapon's impact: the defaults of the file with the hit's surface, point
+// and node and the weapon's size.
+int weaponCrater(const KWHit* hit, float radius) {
+  QDecCraterParams p{};
+  qDecGetCraterParams(&p);
+  p.surface = hit->material;
+  p.node = hit->node;
+  p.radius = radius;
+  p.x = hit->point.x, p.y = hit->point.y, p.z = hit->point.z;
+  return qDecCrater(&p);
+}
+
+int weaponQuickSand(const KWHit* hit, float radius) {
+  QDecQuickSandParams p{};
+  qDecGetQuickSandParams(&p);
+  p.node = hit->node;
+  p.radius = radius;
+  p.x = hit->point.x, p.y = hit->point.y, p.z = hit->point.z;
+  return qDecQuickSand(&p);
+}
+
 }  // namespace
 
 void _qDecResetDefaults() {
@@ -160,6 +183,7 @@ int qDecInit(Node* world) {
   qImgLoadTextures();
   qRdrFree(root);
   if (qdec.save_enabled) qAppRegisterSaveHandler("qDEClient", qDecSaveChunk, qDecLoadChunk, QDEC_SAVE_ORDER, nullptr);
+  qWepSetTerrainLibrary({weaponCrater, weaponQuickSand});
   return 0;
 }
 

@@ -5,8 +5,10 @@
 
 #include "qEffect/qEffActivationInternal.h"
 #include "qEffect/qEffAnimInternal.h"
+#include "qEffect/qEffAnim.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qUtil/qUtlRandom.h"
+#include "qWeapon/qWeapon.h"
 
 int qEffInit() {
   qEffAnimResetState();
@@ -16,6 +18,9 @@ int qEffInit() {
   qUtlSRand(static_cast<uint32_t>(std::time(nullptr)));
   qEffAnimFillRandom();
   if (qEffGetSaveEnabled()) qEffRegisterSaveChunks();
+  // What the weapons play at launches and impacts.
+  qWepSetEffectLibrary({qEffAnimFind, qEffAnimActivateAt, qEffAnimActivateRelative, qEffAnimActivateTargeted,
+                        qEffAnimStop, qEffFindEffect, qEffSpawnEffect});
   return 0;
 }
 

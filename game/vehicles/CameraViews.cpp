@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
@@ -1064,7 +1065,7 @@ void DrawViewEffects(int draw_window) {
   a += glare * (1 - a);
   int rgb[3];
   float alpha = 0;
-  if (ViewTint(a, g_setup.blackout, g_setup.redout, rgb, &alpha))
+  if (ViewTint(a, g_blackout_level, g_redout_level, rgb, &alpha))
     qTwoDFlashScreen(qVidPackColor(rgb[0], rgb[1], rgb[2]), alpha);
   render(camera);
   if (draw_window) drawWindowCamera();

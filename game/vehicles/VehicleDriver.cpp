@@ -24,7 +24,6 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
-float g_vehicle_dt = 0;
 int32_t g_active_vehicle_count = 0;
 int32_t g_visited_vehicle_count = 0;
 int32_t g_ground_check_index = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/World.h"
 #include "qMath/qMath.h"
 
 struct Animation;
@@ -50,7 +51,6 @@ struct DriverMission {
 };
 extern DriverMission g_driver_mission;
 
-extern float g_vehicle_dt;
 extern int32_t g_active_vehicle_count;
 extern int32_t g_visited_vehicle_count;
 extern int32_t g_ground_check_index;

@@ -1,17 +1,6 @@
-// The weapon module is not in this build yet: its start-up and shutdown
-// succeed and do nothing, no weapon is loaded (so none is found and no
-// impact happens), and the damage handlers are hung on nodes as the module
-// will hang them, so that their owners can be hit.
+// The damage handlers hung on scene nodes: one record serves a subtree.
 #include "qClass/kwNode.h"
 #include "qWeapon/qWeapon.h"
-
-int qWepInit() { return 0; }
-int qWepShutdown() {
-  qWepUnload();
-  return 0;
-}
-// Nothing is ever loaded, so nothing is left to free.
-void qWepUnload() {}
 
 namespace {
 
@@ -65,6 +54,3 @@ void qWepClearHitHandler(Node* node) {
   if (h->hit) kwNodeSetProximity(node, 0);
   delete h;
 }
-
-WeaponDef* qWepFind(const char*) { return nullptr; }
-void qWepImpactAt(WeaponDef*, const Vec3&) {}
