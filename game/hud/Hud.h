@@ -38,3 +38,5 @@ void HudSetGearLamp(int state);
 void HudSetFlapsLamp(int state);
 // The player's health on the HUD, 0..1.
 void HudSetHealth(float fraction);
+// The radar's smallest selectable range index.
+void HudSetRadarMinRange(int index);

@@ -20,4 +20,5 @@ int HudGetMfdPage() { return 0; }
 void HudSetMfdPage(int) {}
 void HudSetGearLamp(int) {}
 void HudSetHealth(float) {}
+void HudSetRadarMinRange(int) {}
 void HudSetFlapsLamp(int) {}

@@ -25,6 +25,7 @@ void DrawViewEffects(int) {
 void ReadIlsSettings() {}
 void UpdateVehicles() {}
 void LoadPlayerStations(CVehicle*) {}
+void RegisterPlayerCommands() {}
 void ResetWindowCamera() {}
 void CycleObjectiveView() {}
 void SetScore(int) {}

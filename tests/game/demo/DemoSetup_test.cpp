@@ -173,6 +173,10 @@ TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   std::snprintf(text, sizeof text, "cockpit eye %.2f %.2f %.2f\nlanding direction %.4f %.4f %.4f\n", h.cockpit_eye.x,
                 h.cockpit_eye.y, h.cockpit_eye.z, h.landing_direction.x, h.landing_direction.y, h.landing_direction.z);
   log << text;
+  int with_events = 0;
+  for (Animation* a = qEffAnimNextWithCallback(nullptr); a; a = qEffAnimNextWithCallback(a))
+    with_events += a->callback == OnPlayerAnimEvent;
+  log << "control mode " << g_control_mode << "\nanimations with the game events " << with_events << "\n";
   for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
     std::snprintf(text, sizeof text, "vehicle %s type %s state %d net %d at %.2f %.2f %.2f%s%s\n", v->node_name.c_str(),
                   v->type_name.c_str(), v->state, v->route_net, v->position.x, v->position.y, v->position.z,
