@@ -498,6 +498,7 @@ void InitVehicleInstance(CVehicle* v) {
     if (!v->right_missile_node) v->right_missile_node = v->left_missile_node;
   }
   findContrails(v);
+  FindPylonNodes(v);
   FindGearNodes(v);
   FindFlapNodes(v);
   FindAfterburnerNodes(v);

@@ -190,6 +190,8 @@ TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   for (Node* part : parts.heat_shimmers) found += part != nullptr;
   for (Node* part : g_player_vehicle->control_surface_nodes) found += part != nullptr;
   for (Node* part : g_player_vehicle->contrail_nodes) found += part != nullptr;
+  for (const Pylon& pylon : g_player_vehicle->pylons)
+    for (Node* part : pylon.pylon_nodes) found += part != nullptr;
   log << "player parts " << found << (parts.flames ? " flames" : "") << (g_player_vehicle->firepoint_node ? " firepoint" : "")
       << (g_player_vehicle->left_missile_node ? " lmissile" : "") << (g_player_vehicle->right_missile_node ? " rmissile" : "")
       << "\n";

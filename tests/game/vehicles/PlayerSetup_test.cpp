@@ -232,6 +232,23 @@ TEST_F(PlayerSetupTest, GunsRestInTheVehiclesFrameExceptOnMmcpVehiclesWhoseTrack
   }
 }
 
+TEST_F(PlayerSetupTest, PylonsAreFoundByStationSideAndLetterWithStationTwoLetteredThroughout) {
+  Node* jet = node("pilotjet_00");
+  Node* l1 = node("lpylon1", jet);
+  Node* l1b = node("lpylon1b", jet);
+  node("lpylon2", jet);  // station 2's first node is "lpylon2a"
+  Node* l2a = node("lpylon2a", jet);
+  Node* r5c = node("rpylon5c", jet);
+  ASSERT_EQ(PlaceVehicles({record("pilotjet_00")}), 0);
+  const Pylon* p = g_player_vehicle->pylons;
+  EXPECT_EQ(p[0].pylon_nodes[0], l1);
+  EXPECT_EQ(p[0].pylon_nodes[1], l1b);
+  EXPECT_EQ(p[0].pylon_nodes[2], nullptr);
+  EXPECT_EQ(p[1].pylon_nodes[0], l2a);
+  EXPECT_EQ(p[9].pylon_nodes[2], r5c);
+  EXPECT_EQ(p[5].pylon_nodes[0], nullptr);
+}
+
 TEST_F(PlayerSetupTest, TheSecondAircraftTakesThePlayersNodePlaceAndHuntersOnceAndItsModels) {
   Node* jet = node("pilotjet_00");
   CCEVeh player = record("pilotjet_00");
