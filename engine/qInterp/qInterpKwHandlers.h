@@ -108,6 +108,7 @@ void qInterpKwCycleTextureSetSpeed(CQInterp& in, const char* keyword);
 void qInterpKwLoadSoils(CQInterp& in, const char* keyword);
 void qInterpKwMatlFaceColor(CQInterp& in, const char* keyword);
 void qInterpKwMatlNew(CQInterp& in, const char* keyword);
+void qInterpKwMatlSoil(CQInterp& in, const char* keyword);
 void qInterpKwMatlTexture(CQInterp& in, const char* keyword);
 void qInterpKwModelNew(CQInterp& in, const char* keyword);
 void qInterpKwModelPolygonBegin(CQInterp& in, const char* keyword);

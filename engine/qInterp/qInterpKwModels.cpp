@@ -64,6 +64,18 @@ void qInterpKwMatlNew(CQInterp& in, const char*) {
   kModMatlReset(&in.build_state->material);
 }
 
+// The ground kind of the surfaces that follow, by a name of the soil table:
+// the world file keeps its index, so the soils are loaded first.
+void qInterpKwMatlSoil(CQInterp& in, const char* keyword) {
+  const char* name = in.NextArg();
+  const int soil = kModFindSoil(name);
+  if (soil < 0) {
+    in.ReportError("%s %s: no soil of that name is loaded\n", keyword, name ? name : "");
+    return;
+  }
+  in.build_state->material.soil = soil;
+}
+
 void qInterpKwMatlTexture(CQInterp& in, const char*) {
   Material& m = in.build_state->material;
   m.texture = qImgFindTexture(in.NextArg());

@@ -95,6 +95,7 @@ const QInterpKeyword kL[] = {
 const QInterpKeyword kM[] = {
     {"MatlFaceColor", QINTERP_MATCH_PREFIX, qInterpKwMatlFaceColor},
     {"MatlNew", QINTERP_MATCH_PREFIX, qInterpKwMatlNew},
+    {"MatlSoil", QINTERP_MATCH_PREFIX, qInterpKwMatlSoil},
     {"MatlTexture", QINTERP_MATCH_PREFIX, qInterpKwMatlTexture},
     {"ModelNew", QINTERP_MATCH_PREFIX, qInterpKwModelNew},
     {"ModelPolygonBegin", QINTERP_MATCH_PREFIX, qInterpKwModelPolygonBegin},

@@ -71,3 +71,5 @@ void HudSetAimpoint(int mode, int hit, const Matrix34* matrix, const Vec3* far_p
 void HudSetInsetMode(int mode);
 // The selected navigation marker, -1 for none.
 int HudSelectedMarker();
+// The radar's smallest selectable range index.
+void HudSetRadarMinRange(int index);

@@ -21,6 +21,7 @@ int HudGetMfdPage() { return 0; }
 void HudSetMfdPage(int) {}
 void HudSetGearLamp(int) {}
 void HudSetHealth(float) {}
+void HudSetRadarMinRange(int) {}
 void HudSetFlapsLamp(int) {}
 
 namespace {

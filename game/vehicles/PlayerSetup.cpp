@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
@@ -13,6 +14,7 @@
 #include "qClass/kwCamera.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
+#include "qClass/kwLight.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
@@ -22,6 +24,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qModel/kModMaterial.h"
+#include "qModel/kModel.h"
 #include "qSound/qSound.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
@@ -105,10 +108,12 @@ float groundHeight(Node* node, const Vec3& at, float mode_alt) {
   return best + mode_alt;
 }
 
-void applyNet(CVehicle* v) {
+// The route net's graph and zones; without the net the id is dropped, or
+// kept when asked.
+void applyNet(CVehicle* v, bool keep_missing = false) {
   RouteNetInfo net{};
   if (!g_setup_options.find_net || !g_setup_options.find_net(v->route_net, v->position, &net)) {
-    v->route_net = -1;
+    if (!keep_missing) v->route_net = -1;
     return;
   }
   v->route_node = net.nearest_vertex;
@@ -125,13 +130,46 @@ void applyNet(CVehicle* v) {
   replace(&v->return_zone, net.return_zone);
 }
 
+// The product of the object3d transforms from below the vehicle's node down
+// to the node (first parents); the identity when the node is not under it.
+Matrix34 transformBelow(Node* top, Node* node) {
+  std::vector<Node*> chain;
+  for (Node* n = node; n && n != top; n = n->parent_count > 0 ? n->parents[0] : nullptr) chain.push_back(n);
+  Matrix34 out;
+  qMthMatrixFromAngles(&out, 0, 0, 0);
+  out.t = {0, 0, 0};
+  if (chain.empty() || chain.back()->parent_count <= 0 || chain.back()->parents[0] != top) return out;
+  qMthPush(&out);
+  qMthLoadIdentity();
+  for (auto n = chain.rbegin(); n != chain.rend(); ++n)
+    if (Matrix34* local = kwObject3DGetMatrix(*n)) qMthMultiply(local, 1);
+  qMthPop();
+  return out;
+}
+
 void findGunMount(CVehicle* v, GunMount* m, Node* part) {
   m->turret_node = part ? kwNodeFindDescendant(part, "turret") : nullptr;
   m->gun_node = part ? kwNodeFindDescendant(part, "gun") : nullptr;
   m->muzzle_offset = {0, 0, -1};
   if (Node* fire = m->gun_node ? kwNodeFindDescendant(m->gun_node, "firepoint") : nullptr)
     kwObject3DGetTranslate(fire, &m->muzzle_offset.x, &m->muzzle_offset.y, &m->muzzle_offset.z);
-  (void)v;
+  // Guns of the "mmcp" vehicles fire straight from their nodes; the others
+  // through their rest transform in the vehicle's frame.
+  m->kind = std::strncmp(v->node->desc, "mmcp", 4) != 0 ? 1 : 0;
+  if (m->kind && m->gun_node) m->transform = transformBelow(v->node, m->gun_node);
+}
+
+// The tracks' and morphs' nodes; the four tracks of an "mmcp" vehicle each
+// get their own model so that each scrolls its texture alone.
+void findTracks(CVehicle* v) {
+  v->morph_nodes[0] = sub(v->node, "right_morphs");
+  v->morph_nodes[1] = sub(v->node, "left_morphs");
+  const char* const tracks[6] = {"rtracks", "ltracks", "mmcp_track1", "mmcp_track2", "mmcp_track3", "mmcp_track4"};
+  for (int i = 0; i < 6; ++i) v->track_nodes[i] = sub(v->node, tracks[i]);
+  if (!v->track_nodes[2]) return;
+  for (int i = 2; i < 6; ++i)
+    if (Node* track = v->track_nodes[i]; track && track->graphics_data)
+      if (Model3D* own = kModModel3DCopy(track->graphics_data, 0)) kwNodeSetGraphics(track, own);
 }
 
 void findContrails(CVehicle* v) {
@@ -253,10 +291,22 @@ void resolveTargets() {
 }
 
 void setUpPlayer(CVehicle* player) {
+  MakePlayersAircraft(player, true);
+  // It starts on the deck or the runway, its gear and flaps down.
+  ResetGearAndFlaps(player, true);
+}
+
+void lightsUnsaturated() {
+  for (KWListCell* c = kwListHead(KW_LIST_LIGHTS); c; c = c->next) kwLightSetSaturated(c->node, 0);
+}
+
+}  // namespace
+
+void MakePlayersAircraft(CVehicle* player, bool build_groups) {
   g_current_vehicle = g_viewed_vehicle = g_player_vehicle = player;
   player->state = VEHICLE_LIVE;
   LoadPlayerStations(player);
-  if (g_setup_options.build_ai_groups) g_setup_options.build_ai_groups();
+  if (build_groups && g_setup_options.build_ai_groups) g_setup_options.build_ai_groups();
   HudSetHealth(player->health_max != 0 ? player->health / player->health_max : 0);
   SetVehicleSound(player, 4, "snd_gunup");
   SetVehicleSound(player, 5, "snd_gundown");
@@ -265,11 +315,7 @@ void setUpPlayer(CVehicle* player) {
   SetVehicleSound(player, 3, "snd_veh_land1");
   player->sound_pitch_scale = 0.35f;
   player->sound_volume_scale = 0.9f;
-  // It starts on the deck or the runway, its gear and flaps down.
-  ResetGearAndFlaps(player, true);
 }
-
-}  // namespace
 
 bool IsNetPeerNodeName(const char* name) {
   if (!name || std::strncmp(name, "net", 3) != 0 || !name[3]) return false;
@@ -279,6 +325,7 @@ bool IsNetPeerNodeName(const char* name) {
 }
 
 void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& options) {
+  if (hardwarePath()) lightsUnsaturated();
   g_setup_options = options;
   g_vehicle_world = world;
   g_vehicle_clock = 0;
@@ -296,10 +343,20 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   }
   g_setup.wandering_time = g_vehicle_clock;
   LoadPlayerTuning(options.vehicles);
+  g_control_mode = 3;
+  for (Animation* a = qEffAnimNextWithCallback(nullptr); a; a = qEffAnimNextWithCallback(a))
+    qEffAnimSetCallback(a, OnPlayerAnimEvent, nullptr);
   buildJammers();
   LoadVehicleTypes(options.vehicles);
   static const std::vector<CCEVeh> kNone;
-  PlaceVehicles(options.placements ? *options.placements : kNone);
+  if (PlaceVehicles(options.placements ? *options.placements : kNone) == 0) {
+    if (options.use_fury) SwitchPlayerPlane(true);
+    else CopyModelParts(findNode("pilotjet_model"), g_player_vehicle->node);
+    RegisterPlayerCommands();
+    // Network value B: 0 keeps the radar off its shortest range.
+    if (options.network_b == 0) HudSetRadarMinRange(1);
+    else if (options.network_b == 1) HudSetRadarMinRange(0);
+  }
   SetTimeOfDayLighting(1);
   findLandingDirection();
 }
@@ -314,6 +371,15 @@ int PlaceVehicles(const std::vector<CCEVeh>& records) {
   }
   setUpPlayer(player);
   return 0;
+}
+
+void TurnOnPlayer(CVehicle* v) {
+  v->route_net = 1;
+  v->state = VEHICLE_DEAD;
+  applyNet(v, true);
+  v->mode = MODE_JET;
+  v->pending_target_name = kPlayerNode;
+  v->target = {TARGET_VEHICLE, g_player_vehicle};
 }
 
 Node* BuildVehicleNode(const char* type_node_name, const char* new_name) {
@@ -434,9 +500,11 @@ void InitVehicleInstance(CVehicle* v) {
     if (!v->right_missile_node) v->right_missile_node = v->left_missile_node;
   }
   findContrails(v);
+  FindPylonNodes(v);
   FindGearNodes(v);
   FindFlapNodes(v);
   FindAfterburnerNodes(v);
+  findTracks(v);
   if (v->node_anim) qEffAnimStop(v->node_anim, node);
   for (DestroyablePart& part : v->destroyable_parts) {
     part.part_node = sub(node, part.part_name.c_str());

@@ -74,6 +74,10 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
 // when none was made.
 int PlaceVehicles(const std::vector<CCEVeh>& records);
 
+// The vehicle becomes the current, viewed and player's aircraft, live, with
+// its stations, (when asked) the AI groups, the HUD health and its sounds.
+void MakePlayersAircraft(CVehicle* player, bool build_groups);
+
 CVehicle* SpawnVehicle(const char* type_name, const char* node_name, int32_t net, const Vec3& position,
                        const Angles& rotation, int32_t team, int32_t group);
 CVehicle* CreateVehicleFromRecord(const CVehicle* type, const CCEVeh& record);
@@ -83,3 +87,19 @@ void InitVehicleInstance(CVehicle* v);
 void SetTimeOfDayLighting(int layer);
 // Whether a node name is a remote peer's ("net" followed by digits).
 bool IsNetPeerNodeName(const char* name);
+// Makes the vehicle an AI jet on route net 1 that hunts the player's aircraft.
+void TurnOnPlayer(CVehicle* v);
+
+// The controls' mode: its bit of value 2 steers by the mouse; 3 after the
+// set-up, the loadout screen changes it.
+extern int32_t g_control_mode;
+// The running player animation during which the world stands still, or null.
+extern Animation* g_hold_animation;
+// For every node of the source tree, the target's child of the same name
+// takes the source's model, and so on down.
+void CopyModelParts(Node* source, Node* target);
+// The player's aircraft becomes the second type ("fury") or the first
+// ("pilotjet") on the same node; false without the type or an aircraft.
+bool SwitchPlayerPlane(bool to_fury);
+// The game events of the mission's animations.
+void OnPlayerAnimEvent(Animation* activation, void* user, int code);

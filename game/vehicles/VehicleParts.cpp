@@ -371,16 +371,18 @@ void UpdateShadow(CVehicle* v) {
   Node* shadow = v->shadow_node;
   if (!shadow) return;
   const bool may = v != g_player_vehicle || (v->healthy_node && (v->healthy_node->flags & KW_ACTIVE));
+  // From the vehicle's node, which the query leaves out with its parts: the
+  // shadow itself lies on the ground after the first frame.
   Vec3 at;
-  kwNodeGetWorldPosition(shadow, &at);
+  kwNodeGetWorldPosition(v->node, &at);
   KWHitList hits{};
   float h = 0;
   bool found = false;
   if (may && at.y < kShadowTop && g_vehicle_world) {
-    const uint32_t flags = shadow->flags;
-    kwNodeSetAltitudeSurface(shadow, 0);
+    const uint32_t flags = v->node->flags;
+    kwNodeSetAltitudeSurface(v->node, 0);
     kwDIAltitudeBelow(g_vehicle_world, &at, &hits);
-    shadow->flags = flags;
+    v->node->flags = flags;
     if (hits.count > 0) {
       h = hits.hits[0].point.y - at.y;
       found = h > kShadowDepth;

@@ -50,6 +50,8 @@ void PlayerWeaponInput(CVehicle* vehicle);
 void UpdateCockpitInstruments(CVehicle* vehicle, int active_count);
 // The player's weapon stations from its loadout.
 void LoadPlayerStations(CVehicle* player);
+// The flying commands' callbacks bound, at the player's set-up.
+void RegisterPlayerCommands();
 // The window camera back to free look, no padlock, no tracked weapon.
 void ResetWindowCamera();
 // The window camera's objective view moves on to the next objective.

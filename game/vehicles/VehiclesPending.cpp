@@ -33,6 +33,7 @@ void UpdateCockpitInstruments(CVehicle*, int) {}
 
 void ReadIlsSettings() {}
 void LoadPlayerStations(CVehicle*) {}
+void RegisterPlayerCommands() {}
 void SetScore(int) {}
 void SetPlayerLives(int) {}
 void SetDoubleSpeed(int) {}

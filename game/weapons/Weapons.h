@@ -27,6 +27,11 @@ void DisableTurrets();
 void StartDecoys();
 void FreeDecoys();
 
+// The vehicle's pylon nodes not yet found, by name; its stores, weapons,
+// rounds and racks cleared.
+struct CVehicle;
+void FindPylonNodes(CVehicle* vehicle);
+
 // The hit handlers of the player's aircraft and of every other vehicle.
 struct WeaponDef;
 struct WeaponHit;

@@ -1,8 +1,10 @@
 // kwrun: runs .kw scripts headless on a fresh scene, for content that is
 // built at build time (a world script ends with KelvoWriteQBDFile).
-//   kwrun ROOT SCRIPT [--nodes OUT] [NAME=VALUE]...
+//   kwrun ROOT SCRIPT [--nodes OUT] [--archive QBD]... [NAME=VALUE]...
 // Runs in ROOT, so the scripts' own paths (source, textures) are relative to
-// it; each NAME=VALUE sets a macro first (the output path, say). --nodes
+// it; each NAME=VALUE sets a macro first (the output path, say). Each
+// --archive opens a reader archive for the scripts' reader files (the soils
+// a world's materials name, say). --nodes
 // writes the names of the nodes the script left in the scene to OUT, as the
 // qrd text list that qanim checks animations' node names against. Fails when
 // the script is missing, or when a line reports an error or is known to no
@@ -24,6 +26,7 @@
 #include "qImage/qImgTexture.h"
 #include "qInterp/CQInterp.h"
 #include "qModel/kModel.h"
+#include "qReader/qRdr.h"
 #include "qVideo/qVideo.h"
 
 namespace {
@@ -79,20 +82,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kwrun ROOT SCRIPT [--nodes OUT] [NAME=VALUE]...\n");
     return 2;
   }
-  // The node list is written from where kwrun started: OUT may be relative.
-  std::string nodes_out;
-  int first_macro = 3;
-  if (argc >= 5 && std::strcmp(argv[3], "--nodes") == 0) {
-    nodes_out = argv[4];
-    if (nodes_out[0] != '/') {
-      char here[4096];
-      if (!getcwd(here, sizeof here)) {
-        std::fprintf(stderr, "kwrun: cannot tell the working directory\n");
-        return 1;
-      }
-      nodes_out = std::string(here) + "/" + nodes_out;
+  // Paths are taken from where kwrun started: they may be relative.
+  std::string here;
+  {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) {
+      std::fprintf(stderr, "kwrun: cannot tell the working directory\n");
+      return 1;
     }
-    first_macro = 5;
+    here = cwd;
+  }
+  auto absolute = [&](const char* path) { return path[0] == '/' ? std::string(path) : here + "/" + path; };
+  std::string nodes_out;
+  std::vector<std::string> archives;
+  int first_macro = 3;
+  while (first_macro + 1 < argc && (std::strcmp(argv[first_macro], "--nodes") == 0 ||
+                                    std::strcmp(argv[first_macro], "--archive") == 0)) {
+    if (argv[first_macro][2] == 'n') nodes_out = absolute(argv[first_macro + 1]);
+    else archives.push_back(absolute(argv[first_macro + 1]));
+    first_macro += 2;
   }
   if (chdir(argv[1]) != 0) {
     std::fprintf(stderr, "kwrun: cannot enter %s\n", argv[1]);
@@ -103,6 +111,13 @@ int main(int argc, char** argv) {
   kwNodeArrayInit();
   kModInit();
   kModModel3DPoolInit();
+
+  qRdrInit("");
+  for (const std::string& archive : archives)
+    if (!qRdrOpenArchive(archive.c_str(), 0)) {
+      std::fprintf(stderr, "kwrun: cannot open the archive %s\n", archive.c_str());
+      return 1;
+    }
 
   RunnerInterp interp;
   for (int i = first_macro; i < argc; ++i) {
@@ -120,6 +135,7 @@ int main(int argc, char** argv) {
 
   kwNodeArrayShutdown();
   kModShutdown();
+  qRdrShutdown();
   qImgFreeAll();
   if (!ran) {
     std::fprintf(stderr, "kwrun: cannot open %s in %s\n", argv[2], argv[1]);

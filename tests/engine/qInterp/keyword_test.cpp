@@ -210,6 +210,18 @@ TEST_F(KeywordTest, AnUnregisteredTextureClearsTheTexturedFlag) {
   EXPECT_EQ(m.texture, nullptr);
 }
 
+TEST_F(KeywordTest, ASoilNamesTheTableEntryAndAnUnknownOneIsRefused) {
+  Material& m = in.build_state->material;
+  Run("MatlNew\nMatlSoil Water\n");
+  EXPECT_EQ(m.soil, 1);
+  in.errors.clear();
+  Run("MatlSoil nothing_by_this_name\n");
+  EXPECT_EQ(in.errors, std::vector<std::string>{"MatlSoil"});
+  EXPECT_EQ(m.soil, 1);
+  Run("MatlNew\n");
+  EXPECT_EQ(m.soil, 0);
+}
+
 TEST_F(KeywordTest, AnEleventhVertexOrTexturePairIsRefusedWithAReport) {
   std::string script = "ModelNew disc\nModelPolygonBegin\n";
   for (int i = 0; i < 11; ++i) {

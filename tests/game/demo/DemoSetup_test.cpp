@@ -1,29 +1,38 @@
 // The vehicles' set-up over the demo world and the first theatre's vehicle
 // files: the demo jet becomes the player's aircraft where the world put it,
 // with its cockpit nodes, its gear found and down, and the carrier's
-// landing direction; and the camera views of it, drawn as recorded (every
-// eighth pixel of every eighth row of 640 x 480; KELVO_VIEW_DUMP=prefix
-// writes each whole frame's pixels).
+// landing direction; the demo mission's whole set-up, with its sounds,
+// animations, soils and placements, as a log kept beside the tests; and the
+// camera views of it, drawn as recorded (every eighth pixel of every eighth
+// row of 640 x 480; KELVO_VIEW_DUMP=prefix writes each whole frame's pixels).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
+#include "game/ai/Ai.h"
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_screen.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "platform/plat_ddraw.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwQuery.h"
+#include "qEffect/qEffAnim.h"
 #include "qEffect/qEffect.h"
+#include "qModel/kModMaterial.h"
 #include "qReader/qRdr.h"
+#include "qSound/qSound.h"
 #include "qUtil/qUtlTimer.h"
+#include "test_golden.h"
 
 namespace {
 
@@ -40,6 +49,9 @@ class DemoSetupTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeVehicles();
+    qEffAnimFreeAll();
+    qSndShutdown();
+    kModResetSoils();
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
     g_setup = {};
     g_view = ViewState{};
@@ -160,6 +172,115 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
     }
   }
   vehicle_driver_calls = kVehicleDriverCalls;
+// The soils of the surfaces within a unit of a point, by name, as the
+// ground probe meets them ("none" without one).
+std::string soilUnder(Node* world, float x, float y, float z) {
+  KWHitList hits{};
+  if (kwDISegment(world, &hits, x, y + 1, z, x, y - 1, z) != 0 || hits.count <= 0) return "none";
+  std::string soils;
+  for (int i = 0; i < hits.count && i < KW_MAX_HITS; ++i) {
+    const char* name = kModGetSoilName(hits.hits[i].polygon_attr);
+    soils += (i ? " " : "") + std::string(name ? name : "?");
+  }
+  return soils;
+}
+
+TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
+  // As the mission loads it: its world script's soils, its sound sets, its
+  // effects and animations, the placements.
+  kModLoadSoils("soils.qrd");
+  ASSERT_EQ(qSndInit(nullptr), 1);
+  ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
+  ASSERT_EQ(qSndLoadSet("COMMON"), 1);
+  ASSERT_EQ(qSndLoadSet("C1M1"), 1);
+  ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
+  qEffSetWorld(demo_.world);
+  ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
+  ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  PlayerSetupOptions options;
+  options.mission_id = 101;
+  options.placements = &MissionPlacements();
+  PlayerSetupWith(demo_.world, demo_.camera, options);
+
+  const SetupHandles& h = g_setup;
+  std::ostringstream log;
+  auto line = [&](const char* name, const void* handle) { log << name << (handle ? " found\n" : " MISSING\n"); };
+  auto soil = [&](const char* name, int index) { log << "soil " << name << (index >= 0 ? " found\n" : " MISSING\n"); };
+  line("camera2", h.camera2);
+  line("cloud_floor", h.cloud_floor);
+  line("sun", h.sun);
+  line("bam_healthy", h.bam_healthy);
+  line("zone1_camera", h.zone1_camera);
+  line("zone2_camera", h.zone2_camera);
+  soil("airstrip", h.soil_airstrip);
+  soil("carrier", h.soil_carrier);
+  soil("bridge", h.soil_bridge);
+  soil("opensesame", h.soil_opensesame);
+  soil("death", h.soil_death);
+  soil("arrester", h.soil_arrester);
+  soil("fury_airstrip", h.soil_fury_airstrip);
+  line("acarrier_01", h.carrier);
+  line("acarrier_01/healthy", h.carrier_healthy);
+  line("acarrier_01/landing_vector1", h.landing_vector1);
+  line("acarrier_01/landing_vector1b", h.landing_vector1b);
+  line("open_pilotjetexhaust", g_exhaust.open_anim);
+  line("close_pilotjetexhaust", g_exhaust.close_anim);
+  line("carrier_launch", h.carrier_launch);
+  line("carrier_land", h.carrier_land);
+  line("takefury", h.takefury);
+  line("pilotjetmidair_start", h.midair_start);
+  line("flare.flt", h.flare);
+  line("chaf.flt", h.chaff);
+  line("snd_chaff", h.chaff_sound);
+  line("pilotjet_00", h.player_node);
+  line("pilotjet_00/healthy", h.player_healthy);
+  line("pilotjet_00/cockpit1", h.cockpit1);
+  line("pilotjet_00/cockpit2", h.cockpit2);
+  line("pilotjet_00/g372", h.g372);
+  line("pilotjet_00/cockpit_camera", h.cockpit_camera);
+  line("rlauncher", h.rlauncher);
+  line("mdbs", h.mdbs);
+  line("runway_launch_sg", h.runway_launch);
+  line("carrier_launch_sg", h.carrier_launch_sound);
+  line("sg_gear_warning", h.gear_warning);
+  line("snd_stall_warning", h.stall_warning);
+  const char* const wingman[12] = {"greeting",   "clean_clear", "kill",     "congrats",  "kilo_mike_alpha", "winchester",
+                                   "unable",     "response",    "disengage", "punchingout", "shortrange",    "longrange"};
+  for (int i = 0; i < 12; ++i) line(("sg_wingman_" + std::string(wingman[i])).c_str(), h.wingman[i]);
+  line("snd_group_rogue_warning", h.rogue_warning);
+  line("snd_ostrevin_is_rogue", h.is_rogue);
+  line("sg_wandering", h.wandering);
+  char text[160];
+  std::snprintf(text, sizeof text, "cockpit eye %.2f %.2f %.2f\nlanding direction %.4f %.4f %.4f\n", h.cockpit_eye.x,
+                h.cockpit_eye.y, h.cockpit_eye.z, h.landing_direction.x, h.landing_direction.y, h.landing_direction.z);
+  log << text;
+  int with_events = 0;
+  for (Animation* a = qEffAnimNextWithCallback(nullptr); a; a = qEffAnimNextWithCallback(a))
+    with_events += a->callback == OnPlayerAnimEvent;
+  log << "control mode " << g_control_mode << "\nanimations with the game events " << with_events << "\n";
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
+    std::snprintf(text, sizeof text, "vehicle %s type %s state %d net %d at %.2f %.2f %.2f%s%s\n", v->node_name.c_str(),
+                  v->type_name.c_str(), v->state, v->route_net, v->position.x, v->position.y, v->position.z,
+                  v->shadow_node ? " shadow" : "", v == g_player_vehicle ? " player" : "");
+    log << text;
+  }
+  const VehicleParts& parts = g_player_vehicle->parts;
+  int found = 0;
+  for (Node* part : parts.gear) found += part != nullptr;
+  for (Node* part : parts.flaps) found += part != nullptr;
+  for (Node* part : parts.heat_shimmers) found += part != nullptr;
+  for (Node* part : g_player_vehicle->control_surface_nodes) found += part != nullptr;
+  for (Node* part : g_player_vehicle->contrail_nodes) found += part != nullptr;
+  for (const Pylon& pylon : g_player_vehicle->pylons)
+    for (Node* part : pylon.pylon_nodes) found += part != nullptr;
+  log << "player parts " << found << (parts.flames ? " flames" : "") << (g_player_vehicle->firepoint_node ? " firepoint" : "")
+      << (g_player_vehicle->left_missile_node ? " lmissile" : "") << (g_player_vehicle->right_missile_node ? " rmissile" : "")
+      << "\n";
+  // What the wheels stand on, and the two strips the ground contact tells apart.
+  log << "soil of the deck beside the jet " << soilUnder(demo_.world, 1507, 12.5f, 40) << "\n";
+  log << "soil under the arrester " << soilUnder(demo_.world, 1497, 12.5f, 70) << "\n";
+  log << "soil under the runway " << soilUnder(demo_.world, -1500, 0.5f, 0) << "\n";
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/demo_setup_log.txt", log.str());
 }
 
 }  // namespace

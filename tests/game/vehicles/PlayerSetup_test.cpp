@@ -1,6 +1,9 @@
 // Placement records becoming vehicles on a small scene: who becomes the
 // player's aircraft, which records are skipped, the wingman, route nets that
-// do not exist, the peers' hit rule, the ground snap and the time of day.
+// do not exist, the peers' hit rule, the ground snap and the time of day;
+// the gun mounts' rest transforms and the tracks' own models; the switch to
+// the second aircraft, a vehicle turned on the player and the animation
+// events on the vehicles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +15,11 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
+#include "qModel/kModel.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
 #include "qVideo/qVideo.h"
+#include "flat_ground.h"
 #include "vehicle_tree.h"
 
 namespace {
@@ -34,6 +39,8 @@ class PlayerSetupTest : public ::testing::Test {
     kwSetSaveEnable(0);
     kwSetNodeArraySize(512);
     ASSERT_EQ(kwNodeArrayInit(), 0);
+    kModInit();
+    kModModel3DPoolInit();
     world_ = kwWorldNew();
     g_setup = {};
     g_setup.world = world_;
@@ -42,9 +49,11 @@ class PlayerSetupTest : public ::testing::Test {
         pilotjet { mode jet }
         fighter_a { mode jet }
         wing_a { mode wingman }
-        tank_a { }
+        tank_a { guns { { cannon } } }
+        mmcp { }
+        fury { mode jet }
       } })");
-    ASSERT_EQ(ReadVehicleTypes(tree_.get(), {}), 4);
+    ASSERT_EQ(ReadVehicleTypes(tree_.get(), {}), 6);
     for (const char* source : {"pilotjet", "fighter_a", "wing_a", "tank_a"}) node(source);
     qUtlSRand(7);
   }
@@ -53,13 +62,16 @@ class PlayerSetupTest : public ::testing::Test {
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
     g_setup = {};
     g_setup_options = {};
+    g_hold_animation = nullptr;
     kwNodeArrayShutdown();
+    kModShutdown();
   }
 
-  Node* node(const char* name) {
+  Node* node(const char* name, Node* parent = nullptr) {
     Node* n = kwObject3DNew();
     kwNodeSetDescription(n, name);
-    kwWorldAddChild(world_, n);
+    if (parent) kwObject3DAddChild(parent, n);
+    else kwWorldAddChild(world_, n);
     return n;
   }
   static std::vector<std::string> names() {
@@ -188,6 +200,181 @@ INSTANTIATE_TEST_SUITE_P(Cases, LightingTest,
                                            LightingCase{"setting_out_of_range", 7, 101, 1, 0, 0, 0, 0},
                                            LightingCase{"theatre_out_of_range", 2, 901, 1, 0, 0, 0, 0},
                                            LightingCase{"theatre_zero", 1, 5, 1, 0, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PlayerSetupTest, GunsRestInTheVehiclesFrameExceptOnMmcpVehiclesWhoseTracksGetTheirOwnModels) {
+  // The tank's cannon part carries a turret and, 1 up, its gun.
+  Node* tank = node("tank_a_01");
+  Node* cannon = node("cannon", tank);
+  kwObject3DTranslate(cannon, 2, 0, 0);
+  Node* gun = node("gun", node("turret", cannon));
+  kwObject3DTranslate(gun, 0, 1, -3);
+  Node* mmcp = node("mmcp_01");
+  node("gun", node("turret", mmcp));
+  Model3D* shared = kModModel3DNew();
+  for (const char* name : {"mmcp_track1", "mmcp_track2", "mmcp_track3", "mmcp_track4"})
+    kwNodeSetGraphics(node(name, mmcp), shared);
+  ASSERT_EQ(PlaceVehicles({record("pilotjet_00"), record("tank_a_01"), record("mmcp_01")}), 0);
+  CVehicle* t = g_player_vehicle->next;
+  ASSERT_EQ(t->gun_mount_count, 2);
+  EXPECT_EQ(t->gun_mounts[0].gun_node, gun);
+  EXPECT_EQ(t->gun_mounts[0].kind, 1);
+  EXPECT_NEAR(t->gun_mounts[0].transform.t.x, 2, 1e-5f);
+  EXPECT_NEAR(t->gun_mounts[0].transform.t.y, 1, 1e-5f);
+  EXPECT_NEAR(t->gun_mounts[0].transform.t.z, -3, 1e-5f);
+  CVehicle* m = t->next;
+  EXPECT_EQ(m->gun_mounts[0].kind, 0);
+  ASSERT_NE(m->gun_mounts[0].gun_node, nullptr);
+  for (int i = 2; i < 6; ++i) {
+    ASSERT_NE(m->track_nodes[i], nullptr);
+    EXPECT_NE(m->track_nodes[i]->graphics_data, shared) << i;
+    for (int k = 2; k < i; ++k) EXPECT_NE(m->track_nodes[i]->graphics_data, m->track_nodes[k]->graphics_data);
+  }
+}
+
+TEST_F(PlayerSetupTest, PylonsAreFoundByStationSideAndLetterWithStationTwoLetteredThroughout) {
+  Node* jet = node("pilotjet_00");
+  Node* l1 = node("lpylon1", jet);
+  Node* l1b = node("lpylon1b", jet);
+  node("lpylon2", jet);  // station 2's first node is "lpylon2a"
+  Node* l2a = node("lpylon2a", jet);
+  Node* r5c = node("rpylon5c", jet);
+  ASSERT_EQ(PlaceVehicles({record("pilotjet_00")}), 0);
+  const Pylon* p = g_player_vehicle->pylons;
+  EXPECT_EQ(p[0].pylon_nodes[0], l1);
+  EXPECT_EQ(p[0].pylon_nodes[1], l1b);
+  EXPECT_EQ(p[0].pylon_nodes[2], nullptr);
+  EXPECT_EQ(p[1].pylon_nodes[0], l2a);
+  EXPECT_EQ(p[9].pylon_nodes[2], r5c);
+  EXPECT_EQ(p[5].pylon_nodes[0], nullptr);
+}
+
+TEST_F(PlayerSetupTest, TheSecondAircraftTakesThePlayersNodePlaceAndHuntersOnceAndItsModels) {
+  Node* jet = node("pilotjet_00");
+  CCEVeh player = record("pilotjet_00");
+  player.position = {30, 12, 40};
+  Node* healthy = node("healthy", jet);
+  Model3D* fury_body = kModModel3DNew();
+  Node* fury_model = node("fury_model");
+  kwNodeSetGraphics(node("healthy", fury_model), fury_body);
+  ASSERT_EQ(PlaceVehicles({player, record("fighter_a_01", {}, "pilotjet_00")}), 0);
+  CVehicle* hunter = g_player_vehicle->next;
+  ASSERT_TRUE(SwitchPlayerPlane(true));
+  CVehicle* fury = g_player_vehicle;
+  EXPECT_EQ(fury->type_name, "fury");
+  EXPECT_TRUE(fury->is_fury);
+  EXPECT_EQ(fury->node, jet);
+  EXPECT_NEAR(fury->position.x, 30, 1e-4f);
+  EXPECT_NEAR(fury->position.y, 12, 1e-4f);
+  EXPECT_EQ(hunter->target.object, fury);
+  EXPECT_EQ(healthy->graphics_data, fury_body);
+  EXPECT_EQ(g_current_vehicle, fury);
+  const int32_t id = fury->id;
+  ASSERT_TRUE(SwitchPlayerPlane(true));
+  EXPECT_EQ(g_player_vehicle->id, id);
+  EXPECT_EQ(g_vehicle_list.count, 2);
+}
+
+TEST_F(PlayerSetupTest, AVehicleTurnedOnThePlayerHuntsItOnNetOne) {
+  g_setup_options.find_net = [](int32_t id, const Vec3&, RouteNetInfo* out) {
+    if (id != 1) return false;
+    *out = {.type = 2, .nearest_vertex = 3, .next_edge = 4, .attack_zone = {}, .return_zone = {}};
+    return true;
+  };
+  ASSERT_EQ(PlaceVehicles({record("pilotjet_00"), record("tank_a_01")}), 0);
+  CVehicle* v = g_player_vehicle->next;
+  TurnOnPlayer(v);
+  EXPECT_EQ(v->mode, MODE_JET);
+  EXPECT_EQ(v->route_net, 1);
+  EXPECT_EQ(v->state, VEHICLE_AI);
+  EXPECT_EQ(v->ai_state, 3);
+  EXPECT_EQ(v->route_node, 3);
+  EXPECT_EQ(v->target.object, g_player_vehicle);
+  EXPECT_EQ(v->pending_target_name, "pilotjet_00");
+  // Without a net 1 it keeps the id and stays inert.
+  g_setup_options.find_net = nullptr;
+  TurnOnPlayer(v);
+  EXPECT_EQ(v->route_net, 1);
+  EXPECT_EQ(v->state, VEHICLE_DEAD);
+}
+
+TEST_F(PlayerSetupTest, AnimationEventsHoldTheWorldHandTheAircraftOverAndSwitchIt) {
+  node("pilotjet_00");
+  ASSERT_EQ(PlaceVehicles({record("pilotjet_00")}), 0);
+  Animation* a = reinterpret_cast<Animation*>(0x10);
+  Animation* b = reinterpret_cast<Animation*>(0x20);
+  OnPlayerAnimEvent(a, nullptr, 20);
+  EXPECT_EQ(g_hold_animation, a);
+  OnPlayerAnimEvent(b, nullptr, 0);
+  EXPECT_EQ(g_hold_animation, a);  // only the holding run releases
+  OnPlayerAnimEvent(a, nullptr, 0);
+  EXPECT_EQ(g_hold_animation, nullptr);
+  g_setup.blackout = 0.5f;
+  OnPlayerAnimEvent(a, nullptr, 11);
+  EXPECT_EQ(g_player_vehicle->state, VEHICLE_DEAD);
+  EXPECT_EQ(g_setup.blackout, 0);
+  OnPlayerAnimEvent(a, nullptr, 912);
+  EXPECT_FALSE(g_player_vehicle->gear_down);
+  OnPlayerAnimEvent(a, nullptr, 965);
+  EXPECT_TRUE(g_player_vehicle->is_fury);
+  EXPECT_EQ(g_player_vehicle->state, VEHICLE_DEAD);
+  OnPlayerAnimEvent(a, nullptr, 2);
+  EXPECT_EQ(g_viewed_vehicle, nullptr);
+  OnPlayerAnimEvent(a, nullptr, 12345);  // unknown codes do nothing
+}
+
+// Tanks and ships placed on the ground nearest their record's height within
+// 500 units, plus their type's height above it; no ground keeps the height.
+struct SnapCase {
+  const char* label;
+  float record_y;
+  std::vector<float> grounds;
+  float want_y;  // before the type's height
+};
+void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.label; }
+
+class GroundSnapTest : public FlatGroundScene, public ::testing::WithParamInterface<SnapCase> {
+ protected:
+  void SetUp() override {
+    FlatGroundScene::SetUp();
+    qListPoolInit(256);
+    g_setup = {};
+    g_setup.world = world;
+    g_setup_options = {};
+    tree_ = CompileTree("{ { ship_a { mode ship mode_alt 1.5 } tank_a { } } }");
+    ASSERT_EQ(ReadVehicleTypes(tree_.get(), {}), 2);
+  }
+  void TearDown() override {
+    FreeVehicles();
+    g_setup = {};
+    FlatGroundScene::TearDown();
+  }
+  RdrTree tree_;
+};
+
+TEST_P(GroundSnapTest, AShipSitsOnTheGroundNearestItsRecordWithinFiveHundredUnits) {
+  const SnapCase& c = GetParam();
+  for (float y : c.grounds) ground(y);
+  Node* ship = kwObject3DNew();
+  kwNodeSetDescription(ship, "ship_a_01");
+  kwNodeAddChild(world, ship);
+  CCEVeh r = record("ship_a_01");
+  r.position = {100, c.record_y, -50};
+  const CVehicle* type = FindVehicleType("ship_a");
+  CVehicle* v = CreateVehicleFromRecord(type, r);
+  ASSERT_NE(v, nullptr);
+  const float want = c.grounds.empty() || c.want_y == c.record_y ? c.record_y : c.want_y + type->mode_alt;
+  EXPECT_NEAR(v->position.y, want, 1e-3f);
+  EXPECT_NE(ship->flags & KW_INTERSECT_SURFACE, 0u);  // switched on again
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroundSnapTest,
+                         ::testing::Values(SnapCase{"sea_level_below", 40, {0}, 0},
+                                           SnapCase{"four_hundred_ninety_below", 490, {0}, 0},
+                                           SnapCase{"beyond_reach_keeps_height", 600, {0}, 600},
+                                           SnapCase{"nearest_of_two", 250, {0, 300}, 300},
+                                           SnapCase{"ground_above_within_reach", 100, {450}, 450},
+                                           SnapCase{"no_ground", 75, {}, 75}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

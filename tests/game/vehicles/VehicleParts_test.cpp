@@ -1,6 +1,7 @@
 // The moving parts and the loops of a vehicle on a real scene and the sound
 // module's memory device: the gear's travel, key and sound, the loops near
-// and far from the player, the afterburner and the contrails.
+// and far from the player, the afterburner and the contrails; and the
+// shadow over a flat ground.
 #include <cmath>
 
 #include "engine/qSound/sound_fixture.h"
@@ -11,6 +12,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwTransform.h"
 #include "qUtil/qUtlTimer.h"
+#include "flat_ground.h"
 
 namespace {
 
@@ -253,5 +255,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContrailTest,
                                            ContrailCase{"nine_degrees_off", {0, -0.158f * 200, -200}, false},
                                            ContrailCase{"twenty_degrees_off", {0, -0.364f * 100, -100}, true}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+struct ShadowCase {
+  const char* label;
+  float height;    // of the vehicle above the ground
+  bool shown;
+  float opacity;   // 1: opaque, the node's opacity off
+};
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.label; }
+
+class ShadowTest : public FlatGroundScene, public ::testing::WithParamInterface<ShadowCase> {
+ protected:
+  void TearDown() override {
+    g_vehicle_world = nullptr;
+    g_player_vehicle = nullptr;
+    FlatGroundScene::TearDown();
+  }
+  // A jet over ground at height 5, its shadow a part of its node.
+  CVehicle* over(float height) {
+    ground(5);
+    v_.mode = MODE_JET;
+    v_.node = child(nullptr, "jet");
+    kwNodeAddChild(world, v_.node);
+    v_.shadow_node = child(v_.node, "pilotjetshadow");
+    v_.healthy_node = child(v_.node, "healthy");
+    kwObject3DTranslate(v_.node, 10, 5 + height, 20);
+    v_.position = {10, 5 + height, 20};
+    qMthMatrixFromAngles(&v_.matrix, 0, 0, 0);
+    v_.matrix.t = v_.position;
+    g_vehicle_world = world;
+    return &v_;
+  }
+  static float opacity(Node* n) {
+    const auto* o = static_cast<const Object3D*>(n->class_data);
+    return (o->object_flags & KW_OBJ_OPACITY_ON) ? o->opacity : 1.0f;
+  }
+  CVehicle v_{};
+};
+
+TEST_P(ShadowTest, TheShadowFadesFromTwentyToAHundredUnitsUpAndIsGoneAbove) {
+  const ShadowCase& c = GetParam();
+  CVehicle* v = over(c.height);
+  // A second frame starts from where the first left the shadow: on the ground.
+  for (int frame = 0; frame < 2; ++frame) {
+    UpdateShadow(v);
+    EXPECT_EQ(active(v->shadow_node), c.shown) << frame;
+    if (!c.shown) continue;
+    EXPECT_NEAR(opacity(v->shadow_node), c.opacity, 1e-5f) << frame;
+    Vec3 at{};
+    kwObject3DGetTranslate(v->shadow_node, &at.x, &at.y, &at.z);
+    EXPECT_NEAR(at.y, -c.height, 1e-3f) << frame;  // laid on the ground
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ShadowTest,
+                         ::testing::Values(ShadowCase{"on_the_ground", 0.2f, true, 1},
+                                           ShadowCase{"twenty_up", 20, true, 1},
+                                           ShadowCase{"sixty_up", 60, true, 0.5f},
+                                           ShadowCase{"ninety_nine_up", 99, true, 0.0125f},
+                                           ShadowCase{"a_hundred_up", 100, false, 0},
+                                           ShadowCase{"a_hundred_and_twenty_up", 120, false, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ShadowTest, ThePlayersShadowGoesWithItsHealthyPartAndTheHeightIsTheWorlds) {
+  CVehicle* v = over(10);
+  g_player_vehicle = v;
+  UpdateShadow(v);
+  EXPECT_TRUE(active(v->shadow_node));
+  kwNodeSetActive(v->healthy_node, 0);
+  UpdateShadow(v);
+  EXPECT_FALSE(active(v->shadow_node));
+  // Over a ground 120 units up the vehicle is 10 above it but 130 high.
+  g_player_vehicle = nullptr;
+  ground(125);
+  kwObject3DTranslate(v->node, 10, 135, 20);
+  UpdateShadow(v);
+  EXPECT_FALSE(active(v->shadow_node));
+}
 
 }  // namespace

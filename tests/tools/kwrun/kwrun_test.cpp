@@ -1,6 +1,6 @@
 // kwrun: a build-time script runs on a fresh scene in its root with the
-// macros given, and any failed or unknown line fails the build; engine
-// reports are counted.
+// macros given and the reader archives asked for, and any failed or unknown
+// line fails the build; engine reports are counted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "qReader/CQarFile.h"
 #include "test_temp_dir.h"
+#include "tools/qrd/qrd_text.h"
 
 namespace {
 
@@ -63,6 +65,23 @@ TEST_F(KwrunTest, AFailedOrUnknownLineOrAMissingScriptFailsTheRun) {
   EXPECT_NE(out.find("engine.kw: 1 engine reports"), std::string::npos) << out;
   EXPECT_EQ(Run("nothing.kw"), 1);
   EXPECT_EQ(Run("args.kw NOEQUALS"), 2);
+}
+
+TEST_F(KwrunTest, MaterialsNameTheSoilsOfAnArchiveGivenToTheRun) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(qrdCompile("{ { \"runway\" } }", "soils.qrd", &bytes, &error)) << error;
+  CQarFile qar;
+  const std::string archive = (dir_.path() / "readers.qbd").string();
+  ASSERT_EQ(qar.Create(archive.c_str()), 1);
+  ASSERT_EQ(qar.AddEntry("soils.qrd", bytes.data(), static_cast<int>(bytes.size())), 1);
+  ASSERT_EQ(qar.Close(), 1);
+  Write("strip.kw", "LoadSoils soils.qrd\nMatlNew\nMatlSoil runway\n");
+  std::string out;
+  EXPECT_EQ(Run("strip.kw --archive " + archive, &out), 0) << out;
+  EXPECT_EQ(Run("strip.kw", &out), 1) << out;  // no such soil without the archive
+  EXPECT_NE(out.find("MatlSoil failed"), std::string::npos) << out;
+  EXPECT_EQ(Run("strip.kw --archive " + archive + ".missing", &out), 1);
 }
 
 }  // namespace

@@ -252,13 +252,15 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
   ASSERT_TRUE(qanimDecompile(bytes, &text, &error)) << error;
   EXPECT_EQ(compile(text), bytes);
   Image img(bytes);
-  const char* names[] = {"mission_launch", "carrier_launch",  "mission_won", "carrier_land",
-                         "mission_lost",   "pilotjetmidair_start", "flare.flt",   "open_pilotjetexhaust",
-                         "chaf.flt",       "close_pilotjetexhaust", "target_destroyed", "crater_puff"};
-  ASSERT_EQ(img.image.count, 13);
-  for (int i = 0; i < 12; ++i) EXPECT_STREQ(img[i + 1].name, names[i]);
+  const char* names[] = {"mission_launch",   "carrier_launch", "mission_won",           "carrier_land",
+                         "mission_lost",     "pilotjetmidair_start", "flare.flt",       "zone1_camera",
+                         "open_pilotjetexhaust", "chaf.flt",     "zone2_camera",          "close_pilotjetexhaust",
+                         "target_destroyed", "takefury",       "crater_puff"};
+  constexpr int kNames = static_cast<int>(sizeof names / sizeof names[0]);
+  ASSERT_EQ(img.image.count, kNames + 1);
+  for (int i = 0; i < kNames; ++i) EXPECT_STREQ(img[i + 1].name, names[i]);
   EXPECT_EQ(img[1].trigger_kind, QEFF_TRIGGER_ON_LOAD);
-  EXPECT_EQ(img[11].trigger_kind, QEFF_TRIGGER_HITS);
+  EXPECT_EQ(img[13].trigger_kind, QEFF_TRIGGER_HITS);
 }
 
 TEST(QanimCompile, RecordsAndListEntriesHaveTheFileSizes) {
