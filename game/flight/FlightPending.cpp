@@ -1,5 +1,5 @@
-// No flight model yet: a jet keeps what the driver gives it, finds no ground
-// under it and hits nothing.
+// No flight model yet: a jet keeps what the driver gives it and its engine
+// and wings give no force.
 #include "game/flight/Flight.h"
 
 #include "game/world/Vehicle.h"
@@ -10,15 +10,3 @@ float Aerodynamics(CVehicle*, bool, float, float, float, Vec3* out_force, float*
   if (out_g) *out_g = 0;
   return 0;
 }
-void ProbeGround(CVehicle* vehicle) { vehicle->surface_class = 4; }
-void SnapToGroundLevel(CVehicle*) {}
-void TakeOffRun(CVehicle*, Vec3* linear_acceleration) { *linear_acceleration = {}; }
-void LandingRun(CVehicle*, Vec3* linear_acceleration, float* steering_increment) {
-  *linear_acceleration = {};
-  *steering_increment = 0;
-}
-bool TouchDown(CVehicle*, float) { return false; }
-bool GroundCollision(CVehicle*, Vec3*, KWHit*) { return false; }
-void KillVehicle(CVehicle* vehicle) { vehicle->state = VEHICLE_DEAD; }
-void SnapToGround(CVehicle*) {}
-void SyncPlayerFromNode() {}

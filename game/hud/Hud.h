@@ -1,5 +1,6 @@
 // The head-up display as the flying frame drives it.
 #pragma once
+#include <cstdint>
 
 struct CVehicle;
 struct Node;
@@ -38,3 +39,20 @@ void HudSetGearLamp(int state);
 void HudSetFlapsLamp(int state);
 // The player's health on the HUD, 0..1.
 void HudSetHealth(float fraction);
+
+// The ground phases' and the controls' calls.
+// The G display of the speed box.
+void HudSetGForce(float g);
+// A pilot message for that many seconds: in the HUD's normal colour, or in
+// the given top and bottom colours (RGB words, red in the low byte).
+void HudAddMessage(const char* text, float seconds);
+void HudAddColoredMessage(const char* text, uint32_t top_color, float seconds, uint32_t bottom_color);
+// The red colour of the kill messages.
+uint32_t HudRedRgb();
+// The BRAKE, WEPS_MODE and TIMEx2 lamps: 0 off, 2 on.
+void HudSetBrakeLamp(int state);
+void HudSetWepsModeLamp(int state);
+void HudSetTimeLamp(int state);
+// The stores page for that many seconds, and its highlighted station.
+void HudShowStoresPage(float seconds);
+void HudSelectStation(int station);

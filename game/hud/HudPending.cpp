@@ -21,3 +21,13 @@ void HudSetMfdPage(int) {}
 void HudSetGearLamp(int) {}
 void HudSetHealth(float) {}
 void HudSetFlapsLamp(int) {}
+
+void HudSetGForce(float) {}
+void HudAddMessage(const char*, float) {}
+void HudAddColoredMessage(const char*, uint32_t, float, uint32_t) {}
+uint32_t HudRedRgb() { return 0x0000ffu; }
+void HudSetBrakeLamp(int) {}
+void HudSetWepsModeLamp(int) {}
+void HudSetTimeLamp(int) {}
+void HudShowStoresPage(float) {}
+void HudSelectStation(int) {}
