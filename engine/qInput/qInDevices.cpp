@@ -564,6 +564,14 @@ QInJoyState* qInJoyPoll(int dispatch) {
   int32_t r = platDIPoll(S.joy);
   if (!platDIFailed(r)) r = platDIGetJoyState(S.joy, &s);
   if (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED) {
+    // An unplugged stick lets go: its buttons read released and its axes
+    // rest at their centres until it answers again.
+    S.joy_before = S.joy_now;
+    S.joy_now = QInJoyState{};
+    S.joy_now.x = static_cast<int32_t>(S.calibration.x.centre);
+    S.joy_now.y = static_cast<int32_t>(S.calibration.y.centre);
+    S.joy_now.z = static_cast<int32_t>(S.calibration.z.centre);
+    S.joy_now.rz = static_cast<int32_t>(S.calibration.rz.centre);
     platDIAcquire(S.joy);
     return nullptr;
   }
