@@ -6,6 +6,7 @@
 
 #include "game/flight/GroundContact.h"
 #include "game/hud/Hud.h"
+#include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -322,6 +323,7 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   SetTimeOfDayLighting(1);
   findLandingDirection();
   shareWithGroundPhases();
+  ResetPlayerControls();
 }
 
 int PlaceVehicles(const std::vector<CCEVeh>& records) {
