@@ -6,36 +6,23 @@
 
 #include <cstring>
 
-#include "app/qAppSettings.h"
-#include "game/demo/DemoWorld.h"
-#include "game/demo/demo_screen.h"
+#include "game/demo/demo_player.h"
 #include "game/flight/Flight.h"
 #include "game/vehicles/PlayerControls.h"
-#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
-#include "game/vehicles/Vehicles.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
-#include "qClass/kwNode.h"
-#include "qEffect/qEffect.h"
 #include "qInput/qInput.h"
-#include "qReader/qRdr.h"
 
 namespace carrier_take_off_test {
 
 constexpr int kSpace = 57, kNoseUp = 208, kAfterburner = 30;
 constexpr float kDt = 1.0f / 30;
 
-class CarrierTakeOff : public ::testing::Test {
+class CarrierTakeOff : public DemoPlayerTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(screen_.Open("carrier take-off", 0));
-    qRdrShutdown();
-    qRdrInit("");
-    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
-    ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 1), 1);
-    qEffInit();
-    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+    ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
     platDIScriptReset();
     qInCreateCommandMap(600);
     BuildDefaultCommands();
@@ -44,13 +31,7 @@ class CarrierTakeOff : public ::testing::Test {
   void TearDown() override {
     qInShutdown();
     qInDestroyCommandMap();
-    FreeVehicles();
-    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
-    g_setup = {};
-    kwNodeArrayShutdown();
-    qEffShutdown();
-    qRdrShutdown();
-    screen_.Close();
+    DemoPlayerTest::TearDown();
   }
 
   void frame(CVehicle* jet) {
@@ -62,22 +43,10 @@ class CarrierTakeOff : public ::testing::Test {
     PlayerWeaponInput();
     g_vehicle_clock += kDt;
   }
-
-  DemoScreen screen_;
-  DemoWorld demo_;
 };
 
 TEST_F(CarrierTakeOff, TheJetLaunchesFromTheDeckAndClimbsPastAHundredUnitsWithItsGearUp) {
-  CCEVeh record;
-  record.name = "pilotjet_00";
-  record.position = {1495, 12, 40};
-  record.yaw = 10;
-  const std::vector<CCEVeh> records = {record};
-  PlayerSetupOptions options;
-  options.mission_id = 101;
-  options.placements = &records;
-  PlayerSetupWith(demo_.world, demo_.camera, options);
-  CVehicle* jet = g_player_vehicle;
+  CVehicle* jet = SetUpJetOnDeck();
   ASSERT_NE(jet, nullptr);
   const float deck = jet->position.y;
 

@@ -6,53 +6,17 @@
 
 #include <cmath>
 
-#include "game/demo/DemoWorld.h"
-#include "game/demo/demo_screen.h"
+#include "game/demo/demo_player.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/Vehicles.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
-#include "qEffect/qEffect.h"
-#include "qReader/qRdr.h"
 
 namespace {
 
-class DemoSetupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo set-up", 0));
-    qRdrShutdown();
-    qRdrInit("");
-    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
-    ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 1), 1);
-    qEffInit();
-    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
-  }
-  void TearDown() override {
-    FreeVehicles();
-    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
-    g_setup = {};
-    kwNodeArrayShutdown();
-    qEffShutdown();
-    qRdrShutdown();
-    screen_.Close();
-  }
-
-  DemoScreen screen_;
-  DemoWorld demo_;
-};
+using DemoSetupTest = DemoPlayerTest;
 
 TEST_F(DemoSetupTest, TheDemoJetIsThePlayersOnTheDeckWithItsGearDown) {
-  CCEVeh jet;
-  jet.name = "pilotjet_00";
-  jet.position = {1495, 12, 40};
-  jet.yaw = 10;
-  const std::vector<CCEVeh> records = {jet};
-  PlayerSetupOptions options;
-  options.mission_id = 101;
-  options.placements = &records;
-  PlayerSetupWith(demo_.world, demo_.camera, options);
-
+  SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   EXPECT_EQ(g_player_vehicle->node_name, "pilotjet_00");
   EXPECT_EQ(g_player_vehicle->type_name, "pilotjet");
