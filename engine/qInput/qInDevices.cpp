@@ -546,7 +546,9 @@ int qInSetJoyCalibration(QInJoyCalibration* c) {
     QInJoyCalibration::Axis& axis = *axes[a];
     if (S.joy && platDIFailed(platDISetAxisRange(S.joy, ids[a], axis.min, axis.max)))
       platDIGetAxisRange(S.joy, ids[a], &axis.min, &axis.max);
-    axis.centre = (static_cast<float>(axis.min) + static_cast<float>(axis.max)) * 0.5f;
+    // The device reads exactly this inside the dead zone, even for a range
+    // of odd sum, so that "at the centre" can be an equality.
+    axis.centre = static_cast<float>((static_cast<int64_t>(axis.min) + axis.max) / 2);
     axis.scale = axis.max != axis.min ? 2.0f / static_cast<float>(axis.max - axis.min) : 0.0f;
     if (S.joy && platDIFailed(platDISetAxisDeadZone(S.joy, ids[a], axis.dead_zone))) accepted = 0;
   }

@@ -259,6 +259,19 @@ TEST_F(FourAxisTest, JitterInsideADeadZoneReadsExactlyTheCentreAndOutsideItDoesN
   }
 }
 
+TEST_F(FourAxisTest, ARangeOfOddSumHasTheCentreTheDeviceReadsInsideTheDeadZone) {
+  QInJoyCalibration c = *qInGetJoyCalibration();
+  c.x.min = -1000;
+  c.x.max = 1001;
+  ASSERT_EQ(qInSetJoyCalibration(&c), 1);
+  for (int raw : {0, 1500, -3000}) {
+    platDIScriptJoyAxis(0, PlatDIAxis::X, raw);
+    const QInJoyState* s = qInJoyPoll(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(static_cast<float>(s->x), qInGetJoyCalibration()->x.centre) << raw;
+  }
+}
+
 TEST_F(FourAxisTest, AnUnpluggedStickLetsGoOfItsButtonsAndAnswersAgainOncePluggedIn) {
   platDIScriptJoyButton(0, 0, true);
   platDIScriptJoyAxis(0, PlatDIAxis::X, 32767);
