@@ -223,7 +223,8 @@ void guns(CVehicle* v) {
     if (v->current_slot != slot) SelectWeaponSlot(v, v->loadout[gun]);
     if (v->current_slot == slot) {
       v->net_gun_fired = static_cast<int16_t>(gun + 1);
-      shoot(v, slot, false);
+      // Between rounds the request stays clear, or the update would fire every frame.
+      if (!shoot(v, slot, false)) v->fire_request = 0;
       return;
     }
   }

@@ -193,6 +193,11 @@ TEST_F(Controls, OnTheGroundMissilesAndGunsAreRefusedUnlessTheDynamicsAreFaked) 
     EXPECT_EQ(jet.net_station_fired, fake ? 2 : 0);
     EXPECT_EQ(jet.net_gun_fired, fake ? 1 : 0);
     EXPECT_EQ(jet.fire_request, fake ? 1 : 0);
+    if (fake) {
+      frame();  // held, within the gun's interval: no new request
+      EXPECT_EQ(jet.net_gun_fired, 1);
+      EXPECT_EQ(jet.fire_request, 0);
+    }
     key(kCtrl, false);
     key(kSpace, false);
     frame();
