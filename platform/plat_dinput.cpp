@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -23,8 +24,7 @@ struct Joystick {
   std::string name;
   int axes = 0, buttons = 0, povs = 0;
   uint32_t flags = 0;
-  SDL_Joystick* sdl = nullptr;  // null for a scripted joystick
-  int sdl_index = -1;
+  bool plugged = true;
   int raw[kAxes] = {};
   bool button[128] = {};
   uint32_t pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
@@ -51,8 +51,14 @@ struct PlatDInput {
 struct PlatDIDevice {
   PlatDInput* di = nullptr;
   PlatDIDeviceKind kind = PlatDIDeviceKind::Keyboard;
-  int joystick = -1;  // index into the joystick list
+  int joystick = -1;  // index into the joystick list when it was created
+  int scripted_index = -1;  // into the scripted joysticks, -1 for SDL's
+  // SDL's device: a game controller or a plain joystick, and which one it
+  // is, so that it can be opened again once plugged back in.
   SDL_Joystick* sdl_joystick = nullptr;
+  SDL_GameController* controller = nullptr;
+  bool is_controller = false;
+  SDL_JoystickGUID guid = {};
   bool format_set = false;
   bool acquired = false;
   uint32_t level = 0;
@@ -115,6 +121,69 @@ int joystickCount() { return sdlJoystickCount() + static_cast<int>(g_scripted.si
 Joystick* scripted(int index) {
   index -= sdlJoystickCount();
   return index >= 0 && index < static_cast<int>(g_scripted.size()) ? &g_scripted[index] : nullptr;
+}
+Joystick* scriptedOf(const PlatDIDevice* d) {
+  const int i = d->scripted_index;
+  return i >= 0 && i < static_cast<int>(g_scripted.size()) ? &g_scripted[i] : nullptr;
+}
+
+// The axes a device of n axes has, in the order DirectInput lists a stick's:
+// X and Y, then the throttle Z, then the rudder Rz, then Rx and Ry.
+constexpr PlatDIAxis kAxisOrder[kAxes] = {PlatDIAxis::X,  PlatDIAxis::Y,  PlatDIAxis::Z,
+                                          PlatDIAxis::Rz, PlatDIAxis::Rx, PlatDIAxis::Ry};
+
+// A game controller seen as a stick with throttle and rudder: the left stick
+// is X and Y, the right stick's vertical the throttle Z and its horizontal
+// the rudder Rz; its buttons in SDL's order (A, B, X, Y, Back, Guide, Start,
+// the two stick presses, the two shoulders) are buttons 1 to 11, the left
+// and right triggers buttons 12 and 13, and the D-pad is the hat.
+constexpr int kControllerAxes = 4;
+constexpr int kControllerButtons = 13;
+const SDL_GameControllerAxis kControllerAxis[kControllerAxes] = {
+    SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_RIGHTX};
+
+Uint8 controllerHat(SDL_GameController* c) {
+  Uint8 hat = SDL_HAT_CENTERED;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
+  return hat;
+}
+
+// Opens SDL's device at an index as a controller when SDL knows it as one.
+bool openSdl(PlatDIDevice* d, int index) {
+  d->is_controller = SDL_IsGameController(index);
+  d->guid = SDL_JoystickGetDeviceGUID(index);
+  if (d->is_controller) {
+    d->controller = SDL_GameControllerOpen(index);
+    d->sdl_joystick = d->controller ? SDL_GameControllerGetJoystick(d->controller) : nullptr;
+  } else {
+    d->sdl_joystick = SDL_JoystickOpen(index);
+  }
+  return d->sdl_joystick != nullptr;
+}
+
+void closeSdl(PlatDIDevice* d) {
+  if (d->controller) SDL_GameControllerClose(d->controller);
+  else if (d->sdl_joystick) SDL_JoystickClose(d->sdl_joystick);
+  d->controller = nullptr;
+  d->sdl_joystick = nullptr;
+}
+
+// A device whose stick was unplugged takes it back once the same kind of
+// stick is attached again and nobody holds it.
+bool reopenSdl(PlatDIDevice* d) {
+  closeSdl(d);
+  for (int i = 0; i < sdlJoystickCount(); ++i) {
+    const SDL_JoystickGUID g = SDL_JoystickGetDeviceGUID(i);
+    if (std::memcmp(g.data, d->guid.data, sizeof g.data) != 0) continue;
+    if (SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) continue;  // open already
+    const SDL_JoystickGUID keep = d->guid;
+    if (openSdl(d, i)) return true;
+    d->guid = keep;
+  }
+  return false;
 }
 
 // Raw position -32768..32767 onto the device's range, with its dead zone.
@@ -245,7 +314,7 @@ int32_t platDICreate(uint32_t version, PlatDInput** out) {
   if (int32_t r = enter(PlatDIOp::Create)) return r;
   if (version < 0x300) return DIERR_OLDDIRECTINPUTVERSION;
   if (version > 0x500) return DIERR_BETADIRECTINPUTVERSION;
-  if (sdl() && !g_sdl_joysticks) g_sdl_joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  if (sdl() && !g_sdl_joysticks) g_sdl_joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
   if (sdl() && !g_watching) {
     SDL_AddEventWatch(watchKeys, nullptr);
     g_watching = true;
@@ -261,7 +330,7 @@ void platDIRelease(PlatDInput* di) {
   if (--g_objects > 0) return;
   // SDL may be shut down and started again after this; it must not keep our hooks.
   if (g_watching) SDL_DelEventWatch(watchKeys, nullptr);
-  if (g_sdl_joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  if (g_sdl_joysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   g_watching = g_sdl_joysticks = false;
 }
 
@@ -294,9 +363,13 @@ int32_t platDICreateDevice(PlatDInput* di, PlatDIDeviceKind kind, int index, Pla
       return DIERR_DEVICENOTREG;
     }
     d->joystick = index;
-    if (index < sdlJoystickCount() && !(d->sdl_joystick = SDL_JoystickOpen(index))) {
-      delete d;
-      return DIERR_DEVICENOTREG;
+    if (index < sdlJoystickCount()) {
+      if (!openSdl(d, index)) {
+        delete d;
+        return DIERR_DEVICENOTREG;
+      }
+    } else {
+      d->scripted_index = index - sdlJoystickCount();
     }
   }
   g_devices.push_back(d);
@@ -307,7 +380,7 @@ int32_t platDICreateDevice(PlatDInput* di, PlatDIDeviceKind kind, int index, Pla
 void platDIDeviceRelease(PlatDIDevice* device) {
   if (!device) return;
   platDIUnacquire(device);
-  if (device->sdl_joystick) SDL_JoystickClose(device->sdl_joystick);
+  closeSdl(device);
   g_devices.erase(std::remove(g_devices.begin(), g_devices.end(), device), g_devices.end());
   delete device;
 }
@@ -398,24 +471,35 @@ int32_t platDIPoll(PlatDIDevice* device) {
   // Raw positions first, from SDL or the script; then one mapping onto the ranges.
   PlatDIJoyState2 s;
   int raw[kAxes] = {};
-  if (SDL_Joystick* j = device->sdl_joystick) {
+  if (device->scripted_index < 0) {
     SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(j)) {
+    if ((!device->sdl_joystick || !SDL_JoystickGetAttached(device->sdl_joystick)) && !reopenSdl(device)) {
       device->acquired = false;
       return DIERR_INPUTLOST;
     }
-    int naxes = std::min(SDL_JoystickNumAxes(j), kAxes);
-    for (int a = 0; a < naxes; ++a) raw[a] = SDL_JoystickGetAxis(j, a);
-    int nbuttons = std::min(SDL_JoystickNumButtons(j), 128);
-    for (int b = 0; b < nbuttons; ++b) s.buttons[b] = SDL_JoystickGetButton(j, b) ? 0x80 : 0;
-    int nhats = std::min(SDL_JoystickNumHats(j), 4);
-    for (int h = 0; h < nhats; ++h) s.pov[h] = hatToPov(SDL_JoystickGetHat(j, h));
-  } else if (Joystick* js = scripted(device->joystick)) {
-    for (int a = 0; a < js->axes; ++a) raw[a] = js->raw[a];
+    if (SDL_GameController* c = device->controller) {
+      for (int a = 0; a < kControllerAxes; ++a)
+        raw[static_cast<int>(kAxisOrder[a])] = SDL_GameControllerGetAxis(c, kControllerAxis[a]);
+      for (int b = 0; b <= SDL_CONTROLLER_BUTTON_RIGHTSHOULDER; ++b)
+        s.buttons[b] = SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) ? 0x80 : 0;
+      s.buttons[11] = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384 ? 0x80 : 0;
+      s.buttons[12] = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384 ? 0x80 : 0;
+      s.pov[0] = hatToPov(controllerHat(c));
+    } else {
+      SDL_Joystick* j = device->sdl_joystick;
+      int naxes = std::min(SDL_JoystickNumAxes(j), kAxes);
+      for (int a = 0; a < naxes; ++a) raw[static_cast<int>(kAxisOrder[a])] = SDL_JoystickGetAxis(j, a);
+      int nbuttons = std::min(SDL_JoystickNumButtons(j), 128);
+      for (int b = 0; b < nbuttons; ++b) s.buttons[b] = SDL_JoystickGetButton(j, b) ? 0x80 : 0;
+      int nhats = std::min(SDL_JoystickNumHats(j), 4);
+      for (int h = 0; h < nhats; ++h) s.pov[h] = hatToPov(SDL_JoystickGetHat(j, h));
+    }
+  } else if (Joystick* js = scriptedOf(device); js && js->plugged) {
+    for (int a = 0; a < js->axes; ++a) raw[static_cast<int>(kAxisOrder[a])] = js->raw[static_cast<int>(kAxisOrder[a])];
     for (int b = 0; b < js->buttons && b < 128; ++b) s.buttons[b] = js->button[b] ? 0x80 : 0;
     for (int h = 0; h < js->povs && h < 4; ++h) s.pov[h] = js->pov[h];
   } else {
-    device->acquired = false;  // detached
+    device->acquired = false;  // unplugged
     return DIERR_INPUTLOST;
   }
   int32_t* axes[kAxes] = {&s.x, &s.y, &s.z, &s.rx, &s.ry, &s.rz};
@@ -459,12 +543,17 @@ int32_t platDIGetJoyState(PlatDIDevice* device, PlatDIJoyState2* out) {
 int32_t platDIGetJoyCaps(PlatDIDevice* device, PlatDIJoyCaps* out) {
   if (!device || !out || device->kind != PlatDIDeviceKind::Joystick) return DIERR_INVALIDPARAM;
   PlatDIJoyCaps c;
-  if (SDL_Joystick* j = device->sdl_joystick) {
-    c.axes = SDL_JoystickNumAxes(j);
+  if (device->controller) {
+    c.axes = kControllerAxes;
+    c.buttons = kControllerButtons;
+    c.povs = 1;
+    if (SDL_GameControllerHasRumble(device->controller)) c.flags |= PLAT_DIDC_FORCEFEEDBACK;
+  } else if (SDL_Joystick* j = device->sdl_joystick) {
+    c.axes = std::min(SDL_JoystickNumAxes(j), kAxes);
     c.buttons = SDL_JoystickNumButtons(j);
     c.povs = SDL_JoystickNumHats(j);
     if (SDL_JoystickHasRumble(j)) c.flags |= PLAT_DIDC_FORCEFEEDBACK;
-  } else if (Joystick* js = scripted(device->joystick)) {
+  } else if (Joystick* js = scriptedOf(device)) {
     c.axes = js->axes;
     c.buttons = js->buttons;
     c.povs = js->povs;
@@ -537,6 +626,10 @@ void platDIScriptAttachJoystick(const PlatDIScriptJoystick& joystick) {
 void platDIScriptJoyAxis(int joystick, PlatDIAxis axis, int raw) {
   int a = static_cast<int>(axis);
   if (Joystick* j = scripted(joystick); j && a >= 0 && a < kAxes) j->raw[a] = std::clamp(raw, -32768, 32767);
+}
+
+void platDIScriptPlugJoystick(int joystick, bool plugged) {
+  if (Joystick* j = scripted(joystick)) j->plugged = plugged;
 }
 
 void platDIScriptJoyButton(int joystick, int button, bool down) {

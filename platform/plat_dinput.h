@@ -2,7 +2,8 @@
 // the system mouse (immediate relative state) and attached joysticks
 // (immediate extended state), with the result codes the input module names.
 // Under SDL the keyboard hears the window's key events, the mouse reads SDL's
-// relative motion and joysticks are SDL's; headless there is no joystick
+// relative motion and joysticks are SDL's, game controllers seen as a
+// four-axis stick with throttle and rudder; headless there is no joystick
 // unless a test attaches one, and every device is driven by the script calls.
 // Main thread only, as DirectInput was for this program.
 #pragma once
@@ -171,8 +172,12 @@ struct PlatDIScriptJoystick {
 // Attaches a joystick after any real ones; its axes rest at the centre.
 void platDIScriptAttachJoystick(const PlatDIScriptJoystick& joystick);
 // The axis as a raw position in -32768..32767 (mapped onto the axis range).
+// A joystick of n axes has the first n of X, Y, Z, Rz, Rx, Ry.
 void platDIScriptJoyAxis(int joystick, PlatDIAxis axis, int raw);
 void platDIScriptJoyButton(int joystick, int button, bool down);  // button from 0
+// Unplugs the joystick (its device's polls then fail with DIERR_INPUTLOST)
+// or plugs it back in, where its device finds it again.
+void platDIScriptPlugJoystick(int joystick, bool plugged);
 void platDIScriptJoyPov(int joystick, int hat, uint32_t value);
 // Detaches scripted joysticks, drops pending scripted input, clears the
 // faults and the counters, and forgets the cursor position.

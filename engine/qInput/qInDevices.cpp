@@ -546,7 +546,9 @@ int qInSetJoyCalibration(QInJoyCalibration* c) {
     QInJoyCalibration::Axis& axis = *axes[a];
     if (S.joy && platDIFailed(platDISetAxisRange(S.joy, ids[a], axis.min, axis.max)))
       platDIGetAxisRange(S.joy, ids[a], &axis.min, &axis.max);
-    axis.centre = (static_cast<float>(axis.min) + static_cast<float>(axis.max)) * 0.5f;
+    // The device reads exactly this inside the dead zone, even for a range
+    // of odd sum, so that "at the centre" can be an equality.
+    axis.centre = static_cast<float>((static_cast<int64_t>(axis.min) + axis.max) / 2);
     axis.scale = axis.max != axis.min ? 2.0f / static_cast<float>(axis.max - axis.min) : 0.0f;
     if (S.joy && platDIFailed(platDISetAxisDeadZone(S.joy, ids[a], axis.dead_zone))) accepted = 0;
   }
@@ -564,6 +566,14 @@ QInJoyState* qInJoyPoll(int dispatch) {
   int32_t r = platDIPoll(S.joy);
   if (!platDIFailed(r)) r = platDIGetJoyState(S.joy, &s);
   if (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED) {
+    // An unplugged stick lets go: its buttons read released and its axes
+    // rest at their centres until it answers again.
+    S.joy_before = S.joy_now;
+    S.joy_now = QInJoyState{};
+    S.joy_now.x = static_cast<int32_t>(S.calibration.x.centre);
+    S.joy_now.y = static_cast<int32_t>(S.calibration.y.centre);
+    S.joy_now.z = static_cast<int32_t>(S.calibration.z.centre);
+    S.joy_now.rz = static_cast<int32_t>(S.calibration.rz.centre);
     platDIAcquire(S.joy);
     return nullptr;
   }

@@ -12,6 +12,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qSound/qSound.h"
+#include "qUtil/qLoc.h"
 
 AtmosphereRecord g_atmosphere = {1116, 0.002377f, 1};
 float g_dynamic_pressure = 0, g_mach = 0, g_pressure_area = 0;
@@ -87,13 +88,13 @@ void playerDrag(float s, float* drag) {
 void airframeWarnings(CVehicle* v, float v2, float rho) {
   if (v->flap_position > 0 && v->airframe_condition != 0 && !v->invincible &&
       g_player_tuning.flaps_break_pressure / rho < v2) {
-    HudAddMessage(kMessageFlapsTorn, kMessageSeconds);
+    HudAddMessage(QLocMessage(kMessageFlapsTorn), kMessageSeconds);
     v->airframe_condition = 0;
   }
   if (v->gear_warned) {
     if (v2 <= kGearRearmSpeedSq) v->gear_warned = false;
   } else if (v->gear_down && v2 > kGearWarnSpeedSq) {
-    HudAddColoredMessage(kMessageGearSpeed, kMessageSeconds, kGearWarningColour, kGearWarningColour);
+    HudAddColoredMessage(QLocMessage(kMessageGearSpeed), kGearWarningColour, kMessageSeconds, kGearWarningColour);
     qSndPlay(qSndFind("sg_gear_warning"), 1.0f);
     v->gear_warned = true;
   }

@@ -39,12 +39,24 @@ void HudSetGearLamp(int state);
 void HudSetFlapsLamp(int state);
 // The player's health on the HUD, 0..1.
 void HudSetHealth(float fraction);
-// The pilot message area: a localised message for some seconds, in the
-// default colours or in a colour pair.
-void HudAddMessage(int message_id, float seconds);
-void HudAddColoredMessage(int message_id, float seconds, uint32_t colour, uint32_t shadow_colour);
-// The G display.
+
+// The ground phases' and the controls' calls.
+// The G display of the speed box.
 void HudSetGForce(float g);
+// A pilot message for that many seconds: in the HUD's normal colour, or in
+// the given top and bottom colours (RGB words, red in the low byte).
+void HudAddMessage(const char* text, float seconds);
+void HudAddColoredMessage(const char* text, uint32_t top_color, float seconds, uint32_t bottom_color);
+// The red colour of the kill messages.
+uint32_t HudRedRgb();
+// The BRAKE, WEPS_MODE and TIMEx2 lamps: 0 off, 2 on.
+void HudSetBrakeLamp(int state);
+void HudSetWepsModeLamp(int state);
+void HudSetTimeLamp(int state);
+// The stores page for that many seconds, and its highlighted station.
+void HudShowStoresPage(float seconds);
+void HudSelectStation(int station);
+
 // The STALL lamp: 0 off, 2 lit.
 void HudSetStallLamp(int state);
 
@@ -54,7 +66,7 @@ struct HudFlightReadout {
   float g_force = 0;
   int32_t stall_lamp = 0;
   int32_t message_count = 0;
-  int32_t last_message = 0;
+  char last_text[256] = {};
   float last_seconds = 0;
   uint32_t last_colour = 0;
 };

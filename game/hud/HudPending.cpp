@@ -3,6 +3,8 @@
 // so that what the display would show can be read back.
 #include "game/hud/Hud.h"
 
+#include <cstdio>
+
 void HudTickTextures() {}
 void HudFrameTick() {}
 void HudShow() {}
@@ -28,12 +30,12 @@ namespace {
 HudFlightReadout g_readout;
 }  // namespace
 
-void HudAddMessage(int message_id, float seconds) { HudAddColoredMessage(message_id, seconds, 0, 0); }
-void HudAddColoredMessage(int message_id, float seconds, uint32_t colour, uint32_t) {
+void HudAddMessage(const char* text, float seconds) { HudAddColoredMessage(text, 0, seconds, 0); }
+void HudAddColoredMessage(const char* text, uint32_t top_color, float seconds, uint32_t) {
   ++g_readout.message_count;
-  g_readout.last_message = message_id;
+  std::snprintf(g_readout.last_text, sizeof g_readout.last_text, "%s", text ? text : "");
   g_readout.last_seconds = seconds;
-  g_readout.last_colour = colour;
+  g_readout.last_colour = top_color;
 }
 void HudSetGForce(float g) { g_readout.g_force = g; }
 void HudSetStallLamp(int state) { g_readout.stall_lamp = state; }
@@ -43,3 +45,9 @@ void HudUpdateMarkers(int) {}
 void HudSetAimpoint(int, int, const Matrix34*, const Vec3*, const Vec3*) {}
 void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
+uint32_t HudRedRgb() { return 0x0000ffu; }
+void HudSetBrakeLamp(int) {}
+void HudSetWepsModeLamp(int) {}
+void HudSetTimeLamp(int) {}
+void HudShowStoresPage(float) {}
+void HudSelectStation(int) {}

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "game/flight/GroundContact.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -246,6 +248,26 @@ void findLandingDirection() {
   if (qMthNormalize(&d) > 0) h.landing_direction = d;
 }
 
+// The ground phases see the set-up's soils, carrier and tuning through
+// their own record.
+void shareWithGroundPhases() {
+  const SetupHandles& h = g_setup;
+  g_ground.world = h.world;
+  g_ground.soil_airstrip = h.soil_airstrip;
+  g_ground.soil_carrier = h.soil_carrier;
+  g_ground.soil_arrester = h.soil_arrester;
+  g_ground.soil_fury_airstrip = h.soil_fury_airstrip;
+  g_ground.carrier_healthy = h.carrier_healthy;
+  g_ground.landing_direction = h.landing_direction;
+  g_ground.carrier_launch = h.carrier_launch;
+  g_ground.carrier_land = h.carrier_land;
+  g_ground.takefury = h.takefury;
+  g_ground.lift_off_pitch = g_player_tuning.lift_off_pitch;
+  g_ground.lift_off_control_pitch = g_player_tuning.lift_off_control_pitch;
+  g_ground.take_off_accel_scale = g_player_tuning.take_off_accel_scale;
+  g_ground_calls.reset_g_levels = [] { g_setup.blackout = g_setup.redout = 0; };
+}
+
 void buildJammers() {
   g_jammer_refs = FreeTargetRefs(g_jammer_refs);
   g_jammers = qListFree(g_jammers);
@@ -359,6 +381,8 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   }
   SetTimeOfDayLighting(1);
   findLandingDirection();
+  shareWithGroundPhases();
+  ResetPlayerControls();
 }
 
 int PlaceVehicles(const std::vector<CCEVeh>& records) {

@@ -1,6 +1,9 @@
 // The game's weapon layer, targets, decoys and turrets as the application
 // and the flying frame call them.
 #pragma once
+#include <cstdint>
+
+#include "game/world/Vehicle.h"
 
 struct Node;
 
@@ -41,6 +44,39 @@ int OnVehicleHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float d
 // Per frame, for each active vehicle: its gun mounts aimed, its weapons fired.
 struct CVehicle;
 void UpdateGunMount(CVehicle* vehicle, int mount);
-void UpdateWeapons(CVehicle* vehicle);
 // The weapon's muzzle speed and range; false when it has none.
 bool WeaponBallistics(const WeaponDef* weapon, float* velocity, float* range);
+
+// The player's stations and fire keys.
+// Flags of a weapon's traits.
+enum : uint32_t {
+  WEAPON_AAM = 0x1,
+  WEAPON_AGM = 0x2,
+  WEAPON_HEAT_SEEKING = 0x4,
+  WEAPON_RADAR_SEEKING = 0x8,
+  WEAPON_GLIDE_BOMB = 0x20,
+  WEAPON_CANNON = 0x40
+};
+uint32_t WeaponTraitFlags(const WeaponDef* weapon);
+// The slot becomes current when it has a weapon, rounds and the usable flag;
+// false when it is current already or cannot be.
+bool SelectWeaponSlot(CVehicle* vehicle, int slot);
+// The station's weapon (station 0-4, pylon stations 1-5) becomes current;
+// false for an empty station.
+bool SelectStation(CVehicle* vehicle, int station, bool allow_fuel_tanks);
+// Fires the current slot when the fire request is set.
+void UpdateWeapons(CVehicle* vehicle);
+
+// Decoys: type 0 chaff, 1 flare.
+void ReleaseCountermeasure(CVehicle* vehicle, int type, float lifetime, float radius_sq);
+// A homing missile in flight this frame.
+struct IncomingMissile {
+  IncomingMissile* next;
+  const Vec3* target;  // the position it homes on
+  Vec3 position;
+  float speed;
+  uint8_t decoy_type;  // the decoy its seeker follows: 1 flare, 0 chaff
+  uint8_t launcher_kind;
+};
+// This frame's list; null when none homes.
+extern IncomingMissile* g_incoming_missiles;

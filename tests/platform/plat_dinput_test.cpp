@@ -207,4 +207,34 @@ TEST_F(DInputTest, JoystickAxesMapOntoTheirRangeWithTheDeadZoneAtTheCentre) {
   platDIDeviceRelease(j);
 }
 
+TEST_F(DInputTest, AFourAxisStickHasTheRudderAsRzAndAnUnpluggedOneIsLostUntilPluggedBackIn) {
+  PlatDIScriptJoystick stick;
+  stick.axes = 4;
+  platDIScriptAttachJoystick(stick);
+  PlatDIDevice* j = nullptr;
+  ASSERT_EQ(platDICreateDevice(di, PlatDIDeviceKind::Joystick, 0, &j), DI_OK);
+  ASSERT_EQ(platDISetDataFormat(j), DI_OK);
+  for (PlatDIAxis a : {PlatDIAxis::Z, PlatDIAxis::Rx, PlatDIAxis::Rz}) ASSERT_EQ(platDISetAxisRange(j, a, -1000, 1000), DI_OK);
+  ASSERT_EQ(platDIAcquire(j), DI_OK);
+  platDIScriptJoyAxis(0, PlatDIAxis::Rz, 32767);
+  platDIScriptJoyAxis(0, PlatDIAxis::Rx, 32767);  // not an axis of this stick
+  PlatDIJoyState2 s;
+  ASSERT_EQ(platDIPoll(j), DI_OK);
+  ASSERT_EQ(platDIGetJoyState(j, &s), DI_OK);
+  EXPECT_EQ(s.rz, 1000);
+  EXPECT_EQ(s.rx, 0);
+
+  platDIScriptPlugJoystick(0, false);
+  EXPECT_EQ(platDIPoll(j), DIERR_INPUTLOST);
+  EXPECT_FALSE(platDIIsAcquired(j));
+  EXPECT_EQ(platDIAcquire(j), DI_OK);
+  EXPECT_EQ(platDIPoll(j), DIERR_INPUTLOST);  // still unplugged
+  platDIScriptPlugJoystick(0, true);
+  ASSERT_EQ(platDIAcquire(j), DI_OK);
+  ASSERT_EQ(platDIPoll(j), DI_OK);
+  ASSERT_EQ(platDIGetJoyState(j, &s), DI_OK);
+  EXPECT_EQ(s.rz, 1000);
+  platDIDeviceRelease(j);
+}
+
 }  // namespace

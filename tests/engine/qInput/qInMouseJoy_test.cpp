@@ -215,3 +215,79 @@ TEST_F(JoystickTest, ARefusedRangeReadsBackTheDevicesOwnAndALostPollGivesNull) {
 }
 
 }  // namespace
+
+namespace {
+
+class FourAxisTest : public InputTest {
+ protected:
+  void attachDevices() override {
+    PlatDIScriptJoystick j;
+    j.axes = 4;
+    platDIScriptAttachJoystick(j);
+  }
+};
+
+// Raw jitter on each axis, in device units of -32768..32767, and whether the
+// calibrated reading must be exactly the centre.
+TEST_F(FourAxisTest, JitterInsideADeadZoneReadsExactlyTheCentreAndOutsideItDoesNot) {
+  ASSERT_EQ(qInJoyAxisCount(), 4);
+  const QInJoyCalibration* c = qInGetJoyCalibration();
+  struct Case {
+    PlatDIAxis axis;
+    int raw;
+    bool centre;
+  } cases[] = {
+      {PlatDIAxis::X, 3270, true},    {PlatDIAxis::X, -3270, true},  {PlatDIAxis::X, 1, true},
+      {PlatDIAxis::X, 3300, false},   {PlatDIAxis::Y, -3000, true},  {PlatDIAxis::Y, 2500, true},
+      {PlatDIAxis::Y, -3400, false},  {PlatDIAxis::Rz, 8100, true},  {PlatDIAxis::Rz, -8100, true},
+      {PlatDIAxis::Rz, 8300, false},  {PlatDIAxis::Z, 40, false},    {PlatDIAxis::Z, 0, true},
+  };
+  for (const Case& k : cases) {
+    platDIScriptJoyAxis(0, k.axis, k.raw);
+    const QInJoyState* s = qInJoyPoll(0);
+    ASSERT_NE(s, nullptr);
+    const float value = static_cast<float>(k.axis == PlatDIAxis::X   ? s->x
+                                           : k.axis == PlatDIAxis::Y ? s->y
+                                           : k.axis == PlatDIAxis::Z ? s->z
+                                                                     : s->rz);
+    const float centre = k.axis == PlatDIAxis::X   ? c->x.centre
+                         : k.axis == PlatDIAxis::Y ? c->y.centre
+                         : k.axis == PlatDIAxis::Z ? c->z.centre
+                                                   : c->rz.centre;
+    EXPECT_EQ(value == centre, k.centre) << static_cast<int>(k.axis) << " " << k.raw;
+    platDIScriptJoyAxis(0, k.axis, 0);
+  }
+}
+
+TEST_F(FourAxisTest, ARangeOfOddSumHasTheCentreTheDeviceReadsInsideTheDeadZone) {
+  QInJoyCalibration c = *qInGetJoyCalibration();
+  c.x.min = -1000;
+  c.x.max = 1001;
+  ASSERT_EQ(qInSetJoyCalibration(&c), 1);
+  for (int raw : {0, 1500, -3000}) {
+    platDIScriptJoyAxis(0, PlatDIAxis::X, raw);
+    const QInJoyState* s = qInJoyPoll(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(static_cast<float>(s->x), qInGetJoyCalibration()->x.centre) << raw;
+  }
+}
+
+TEST_F(FourAxisTest, AnUnpluggedStickLetsGoOfItsButtonsAndAnswersAgainOncePluggedIn) {
+  platDIScriptJoyButton(0, 0, true);
+  platDIScriptJoyAxis(0, PlatDIAxis::X, 32767);
+  ASSERT_NE(qInJoyPoll(0), nullptr);
+  EXPECT_EQ(qInJoyButtonState(1), 1);
+  platDIScriptPlugJoystick(0, false);
+  EXPECT_EQ(qInJoyPoll(0), nullptr);
+  EXPECT_EQ(qInJoyButtonState(1), 4);  // let go
+  EXPECT_EQ(qInJoyPoll(0), nullptr);
+  EXPECT_EQ(qInJoyButtonState(1), 0);
+  EXPECT_EQ(qInJoyPresent(), 1);
+  platDIScriptPlugJoystick(0, true);
+  const QInJoyState* s = qInJoyPoll(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->x, 1000);
+  EXPECT_EQ(qInJoyButtonState(1), 1);
+}
+
+}  // namespace

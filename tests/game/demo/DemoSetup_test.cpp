@@ -15,6 +15,7 @@
 
 #include "game/ai/Ai.h"
 #include "game/demo/DemoWorld.h"
+#include "game/demo/demo_player.h"
 #include "game/demo/demo_screen.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -36,45 +37,8 @@
 
 namespace {
 
-class DemoSetupTest : public ::testing::Test {
+class DemoSetupTest : public DemoPlayerTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo set-up", 0));
-    qRdrShutdown();
-    qRdrInit("");
-    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
-    ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 1), 1);
-    qEffInit();
-    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
-  }
-  void TearDown() override {
-    FreeVehicles();
-    qEffAnimFreeAll();
-    qSndShutdown();
-    kModResetSoils();
-    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
-    g_setup = {};
-    g_view = ViewState{};
-    g_camera_params = CameraParams{};
-    kwNodeArrayShutdown();
-    qEffShutdown();
-    qRdrShutdown();
-    screen_.Close();
-  }
-
-  // The demo mission's jet on the deck as the player's aircraft.
-  void placeJet() {
-    CCEVeh jet;
-    jet.name = "pilotjet_00";
-    jet.position = {1495, 12, 40};
-    jet.yaw = 10;
-    records_ = {jet};
-    PlayerSetupOptions options;
-    options.mission_id = 101;
-    options.placements = &records_;
-    PlayerSetupWith(demo_.world, demo_.camera, options);
-  }
-
   // A few frames of the view settled on the resting jet, then drawn.
   std::string frame(int view, const char* name) {
     SetViewType(view);
@@ -94,13 +58,10 @@ class DemoSetupTest : public ::testing::Test {
     return DemoScreen::Dump(8);
   }
 
-  DemoScreen screen_;
-  DemoWorld demo_;
-  std::vector<CCEVeh> records_;
 };
 
 TEST_F(DemoSetupTest, TheDemoJetIsThePlayersOnTheDeckWithItsGearDown) {
-  placeJet();
+  SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   EXPECT_EQ(g_player_vehicle->node_name, "pilotjet_00");
   EXPECT_EQ(g_player_vehicle->type_name, "pilotjet");
@@ -130,7 +91,7 @@ TEST_F(DemoSetupTest, TheDemoJetIsThePlayersOnTheDeckWithItsGearDown) {
 // behind the demo jet, outside its body.
 TEST_F(DemoSetupTest, TheChaseViewOfTheJetOnTheDeckDrawsAsRecorded) {
   LoadCameraParams();
-  placeJet();
+  SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   const std::string first = frame(VIEW_CHASE, "chase");
   EXPECT_EQ(frame(VIEW_CHASE, "chase"), first);
@@ -139,7 +100,7 @@ TEST_F(DemoSetupTest, TheChaseViewOfTheJetOnTheDeckDrawsAsRecorded) {
 
 TEST_F(DemoSetupTest, TheCockpitViewFromTheJetOnTheDeckDrawsAsRecorded) {
   LoadCameraParams();
-  placeJet();
+  SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/view_cockpit_sw.txt", frame(VIEW_COCKPIT, "cockpit"));
 }
@@ -147,7 +108,7 @@ TEST_F(DemoSetupTest, TheCockpitViewFromTheJetOnTheDeckDrawsAsRecorded) {
 // The gun ray leaves the jet's own body out: pointed down it meets the deck
 // ahead, pointed up it meets nothing.
 TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
-  placeJet();
+  SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   CVehicle* jet = g_player_vehicle;
   static char weapon_stand_in[8];

@@ -65,6 +65,9 @@ class DemoScreen {
                       [&](int x, int y) { return m.pixels[y * step * (m.pitch / 2) + x * step]; });
   }
 
+  // The window, for the input module's devices.
+  PlatWindow* Window() const { return window_; }
+
  private:
   std::filesystem::path before_;
   PlatWindow* window_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qUtil/qLoc.h"
 #include "tests/game/flight/test_jet.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(FlightModelTest, GearWarningSoundsOnceUntilTheSpeedDropsTo300Knots) {
   };
   at(401);
   EXPECT_EQ(hud.message_count, 1);
-  EXPECT_EQ(hud.last_message, 4110);
+  EXPECT_STREQ(hud.last_text, QLocMessage(4110));
   EXPECT_EQ(hud.last_colour, 0x2020ffu);
   EXPECT_FLOAT_EQ(hud.last_seconds, 3);
   EXPECT_TRUE(jet->gear_warned);
@@ -225,7 +226,7 @@ TEST_F(FlightModelTest, FlapsTearOffBeyondTheirEquivalentBreakSpeed) {
     EXPECT_EQ(jet->airframe_condition, c.torn ? 0 : 1) << c.knots << " kt at " << c.feet << " ft";
     EXPECT_EQ(hud.message_count, c.torn ? 1 : 0);
     if (c.torn) {
-      EXPECT_EQ(hud.last_message, 4108);
+      EXPECT_STREQ(hud.last_text, QLocMessage(4108));
     }
   }
   // Torn flaps lift like none; an invincible aircraft keeps them.

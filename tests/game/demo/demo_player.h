@@ -1,0 +1,62 @@
+// The demo world with the first theatre's vehicle files, and the demo jet
+// set up as the player's aircraft on the carrier's deck.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/demo/DemoWorld.h"
+#include "game/demo/demo_screen.h"
+#include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/Vehicles.h"
+#include "qClass/kwNode.h"
+#include "qEffect/qEffAnim.h"
+#include "qEffect/qEffect.h"
+#include "qModel/kModMaterial.h"
+#include "qReader/qRdr.h"
+#include "qSound/qSound.h"
+
+class DemoPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo set-up", 0));
+    qRdrShutdown();
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
+    ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 1), 1);
+    qEffInit();
+    ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+  }
+  void TearDown() override {
+    FreeVehicles();
+    qEffAnimFreeAll();
+    qSndShutdown();
+    kModResetSoils();
+    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
+    g_setup = {};
+    g_view = ViewState{};
+    g_camera_params = CameraParams{};
+    kwNodeArrayShutdown();
+    qEffShutdown();
+    qRdrShutdown();
+    screen_.Close();
+  }
+
+  // The set-up with the demo jet on the deck; the player's aircraft or null.
+  CVehicle* SetUpJetOnDeck() {
+    CCEVeh jet;
+    jet.name = "pilotjet_00";
+    jet.position = {1495, 12, 40};
+    jet.yaw = 10;
+    const std::vector<CCEVeh> records = {jet};
+    PlayerSetupOptions options;
+    options.mission_id = 101;
+    options.placements = &records;
+    PlayerSetupWith(demo_.world, demo_.camera, options);
+    return g_player_vehicle;
+  }
+
+  DemoScreen screen_;
+  DemoWorld demo_;
+};
