@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/flight/Flight.h"
+#include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/world/Vehicle.h"
@@ -315,7 +316,7 @@ void KillVehicle(CVehicle* v) {
       v->target.object == g_player_vehicle)
     HudAddColoredMessage(QLocMessage(41026), HudRedRgb(), 2.5f, HudRedRgb());
   if (player) {
-    if (g_ground_calls.reset_g_levels) g_ground_calls.reset_g_levels();
+    g_blackout_level = g_redout_level = 0;
     if (g_ground_calls.stop_mission_timer) g_ground_calls.stop_mission_timer();
     HudAddMessage(QLocMessage(4099), 2);
     if (g_ground_calls.set_mission_outcome) g_ground_calls.set_mission_outcome(0);

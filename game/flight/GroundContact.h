@@ -26,7 +26,6 @@ extern GroundSetup g_ground;
 
 // Each may be null: that effect is then skipped.
 struct GroundCalls {
-  void (*reset_g_levels)();  // blackout and redout back to 0
   void (*stop_mission_timer)();
   void (*set_mission_outcome)(int won);
   void (*set_view_type)(int view);

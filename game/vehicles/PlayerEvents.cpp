@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
@@ -81,7 +82,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       break;
     case 11:
       if (player) player->state = VEHICLE_DEAD;
-      g_setup.blackout = g_setup.redout = 0;
+      g_blackout_level = g_redout_level = 0;
       HudSelectView(0);
       break;
     case 20:
@@ -107,7 +108,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 965:
       SwitchPlayerPlane(true);
       if (g_player_vehicle) g_player_vehicle->state = VEHICLE_DEAD;
-      g_setup.blackout = g_setup.redout = 0;
+      g_blackout_level = g_redout_level = 0;
       break;
     default:
       // The flight's start, the launch release, the respawns, the rearming,

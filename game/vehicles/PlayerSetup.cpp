@@ -1,3 +1,4 @@
+#include "game/flight/FlightModel.h"
 #include "game/vehicles/PlayerSetup.h"
 
 #include <cctype>
@@ -265,7 +266,6 @@ void shareWithGroundPhases() {
   g_ground.lift_off_pitch = g_player_tuning.lift_off_pitch;
   g_ground.lift_off_control_pitch = g_player_tuning.lift_off_control_pitch;
   g_ground.take_off_accel_scale = g_player_tuning.take_off_accel_scale;
-  g_ground_calls.reset_g_levels = [] { g_setup.blackout = g_setup.redout = 0; };
 }
 
 void buildJammers() {
@@ -351,7 +351,7 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   g_setup_options = options;
   g_vehicle_world = world;
   g_vehicle_clock = 0;
-  g_setup.blackout = g_setup.redout = 0;
+  g_blackout_level = g_redout_level = 0;
   InitCameras();
   // The main camera stays where the world script put it until the camera
   // views take it over.

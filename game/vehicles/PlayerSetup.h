@@ -59,7 +59,6 @@ struct SetupHandles {
   float cloud_band_bottom, cloud_band_top;
   Vec3 landing_direction;
   float wandering_time;
-  float blackout, redout;
   Node* process_node;
 };
 extern SetupHandles g_setup;

@@ -8,6 +8,7 @@
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
@@ -27,7 +28,6 @@
 int32_t g_active_vehicle_count = 0;
 int32_t g_visited_vehicle_count = 0;
 int32_t g_ground_check_index = 0;
-Animation* g_hold_animation = nullptr;
 bool g_loadout_open = false;
 int32_t g_aim_hit = 0;
 Vec3 g_aim_point = {0, 0, 0};
@@ -117,7 +117,7 @@ void runActive(VehicleDriverCalls& C, CVehicle* v, EscortSlots* escorts) {
   MoveVehicle(v);
   for (int i = 0; i < v->gun_mount_count && i < VEHICLE_GUNS; ++i)
     if (C.UpdateGunMount) C.UpdateGunMount(v, i);
-  if (v == g_current_vehicle && v->state != VEHICLE_DEAD && C.PlayerWeaponInput) C.PlayerWeaponInput(v);
+  if (v == g_current_vehicle && v->state != VEHICLE_DEAD && C.PlayerWeaponInput) C.PlayerWeaponInput();
   if (C.UpdateWeapons) C.UpdateWeapons(v);
   if (!g_loadout_open && C.UpdateEngineSound) C.UpdateEngineSound(v);
 }

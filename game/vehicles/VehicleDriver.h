@@ -19,7 +19,7 @@ struct WeaponDef;
 struct VehicleDriverCalls {
   void (*qInKbdPollDispatch)();
   void (*PlayerControls)(CVehicle* vehicle);
-  void (*PlayerWeaponInput)(CVehicle* vehicle);
+  void (*PlayerWeaponInput)();
   void (*AIAvoidGround)(CVehicle* vehicle);
   void (*AIUpdate)(CVehicle* vehicle);
   void (*UpdateGunMount)(CVehicle* vehicle, int mount);
@@ -56,7 +56,6 @@ extern int32_t g_visited_vehicle_count;
 extern int32_t g_ground_check_index;
 // While set the world stands still: only the clock, the camera and the
 // player's shadow go on. The in-game frame clears it on a key press.
-extern Animation* g_hold_animation;
 // Set while the in-flight loadout screen is open: no engine sounds.
 extern bool g_loadout_open;
 extern int32_t g_aim_hit;

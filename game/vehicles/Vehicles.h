@@ -42,10 +42,6 @@ extern float g_cockpit_look_heading;
 void ReadIlsSettings();
 // The per-frame driver of every vehicle, on the set-up's process node.
 void UpdateVehicles();
-// The player's stick, throttle and keys into its controls, each frame.
-void PlayerControls(CVehicle* vehicle);
-// The player's fire and station keys, each frame.
-void PlayerWeaponInput(CVehicle* vehicle);
 // The cockpit's instruments from the viewed vehicle.
 void UpdateCockpitInstruments(CVehicle* vehicle, int active_count);
 // The player's weapon stations from its loadout.

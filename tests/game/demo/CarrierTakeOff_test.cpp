@@ -1,10 +1,8 @@
 // A scripted take-off from the demo carrier: the jet set up on the deck, the
 // stand-in table's keys pressed through the input module, the controls and
 // the flight model run frame by frame until it climbs past 100 units above
-// the deck with its gear up. Skipped while the flight model stands in.
+// the deck with its gear up.
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "game/demo/demo_player.h"
 #include "game/flight/Flight.h"
@@ -35,7 +33,7 @@ class CarrierTakeOff : public DemoPlayerTest {
   }
 
   void frame(CVehicle* jet) {
-    qutl_frame_time = kDt;
+    qutl_frame_time = g_vehicle_dt = kDt;
     qInKbdPoll(0);
     PlayerControls(jet);
     FlyJet(jet);
@@ -51,7 +49,6 @@ TEST_F(CarrierTakeOff, TheJetLaunchesFromTheDeckAndClimbsPastAHundredUnitsWithIt
   const float deck = jet->position.y;
 
   frame(jet);  // the flight model's first frame probes the deck
-  if (jet->surface_class == SURFACE_UNPROBED) GTEST_SKIP() << "the flight model stands in: it never probes the ground";
   ASSERT_EQ(jet->surface_class, SURFACE_DECK);
   platDIScriptKey(kSpace, true);
   frame(jet);
@@ -59,11 +56,8 @@ TEST_F(CarrierTakeOff, TheJetLaunchesFromTheDeckAndClimbsPastAHundredUnitsWithIt
   ASSERT_TRUE(jet->catapult_launched);
   platDIScriptKey(kAfterburner, true);
   const Vec3 at_launch = jet->position;
-  const Vec3 speed_at_launch = jet->velocity;
   for (int i = 0; i < 60; ++i) frame(jet);
-  if (std::memcmp(&at_launch, &jet->position, sizeof at_launch) == 0 &&
-      std::memcmp(&speed_at_launch, &jet->velocity, sizeof speed_at_launch) == 0)
-    GTEST_SKIP() << "the flight model stands in: the jet never moves";
+  EXPECT_GT(qMthDistance(&at_launch, &jet->position), 1.0f) << "the catapult moves the jet";
 
   for (int i = 0; i < 30 * 20 && jet->surface_class != SURFACE_NONE; ++i) frame(jet);
   ASSERT_EQ(jet->surface_class, SURFACE_NONE) << "no lift-off within 20 s of the launch";

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/ai/Ai.h"
+#include "game/ai/RouteGraph.h"
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_screen.h"
@@ -66,7 +67,7 @@ TEST_F(DemoSetupTest, TheDemoJetIsThePlayersOnTheDeckWithItsGearDown) {
   EXPECT_EQ(g_player_vehicle->node_name, "pilotjet_00");
   EXPECT_EQ(g_player_vehicle->type_name, "pilotjet");
   EXPECT_NEAR(g_player_vehicle->position.x, 1495, 1e-3f);
-  EXPECT_NEAR(g_player_vehicle->position.y, 12, 1e-3f);
+  EXPECT_NEAR(g_player_vehicle->position.y, 12.22f, 1e-3f);
   EXPECT_NE(g_setup.player_healthy, nullptr);
   EXPECT_NE(g_setup.cockpit1, nullptr);
   EXPECT_NE(g_setup.cockpit2, nullptr);
@@ -133,6 +134,8 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
     }
   }
   vehicle_driver_calls = kVehicleDriverCalls;
+}
+
 // The soils of the surfaces within a unit of a point, by name, as the
 // ground probe meets them ("none" without one).
 std::string soilUnder(Node* world, float x, float y, float z) {
@@ -149,7 +152,6 @@ std::string soilUnder(Node* world, float x, float y, float z) {
 TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   // As the mission loads it: its world script's soils, its sound sets, its
   // effects and animations, the placements.
-  kModLoadSoils("soils.qrd");
   ASSERT_EQ(qSndInit(nullptr), 1);
   ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
   ASSERT_EQ(qSndLoadSet("COMMON"), 1);
@@ -158,10 +160,14 @@ TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   qEffSetWorld(demo_.world);
   ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
   ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 1), 1);
+  LoadMissionRecords(1, 101);
   PlayerSetupOptions options;
   options.mission_id = 101;
   options.placements = &MissionPlacements();
+  options.find_net = FindRouteNet;
   PlayerSetupWith(demo_.world, demo_.camera, options);
+  ASSERT_NE(g_player_vehicle, nullptr);
 
   const SetupHandles& h = g_setup;
   std::ostringstream log;
@@ -242,6 +248,7 @@ TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   log << "soil under the arrester " << soilUnder(demo_.world, 1497, 12.5f, 70) << "\n";
   log << "soil under the runway " << soilUnder(demo_.world, -1500, 0.5f, 0) << "\n";
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/demo_setup_log.txt", log.str());
+  FreeMissionRecords(1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class DemoPlayerTest : public ::testing::Test {
     ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 1), 1);
     qEffInit();
     ASSERT_EQ(DemoWorldBuild(&demo_), 0);
+    kModLoadSoils("soils.qrd");  // as the mission's world script loads them
   }
   void TearDown() override {
     FreeVehicles();
@@ -47,7 +48,7 @@ class DemoPlayerTest : public ::testing::Test {
   CVehicle* SetUpJetOnDeck() {
     CCEVeh jet;
     jet.name = "pilotjet_00";
-    jet.position = {1495, 12, 40};
+    jet.position = {1495, 12.22f, 40};
     jet.yaw = 10;
     const std::vector<CCEVeh> records = {jet};
     PlayerSetupOptions options;

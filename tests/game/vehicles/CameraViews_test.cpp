@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/flight/FlightModel.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
@@ -415,7 +416,7 @@ TEST_F(CameraViewsTest, WithoutGlareBlackoutOrRedoutNoTintIsDrawn) {
   const int before = qTwoDPending.flashes;
   DrawViewEffects(0);
   EXPECT_EQ(qTwoDPending.flashes, before);
-  g_setup.blackout = 1;
+  g_blackout_level = 1;
   DrawViewEffects(0);
   EXPECT_EQ(qTwoDPending.flashes, before + 1);
   EXPECT_EQ(qTwoDPending.flash_colour, qVidPackColor(0, 0, 0));

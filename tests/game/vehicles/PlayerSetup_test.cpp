@@ -309,10 +309,10 @@ TEST_F(PlayerSetupTest, AnimationEventsHoldTheWorldHandTheAircraftOverAndSwitchI
   EXPECT_EQ(g_hold_animation, a);  // only the holding run releases
   OnPlayerAnimEvent(a, nullptr, 0);
   EXPECT_EQ(g_hold_animation, nullptr);
-  g_setup.blackout = 0.5f;
+  g_blackout_level = 0.5f;
   OnPlayerAnimEvent(a, nullptr, 11);
   EXPECT_EQ(g_player_vehicle->state, VEHICLE_DEAD);
-  EXPECT_EQ(g_setup.blackout, 0);
+  EXPECT_EQ(g_blackout_level, 0);
   OnPlayerAnimEvent(a, nullptr, 912);
   EXPECT_FALSE(g_player_vehicle->gear_down);
   OnPlayerAnimEvent(a, nullptr, 965);
@@ -325,15 +325,15 @@ TEST_F(PlayerSetupTest, AnimationEventsHoldTheWorldHandTheAircraftOverAndSwitchI
 
 // Tanks and ships placed on the ground nearest their record's height within
 // 500 units, plus their type's height above it; no ground keeps the height.
-struct SnapCase {
+struct GroundSnapCase {
   const char* label;
   float record_y;
   std::vector<float> grounds;
   float want_y;  // before the type's height
 };
-void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const GroundSnapCase& c, std::ostream* os) { *os << c.label; }
 
-class GroundSnapTest : public FlatGroundScene, public ::testing::WithParamInterface<SnapCase> {
+class GroundSnapTest : public FlatGroundScene, public ::testing::WithParamInterface<GroundSnapCase> {
  protected:
   void SetUp() override {
     FlatGroundScene::SetUp();
@@ -353,7 +353,7 @@ class GroundSnapTest : public FlatGroundScene, public ::testing::WithParamInterf
 };
 
 TEST_P(GroundSnapTest, AShipSitsOnTheGroundNearestItsRecordWithinFiveHundredUnits) {
-  const SnapCase& c = GetParam();
+  const GroundSnapCase& c = GetParam();
   for (float y : c.grounds) ground(y);
   Node* ship = kwObject3DNew();
   kwNodeSetDescription(ship, "ship_a_01");
@@ -369,12 +369,12 @@ TEST_P(GroundSnapTest, AShipSitsOnTheGroundNearestItsRecordWithinFiveHundredUnit
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GroundSnapTest,
-                         ::testing::Values(SnapCase{"sea_level_below", 40, {0}, 0},
-                                           SnapCase{"four_hundred_ninety_below", 490, {0}, 0},
-                                           SnapCase{"beyond_reach_keeps_height", 600, {0}, 600},
-                                           SnapCase{"nearest_of_two", 250, {0, 300}, 300},
-                                           SnapCase{"ground_above_within_reach", 100, {450}, 450},
-                                           SnapCase{"no_ground", 75, {}, 75}),
+                         ::testing::Values(GroundSnapCase{"sea_level_below", 40, {0}, 0},
+                                           GroundSnapCase{"four_hundred_ninety_below", 490, {0}, 0},
+                                           GroundSnapCase{"beyond_reach_keeps_height", 600, {0}, 600},
+                                           GroundSnapCase{"nearest_of_two", 250, {0, 300}, 300},
+                                           GroundSnapCase{"ground_above_within_reach", 100, {450}, 450},
+                                           GroundSnapCase{"no_ground", 75, {}, 75}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
