@@ -40,21 +40,27 @@ class Rewind {
 
 constexpr int kRewindFrames = 4096;
 
-void BM_FlyJet(benchmark::State& state) {
-  ResetFlightGlobals();
-  auto jet = MakeTestJet(Cruise());
+// One FlyJet per iteration, the jet put back where it started now and then
+// so that it stays in the state being measured.
+void stepJet(benchmark::State& state, CVehicle* jet) {
   Rewind rewind(*jet);
   int frame = 0;
   for (auto _ : state) {
-    FlyJet(jet.get());
+    FlyJet(jet);
     if (++frame == kRewindFrames) {
       frame = 0;
-      rewind.Apply(jet.get());
+      rewind.Apply(jet);
     }
   }
   benchmark::DoNotOptimize(jet->position);
   state.SetItemsProcessed(state.iterations());
   ResetFlightGlobals();
+}
+
+void BM_FlyJet(benchmark::State& state) {
+  ResetFlightGlobals();
+  auto jet = MakeTestJet(Cruise());
+  stepJet(state, jet.get());
 }
 BENCHMARK(BM_FlyJet);
 
@@ -65,18 +71,7 @@ void BM_FarJetStep(benchmark::State& state) {
   far.player = false;
   far.position = {5000, 200, 0};
   auto jet = MakeTestJet(far);
-  Rewind rewind(*jet);
-  int frame = 0;
-  for (auto _ : state) {
-    FlyJet(jet.get());
-    if (++frame == kRewindFrames) {
-      frame = 0;
-      rewind.Apply(jet.get());
-    }
-  }
-  benchmark::DoNotOptimize(jet->position);
-  state.SetItemsProcessed(state.iterations());
-  ResetFlightGlobals();
+  stepJet(state, jet.get());
 }
 BENCHMARK(BM_FarJetStep);
 
