@@ -89,10 +89,10 @@ TEST_F(FlightModelTest, CoefficientCurvesAtTheirBreakPoints) {
 TEST_F(FlightModelTest, AnotherJetFliesTheFullModelWithin1000UnitsAndTheSpeedFollowerBeyond) {
   auto player = MakeTestJet(LevelSpec(20));
   for (float distance : {999.0f, 1001.0f}) {
-    TestJetSpec spec = LevelSpec(5);
-    spec.player = false;
-    spec.position = {distance, 100, 0};  // flying across the line of sight
-    auto jet = MakeTestJet(spec);
+    TestJetSpec shape = LevelSpec(5);
+    shape.player = false;
+    shape.position = {distance, 100, 0};  // flying across the line of sight
+    auto jet = MakeTestJet(shape);
     g_current_aircraft = nullptr;
     Fly(jet.get(), 1);
     if (distance < 1000) {
@@ -121,11 +121,11 @@ TEST_F(FlightModelTest, AnotherJetFliesTheFullModelWithin1000UnitsAndTheSpeedFol
 // A frame takes the new velocity for its step, after the dead band.
 TEST_F(FlightModelTest, AFrameStepsWithTheNewVelocity) {
   auto player = MakeTestJet(LevelSpec(20));
-  TestJetSpec spec;
-  spec.player = false;
-  spec.position = {5000, 100, 0};
-  spec.velocity = {0.005f, 0, 0};
-  auto jet = MakeTestJet(spec);
+  TestJetSpec shape;
+  shape.player = false;
+  shape.position = {5000, 100, 0};
+  shape.velocity = {0.005f, 0, 0};
+  auto jet = MakeTestJet(shape);
   FlyJet(jet.get());
   // Relaxing toward 5 units/s along the nose at rate 1 per second.
   float vz = -5 * kTestDt;
@@ -164,14 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Defaults, ControlAuthorityTest,
                                            AuthorityCase{800, 1, 0.1f, 0.2f}));
 
 TEST_F(FlightModelTest, LevelOffRightsABankedJetWhileTheStickIsCentred) {
-  TestJetSpec spec = LevelSpec(25, 5000, 0.6f);
-  spec.roll = 1.0f;
-  auto jet = MakeTestJet(spec);
+  TestJetSpec shape = LevelSpec(25, 5000, 0.6f);
+  shape.roll = 1.0f;
+  auto jet = MakeTestJet(shape);
   jet->level_off = 1;
   Fly(jet.get(), 2);
   EXPECT_GT(jet->up.y, 0.99f);
   // Holding the stick keeps the bank.
-  auto held = MakeTestJet(spec);
+  auto held = MakeTestJet(shape);
   held->level_off = 1;
   held->pitch_control = 1e-6f;
   Fly(held.get(), 2);
@@ -274,9 +274,9 @@ Vec3 PitchImpulse(CVehicle* v, float pitch) {
 
 TEST_F(FlightModelTest, PitchingFurtherBeyondMaxAoaDoesNothingAndPitchingOutAlwaysWorks) {
   // The nose 40 degrees above the flight path (beyond maxAOA's 31.8).
-  TestJetSpec spec = LevelSpec(25);
-  spec.pitch = 0.6981317f;
-  auto jet = MakeTestJet(spec);
+  TestJetSpec shape = LevelSpec(25);
+  shape.pitch = 0.6981317f;
+  auto jet = MakeTestJet(shape);
   Vec3 none = PitchImpulse(jet.get(), 0);
   Vec3 in = PitchImpulse(jet.get(), 1);
   Vec3 out = PitchImpulse(jet.get(), -1);
@@ -286,8 +286,8 @@ TEST_F(FlightModelTest, PitchingFurtherBeyondMaxAoaDoesNothingAndPitchingOutAlwa
   // Pitching down gets the whole torque about the right axis (x here).
   EXPECT_NEAR(out.x - none.x, -2 * kTestDt, 1e-6f);
   // Within maxAOA pitching up works, scaled by how far the limit is.
-  spec.pitch = 0.2f;
-  auto inside = MakeTestJet(spec);
+  shape.pitch = 0.2f;
+  auto inside = MakeTestJet(shape);
   Vec3 d = PitchImpulse(inside.get(), 1), n = PitchImpulse(inside.get(), 0);
   float c = std::cos(0.2f);
   EXPECT_NEAR(d.x - n.x, 2 * kTestDt * (c - 0.85f) / 0.15f, 1e-5f);
@@ -321,9 +321,9 @@ TEST_F(FlightModelTest, StallDrivesTheNoseDownAndLightsTheLamp) {
 
 TEST_F(FlightModelTest, LoadFactorBlacksOutAndShowsOnTheHud) {
   // 16 degrees of angle of attack at 40 units/s asks for more than 9 G.
-  TestJetSpec spec = LevelSpec(40);
-  spec.pitch = 0.2792527f;
-  auto jet = MakeTestJet(spec);
+  TestJetSpec shape = LevelSpec(40);
+  shape.pitch = 0.2792527f;
+  auto jet = MakeTestJet(shape);
   Vec3 la, J;
   bool stall;
   float rudder;

@@ -39,8 +39,8 @@ inline void ResetFlightGlobals(float dt = kTestDt) {
 }
 
 // Airborne (no ground under it), sound airframe, gear and flaps up, a full
-// tank; the player's aircraft when the spec says so.
-inline std::unique_ptr<CVehicle> MakeTestJet(const TestJetSpec& spec) {
+// tank; the player's aircraft when the shape says so.
+inline std::unique_ptr<CVehicle> MakeTestJet(const TestJetSpec& shape) {
   auto v = std::make_unique<CVehicle>();
   v->type_name = "pilotjet";
   v->mode = MODE_JET;
@@ -52,19 +52,19 @@ inline std::unique_ptr<CVehicle> MakeTestJet(const TestJetSpec& spec) {
   v->surface_class = SURFACE_NONE;
   v->fuel_capacity = v->fuel_max = v->fuel = 10000;
   v->health_max = v->health = 100;
-  v->throttle = v->throttle_command = spec.throttle;
-  v->roll_control = spec.roll_control;
-  v->pitch_control = spec.pitch_control;
-  v->yaw_control = spec.yaw_control;
-  qMthQuatFromAngles(&v->orientation, spec.heading, spec.pitch, spec.roll);
+  v->throttle = v->throttle_command = shape.throttle;
+  v->roll_control = shape.roll_control;
+  v->pitch_control = shape.pitch_control;
+  v->yaw_control = shape.yaw_control;
+  qMthQuatFromAngles(&v->orientation, shape.heading, shape.pitch, shape.roll);
   qMthQuatToMatrix(&v->orientation, &v->matrix);
-  v->position = spec.position;
-  v->matrix.t = spec.position;
+  v->position = shape.position;
+  v->matrix.t = shape.position;
   v->prev_matrix = v->matrix;
   UpdateBodyAxes(v.get());
   v->last_heading_dir = v->heading_dir;
-  v->velocity = spec.velocity;
-  if (spec.player) g_player_vehicle = v.get();
+  v->velocity = shape.velocity;
+  if (shape.player) g_player_vehicle = v.get();
   return v;
 }
 
