@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/plat_text.h"
 #include "qError/qError.h"
@@ -26,10 +28,20 @@ PlatFont* stockFont() {
   return font;
 }
 
+// One per thread: selecting a font and measuring with it are two calls,
+// and the loading thread measures while the main thread draws.
 PlatTextDC* measureContext() {
-  static PlatTextDC* dc = platTextDCCreate(1, 1, 0xF800, 0x07E0, 0x001F);
-  return dc;
+  struct Owned {
+    PlatTextDC* dc = platTextDCCreate(1, 1, 0xF800, 0x07E0, 0x001F);
+    ~Owned() { platTextDCDelete(dc); }
+  };
+  thread_local Owned context;
+  return context.dc;
 }
+
+// The video layer lends one text context to every text: a rendering holds
+// it from the clearing to the copy into the text's image.
+std::mutex g_render_lock;
 
 uint32_t colorRef(int r, int g, int b) {
   return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
@@ -302,6 +314,7 @@ void CTwoDText::RenderText() {
     image->flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_OWN_PIXELS;
   }
   std::memset(image->pixels, 0, static_cast<size_t>(image->width) * image->height * 2);
+  std::lock_guard<std::mutex> lock(g_render_lock);
   PlatTextDC* dc = nullptr;
   if (!QVidDriverTable.get_text_dc || !QVidDriverTable.get_text_dc(image, &dc) || !dc) {
     ApplyGradient(use);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/qRender/render_fixture.h"
@@ -238,6 +239,30 @@ TEST_F(TextTest, TheSameFaceAndSizeShareTheirGlyphsAndAnUnchangedTextIsNotRender
   b.SetText("glyphs?");
   b.RenderText();
   EXPECT_EQ(platTextGlyphMisses(), misses + 1);
+}
+
+TEST_F(TextTest, TwoThreadsRenderingTextsAtOnceGetTheImagesEachWouldAlone) {
+  auto render = [](const char* text, int size) {
+    CTwoDText t;
+    t.CreateFont("Verdana", size, 400, 0, 0, 0, 2);
+    t.SetColors(kRed, kBlue);
+    t.SetText(text);
+    t.RenderText();
+    std::vector<uint16_t> out;
+    for (int y = 0; y < t.rendered_height; ++y)
+      for (int x = 0; x < t.rendered_width; ++x) out.push_back(pixel(t, x, y));
+    return out;
+  };
+  const std::vector<uint16_t> briefing = render("Briefing 0123", 15), loading = render("Loading \xC3\xA9\xC3\xA8", 19);
+  std::vector<uint16_t> got_briefing, got_loading;
+  bool same_briefing = true, same_loading = true;
+  std::thread other([&] {
+    for (int i = 0; i < 40; ++i) same_loading = same_loading && render("Loading \xC3\xA9\xC3\xA8", 19) == loading;
+  });
+  for (int i = 0; i < 40; ++i) same_briefing = same_briefing && render("Briefing 0123", 15) == briefing;
+  other.join();
+  EXPECT_TRUE(same_briefing);
+  EXPECT_TRUE(same_loading);
 }
 
 class CountingFlash : public CTwoDFlashText {
