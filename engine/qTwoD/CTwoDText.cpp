@@ -143,6 +143,40 @@ CTwoDText::~CTwoDText() {
   if (font) platTextDeleteFont(font);
 }
 
+CTwoDText::CTwoDText(const CTwoDText& other) : CTwoDLabel(other) { CopyLook(other); }
+
+CTwoDText& CTwoDText::operator=(const CTwoDText& other) {
+  if (this == &other) return *this;
+  CTwoDLabel::operator=(other);
+  CopyLook(other);
+  return *this;
+}
+
+void CTwoDText::CopyLook(const CTwoDText& o) {
+  top_color = o.top_color;
+  bottom_color = o.bottom_color;
+  std::memcpy(current_text, o.current_text, sizeof current_text);
+  shadow = o.shadow;
+  background_mode = o.background_mode;
+  background_color = o.background_color;
+  external_leading = o.external_leading;
+  wrap = o.wrap;
+  wrap_rect = o.wrap_rect;
+  text_rect = o.text_rect;
+  shadow_dx = o.shadow_dx;
+  shadow_dy = o.shadow_dy;
+  // Sharing the image or the font would free them twice.
+  qImgFree(image);
+  image = nullptr;
+  rendered_width = rendered_height = 0;
+  if (font) platTextDeleteFont(font);
+  font = nullptr;
+  font_request = o.font_request;
+  const FontRequest& f = font_request;
+  if (f.set) CreateFont(f.face.c_str(), f.height, f.weight, f.width, f.italic, f.charset, f.pitch_and_family);
+  rerender = 1;
+}
+
 PlatFont* CTwoDText::UseFont() { return font ? font : stockFont(); }
 
 void CTwoDText::Accept(const char* formatted) {
@@ -223,7 +257,9 @@ void CTwoDText::MarkDirty() {
 
 PlatFont* CTwoDText::GetFont() { return font; }
 
-void CTwoDText::CreateFont(const char* face, int height, int weight, int width, int italic, int, int) {
+void CTwoDText::CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
+                           int pitch_and_family) {
+  font_request = {true, face ? face : "", height, weight, width, italic, charset, pitch_and_family};
   if (font) platTextDeleteFont(font);
   font = platTextCreateFont(face, -height, weight, italic != 0, width);
   // Without a font the text draws in the stock face (UseFont), never with none.
@@ -231,7 +267,12 @@ void CTwoDText::CreateFont(const char* face, int height, int weight, int width, 
   rerender = 1;
 }
 
-void CTwoDText::SetFont(PlatFont* f) { font = f; }
+void CTwoDText::SetFont(PlatFont* f) {
+  if (f == font) return;
+  if (font) platTextDeleteFont(font);
+  font = f;
+  font_request.set = false;  // a font from elsewhere has no description to copy
+}
 
 void CTwoDText::SetColors(uint32_t top, uint32_t bottom) {
   if (top == top_color && bottom == bottom_color) return;
@@ -521,7 +562,6 @@ void CTwoDTextBox::VPrintf(const char* format, va_list args) {
 
 void CTwoDTextBox::CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
                               int pitch_and_family) {
-  font_request = {true, face ? face : "", height, weight, width, italic, charset, pitch_and_family};
   CTwoDText::CreateFont(face, height, weight, width, italic, charset, pitch_and_family);
   for (auto& line : lines) line->CreateFont(face, height, weight, width, italic, charset, pitch_and_family);
   SetPosition(x, y);

@@ -52,8 +52,10 @@ void qTwoDCopyText(char* out, const char* in);
 class CTwoDText : public CTwoDLabel {
  public:
   CTwoDText();
-  CTwoDText(const CTwoDText&) = delete;
-  CTwoDText& operator=(const CTwoDText&) = delete;
+  // Text, look, colours, rectangles and alignment; the copy makes its own
+  // font from the source's description and its own image on first use.
+  CTwoDText(const CTwoDText& other);
+  CTwoDText& operator=(const CTwoDText& other);
   ~CTwoDText() override;
 
   void Render() override;
@@ -74,6 +76,7 @@ class CTwoDText : public CTwoDLabel {
   // proportions and one character set). A failed creation leaves no font.
   virtual void CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
                           int pitch_and_family);
+  // Takes the font over (the text deletes it); no new rendering is asked for.
   virtual void SetFont(PlatFont* font);
   virtual void VPrintf(const char* format, va_list args);
   virtual void SetText(const char* text);
@@ -117,8 +120,16 @@ class CTwoDText : public CTwoDLabel {
   // font file can be opened.
   PlatFont* UseFont();
 
+  // The last CreateFont, from which copies and added lines make their fonts.
+  struct FontRequest {
+    bool set = false;
+    std::string face;
+    int height = 0, weight = 0, width = 0, italic = 0, charset = 0, pitch_and_family = 0;
+  } font_request;
+
  private:
   void Accept(const char* formatted);
+  void CopyLook(const CTwoDText& other);
   // Recolours the white text from the top colour to the bottom one down
   // each line.
   void ApplyGradient(PlatFont* use);
@@ -187,14 +198,6 @@ class CTwoDTextBox : public CTwoDText {
 
   int32_t current_line = 0;
   std::vector<std::unique_ptr<CTwoDFlashText>> lines;
-
- private:
-  // The last CreateFont, given to lines added later.
-  struct FontRequest {
-    bool set = false;
-    std::string face;
-    int height = 0, weight = 0, width = 0, italic = 0, charset = 0, pitch_and_family = 0;
-  } font_request;
 };
 
 // Destroys the box's line texts (its destructor's body).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,31 @@ TEST_F(TextTest, TwoThreadsRenderingTextsAtOnceGetTheImagesEachWouldAlone) {
   other.join();
   EXPECT_TRUE(same_briefing);
   EXPECT_TRUE(same_loading);
+}
+
+TEST_F(TextTest, ACopyDrawsTheSameWithAFontAndImageOfItsOwn) {
+  auto source = std::make_unique<CTwoDText>();
+  source->CreateFont("Verdana", 13, 700, 0, 0, 0, 2);
+  source->SetColors(kYellow, kRed);
+  source->shadow = 1;
+  source->shadow_dx = source->shadow_dy = 1;
+  source->SetText("copied");
+  source->RenderText();
+  std::vector<uint16_t> want;
+  for (int y = 0; y < source->rendered_height; ++y)
+    for (int x = 0; x < source->rendered_width; ++x) want.push_back(pixel(*source, x, y));
+  CTwoDText copy(*source);
+  CTwoDText assigned;
+  assigned = *source;
+  EXPECT_NE(copy.GetFont(), source->GetFont());
+  source.reset();  // nothing of it is shared
+  for (CTwoDText* t : {&copy, &assigned}) {
+    EXPECT_STREQ(t->GetText(), "copied");
+    std::vector<uint16_t> got;
+    for (int y = 0; y < t->rendered_height; ++y)
+      for (int x = 0; x < t->rendered_width; ++x) got.push_back(pixel(*t, x, y));
+    EXPECT_EQ(got, want);
+  }
 }
 
 class CountingFlash : public CTwoDFlashText {
