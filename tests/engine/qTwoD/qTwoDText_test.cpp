@@ -67,6 +67,13 @@ class TextTest : public ::testing::Test {
   static uint16_t pixel(const CTwoDText& t, int x, int y) {
     return static_cast<const uint16_t*>(t.image->pixels)[static_cast<size_t>(y) * t.image->row_length + x];
   }
+  // The rendered part of a text's image, row by row.
+  static std::vector<uint16_t> rendered(const CTwoDText& t) {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < t.rendered_height; ++y)
+      for (int x = 0; x < t.rendered_width; ++x) out.push_back(pixel(t, x, y));
+    return out;
+  }
   uint16_t pack(uint32_t colorref) const {
     return static_cast<uint16_t>(qVidPackColor(colorref & 0xFF, colorref >> 8 & 0xFF, colorref >> 16 & 0xFF));
   }
@@ -249,10 +256,7 @@ TEST_F(TextTest, TwoThreadsRenderingTextsAtOnceGetTheImagesEachWouldAlone) {
     t.SetColors(kRed, kBlue);
     t.SetText(text);
     t.RenderText();
-    std::vector<uint16_t> out;
-    for (int y = 0; y < t.rendered_height; ++y)
-      for (int x = 0; x < t.rendered_width; ++x) out.push_back(pixel(t, x, y));
-    return out;
+    return rendered(t);
   };
   const std::vector<uint16_t> briefing = render("Briefing 0123", 15), loading = render("Loading \xC3\xA9\xC3\xA8", 19);
   std::vector<uint16_t> got_briefing, got_loading;
@@ -274,9 +278,7 @@ TEST_F(TextTest, ACopyDrawsTheSameWithAFontAndImageOfItsOwn) {
   source->shadow_dx = source->shadow_dy = 1;
   source->SetText("copied");
   source->RenderText();
-  std::vector<uint16_t> want;
-  for (int y = 0; y < source->rendered_height; ++y)
-    for (int x = 0; x < source->rendered_width; ++x) want.push_back(pixel(*source, x, y));
+  const std::vector<uint16_t> want = rendered(*source);
   CTwoDText copy(*source);
   CTwoDText assigned;
   assigned = *source;
@@ -284,10 +286,7 @@ TEST_F(TextTest, ACopyDrawsTheSameWithAFontAndImageOfItsOwn) {
   source.reset();  // nothing of it is shared
   for (CTwoDText* t : {&copy, &assigned}) {
     EXPECT_STREQ(t->GetText(), "copied");
-    std::vector<uint16_t> got;
-    for (int y = 0; y < t->rendered_height; ++y)
-      for (int x = 0; x < t->rendered_width; ++x) got.push_back(pixel(*t, x, y));
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(rendered(*t), want);
   }
 }
 
