@@ -3,18 +3,41 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-struct PlatFont {
+namespace {
+
+// One glyph as FreeType rendered it, monochrome, one bit a pixel.
+struct Glyph {
+  int left = 0, top = 0;  // bitmap origin from the pen and the baseline
+  int width = 0, rows = 0, pitch = 0;
+  int advance = 0;
+  std::vector<unsigned char> bits;
+};
+
+// One font file at one pixel size, shared by every font created with them,
+// and the cache of its glyphs.
+struct FaceSize {
   FT_Face face = nullptr;
-  int ascent = 0;   // pixels above the baseline
-  int descent = 0;  // pixels below it
+  PlatTextMetrics metrics = {};
+  std::unordered_map<uint32_t, Glyph> glyphs;
+  ~FaceSize() { FT_Done_Face(face); }
+};
+
+}  // namespace
+
+struct PlatFont {
+  std::shared_ptr<FaceSize> size;
 };
 
 struct PlatTextDC {
@@ -27,8 +50,12 @@ struct PlatTextDC {
 
 namespace {
 
-std::mutex g_lock;  // FreeType's library object is not thread-safe
+// One lock around every public call: FreeType's library object, the face
+// table and the glyph caches are shared by the threads that draw text.
+std::mutex g_lock;
 FT_Library g_library = nullptr;
+std::map<std::string, std::weak_ptr<FaceSize>> g_faces;  // "file|em x|em y"
+long g_glyph_misses = 0;
 
 const char* kFontDirs[] = {"/usr/share/fonts/truetype/liberation/", "/usr/share/fonts/truetype/dejavu/"};
 
@@ -45,7 +72,12 @@ std::vector<std::string> fontFiles(const char* face, bool bold, bool italic) {
   auto add = [&](const char* dir, const std::string& file) { out.push_back(std::string(dir) + file); };
   const char* lib = kFontDirs[0];
   const char* dv = kFontDirs[1];
-  if (f == "verdana" || f == "tahoma") {
+  if (f == "qhud") {
+    // The head-up display's figures change every frame: a fixed pitch
+    // keeps them from shifting sideways.
+    add(dv, std::string("DejaVuSansMono") + (bold && italic ? "-BoldOblique" : bold ? "-Bold" : italic ? "-Oblique" : "") +
+                ".ttf");
+  } else if (f == "verdana" || f == "tahoma") {
     add(dv, std::string("DejaVuSans") + (bold && italic ? "-BoldOblique" : bold ? "-Bold" : italic ? "-Oblique" : "") +
                 ".ttf");
   } else if (f.find("courier") != std::string::npos) {
@@ -77,38 +109,75 @@ uint16_t pack(const uint32_t masks[3], uint32_t colorref) {
   return static_cast<uint16_t>(out);
 }
 
-int advanceOf(PlatFont* font, unsigned char c) {
-  if (FT_Load_Char(font->face, c, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) return 0;
-  return static_cast<int>((font->face->glyph->advance.x + 32) >> 6);
+// The next character of a text: a valid UTF-8 sequence, else one byte.
+uint32_t nextChar(const char* s, size_t n, size_t* i) {
+  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(*i);
+  int extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? (c < 0xF0 ? 2 : 0) : c >= 0xC2 ? 1 : 0;
+  if (extra && *i + extra < n) {
+    uint32_t code = c & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra && ok; ++k) {
+      if ((b(*i + k) & 0xC0) != 0x80) ok = false;
+      else code = code << 6 | (b(*i + k) & 0x3F);
+    }
+    if (ok && code >= (extra == 2 ? 0x800u : extra == 3 ? 0x10000u : 0x80u) && code <= 0x10FFFF &&
+        (code < 0xD800 || code > 0xDFFF)) {
+      *i += static_cast<size_t>(extra) + 1;
+      return code;
+    }
+  }
+  ++*i;
+  return c;
+}
+
+const Glyph& glyphOf(FaceSize& fs, uint32_t code) {
+  auto it = fs.glyphs.find(code);
+  if (it != fs.glyphs.end()) return it->second;
+  ++g_glyph_misses;
+  Glyph g;
+  if (FT_Load_Char(fs.face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
+    FT_GlyphSlot slot = fs.face->glyph;
+    bool mono = slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (mono || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
+      const FT_Bitmap& bm = slot->bitmap;
+      g.left = slot->bitmap_left;
+      g.top = slot->bitmap_top;
+      g.width = static_cast<int>(bm.width);
+      g.rows = static_cast<int>(bm.rows);
+      g.pitch = (g.width + 7) / 8;
+      g.bits.resize(static_cast<size_t>(g.pitch) * g.rows);
+      for (int r = 0; r < g.rows; ++r)
+        std::memcpy(g.bits.data() + static_cast<size_t>(r) * g.pitch, bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch,
+                    static_cast<size_t>(g.pitch));
+    }
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  }
+  return fs.glyphs.emplace(code, std::move(g)).first->second;
 }
 
 int textWidth(PlatFont* font, const char* s, size_t n) {
   int w = 0;
-  for (size_t i = 0; i < n; ++i) w += advanceOf(font, static_cast<unsigned char>(s[i]));
+  for (size_t i = 0; i < n;) w += glyphOf(*font->size, nextChar(s, n, &i)).advance;
   return w;
 }
 
 void drawLine(PlatTextDC* dc, PlatFont* font, const char* s, size_t n, int x, int baseline, const PlatTextRect* clip) {
-  for (size_t i = 0; i < n; ++i) {
-    if (FT_Load_Char(font->face, static_cast<unsigned char>(s[i]), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
-    FT_GlyphSlot g = font->face->glyph;
-    if (g->format != FT_GLYPH_FORMAT_BITMAP || g->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-      if (FT_Render_Glyph(g, FT_RENDER_MODE_MONO)) continue;
-    }
-    const FT_Bitmap& b = g->bitmap;
-    int ox = x + g->bitmap_left, oy = baseline - g->bitmap_top;
-    for (unsigned r = 0; r < b.rows; ++r) {
-      int y = oy + static_cast<int>(r);
+  for (size_t i = 0; i < n;) {
+    const Glyph& g = glyphOf(*font->size, nextChar(s, n, &i));
+    int ox = x + g.left, oy = baseline - g.top;
+    for (int r = 0; r < g.rows; ++r) {
+      int y = oy + r;
       if (y < 0 || y >= dc->height || (clip && (y < clip->top || y >= clip->bottom))) continue;
-      const unsigned char* line = b.buffer + static_cast<ptrdiff_t>(r) * b.pitch;
-      for (unsigned c = 0; c < b.width; ++c) {
+      const unsigned char* line = g.bits.data() + static_cast<size_t>(r) * g.pitch;
+      for (int c = 0; c < g.width; ++c) {
         if (!(line[c >> 3] & (0x80 >> (c & 7)))) continue;
-        int px = ox + static_cast<int>(c);
+        int px = ox + c;
         if (px < 0 || px >= dc->width || (clip && (px < clip->left || px >= clip->right))) continue;
         dc->bits[static_cast<size_t>(y) * dc->width + px] = dc->color;
       }
     }
-    x += static_cast<int>((g->advance.x + 32) >> 6);
+    x += g.advance;
   }
 }
 
@@ -176,10 +245,14 @@ PlatTextDC* platTextDCCreate(int width, int height, uint32_t red_mask, uint32_t 
   return dc;
 }
 
-void platTextDCDelete(PlatTextDC* dc) { delete dc; }
+void platTextDCDelete(PlatTextDC* dc) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  delete dc;
+}
 
 uint16_t* platTextDCBits(PlatTextDC* dc, int* pitch_bytes, int* width, int* height) {
   if (!dc) return nullptr;
+  std::lock_guard<std::mutex> lock(g_lock);
   if (pitch_bytes) *pitch_bytes = dc->width * 2;
   if (width) *width = dc->width;
   if (height) *height = dc->height;
@@ -188,23 +261,18 @@ uint16_t* platTextDCBits(PlatTextDC* dc, int* pitch_bytes, int* width, int* heig
 
 void platTextDCFill(PlatTextDC* dc, int w, int h, uint16_t pixel) {
   if (!dc) return;
+  std::lock_guard<std::mutex> lock(g_lock);
   w = std::clamp(w, 0, dc->width);
   h = std::clamp(h, 0, dc->height);
   for (int y = 0; y < h; ++y) std::fill_n(dc->bits.begin() + static_cast<ptrdiff_t>(y) * dc->width, w, pixel);
 }
 
-PlatFont* platTextCreateFont(const char* face, int height, int weight, bool italic) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!g_library && FT_Init_FreeType(&g_library)) {
-    g_library = nullptr;
-    return nullptr;
-  }
+namespace {
+
+// The face of a file at a size, opened once while any font uses it.
+std::shared_ptr<FaceSize> openFaceSize(const std::string& file, int height, int width) {
   FT_Face ft = nullptr;
-  for (const std::string& file : fontFiles(face, weight >= 700, italic)) {
-    if (FT_New_Face(g_library, file.c_str(), 0, &ft) == 0) break;
-    ft = nullptr;
-  }
-  if (!ft) return nullptr;
+  if (FT_New_Face(g_library, file.c_str(), 0, &ft) != 0) return nullptr;
   int em = height < 0 ? -height : 16;
   if (height > 0) {
     // A cell height covers ascender and descender; scale the em to fit it.
@@ -213,52 +281,108 @@ PlatFont* platTextCreateFont(const char* face, int height, int weight, bool ital
                         : height;
   }
   em = std::clamp(em, 1, 512);
-  FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(em));
-  auto* font = new PlatFont;
-  font->face = ft;
-  font->ascent = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
-  font->descent = static_cast<int>((-ft->size->metrics.descender + 63) >> 6);
-  return font;
+  int em_x = em;
+  if (width > 0) {
+    // A width is the average character width: scale the em across to give it.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    long avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : ft->units_per_EM / 2;
+    em_x = std::clamp(static_cast<int>((static_cast<long>(width) * ft->units_per_EM + avg / 2) / avg), 1, 512);
+  }
+  std::string key = file + "|" + std::to_string(em_x) + "x" + std::to_string(em);
+  auto found = g_faces.find(key);
+  if (found != g_faces.end()) {
+    if (std::shared_ptr<FaceSize> shared = found->second.lock()) {
+      FT_Done_Face(ft);
+      return shared;
+    }
+  }
+  FT_Set_Pixel_Sizes(ft, static_cast<FT_UInt>(em_x), static_cast<FT_UInt>(em));
+  auto fs = std::make_shared<FaceSize>();
+  fs->face = ft;
+  PlatTextMetrics& m = fs->metrics;
+  m.ascent = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
+  m.descent = static_cast<int>((-ft->size->metrics.descender + 63) >> 6);
+  m.height = m.ascent + m.descent;
+  m.internal_leading = std::max(0, m.height - em);
+  m.external_leading = std::max(0, static_cast<int>((ft->size->metrics.height + 32) >> 6) - m.height);
+  g_faces[key] = fs;
+  return fs;
+}
+
+}  // namespace
+
+PlatFont* platTextCreateFont(const char* face, int height, int weight, bool italic, int width) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (!g_library && FT_Init_FreeType(&g_library)) {
+    g_library = nullptr;
+    return nullptr;
+  }
+  for (const std::string& file : fontFiles(face, weight >= 700, italic)) {
+    if (std::shared_ptr<FaceSize> fs = openFaceSize(file, height, width)) {
+      auto* font = new PlatFont;
+      font->size = std::move(fs);
+      return font;
+    }
+  }
+  return nullptr;
 }
 
 void platTextDeleteFont(PlatFont* font) {
   if (!font) return;
   std::lock_guard<std::mutex> lock(g_lock);
-  FT_Done_Face(font->face);
-  delete font;
+  delete font;  // the last font of a face and size closes it
+}
+
+int platTextGetMetrics(PlatFont* font, PlatTextMetrics* out) {
+  if (!font || !out) return 0;
+  std::lock_guard<std::mutex> lock(g_lock);
+  *out = font->size->metrics;
+  return 1;
+}
+
+long platTextGlyphMisses() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_glyph_misses;
 }
 
 PlatFont* platTextSelectFont(PlatTextDC* dc, PlatFont* font) {
   if (!dc) return nullptr;
+  std::lock_guard<std::mutex> lock(g_lock);
   PlatFont* old = dc->font;
   dc->font = font;
   return old;
 }
 
 void platTextSetColor(PlatTextDC* dc, uint32_t colorref) {
-  if (dc) dc->color = pack(dc->masks, colorref);
+  if (!dc) return;
+  std::lock_guard<std::mutex> lock(g_lock);
+  dc->color = pack(dc->masks, colorref);
 }
 
 void platTextMeasure(PlatTextDC* dc, const char* text, int count, int* width, int* height) {
   int w = 0, h = 0;
-  if (dc && dc->font && text) {
+  if (dc && text) {
     std::lock_guard<std::mutex> lock(g_lock);
-    size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
-    w = textWidth(dc->font, text, n);
-    h = dc->font->ascent + dc->font->descent;
+    if (PlatFont* font = dc->font) {
+      size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+      w = textWidth(font, text, n);
+      h = font->size->metrics.height;
+    }
   }
   if (width) *width = w;
   if (height) *height = h;
 }
 
 int platTextDraw(PlatTextDC* dc, const char* text, int count, PlatTextRect* rect, unsigned format) {
-  if (!dc || !dc->font || !text || !rect) return 0;
+  if (!dc || !text || !rect) return 0;
   std::lock_guard<std::mutex> lock(g_lock);
   PlatFont* font = dc->font;
+  if (!font) return 0;
   size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
   int box_w = rect->right - rect->left;
   std::vector<Line> lines = layout(font, text, n, box_w, format);
-  int line_h = font->ascent + font->descent;
+  int line_h = font->size->metrics.height;
+  int ascent = font->size->metrics.ascent;
   int total = line_h * static_cast<int>(lines.size());
   if (format & PLAT_DT_CALCRECT) {
     int widest = 0;
@@ -278,7 +402,7 @@ int platTextDraw(PlatTextDC* dc, const char* text, int count, PlatTextRect* rect
     int x = rect->left;
     if (format & PLAT_DT_CENTER) x = rect->left + (box_w - w) / 2;
     else if (format & PLAT_DT_RIGHT) x = rect->right - w;
-    drawLine(dc, font, text + l.start, l.length, x, y + font->ascent, clip);
+    drawLine(dc, font, text + l.start, l.length, x, y + ascent, clip);
     y += line_h;
   }
   return total;

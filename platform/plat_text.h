@@ -3,7 +3,9 @@
 // the screen format's, fonts by face name, and DrawText with word breaking
 // and measuring. Glyphs come from FreeType, monochrome (no anti-aliasing:
 // callers copy every non-black pixel). Faces map to Debian fonts: "Arial" to
-// Liberation Sans, "Verdana" to DejaVu Sans; unknown faces use Liberation Sans.
+// Liberation Sans, "Verdana" to DejaVu Sans, "QHUD" to DejaVu Sans Mono;
+// unknown faces use Liberation Sans. Texts are UTF-8; a byte that begins no
+// valid sequence is a Latin-1 character. Every call takes one lock.
 #pragma once
 #include <cstdint>
 
@@ -20,10 +22,22 @@ uint16_t* platTextDCBits(PlatTextDC* dc, int* pitch_bytes, int* width, int* heig
 void platTextDCFill(PlatTextDC* dc, int w, int h, uint16_t pixel);
 
 // CreateFont: height < 0 is the character (em) height in pixels, > 0 the cell
-// height, 0 a default of 16; weight 700 and above is bold. Null when no font
-// file can be opened.
-PlatFont* platTextCreateFont(const char* face, int height, int weight, bool italic);
+// height, 0 a default of 16; weight 700 and above is bold; width > 0 the
+// average character width in pixels, 0 the face's own proportions. Null when
+// no font file can be opened. Fonts of the same face and size share one
+// glyph cache, kept while any of them lives.
+PlatFont* platTextCreateFont(const char* face, int height, int weight, bool italic, int width = 0);
 void platTextDeleteFont(PlatFont* font);
+
+// GetTextMetrics: in pixels; height = ascent + descent, the internal leading
+// the part of the height above the em, the external leading the spacing
+// the face adds between lines.
+struct PlatTextMetrics {
+  int height, ascent, descent, internal_leading, external_leading;
+};
+int platTextGetMetrics(PlatFont* font, PlatTextMetrics* out);
+// Glyphs rendered because no cache held them, since the start.
+long platTextGlyphMisses();
 // Selects the font into the context; returns the previous one.
 PlatFont* platTextSelectFont(PlatTextDC* dc, PlatFont* font);
 // Text colour as a Windows COLORREF (0x00BBGGRR), converted with the masks.

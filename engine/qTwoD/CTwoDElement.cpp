@@ -153,12 +153,7 @@ CTwoDGroup::~CTwoDGroup() { Clear(); }
 
 void CTwoDGroup::Update(float dt) {
   if (!active) return;
-  // A child's update may remove it from the group: read its link first.
-  for (CTwoDElement* e = first; e;) {
-    CTwoDElement* following = e->next;
-    e->Update(dt);
-    e = following;
-  }
+  ForEachChild([dt](CTwoDElement* e) { e->Update(dt); });
 }
 
 void CTwoDGroup::SetActive(int flag) { active = flag; }
@@ -189,11 +184,14 @@ int CTwoDGroup::FindPrev(CTwoDElement* element, CTwoDElement** prev) {
 int CTwoDGroup::Remove(CTwoDElement* element) {
   CTwoDElement* prev = nullptr;
   if (!element || !FindPrev(element, &prev)) return 0;
+  if (visiting_ == element) visiting_ = nullptr;
+  if (visiting_next_ == element) visiting_next_ = element->next;
   if (prev) prev->next = element->next;
   else first = element->next;
   if (last == element) last = prev;
   element->next = nullptr;
   element->parent = nullptr;
+  element->input_flags = 0;
   return 1;
 }
 
@@ -202,13 +200,97 @@ int CTwoDGroup::Clear() {
     CTwoDElement* following = e->next;
     e->next = nullptr;
     e->parent = nullptr;
+    e->input_flags = 0;
     e = following;
   }
   first = last = nullptr;
+  visiting_ = visiting_next_ = nullptr;
   return 1;
 }
 
 void CTwoDGroup::SetChildFlags(uint32_t value) {
   for (CTwoDElement* e = first; e; e = e->next)
     e->display_flags = (value & ~QTWOD_HIDDEN) | (e->display_flags & QTWOD_HIDDEN);
+}
+
+// ---- CTwoDInputGroup ----
+
+CTwoDInputGroup::CTwoDInputGroup(uint32_t mask) : press_mask(mask) {}
+
+void CTwoDInputGroup::SetActive(int flag) { CTwoDGroup::SetActive(flag); }
+
+void CTwoDInputGroup::Dispatch(CTwoDElement* child) {
+  const int mx = mouse.x, my = mouse.y;
+  const uint32_t left = static_cast<uint32_t>(mouse.left), right = static_cast<uint32_t>(mouse.right);
+  const int inside = child->HitTest(mx, my) == 1;
+  // Every call may remove or delete the child: stop at once when it did.
+  auto gone = [&] { return !StillVisiting(child); };
+  bool wants = child->WantsInput(this, inside);
+  if (gone()) return;
+  if (wants) {
+    uint16_t& f = child->input_flags;
+    if ((right & 4) && (f & QTWOD_INPUT_PRESSED)) {
+      f &= ~QTWOD_INPUT_PRESSED;
+      child->OnPressLost();
+      if (gone()) return;
+    }
+    if (inside) {
+      if (!(f & QTWOD_INPUT_HOVER)) {
+        f |= QTWOD_INPUT_HOVER;
+        child->OnEnter();
+      } else {
+        child->OnHover();
+      }
+      if (gone()) return;
+      if ((left & press_mask) && !(f & QTWOD_INPUT_PRESSED)) {
+        f |= QTWOD_INPUT_PRESSED;
+        child->OnPress();
+        if (gone()) return;
+      }
+      if (left & 4) {
+        child->OnClick();
+        if (gone()) return;
+      }
+      if (right & 4) {
+        child->OnRightClick();
+        if (gone()) return;
+      }
+      if (left & 3) {
+        child->OnDrag(mx, my);
+        if (gone()) return;
+      }
+      if ((left & 4) && (f & QTWOD_INPUT_PRESSED)) {
+        child->OnRelease();
+        if (gone()) return;
+      }
+    } else {
+      if ((left & press_mask) && (f & QTWOD_INPUT_PRESSED)) {
+        f &= ~QTWOD_INPUT_PRESSED;
+        child->OnPressLost();
+        if (gone()) return;
+      }
+      if ((left & 3) && (f & QTWOD_INPUT_PRESSED)) {
+        child->OnDrag(mx, my);
+        if (gone()) return;
+      }
+      if (f & QTWOD_INPUT_HOVER) {
+        f &= ~QTWOD_INPUT_HOVER;
+        child->OnLeave();
+        if (gone()) return;
+      }
+    }
+  }
+  child->AfterInput(this, inside);
+}
+
+void CTwoDInputGroup::Update(float dt) {
+  if (!active) return;
+  if (const QInMouseState* m = qInGetMouseState()) mouse = *m;
+  ForEachChild([this](CTwoDElement* e) { Dispatch(e); });
+  if (cursor) cursor->DrawBackground();
+  CTwoDGroup::Update(dt);
+  if (cursor) {
+    cursor->SetPosition(mouse.x, mouse.y);
+    cursor->Update(dt);
+  }
 }

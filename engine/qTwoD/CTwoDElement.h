@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qInput/qInput.h"
 #include "qVideo/qVideo.h"
 
 class CTwoDGroup;
@@ -95,7 +96,9 @@ class CTwoDGroup {
   int Add(CTwoDElement* element);
   // 1 when the element is a child (*prev null for the head), else 0.
   int FindPrev(CTwoDElement* element, CTwoDElement** prev);
-  // 1 when found and unlinked, 0 when not a child (nothing changes).
+  // 1 when found and unlinked, 0 when not a child (nothing changes). The
+  // element's hover and press are forgotten, and a walk over the children
+  // in progress skips it from then on.
   int Remove(CTwoDElement* element);
   int Clear();
   // Every child's display flags, each keeping its hidden bit.
@@ -104,4 +107,51 @@ class CTwoDGroup {
   int32_t active = 0;
   CTwoDElement* first = nullptr;
   CTwoDElement* last = nullptr;
+
+ protected:
+  // Calls visit(child) for every child in list order; a child removed or
+  // deleted by a call, itself or a later one, is never visited again.
+  template <class Visit>
+  void ForEachChild(Visit visit);
+  // True while the child being visited is still in the group.
+  bool StillVisiting(const CTwoDElement* e) const { return visiting_ == e; }
+
+ private:
+  CTwoDElement* visiting_ = nullptr;
+  CTwoDElement* visiting_next_ = nullptr;
+};
+
+template <class Visit>
+void CTwoDGroup::ForEachChild(Visit visit) {
+  // Saved so that a walk started inside a child's call resumes the outer one.
+  CTwoDElement* outer = visiting_;
+  CTwoDElement* outer_next = visiting_next_;
+  for (CTwoDElement* e = first; e; e = visiting_next_) {
+    visiting_ = e;
+    visiting_next_ = e->next;
+    visit(e);
+  }
+  visiting_ = outer;
+  visiting_next_ = outer_next;
+}
+
+// A group that sends the mouse to its children before updating them, then
+// moves and draws its cursor last.
+class CTwoDInputGroup : public CTwoDGroup {
+ public:
+  // press_mask: the left-button states that count as a press (1: the frame
+  // the button went down).
+  explicit CTwoDInputGroup(uint32_t press_mask);
+
+  void Update(float dt) override;
+  void SetActive(int flag) override;
+  // Not owned; may be null.
+  void SetCursor(CTwoDElement* element) { cursor = element; }
+
+  CTwoDElement* cursor = nullptr;
+  QInMouseState mouse = {};
+  uint32_t press_mask = 0;
+
+ private:
+  void Dispatch(CTwoDElement* child);
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/plat_text.h"
 #include "qError/qError.h"
@@ -26,27 +28,60 @@ PlatFont* stockFont() {
   return font;
 }
 
+// One per thread: selecting a font and measuring with it are two calls,
+// and the loading thread measures while the main thread draws.
 PlatTextDC* measureContext() {
-  static PlatTextDC* dc = platTextDCCreate(1, 1, 0xF800, 0x07E0, 0x001F);
-  return dc;
+  struct Owned {
+    PlatTextDC* dc = platTextDCCreate(1, 1, 0xF800, 0x07E0, 0x001F);
+    ~Owned() { platTextDCDelete(dc); }
+  };
+  thread_local Owned context;
+  return context.dc;
 }
+
+// The video layer lends one text context to every text: a rendering holds
+// it from the clearing to the copy into the text's image.
+std::mutex g_render_lock;
 
 uint32_t colorRef(int r, int g, int b) {
   return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
 }
 
-void formatText(char* out, const char* format, va_list args) {
-  std::vsnprintf(out, QTWOD_TEXT_SIZE, format, args);
-  out[QTWOD_TEXT_SIZE - 1] = '\0';
+// Length of the UTF-8 sequence a byte begins, 1 for any other byte.
+int sequenceLength(unsigned char c) { return c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1; }
+
+// A text cut at its last byte may end inside a character: drop that part.
+void cutAtCharacter(char* s) {
+  size_t n = std::strlen(s);
+  if (n < QTWOD_TEXT_SIZE - 1) return;
+  size_t lead = n;
+  for (int back = 0; back < 3 && lead > 0 && (static_cast<unsigned char>(s[lead - 1]) & 0xC0) == 0x80; ++back) --lead;
+  if (lead == 0) return;
+  --lead;
+  if (lead + sequenceLength(static_cast<unsigned char>(s[lead])) > n) s[lead] = '\0';
 }
 
+int absolute(int v) { return v < 0 ? -v : v; }
+
 }  // namespace
+
+void qTwoDFormatText(char* out, const char* format, va_list args) {
+  int n = std::vsnprintf(out, QTWOD_TEXT_SIZE, format ? format : "", args);
+  if (n < 0) out[0] = '\0';
+  out[QTWOD_TEXT_SIZE - 1] = '\0';
+  if (n >= QTWOD_TEXT_SIZE) cutAtCharacter(out);
+}
+
+void qTwoDCopyText(char* out, const char* in) {
+  if (!qUtlStringCopy(out, in ? in : "", QTWOD_TEXT_SIZE)) cutAtCharacter(out);
+}
 
 // ---- CTwoDLabel ----
 
 CTwoDLabel::CTwoDLabel(const char* text_in, int x_in, int y_in, int font_in)
     : CTwoDElement(x_in, y_in), font_number(font_in) {
-  if (text_in) qUtlStringCopy(text, text_in, sizeof text);
+  // The text is shown as given: a "%" in it is no directive.
+  if (text_in) qTwoDCopyText(text, text_in);
 }
 
 void CTwoDLabel::Render() {
@@ -77,8 +112,9 @@ void CTwoDLabel::Printf(const char* format, ...) {
   } else {
     va_list args;
     va_start(args, format);
-    formatText(text, format, args);
+    qTwoDFormatText(text, format, args);
     va_end(args);
+    if (centring) CentreInSpan();
   }
   MarkDirty();
 }
@@ -91,6 +127,13 @@ int CTwoDLabel::GetTextWidth() {
   return w;
 }
 
+void CTwoDLabel::CentreInSpan() {
+  int w = 0, h = 0;
+  qImgTextSize(text, font_number, &w, &h);
+  x = span_left + (span_right - w - span_left) / 2;
+  if (background) background_rect = {x, y, x + w, y + h};
+}
+
 // ---- CTwoDText ----
 
 CTwoDText::CTwoDText() : CTwoDLabel(nullptr, 0, 0, 0) {}
@@ -100,11 +143,77 @@ CTwoDText::~CTwoDText() {
   if (font) platTextDeleteFont(font);
 }
 
+CTwoDText::CTwoDText(const CTwoDText& other) : CTwoDLabel(other) { CopyLook(other); }
+
+CTwoDText& CTwoDText::operator=(const CTwoDText& other) {
+  if (this == &other) return *this;
+  CTwoDLabel::operator=(other);
+  CopyLook(other);
+  return *this;
+}
+
+void CTwoDText::CopyLook(const CTwoDText& o) {
+  top_color = o.top_color;
+  bottom_color = o.bottom_color;
+  std::memcpy(current_text, o.current_text, sizeof current_text);
+  shadow = o.shadow;
+  background_mode = o.background_mode;
+  background_color = o.background_color;
+  external_leading = o.external_leading;
+  wrap = o.wrap;
+  wrap_rect = o.wrap_rect;
+  text_rect = o.text_rect;
+  shadow_dx = o.shadow_dx;
+  shadow_dy = o.shadow_dy;
+  // Sharing the image or the font would free them twice.
+  qImgFree(image);
+  image = nullptr;
+  rendered_width = rendered_height = 0;
+  if (font) platTextDeleteFont(font);
+  font = nullptr;
+  font_request = o.font_request;
+  const FontRequest& f = font_request;
+  if (f.set) CreateFont(f.face.c_str(), f.height, f.weight, f.width, f.italic, f.charset, f.pitch_and_family);
+  rerender = 1;
+}
+
+PlatFont* CTwoDText::UseFont() { return font ? font : stockFont(); }
+
 void CTwoDText::Accept(const char* formatted) {
   qUtlStringCopy(text, formatted, sizeof text);
   if (std::strcmp(formatted, current_text) == 0) return;
-  MarkDirty();
   qUtlStringCopy(current_text, formatted, sizeof current_text);
+  if (centring) CentreInSpan();
+  MarkDirty();
+}
+
+void CTwoDText::CentreInSpan() {
+  int w = 0, h = 0;
+  PlatTextDC* dc = measureContext();
+  platTextSelectFont(dc, UseFont());
+  platTextMeasure(dc, current_text, -1, &w, &h);
+  x = span_left + (span_right - w - span_left) / 2;
+  if (background) {
+    background_rect.left = x;
+    background_rect.top = y;
+    ComputeExtent();
+  }
+}
+
+bool CTwoDText::MeasurePrefix(int n, QVidRect* rect) {
+  if (!rect) return false;
+  PlatTextDC* dc = measureContext();
+  platTextSelectFont(dc, UseFont());
+  PlatTextRect r{rect->left, rect->top, rect->left, rect->top};
+  if (n < 1) {
+    platTextDraw(dc, "W", 1, &r, PLAT_DT_CALCRECT);
+    r.right = r.left;
+  } else {
+    if (std::strlen(current_text) < static_cast<size_t>(n)) return false;
+    platTextDraw(dc, current_text, n, &r, PLAT_DT_CALCRECT);
+  }
+  *rect = {r.left, r.top, r.right, r.bottom};
+  return true;
 }
 
 void CTwoDText::Printf(const char* format, ...) {
@@ -121,13 +230,13 @@ void CTwoDText::VPrintf(const char* format, va_list args) {
     return;
   }
   char formatted[QTWOD_TEXT_SIZE];
-  formatText(formatted, format, args);
+  qTwoDFormatText(formatted, format, args);
   Accept(formatted);
 }
 
 void CTwoDText::SetText(const char* in) {
   char copy[QTWOD_TEXT_SIZE];
-  qUtlStringCopy(copy, in ? in : "", sizeof copy);
+  qTwoDCopyText(copy, in);
   Accept(copy);
 }
 
@@ -148,14 +257,22 @@ void CTwoDText::MarkDirty() {
 
 PlatFont* CTwoDText::GetFont() { return font; }
 
-void CTwoDText::CreateFont(const char* face, int height, int weight, int, int italic, int, int) {
+void CTwoDText::CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
+                           int pitch_and_family) {
+  font_request = {true, face ? face : "", height, weight, width, italic, charset, pitch_and_family};
   if (font) platTextDeleteFont(font);
-  font = platTextCreateFont(face, -height, weight, italic != 0);
+  font = platTextCreateFont(face, -height, weight, italic != 0, width);
+  // Without a font the text draws in the stock face (UseFont), never with none.
   if (!font) qErrReport(0x200, __FILE__, __LINE__, "Cannot get requested font (WinErrCode: 0x%08X)", 0u);
   rerender = 1;
 }
 
-void CTwoDText::SetFont(PlatFont* f) { font = f; }
+void CTwoDText::SetFont(PlatFont* f) {
+  if (f == font) return;
+  if (font) platTextDeleteFont(font);
+  font = f;
+  font_request.set = false;  // a font from elsewhere has no description to copy
+}
 
 void CTwoDText::SetColors(uint32_t top, uint32_t bottom) {
   if (top == top_color && bottom == bottom_color) return;
@@ -177,7 +294,7 @@ void CTwoDText::ComputeExtent() {
   }
   int w = 0, h = 0;
   PlatTextDC* dc = measureContext();
-  platTextSelectFont(dc, font ? font : stockFont());
+  platTextSelectFont(dc, UseFont());
   platTextMeasure(dc, current_text, -1, &w, &h);
   int left = background_rect.left;
   if (alignment != QTWOD_ALIGN_LEFT) {
@@ -191,8 +308,8 @@ void CTwoDText::ComputeExtent() {
   background_rect.right = left + w;
   background_rect.bottom = background_rect.top + h;
   if (shadow) {
-    background_rect.right += shadow_dx < 0 ? -shadow_dx : shadow_dx;
-    background_rect.bottom += shadow_dy < 0 ? -shadow_dy : shadow_dy;
+    background_rect.right += absolute(shadow_dx);
+    background_rect.bottom += absolute(shadow_dy);
   }
 }
 
@@ -203,7 +320,7 @@ void CTwoDText::RenderText() {
     rendered_width = rendered_height = 0;
     return;
   }
-  PlatFont* use = font ? font : stockFont();
+  PlatFont* use = UseFont();
   unsigned format = 0;
   PlatTextRect r{0, 0, 0, 0};
   if (wrap) {
@@ -214,7 +331,7 @@ void CTwoDText::RenderText() {
     platTextSelectFont(measure, use);
     platTextDraw(measure, current_text, -1, &r, PLAT_DT_CALCRECT);
   }
-  int ax = shadow_dx < 0 ? -shadow_dx : shadow_dx, ay = shadow_dy < 0 ? -shadow_dy : shadow_dy;
+  int ax = absolute(shadow_dx), ay = absolute(shadow_dy);
   if (shadow) {
     r.right += ax;
     r.bottom += ay;
@@ -238,8 +355,12 @@ void CTwoDText::RenderText() {
     image->flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_OWN_PIXELS;
   }
   std::memset(image->pixels, 0, static_cast<size_t>(image->width) * image->height * 2);
+  std::lock_guard<std::mutex> lock(g_render_lock);
   PlatTextDC* dc = nullptr;
-  if (!QVidDriverTable.get_text_dc || !QVidDriverTable.get_text_dc(image, &dc) || !dc) return;
+  if (!QVidDriverTable.get_text_dc || !QVidDriverTable.get_text_dc(image, &dc) || !dc) {
+    ApplyGradient(use);
+    return;
+  }
   platTextSelectFont(dc, use);
   if (background_mode == QTWOD_BACK_OPAQUE)
     platTextDCFill(dc, r.right, r.bottom, static_cast<uint16_t>(qVidPackColor(
@@ -255,12 +376,42 @@ void CTwoDText::RenderText() {
     platTextSetColor(dc, colorRef(20, 20, 20));
     platTextDraw(dc, current_text, -1, &behind, format);
   }
-  // Different top and bottom colours would make a gradient of white text;
-  // the platform context gives no font metrics to grade by yet, so the top
-  // colour serves alone.
-  platTextSetColor(dc, top_color);
+  // A gradient is drawn white and recoloured afterwards.
+  platTextSetColor(dc, top_color == bottom_color ? top_color : 0xFFFFFF);
   platTextDraw(dc, current_text, -1, &at, format);
   if (QVidDriverTable.text_dc_to_image) QVidDriverTable.text_dc_to_image(image);
+  ApplyGradient(use);
+}
+
+void CTwoDText::ApplyGradient(PlatFont* use) {
+  PlatTextMetrics m{};
+  if (!platTextGetMetrics(use, &m)) return;
+  external_leading = m.external_leading;
+  if (top_color == bottom_color || !image || !image->pixels) return;
+  const uint16_t white = static_cast<uint16_t>(qVidPackColor(255, 255, 255));
+  const int line_height = m.height + m.external_leading;
+  const float span = static_cast<float>(m.ascent - m.internal_leading);
+  const int top[3] = {static_cast<int>(top_color & 0xFF), static_cast<int>(top_color >> 8 & 0xFF),
+                      static_cast<int>(top_color >> 16 & 0xFF)};
+  const int bottom[3] = {static_cast<int>(bottom_color & 0xFF), static_cast<int>(bottom_color >> 8 & 0xFF),
+                         static_cast<int>(bottom_color >> 16 & 0xFF)};
+  auto* pixels = static_cast<uint16_t*>(image->pixels);
+  const int stride = image->row_length > 0 ? image->row_length : image->width;
+  for (int r = 0; r < image->height; ++r) {
+    int u = r + (shadow ? shadow_dy : 0);
+    int within = line_height > 0 ? ((u % line_height) + line_height) % line_height : 0;
+    float f = span > 0 ? static_cast<float>(within - m.internal_leading) / span : 1.0f;
+    int c[3];
+    for (int i = 0; i < 3; ++i) {
+      if (f < 0.001f) c[i] = top[i];
+      else if (f > 0.999f) c[i] = bottom[i];
+      else c[i] = static_cast<int>((1.0f - f) * static_cast<float>(top[i]) + f * static_cast<float>(bottom[i]));
+    }
+    const uint16_t colour = static_cast<uint16_t>(qVidPackColor(c[0], c[1], c[2]));
+    uint16_t* row = pixels + static_cast<size_t>(r) * stride;
+    for (int x = 0; x < image->width; ++x)
+      if (row[x] == white) row[x] = colour;
+  }
 }
 
 int CTwoDText::GetHeight() {
@@ -317,7 +468,54 @@ void CTwoDFlashText::Update(float dt) {
       return;
     }
   }
+  if (flashing) {
+    flash_timer -= dt;
+    if (mode == QTWOD_FLASH_BLINK) {
+      if (flash_timer < 0.0f) {
+        rerender = 1;
+        phase = -phase;
+        flash_timer += half_period;
+      }
+      if (phase < 0) return;
+    } else if (mode == QTWOD_FLASH_COLOURS && flash_timer < 0.0f) {
+      flash_timer = half_period;
+      phase = -phase;
+      SwapColours();
+    }
+  }
   Render();
+}
+
+void CTwoDFlashText::SwapColours() {
+  std::swap(top_color, second_top);
+  std::swap(bottom_color, second_bottom);
+  rerender = 1;
+}
+
+void CTwoDFlashText::SetFlashPeriod(float period) {
+  flashing = 1;
+  if (period > 0.0f) half_period = period / 2.0f;
+  phase = 1;
+  flash_timer = half_period;
+}
+
+void CTwoDFlashText::StartBlink(float period) {
+  if (mode == QTWOD_FLASH_BLINK) return;
+  SetFlashPeriod(period);
+  mode = QTWOD_FLASH_BLINK;
+}
+
+void CTwoDFlashText::StartColorFlash(uint32_t colour, float period) {
+  if (mode == QTWOD_FLASH_COLOURS) return;
+  SetFlashPeriod(period);
+  mode = QTWOD_FLASH_COLOURS;
+  second_top = second_bottom = colour;
+}
+
+void CTwoDFlashText::StopFlash() {
+  if (mode == QTWOD_FLASH_COLOURS && phase < 0) SwapColours();
+  mode = QTWOD_FLASH_NONE;
+  flashing = 0;
 }
 
 // ---- CTwoDTextBox ----
@@ -391,3 +589,38 @@ void CTwoDTextBox::SetCurrentText(const char* in) {
 }
 
 int CTwoDTextBox::GetTotalHeight() { return GetHeight() * GetLineCount(); }
+
+void CTwoDTextBox::SetLineCount(int n) {
+  if (n < 1) n = 1;
+  const int old = GetLineCount();
+  if (n == old) {
+    ClearAll();
+    return;
+  }
+  if (n > old) {
+    for (int i = old; i < n; ++i) {
+      auto line = std::make_unique<CTwoDFlashText>();
+      const FontRequest& f = font_request;
+      if (f.set) line->CreateFont(f.face.c_str(), f.height, f.weight, f.width, f.italic, f.charset, f.pitch_and_family);
+      lines.push_back(std::move(line));
+    }
+    current_line = old;
+  } else {
+    lines.resize(static_cast<size_t>(n));
+    current_line = n - 1;
+  }
+  SetPosition(x, y);
+}
+
+void CTwoDTextBox::ClearLines(int start, int end) {
+  if (lines.empty()) return;
+  start = std::clamp(start, 0, GetLineCount() - 1);
+  end = std::clamp(end, 0, GetLineCount() - 1);
+  for (int i = start; i <= end; ++i) {
+    lines[static_cast<size_t>(i)]->SetText("");
+    lines[static_cast<size_t>(i)]->Show(0);
+  }
+  current_line = start;
+}
+
+void CTwoDTextBox::ClearAll() { ClearLines(0, GetLineCount() - 1); }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qTwoD/CTwoDElement.h"
@@ -24,22 +25,37 @@ class CTwoDLabel : public CTwoDElement {
   void Render() override;
   void SetBackground(QImgImage* image, const QVidRect* rect) override;
   int HitTest(int x, int y) override;
-  // A null format clears the text; at most 255 characters are kept.
+  // A null format clears the text; at most 255 characters are kept. Only the
+  // caller's own format is read as one: a text's "%" is shown as it is.
   [[gnu::format(printf, 2, 3)]] virtual void Printf(const char* format, ...);
 
   void SetAlignment(int alignment);
   int GetTextWidth();
+  // x := the left of the text centred between span_left and span_right;
+  // with a patch image the background rectangle follows the text.
+  void CentreInSpan();
 
   char text[QTWOD_TEXT_SIZE] = {};
   int32_t font_number = 0;
+  int32_t centring = 0;  // every new text is centred in the span
+  int32_t span_left = 0;
+  int32_t span_right = 0;
   int32_t alignment = QTWOD_ALIGN_LEFT;
 };
+
+// Formats into a text of QTWOD_TEXT_SIZE, cut at a character boundary (a
+// UTF-8 sequence is never split) and always terminated.
+void qTwoDFormatText(char* out, const char* format, va_list args);
+// Copies a text the same way.
+void qTwoDCopyText(char* out, const char* in);
 
 class CTwoDText : public CTwoDLabel {
  public:
   CTwoDText();
-  CTwoDText(const CTwoDText&) = delete;
-  CTwoDText& operator=(const CTwoDText&) = delete;
+  // Text, look, colours, rectangles and alignment; the copy makes its own
+  // font from the source's description and its own image on first use.
+  CTwoDText(const CTwoDText& other);
+  CTwoDText& operator=(const CTwoDText& other);
   ~CTwoDText() override;
 
   void Render() override;
@@ -60,6 +76,7 @@ class CTwoDText : public CTwoDLabel {
   // proportions and one character set). A failed creation leaves no font.
   virtual void CreateFont(const char* face, int height, int weight, int width, int italic, int charset,
                           int pitch_and_family);
+  // Takes the font over (the text deletes it); no new rendering is asked for.
   virtual void SetFont(PlatFont* font);
   virtual void VPrintf(const char* format, va_list args);
   virtual void SetText(const char* text);
@@ -71,6 +88,12 @@ class CTwoDText : public CTwoDLabel {
   // Renders first when pending.
   const char* GetText();
   int GetHeight();
+  // The rectangle the first n characters take drawn from rect's left and
+  // top; for n < 1 the height of "W" and no width. False when the text is
+  // shorter than n.
+  bool MeasurePrefix(int n, QVidRect* rect);
+  // As the label's, measured in the text's own font.
+  void CentreInSpan();
   // The accepted text, without rendering.
   const char* Text() const { return current_text; }
 
@@ -92,14 +115,52 @@ class CTwoDText : public CTwoDLabel {
   int32_t shadow_dx = 0;
   int32_t shadow_dy = 0;
 
+ protected:
+  // The text's font, or the stock face when it has none: never null while a
+  // font file can be opened.
+  PlatFont* UseFont();
+
+  // The last CreateFont, from which copies and added lines make their fonts.
+  struct FontRequest {
+    bool set = false;
+    std::string face;
+    int height = 0, weight = 0, width = 0, italic = 0, charset = 0, pitch_and_family = 0;
+  } font_request;
+
  private:
   void Accept(const char* formatted);
+  void CopyLook(const CTwoDText& other);
+  // Recolours the white text from the top colour to the bottom one down
+  // each line.
+  void ApplyGradient(PlatFont* use);
 };
+
+enum : int32_t { QTWOD_FLASH_NONE = 0, QTWOD_FLASH_BLINK = 1, QTWOD_FLASH_COLOURS = 2 };
 
 class CTwoDFlashText : public CTwoDText {
  public:
   // Draws every frame while shown, whatever the dirty bits.
   void Update(float dt) override;
+
+  // Flashing on; a period above 0 sets the half period to period / 2.
+  void SetFlashPeriod(float period);
+  // Shown one half period, not drawn the next; unless already blinking.
+  void StartBlink(float period);
+  // Alternates with (colour, colour) each half period; unless already doing so.
+  void StartColorFlash(uint32_t colour, float period);
+  // Back to the text's own colours, not flashing.
+  void StopFlash();
+
+  float flash_timer = 0.0f;
+  float half_period = 0.35f;
+  uint32_t second_top = 0;
+  uint32_t second_bottom = 0;
+  int32_t flashing = 0;
+  int32_t mode = QTWOD_FLASH_NONE;
+  int32_t phase = 1;
+
+ private:
+  void SwapColours();
 };
 
 class CTwoDTextBox : public CTwoDText {
@@ -119,6 +180,14 @@ class CTwoDTextBox : public CTwoDText {
   // The next line becomes current; past the last, every line takes the text
   // of the one below it and the last stays current.
   virtual void NewLine();
+
+  // The same count clears every line; else lines are added (empty) or
+  // removed at the end, the current line is the first new one (the last
+  // when the box shrank), and the lines are laid out again.
+  void SetLineCount(int n);
+  // Empties and hides the lines from start to end (clamped); current := start.
+  void ClearLines(int start, int end);
+  void ClearAll();
 
   int GetCurrentLine() const { return current_line; }
   const char* GetCurrentText() const;
