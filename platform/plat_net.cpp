@@ -35,14 +35,15 @@ void PlatNetStar::toAllBut(uint32_t except, const PlatNetEvent& e) {
     if (m != except) deliver_(m, e);
 }
 
-uint32_t PlatNetStar::join(const std::string& name, const std::vector<uint8_t>& data) {
+uint32_t PlatNetStar::join(const std::string& name, const std::vector<uint8_t>& data,
+                           const std::function<void(uint32_t)>& admitted) {
   if (static_cast<int32_t>(order_.size()) >= desc_.max_players || !platNetNameValid(name)) return 0;
   if (!data.empty() && data.size() != PLAT_NET_TEAM_DATA) return 0;
   const uint32_t id = freshId();
-  // Team data names a group, and a joiner has none yet.
-  members_[id] = Member{name, {}, 0};
+  members_[id] = Member{name, data, 0};
   order_.push_back(id);
   desc_.current_players = static_cast<int32_t>(order_.size());
+  if (admitted) admitted(id);
   // The joiner learns what exists: groups first, so that team data can name them.
   for (uint32_t g : group_order_) {
     PlatNetEvent e{PlatNetEventType::GROUP_CREATED, 0, g, groups_[g], {}};
@@ -54,7 +55,7 @@ uint32_t PlatNetStar::join(const std::string& name, const std::vector<uint8_t>& 
     deliver_(id, PlatNetEvent{PlatNetEventType::PLAYER_CREATED, 0, m, other.name, other.data});
     if (other.group) deliver_(id, PlatNetEvent{PlatNetEventType::ADD_TO_GROUP, m, other.group, {}, {}});
   }
-  toAllBut(id, PlatNetEvent{PlatNetEventType::PLAYER_CREATED, 0, id, name, {}});
+  toAllBut(id, PlatNetEvent{PlatNetEventType::PLAYER_CREATED, 0, id, name, data});
   return id;
 }
 
@@ -65,11 +66,11 @@ void PlatNetStar::leave(uint32_t member) {
   toAllBut(member, PlatNetEvent{PlatNetEventType::PLAYER_DESTROYED, 0, member, {}, {}});
 }
 
-int32_t PlatNetStar::relay(uint32_t from, uint32_t to, const uint8_t* bytes, size_t size) {
+int32_t PlatNetStar::relay(uint32_t from, uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) {
   if (!isMember(from)) return DPERR_INVALIDPLAYER;
   if (size > PLAT_NET_MAX_MESSAGE) return DPERR_SENDTOOBIG;
   if (to != 0 && (!isMember(to) || to == from)) return DPERR_INVALIDPLAYER;
-  PlatNetEvent e{PlatNetEventType::DATA, from, 0, {}, std::vector<uint8_t>(bytes, bytes + size)};
+  PlatNetEvent e{PlatNetEventType::DATA, from, 0, {}, std::vector<uint8_t>(bytes, bytes + size), guaranteed};
   if (to != 0)
     deliver_(to, e);
   else
@@ -130,9 +131,9 @@ class PlatNetMemoryPeer final : public PlatNetTransport {
   uint32_t localId() const override { return id_; }
   uint32_t hostId() const override { return hub_->host_; }
   const PlatNetSessionDesc& session() const override { return hub_->desc(); }
-  int32_t send(uint32_t to, const uint8_t* bytes, size_t size, bool) override {
+  int32_t send(uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) override {
     if (hub_->host_gone_) return DPERR_SESSIONLOST;
-    return hub_->star_->relay(id_, to, bytes, size);
+    return hub_->star_->relay(id_, to, bytes, size, guaranteed);
   }
   bool poll(PlatNetEvent* out) override {
     auto& q = hub_->queues_[id_];

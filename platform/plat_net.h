@@ -19,6 +19,7 @@ enum : int32_t {
   DPERR_GENERIC = static_cast<int32_t>(0x80004005u),
   DPERR_INVALIDPARAMS = static_cast<int32_t>(0x80070057u),
   DPERR_BUFFERTOOSMALL = platNetResult(30),
+  DPERR_CANTCREATESESSION = platNetResult(70),
   DPERR_INVALIDPLAYER = platNetResult(150),
   DPERR_INVALIDGROUP = platNetResult(155),
   DPERR_NOCONNECTION = platNetResult(170),
@@ -60,6 +61,7 @@ struct PlatNetEvent {
   uint32_t id = 0;
   std::string name;
   std::vector<uint8_t> data;
+  bool guaranteed = true;  // a relayed message's delivery
 };
 
 struct PlatNetSessionDesc {
@@ -82,6 +84,9 @@ class PlatNetTransport {
   virtual int32_t send(uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) = 0;
   // Takes the next pending event; false when none waits.
   virtual bool poll(PlatNetEvent* out) = 0;
+  // Moves traffic without taking events; 1 once the session is joined (a
+  // joiner is told its id by the host first).
+  virtual int service() { return 1; }
   // The host makes the group and tells every peer (the caller too).
   virtual int32_t createGroup(const std::string& name) = 0;
   virtual int32_t destroyGroup(uint32_t group) = 0;
@@ -101,10 +106,12 @@ class PlatNetStar {
   // A new member with a fresh unique non-zero id, 0 when the session is full
   // or the name or data is out of bounds. The joiner is told every member
   // and group that exists, the others are told of the joiner.
-  uint32_t join(const std::string& name, const std::vector<uint8_t>& data);
+  // `admitted` hears the id before the joiner's first delivery.
+  uint32_t join(const std::string& name, const std::vector<uint8_t>& data,
+                const std::function<void(uint32_t)>& admitted = {});
   void leave(uint32_t member);
   // Relays a member's message (to 0 = every other member).
-  int32_t relay(uint32_t from, uint32_t to, const uint8_t* bytes, size_t size);
+  int32_t relay(uint32_t from, uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed = true);
   int32_t createGroup(uint32_t from, const std::string& name);
   int32_t destroyGroup(uint32_t from, uint32_t group);
   int32_t addToGroup(uint32_t from, uint32_t group);
@@ -153,3 +160,53 @@ class PlatNetMemoryHub {
   uint32_t host_ = 0;
   bool host_gone_ = false;
 };
+
+// The transport on ENet: a star through the host. Channel 0 carries what is
+// guaranteed (reliable, in order), channel 1 the rest. A peer that times out
+// has left; a joiner whose host is gone has lost the session.
+struct PlatNetHostOptions {
+  std::string session_name;
+  int max_players = PLAT_NET_MAX_PLAYERS;
+  uint8_t application[16] = {};
+  std::string player_name;
+  uint16_t session_port = 0;    // 0: any free port (sessionPort() tells it)
+  uint16_t discovery_port = 0;  // 0: any free port
+  uint32_t timeout_ms = 5000;   // silence after which a peer is gone
+};
+class PlatNetEnetTransport : public PlatNetTransport {
+ public:
+  virtual uint16_t sessionPort() const = 0;
+  virtual uint16_t discoveryPort() const = 0;
+};
+// Null, with the code in `result`, when no socket could be had.
+std::unique_ptr<PlatNetEnetTransport> platNetHostSession(const PlatNetHostOptions& options, int32_t* result);
+// Starts joining: service() gives 1 once the host admitted the player; a
+// refused or timed-out join ends in SESSION_LOST.
+std::unique_ptr<PlatNetEnetTransport> platNetJoinSession(const std::string& host, uint16_t port,
+                                                         const uint8_t application[16], const std::string& player_name,
+                                                         uint32_t timeout_ms, int32_t* result);
+
+// LAN discovery: queries to the broadcast address and to the given addresses
+// on the discovery port; answers are collected as they come.
+class PlatNetDiscovery {
+ public:
+  PlatNetDiscovery(const uint8_t application[16], uint16_t port, std::vector<std::string> addresses,
+                   std::string broadcast = "255.255.255.255");
+  ~PlatNetDiscovery();
+  void query();
+  // Takes the answers that arrived, waiting at most wait_ms for the first.
+  void collect(uint32_t wait_ms);
+  const std::vector<PlatNetSessionDesc>& sessions() const { return sessions_; }
+
+ private:
+  struct Socket;
+  std::unique_ptr<Socket> socket_;
+  uint8_t application_[16];
+  uint16_t port_;
+  std::vector<std::string> addresses_;
+  std::string broadcast_;
+  std::vector<PlatNetSessionDesc> sessions_;
+};
+// Queries and collects for `time_ms` (a process with no host of its own).
+std::vector<PlatNetSessionDesc> platNetDiscover(const uint8_t application[16], uint16_t port,
+                                                const std::vector<std::string>& addresses, uint32_t time_ms);

@@ -1,0 +1,192 @@
+// The network layer over ENet on the loopback, every peer in this process:
+// discovery, joining, guaranteed order, unreliable integrity, what a joiner
+// learns, and how leaving and a lost host look. Every wait is bounded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/qNetwork/net_fixture.h"
+
+namespace {
+
+constexpr uint8_t kApp[16] = {'k', 'e', 'l', 'v', 'o', '-', 't', 'e', 's', 't'};
+constexpr uint32_t kTimeoutMs = 3000;
+
+class EnetSession : public ::testing::Test {
+ protected:
+  void SetUp() override { net_seen.clear(); }
+  void host(int max_players) {
+    PlatNetHostOptions o;
+    o.session_name = "Loopback";
+    o.max_players = max_players;
+    std::memcpy(o.application, kApp, 16);
+    o.player_name = "host";
+    o.timeout_ms = kTimeoutMs;
+    int32_t r = 0;
+    auto t = platNetHostSession(o, &r);
+    ASSERT_NE(t, nullptr) << r;
+    session_port = t->sessionPort();
+    discovery_port = t->discoveryPort();
+    connect(t.release(), "host");
+  }
+  void connect(PlatNetTransport* t, const char* name) {
+    peers.add(t, name);
+    qNetAddHandler(QNET_MSG_GAME, netRecord);
+    for (int kind = QNET_NOTE_PLAYER_CREATED; kind <= QNET_NOTE_NAME_SET; ++kind)
+      qNetAddHandler(static_cast<int16_t>(kind), netRecord);
+  }
+  // Every connected peer receives until `done` holds or the time is up.
+  template <typename F>
+  bool pump(F done, PlatNetTransport* extra = nullptr, int limit_ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < end) {
+      for (int i = 0; i < static_cast<int>(peers.contexts.size()); ++i) peers.with(i, [] { return qNetReceive(-1); });
+      if (extra) extra->service();
+      if (done()) return true;
+      platSleepMs();
+    }
+    return false;
+  }
+  static void platSleepMs() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  // Joins and waits for the host's welcome; false when it never came.
+  bool join(const char* name) {
+    int32_t r = 0;
+    auto t = platNetJoinSession("127.0.0.1", session_port, kApp, name, kTimeoutMs, &r);
+    if (!t) return false;
+    PlatNetTransport* raw = t.get();
+    if (!pump([&] { return raw->service() == 1; }, raw)) return false;
+    connect(t.release(), name);
+    return true;
+  }
+  int seen(int peer, int kind, uint32_t sender) {
+    int n = 0;
+    for (const NetSeen& s : net_seen) n += s.peer == peers.contexts[peer] && s.kind == kind && s.sender == sender;
+    return n;
+  }
+  NetPeers peers;
+  uint16_t session_port = 0, discovery_port = 0;
+};
+
+TEST_F(EnetSession, DiscoveryFindsTheSessionByAddressAndByBroadcast) {
+  host(4);
+  for (const char* broadcast : {"", "127.255.255.255"}) {
+    std::vector<std::string> addresses;
+    if (!*broadcast) addresses.push_back("127.0.0.1");
+    PlatNetDiscovery d(kApp, discovery_port, addresses, broadcast);
+    d.query();
+    ASSERT_TRUE(pump([&] {
+      d.collect(0);
+      return !d.sessions().empty();
+    })) << "broadcast " << broadcast;
+    const PlatNetSessionDesc& s = d.sessions()[0];
+    EXPECT_EQ(s.name, "Loopback");
+    EXPECT_EQ(s.current_players, 1);
+    EXPECT_EQ(s.max_players, 4);
+    EXPECT_EQ(s.address, "127.0.0.1:" + std::to_string(session_port));
+  }
+  // Another application's query goes unanswered.
+  uint8_t other[16] = {'o'};
+  PlatNetDiscovery d(other, discovery_port, {"127.0.0.1"}, "");
+  d.query();
+  pump(
+      [&] {
+        d.collect(0);
+        return false;
+      },
+      nullptr, 300);
+  EXPECT_TRUE(d.sessions().empty());
+}
+
+TEST_F(EnetSession, GuaranteedMessagesArriveInOrderAndUnreliableOnesIntact) {
+  host(2);
+  ASSERT_TRUE(join("guest"));
+  const uint32_t guest = peers.id(1);
+  ASSERT_TRUE(pump([&] { return peers.with(0, [&] { return qNetFindPlayer(guest) != nullptr; }); }));
+  constexpr int kCount = 200;
+  for (int guaranteed = 1; guaranteed >= 0; --guaranteed) {
+    net_seen.clear();
+    for (int k = 0; k < kCount; ++k) {
+      auto m = netMessage(QNET_MSG_GAME, guest, 1000);
+      for (size_t b = QNET_HEADER_SIZE; b < m.size(); ++b) m[b] = static_cast<uint8_t>(k + b);
+      peers.with(1, [&] { return qNetSend(m.data(), static_cast<int>(m.size()), guaranteed, 0); });
+    }
+    pump([&] { return seen(0, QNET_MSG_GAME, guest) == kCount; });
+    std::vector<int> order;
+    for (const NetSeen& s : net_seen) {
+      ASSERT_EQ(s.bytes.size(), 1008u);
+      const int k = static_cast<uint8_t>(s.bytes[QNET_HEADER_SIZE] - QNET_HEADER_SIZE);
+      for (size_t b = QNET_HEADER_SIZE; b < s.bytes.size(); ++b)
+        ASSERT_EQ(s.bytes[b], static_cast<uint8_t>(k + b)) << "message " << k;
+      order.push_back(k);
+    }
+    if (guaranteed) {
+      ASSERT_EQ(static_cast<int>(order.size()), kCount);
+      for (int k = 0; k < kCount; ++k) EXPECT_EQ(order[k], k % 256);
+    }
+  }
+}
+
+TEST_F(EnetSession, FourPeersLearnPlayersAndGroupsAndABroadcastNeverReturns) {
+  host(4);
+  peers.with(0, [] { return qNetCreateGroup("Red"); });
+  ASSERT_TRUE(join("one"));
+  uint32_t red = 0;
+  const char* name = nullptr;
+  ASSERT_TRUE(pump([&] { return peers.with(1, [&] { return qNetFirstGroup(&red, &name); }) == 1; }));
+  EXPECT_STREQ(name, "Red");
+  peers.with(1, [&] { return qNetJoinGroup(red); });
+  ASSERT_TRUE(join("two"));
+  ASSERT_TRUE(join("three"));
+  const uint32_t one = peers.id(1);
+  ASSERT_TRUE(pump([&] {
+    for (int i = 0; i < 4; ++i)
+      if (peers.with(i, [] { return qNetGetRemoteCount(); }) != 3) return false;
+    QNetPlayer* p = peers.with(3, [&] { return qNetFindPlayer(one); });
+    return p && p->team && peers.with(3, [] { return qNetGetPlayerSlot(qNetGetLocalId()); }) == 3;
+  }));
+  QNetPlayer* p = peers.with(3, [&] { return qNetFindPlayer(one); });
+  EXPECT_STREQ(p->short_name, "one");
+  EXPECT_EQ(p->team->id, red);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(peers.with(i, [&] { return qNetGetPlayerSlot(peers.id(j)); }), j);
+
+  net_seen.clear();
+  for (int sender = 0; sender < 4; ++sender) {
+    auto m = netMessage(QNET_MSG_GAME, peers.id(sender), 2);
+    peers.with(sender, [&] { return qNetBroadcastMsg(reinterpret_cast<const QNetMessage*>(m.data())); });
+  }
+  ASSERT_TRUE(pump([&] { return net_seen.size() == 12; }));
+  for (int i = 0; i < 4; ++i)
+    for (int sender = 0; sender < 4; ++sender)
+      EXPECT_EQ(seen(i, QNET_MSG_GAME, peers.id(sender)), i == sender ? 0 : 1) << i << " from " << sender;
+}
+
+TEST_F(EnetSession, ALeavingPeerIsDestroyedAndALostHostEndsTheSession) {
+  host(3);
+  ASSERT_TRUE(join("one"));
+  ASSERT_TRUE(join("two"));
+  const uint32_t one = peers.id(1);
+  ASSERT_TRUE(pump([&] { return peers.with(2, [&] { return qNetFindPlayer(one) != nullptr; }); }));
+  peers.with(1, [] { qNetShutdown(); });
+  ASSERT_TRUE(pump([&] { return seen(0, QNET_NOTE_PLAYER_DESTROYED, one) == 1 && seen(2, QNET_NOTE_PLAYER_DESTROYED, one) == 1; }));
+  EXPECT_EQ(peers.with(2, [] { return qNetGetPlayerCount(); }), 2);
+  // A fourth player is refused while the session is full.
+  ASSERT_TRUE(join("three"));
+  int32_t r = 0;
+  auto refused = platNetJoinSession("127.0.0.1", session_port, kApp, "four", kTimeoutMs, &r);
+  ASSERT_NE(refused, nullptr);
+  PlatNetEvent e;
+  bool lost = false;
+  EXPECT_TRUE(pump([&] {
+    while (refused->poll(&e)) lost |= e.type == PlatNetEventType::SESSION_LOST;
+    return lost;
+  }));
+  EXPECT_EQ(refused->localId(), 0u);
+
+  peers.with(0, [] { qNetShutdown(); });
+  EXPECT_TRUE(pump([&] { return peers.with(2, [] { return qNetSessionLost(); }) == 1; }));
+}
+
+}  // namespace
