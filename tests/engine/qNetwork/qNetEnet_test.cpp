@@ -7,6 +7,11 @@
 #include <cstring>
 #include <thread>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/qNetwork/net_fixture.h"
 
 namespace {
@@ -51,9 +56,9 @@ class EnetSession : public ::testing::Test {
   }
   static void platSleepMs() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
   // Joins and waits for the host's welcome; false when it never came.
-  bool join(const char* name) {
+  bool join(const char* name, uint32_t timeout_ms = kTimeoutMs) {
     int32_t r = 0;
-    auto t = platNetJoinSession("127.0.0.1", session_port, kApp, name, kTimeoutMs, &r);
+    auto t = platNetJoinSession("127.0.0.1", session_port, kApp, name, timeout_ms, &r);
     if (!t) return false;
     PlatNetTransport* raw = t.get();
     if (!pump([&] { return raw->service() == 1; }, raw)) return false;
@@ -187,6 +192,81 @@ TEST_F(EnetSession, ALeavingPeerIsDestroyedAndALostHostEndsTheSession) {
 
   peers.with(0, [] { qNetShutdown(); });
   EXPECT_TRUE(pump([&] { return peers.with(2, [] { return qNetSessionLost(); }) == 1; }));
+}
+
+// The host of another process: sends every game message back to its sender.
+void echo(uint32_t sender, const QNetMessage* m) {
+  std::vector<uint8_t> copy(reinterpret_cast<const uint8_t*>(m), reinterpret_cast<const uint8_t*>(m) + m->size);
+  const uint32_t self = qNetGetLocalId();
+  std::memcpy(copy.data() + 4, &self, 4);
+  qNetSend(copy.data(), static_cast<int>(copy.size()), 1, sender);
+}
+
+[[noreturn]] void hostProcess(int out) {
+  PlatNetHostOptions o;
+  o.session_name = "Elsewhere";
+  o.max_players = 2;
+  std::memcpy(o.application, kApp, 16);
+  o.player_name = "far host";
+  o.timeout_ms = kTimeoutMs;
+  auto t = platNetHostSession(o, nullptr);
+  if (!t) _exit(1);
+  const uint16_t ports[2] = {t->sessionPort(), t->discoveryPort()};
+  qNetUseContext(qNetCreateContext());
+  qNetConnect(t.release(), "far host");
+  qNetAddHandler(QNET_MSG_GAME, echo);
+  if (write(out, ports, sizeof ports) != sizeof ports) _exit(1);
+  // Bounded: the test kills it long before.
+  for (int i = 0; i < 30000; ++i) {
+    qNetReceive(-1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  _exit(0);
+}
+
+TEST_F(EnetSession, AHostInAnotherProcessIsFoundJoinedAndWhenKilledTheSessionIsLost) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    hostProcess(fds[1]);
+  }
+  close(fds[1]);
+  uint16_t ports[2] = {};
+  pollfd p{fds[0], POLLIN, 0};
+  const bool told = poll(&p, 1, 5000) == 1 && read(fds[0], ports, sizeof ports) == sizeof ports;
+  close(fds[0]);
+  if (!told) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    FAIL() << "the host process never told its ports";
+  }
+  const std::vector<PlatNetSessionDesc> found = platNetDiscover(kApp, ports[1], {"127.0.0.1"}, 300);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "Elsewhere");
+  session_port = ports[0];
+  // A short time-out: ENet backs off its retries well past it.
+  ASSERT_TRUE(join("near", 1000));
+  const uint32_t self = peers.id(0);
+  ASSERT_TRUE(pump([&] { return peers.with(0, [] { return qNetGetRemoteCount(); }) == 1; }));
+  net_seen.clear();
+  for (int k = 0; k < 50; ++k) {
+    auto m = netMessage(QNET_MSG_GAME, self, 1);
+    m[QNET_HEADER_SIZE] = static_cast<uint8_t>(k);
+    peers.with(0, [&] { return qNetSend(m.data(), static_cast<int>(m.size()), 1, 0); });
+  }
+  EXPECT_TRUE(pump([&] { return net_seen.size() >= 50; }));
+  // Echoed in order, each stamped with the far host's id.
+  for (size_t k = 0; k < net_seen.size(); ++k) {
+    EXPECT_EQ(net_seen[k].kind, QNET_MSG_GAME);
+    EXPECT_EQ(net_seen[k].bytes[QNET_HEADER_SIZE], k);
+    EXPECT_NE(net_seen[k].sender, self);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(pump([&] { return peers.with(0, [] { return qNetSessionLost(); }) == 1; }, nullptr, 10000));
 }
 
 }  // namespace
