@@ -65,7 +65,7 @@ QNetGroup* teamOf(const std::vector<uint8_t>& data) {
 }
 
 void setData(QNetPlayer* p, const std::vector<uint8_t>& data, QNetGroup* team) {
-  std::memcpy(p->data, data.data(), data.size());
+  if (!data.empty()) std::memcpy(p->data, data.data(), data.size());
   p->data_size = static_cast<int32_t>(data.size());
   p->team = team;
 }
@@ -357,15 +357,16 @@ int qNetGetPlayerData(uint32_t player_id, void* buffer, int32_t* size) {
     *size = p->data_size;
     return 0;
   }
-  std::memcpy(buffer, p->data, static_cast<size_t>(p->data_size));
+  if (p->data_size) std::memcpy(buffer, p->data, static_cast<size_t>(p->data_size));
   *size = p->data_size;
   return 1;
 }
 
 int qNetSetLocalData(const void* data, int32_t size) {
   QNetContext& c = C();
-  if (!c.transport || !c.local || size < 0 || size > static_cast<int32_t>(PLAT_NET_TEAM_DATA)) return 0;
-  std::memcpy(c.local->data, data, static_cast<size_t>(size));
+  if (!c.transport || !c.local || size < 0 || size > static_cast<int32_t>(PLAT_NET_TEAM_DATA) || (size && !data))
+    return 0;
+  if (size) std::memcpy(c.local->data, data, static_cast<size_t>(size));
   c.local->data_size = size;
   return qNetCheck(c.transport->setPlayerData(static_cast<const uint8_t*>(data), static_cast<size_t>(size)),
                    __FILE__, __LINE__);

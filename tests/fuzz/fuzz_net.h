@@ -36,7 +36,7 @@ inline std::vector<FuzzNetRecord> fuzzNetRecords(const uint8_t* data, size_t siz
     FuzzNetRecord r{in.get_u8(), in.get_u8(), in.get_u8(), in.get_u8(), in.get_u8(), {}};
     const uint16_t n = in.get_u16();
     r.bytes.resize(n);
-    if (!in.ok() || !in.get_bytes(r.bytes.data(), n)) break;
+    if (!in.ok() || (n && !in.get_bytes(r.bytes.data(), n))) break;
     records.push_back(std::move(r));
   }
   return records;
