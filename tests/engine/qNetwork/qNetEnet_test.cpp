@@ -194,6 +194,38 @@ TEST_F(EnetSession, ALeavingPeerIsDestroyedAndALostHostEndsTheSession) {
   EXPECT_TRUE(pump([&] { return peers.with(2, [] { return qNetSessionLost(); }) == 1; }));
 }
 
+// One joiner over its own context, for a process of its own.
+struct EnetSessionPeer {
+  NetPeers peers;
+  bool run(uint16_t port, const char* name) {
+    auto t = platNetJoinSession("127.0.0.1", port, kApp, name, kTimeoutMs, nullptr);
+    if (!t) return false;
+    PlatNetTransport* raw = t.get();
+    if (!until([&] { return raw->service() == 1; })) return false;
+    peers.add(t.release(), name);
+    qNetAddHandler(QNET_MSG_GAME, netRecord);
+    if (!until([] { return qNetReceive(-1) >= 0 && qNetGetRemoteCount() == 3; })) return false;
+    auto m = netMessage(QNET_MSG_GAME, qNetGetLocalId(), 4);
+    qNetBroadcast(m.data(), static_cast<int>(m.size()));
+    const uint32_t self = qNetGetLocalId();
+    if (!until([] { return qNetReceive(-1) >= 0 && net_seen.size() >= 2; })) return false;
+    // Give a stray copy of our own message time to show up.
+    until([] { return qNetReceive(-1) < 0; }, 200);
+    int own = 0, others = 0;
+    for (const NetSeen& s : net_seen) (s.sender == self ? own : others) += 1;
+    return own == 0 && others == 2;
+  }
+  template <typename F>
+  static bool until(F done, int limit_ms = 8000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+};
+
 // The host of another process: sends every game message back to its sender.
 void echo(uint32_t sender, const QNetMessage* m) {
   std::vector<uint8_t> copy(reinterpret_cast<const uint8_t*>(m), reinterpret_cast<const uint8_t*>(m) + m->size);
@@ -202,10 +234,10 @@ void echo(uint32_t sender, const QNetMessage* m) {
   qNetSend(copy.data(), static_cast<int>(copy.size()), 1, sender);
 }
 
-[[noreturn]] void hostProcess(int out) {
+[[noreturn]] void hostProcess(int out, bool echoes = true) {
   PlatNetHostOptions o;
   o.session_name = "Elsewhere";
-  o.max_players = 2;
+  o.max_players = 4;
   std::memcpy(o.application, kApp, 16);
   o.player_name = "far host";
   o.timeout_ms = kTimeoutMs;
@@ -214,7 +246,7 @@ void echo(uint32_t sender, const QNetMessage* m) {
   const uint16_t ports[2] = {t->sessionPort(), t->discoveryPort()};
   qNetUseContext(qNetCreateContext());
   qNetConnect(t.release(), "far host");
-  qNetAddHandler(QNET_MSG_GAME, echo);
+  if (echoes) qNetAddHandler(QNET_MSG_GAME, echo);
   if (write(out, ports, sizeof ports) != sizeof ports) _exit(1);
   // Bounded: the test kills it long before.
   for (int i = 0; i < 30000; ++i) {
@@ -267,6 +299,52 @@ TEST_F(EnetSession, AHostInAnotherProcessIsFoundJoinedAndWhenKilledTheSessionIsL
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(pump([&] { return peers.with(0, [] { return qNetSessionLost(); }) == 1; }, nullptr, 10000));
+}
+
+// A peer of its own process: joins, waits to know all four players,
+// broadcasts once and exits 0 when both other joiners' messages, and no copy
+// of its own, came.
+[[noreturn]] void joinerProcess(uint16_t port, const char* name) {
+  net_seen.clear();
+  EnetSessionPeer peer;
+  _exit(peer.run(port, name) ? 0 : 1);
+}
+
+pid_t spawn(int out, bool host, uint16_t port = 0, const char* name = nullptr) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (host) hostProcess(out, false);
+    joinerProcess(port, name);
+  }
+  return pid;
+}
+
+TEST_F(EnetSession, FourPeersInFourProcessesHearEachOtherOnce) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t host_pid = spawn(fds[1], true);
+  ASSERT_GE(host_pid, 0);
+  close(fds[1]);
+  uint16_t ports[2] = {};
+  pollfd p{fds[0], POLLIN, 0};
+  const bool told = poll(&p, 1, 5000) == 1 && read(fds[0], ports, sizeof ports) == sizeof ports;
+  close(fds[0]);
+  std::vector<pid_t> joiners;
+  if (told)
+    for (const char* name : {"two", "three"}) joiners.push_back(spawn(-1, false, ports[0], name));
+  EnetSessionPeer self;
+  const bool mine = told && self.run(ports[0], "one");
+  int exits = 0;
+  for (pid_t j : joiners) {
+    int status = 0;
+    waitpid(j, &status, 0);
+    exits += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  kill(host_pid, SIGKILL);
+  waitpid(host_pid, nullptr, 0);
+  ASSERT_TRUE(told);
+  EXPECT_TRUE(mine);
+  EXPECT_EQ(exits, 2);
 }
 
 }  // namespace
