@@ -3,9 +3,13 @@
 #include "qNetwork/qNetwork.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <list>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_net.h"
@@ -21,6 +25,9 @@ struct QNetContext {
   int has_session = 0;
   std::unique_ptr<QNetPlayer> local;
   std::vector<QNetSession> sessions;
+  uint16_t discovery_port = 0;
+  std::vector<std::string> discovery_addresses;
+  uint32_t discovery_ms = 1000;
   // Records are held by pointer: a player's team points into the group list.
   std::vector<std::unique_ptr<QNetGroup>> groups;
   size_t group_cursor = 0;
@@ -266,11 +273,74 @@ void qNetShutdown() {
 
 int qNetSessionLost() { return C().session_lost; }
 
-void qNetSetSessions(const QNetSession* sessions, int count) {
-  C().sessions.assign(sessions, sessions + std::max(count, 0));
-  for (QNetSession& s : C().sessions) s.name[QNET_NAME_SIZE - 1] = 0;
+const uint8_t QNET_APPLICATION[16] = {'K', 'e', 'l', 'v', 'o', ' ', 'c', 'a', 'r', 'r', 'i', 'e', 'r', ' ', '1', 0};
+
+// A joiner waits this long for the host's welcome; then also the silence
+// after which the host counts as gone.
+constexpr uint32_t kJoinTimeoutMs = 5000;
+
+int qNetHostSession(const char* session_name, int max_players, const char* player_name, uint16_t session_port,
+                    uint16_t discovery_port) {
+  if (!session_name || !player_name) return 0;
+  PlatNetHostOptions o;
+  o.session_name = session_name;
+  o.max_players = max_players;
+  std::memcpy(o.application, QNET_APPLICATION, 16);
+  o.player_name = player_name;
+  o.session_port = session_port;
+  o.discovery_port = discovery_port;
+  o.timeout_ms = kJoinTimeoutMs;
+  int32_t r = DP_OK;
+  std::unique_ptr<PlatNetEnetTransport> t = platNetHostSession(o, &r);
+  if (!qNetCheck(r, __FILE__, __LINE__) || !t) return 0;
+  return qNetConnect(t.release(), player_name);
 }
-int qNetEnumSessions() { return static_cast<int>(C().sessions.size()); }
+
+void qNetSetDiscovery(uint16_t port, const char* const* addresses, int count, uint32_t time_ms) {
+  QNetContext& c = C();
+  c.discovery_port = port;
+  c.discovery_addresses.clear();
+  for (int i = 0; i < count && addresses; ++i)
+    if (addresses[i]) c.discovery_addresses.emplace_back(addresses[i]);
+  c.discovery_ms = time_ms;
+}
+
+int qNetEnumSessions() {
+  QNetContext& c = C();
+  c.sessions.clear();
+  if (!c.discovery_port) return 0;
+  for (const PlatNetSessionDesc& d : platNetDiscover(QNET_APPLICATION, c.discovery_port, c.discovery_addresses,
+                                                     c.discovery_ms)) {
+    QNetSession s{};
+    std::memcpy(s.instance, d.instance, sizeof s.instance);
+    qUtlStringCopy(s.name, d.name.c_str(), sizeof s.name);
+    s.max_players = d.max_players;
+    s.current_players = d.current_players;
+    qUtlStringCopy(s.address, d.address.c_str(), sizeof s.address);
+    c.sessions.push_back(s);
+  }
+  return static_cast<int>(c.sessions.size());
+}
+
+int qNetJoinSession(int index, const char* player_name) {
+  QNetContext& c = C();
+  if (index < 0 || index >= static_cast<int>(c.sessions.size()) || !player_name) return 0;
+  const std::string address = c.sessions[index].address;
+  const size_t colon = address.rfind(':');
+  if (colon == std::string::npos) return 0;
+  const int port = std::atoi(address.c_str() + colon + 1);
+  if (port <= 0 || port > 65535) return 0;
+  int32_t r = DP_OK;
+  std::unique_ptr<PlatNetEnetTransport> t = platNetJoinSession(address.substr(0, colon), static_cast<uint16_t>(port),
+                                                               QNET_APPLICATION, player_name, kJoinTimeoutMs, &r);
+  if (!qNetCheck(r, __FILE__, __LINE__) || !t) return 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinTimeoutMs);
+  while (t->service() != 1) {
+    if (std::chrono::steady_clock::now() >= end) return qNetCheck(DPERR_TIMEOUT, __FILE__, __LINE__);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return qNetConnect(t.release(), player_name);
+}
 
 const char* qNetSessionName(int index) {
   if (index < 0 || index >= qNetEnumSessions()) return nullptr;

@@ -50,6 +50,7 @@ struct QNetSession {
   char name[QNET_NAME_SIZE];
   int32_t max_players;
   int32_t current_players;
+  char address[64];  // where to join it, "host:port"
 };
 
 using QNetCallback = void (*)(uint32_t sender, const QNetMessage* message);
@@ -70,14 +71,25 @@ QNetContext* qNetCurrentContext();
 // creates the local player's record, sets the connected and in-session
 // flags and registers the handlers of kinds 1 and 2. 1 on success.
 int qNetConnect(PlatNetTransport* transport, const char* player_name);
+// The application id that sessions are created and looked for with.
+extern const uint8_t QNET_APPLICATION[16];
 // Leaves the session (the transport is closed), clears the flags and
 // removes the layer's own handlers.
 void qNetShutdown();
 // 1 once the transport told of the host's loss (the box was shown).
 int qNetSessionLost();
-// Session list: filled by the caller's discovery, then read by index.
-void qNetSetSessions(const QNetSession* sessions, int count);
+// Opens a session on ENet as its host (2 to 8 players, the settings'
+// ports) and connects this context to it. 1 on success.
+int qNetHostSession(const char* session_name, int max_players, const char* player_name, uint16_t session_port,
+                    uint16_t discovery_port);
+// Where sessions are looked for: the discovery port, addresses queried
+// beside the broadcast address, and how long answers are collected.
+void qNetSetDiscovery(uint16_t port, const char* const* addresses, int count, uint32_t time_ms);
+// Looks for sessions of this application: their number (0 when none answered).
 int qNetEnumSessions();
+// Joins the n-th enumerated session, waiting a bounded time for the host's
+// welcome, and connects this context to it. 1 on success.
+int qNetJoinSession(int index, const char* player_name);
 const char* qNetSessionName(int index);
 void qNetSessionPlayers(int index, int32_t* current, int32_t* maximum);
 

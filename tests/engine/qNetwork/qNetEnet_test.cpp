@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint8_t kApp[16] = {'k', 'e', 'l', 'v', 'o', '-', 't', 'e', 's', 't'};
+const uint8_t* const kApp = QNET_APPLICATION;
 constexpr uint32_t kTimeoutMs = 3000;
 
 class EnetSession : public ::testing::Test {
@@ -275,12 +275,19 @@ TEST_F(EnetSession, AHostInAnotherProcessIsFoundJoinedAndWhenKilledTheSessionIsL
     waitpid(child, nullptr, 0);
     FAIL() << "the host process never told its ports";
   }
-  const std::vector<PlatNetSessionDesc> found = platNetDiscover(kApp, ports[1], {"127.0.0.1"}, 300);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].name, "Elsewhere");
-  session_port = ports[0];
-  // A short time-out: ENet backs off its retries well past it.
-  ASSERT_TRUE(join("near", 1000));
+  // The layer's own connect step: enumerate, then join the first found.
+  peers.contexts.push_back(qNetCreateContext());
+  qNetUseContext(peers.contexts.back());
+  const char* loopback[] = {"127.0.0.1"};
+  qNetSetDiscovery(ports[1], loopback, 1, 300);
+  ASSERT_EQ(qNetEnumSessions(), 1);
+  EXPECT_STREQ(qNetSessionName(0), "Elsewhere");
+  int32_t current = 0, maximum = 0;
+  qNetSessionPlayers(0, &current, &maximum);
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(maximum, 4);
+  ASSERT_EQ(qNetJoinSession(0, "near"), 1);
+  qNetAddHandler(QNET_MSG_GAME, netRecord);
   const uint32_t self = peers.id(0);
   ASSERT_TRUE(pump([&] { return peers.with(0, [] { return qNetGetRemoteCount(); }) == 1; }));
   net_seen.clear();
