@@ -129,6 +129,8 @@ const Registration kRegistrations[] = {
     {"JoystickNumButtons", kInt, 4, kSession, -1, [] { SetJoystickNumButtons(0); }},
     {"Network", kInt, 4, kSession, -1, [] { SetNetwork(0); }},
     {"NetListen", kInt, 4, kSession, -1, [] { SetNetListen(0); }},
+    {"NetSessionPort", kInt, 4, kUser, -1, [] { SetNetSessionPort(NET_DEFAULT_SESSION_PORT); }},
+    {"NetDiscoveryPort", kInt, 4, kUser, -1, [] { SetNetDiscoveryPort(NET_DEFAULT_DISCOVERY_PORT); }},
     {"BRS", kInt, 4, kUser, -1, [] { SetBRS(1); }},
     {"Ammo", kInt, 4, kUser, -1, [] { SetAmmo(0); }},
     {"Fuel", kInt, 4, kUser, -1, [] { SetFuel(0); }},
@@ -247,6 +249,15 @@ void SetJoystickNumButtons(int count) { setInt("JoystickNumButtons", count); }
 void SetNetwork(int on) { setInt("Network", on); }
 int GetNetwork() { return getInt("Network", 0); }
 void SetNetListen(int on) { setInt("NetListen", on); }
+// A stored port outside 1..65535 gives the default.
+static int port(const char* name, int fallback) {
+  const int p = getInt(name, fallback);
+  return p >= 1 && p <= 65535 ? p : fallback;
+}
+void SetNetSessionPort(int port) { setInt("NetSessionPort", port); }
+int GetNetSessionPort() { return port("NetSessionPort", NET_DEFAULT_SESSION_PORT); }
+void SetNetDiscoveryPort(int port) { setInt("NetDiscoveryPort", port); }
+int GetNetDiscoveryPort() { return port("NetDiscoveryPort", NET_DEFAULT_DISCOVERY_PORT); }
 void SetBRS(int value) { setInt("BRS", value); }
 int GetBRS() { return getInt("BRS", 1); }
 void SetAmmo(int value) { setInt("Ammo", value); }

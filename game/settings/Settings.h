@@ -88,6 +88,13 @@ void SetJoystickNumButtons(int count);
 void SetNetwork(int on);
 int GetNetwork();
 void SetNetListen(int on);
+// The network session's port and the LAN discovery port (UDP both); the
+// defaults work on the loopback and on a LAN alike.
+enum : int { NET_DEFAULT_SESSION_PORT = 47624, NET_DEFAULT_DISCOVERY_PORT = 47625 };
+void SetNetSessionPort(int port);
+int GetNetSessionPort();
+void SetNetDiscoveryPort(int port);
+int GetNetDiscoveryPort();
 void SetBRS(int value);
 int GetBRS();
 void SetAmmo(int value);

@@ -214,6 +214,8 @@ const StoredValue kStored[] = {
     {"D3DFlag", [] { SetD3DFlag(0); }, 0},
     {"CDAudio", [] { SetCDAudio(7); }, 7},
     {"Joystick", [] { SetJoystick(0); }, 0},
+    {"NetSessionPort", [] { SetNetSessionPort(50000); }, 50000},
+    {"NetDiscoveryPort", [] { SetNetDiscoveryPort(50001); }, 50001},
     {"BRS", [] { SetBRS(0); }, 0},
     {"Ammo", [] { SetAmmo(1); }, 1},
     {"Fuel", [] { SetFuel(1); }, 1},
@@ -263,6 +265,17 @@ TEST_F(SettingsTest, ARegistryRoundTripKeepsTheStoredSettingsAndDropsTheOthers) 
   EXPECT_EQ(GetNetwork(), 0);
   EXPECT_EQ(stored("NetListen"), 0);
   EXPECT_EQ(GetVStride(), 1);
+}
+
+TEST_F(SettingsTest, NetworkPortsDefaultAndAPortOutOfRangeGivesTheDefault) {
+  detail("{ }");
+  ASSERT_EQ(LoadSettings(nullptr), 1);
+  EXPECT_EQ(GetNetSessionPort(), NET_DEFAULT_SESSION_PORT);
+  EXPECT_EQ(GetNetDiscoveryPort(), NET_DEFAULT_DISCOVERY_PORT);
+  SetNetSessionPort(0);
+  SetNetDiscoveryPort(70000);
+  EXPECT_EQ(GetNetSessionPort(), NET_DEFAULT_SESSION_PORT);
+  EXPECT_EQ(GetNetDiscoveryPort(), NET_DEFAULT_DISCOVERY_PORT);
 }
 
 TEST_F(SettingsTest, SaveTurnsTheNetworkOffAndAFailedWriteKeepsTheOldFile) {

@@ -1,0 +1,599 @@
+// The session transport on ENet: the host runs the star and relays, a joiner
+// talks to the host alone; LAN discovery over a datagram socket of its own.
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "platform/plat_net.h"
+
+namespace {
+
+// Packets: one op byte, then its fields, little-endian.
+enum : uint8_t {
+  OP_HELLO = 'H',    // joiner: application[16], name
+  OP_MESSAGE = 'M',  // joiner: to u32, the message
+  OP_GROUP = 'G',    // joiner: name
+  OP_UNGROUP = 'X',  // joiner: group u32
+  OP_ADD = 'A',      // joiner: group u32
+  OP_DATA = 'D',     // joiner: team data
+  OP_WELCOME = 'W',  // host: id u32, host id u32, session description
+  OP_EVENT = 'E',    // host: type u8, from u32, id u32, name, data
+};
+enum : uint8_t { CHANNEL_GUARANTEED = 0, CHANNEL_UNRELIABLE = 1, CHANNELS = 2 };
+enum : uint32_t { REFUSED_FULL = 1, REFUSED_APPLICATION = 2 };
+const char kQuery[4] = {'K', 'Q', 'R', 'Y'};
+const char kAnswer[4] = {'K', 'S', 'E', 'S'};
+// Room for the largest message and its op and address.
+constexpr size_t kMaxPacket = PLAT_NET_MAX_MESSAGE + 16;
+
+void enetStart() {
+  static std::once_flag once;
+  std::call_once(once, [] { enet_initialize(); });
+}
+
+struct Out {
+  std::vector<uint8_t> b;
+  void u8(uint8_t v) { b.push_back(v); }
+  void u16(uint16_t v) {
+    u8(static_cast<uint8_t>(v));
+    u8(static_cast<uint8_t>(v >> 8));
+  }
+  void u32(uint32_t v) {
+    u16(static_cast<uint16_t>(v));
+    u16(static_cast<uint16_t>(v >> 16));
+  }
+  void bytes(const void* p, size_t n) { b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); }
+  void name(const std::string& s) {
+    const size_t n = s.size() < PLAT_NET_NAME_MAX ? s.size() : PLAT_NET_NAME_MAX;
+    u8(static_cast<uint8_t>(n));
+    bytes(s.data(), n);
+  }
+  void blob(const std::vector<uint8_t>& v) {
+    u16(static_cast<uint16_t>(v.size()));
+    bytes(v.data(), v.size());
+  }
+};
+
+// Trusts nothing: a read past the end fails the whole packet.
+struct In {
+  const uint8_t* p;
+  size_t n, at = 0;
+  bool ok = true;
+  bool need(size_t k) {
+    if (n - at < k) ok = false;
+    return ok;
+  }
+  uint8_t u8() { return need(1) ? p[at++] : 0; }
+  uint16_t u16() {
+    const uint16_t lo = u8();
+    return static_cast<uint16_t>(lo | (u8() << 8));
+  }
+  uint32_t u32() {
+    const uint32_t lo = u16();
+    return lo | (static_cast<uint32_t>(u16()) << 16);
+  }
+  bool bytes(void* out, size_t k) {
+    if (!need(k)) return false;
+    std::memcpy(out, p + at, k);
+    at += k;
+    return true;
+  }
+  std::string name() {
+    const uint8_t k = u8();
+    if (k > PLAT_NET_NAME_MAX || !need(k)) return ok = false, std::string();
+    std::string s(reinterpret_cast<const char*>(p + at), k);
+    at += k;
+    return s;
+  }
+  std::vector<uint8_t> blob() {
+    const uint16_t k = u16();
+    if (!need(k)) return {};
+    std::vector<uint8_t> v(p + at, p + at + k);
+    at += k;
+    return v;
+  }
+  std::vector<uint8_t> rest() {
+    std::vector<uint8_t> v(p + at, p + n);
+    at = n;
+    return v;
+  }
+};
+
+void putDesc(Out& o, const PlatNetSessionDesc& d) {
+  o.bytes(d.instance, 16);
+  o.bytes(d.application, 16);
+  o.u32(static_cast<uint32_t>(d.max_players));
+  o.u32(static_cast<uint32_t>(d.current_players));
+  o.name(d.name);
+}
+
+bool getDesc(In& in, PlatNetSessionDesc* d) {
+  in.bytes(d->instance, 16);
+  in.bytes(d->application, 16);
+  d->max_players = static_cast<int32_t>(in.u32());
+  d->current_players = static_cast<int32_t>(in.u32());
+  d->name = in.name();
+  return in.ok && platNetNameValid(d->name) && d->max_players >= PLAT_NET_MIN_PLAYERS &&
+         d->max_players <= PLAT_NET_MAX_PLAYERS;
+}
+
+void putEvent(Out& o, const PlatNetEvent& e) {
+  o.u8(OP_EVENT);
+  o.u8(static_cast<uint8_t>(e.type));
+  o.u32(e.from);
+  o.u32(e.id);
+  o.name(e.name);
+  o.blob(e.data);
+}
+
+bool getEvent(In& in, PlatNetEvent* e) {
+  const uint8_t type = in.u8();
+  e->type = static_cast<PlatNetEventType>(type);
+  e->from = in.u32();
+  e->id = in.u32();
+  e->name = in.name();
+  e->data = in.blob();
+  // Only the host decides a session is lost or who hosts: never the wire.
+  const bool known = type >= static_cast<uint8_t>(PlatNetEventType::DATA) &&
+                     type <= static_cast<uint8_t>(PlatNetEventType::NAME_SET) &&
+                     type != static_cast<uint8_t>(PlatNetEventType::SESSION_LOST) &&
+                     type != static_cast<uint8_t>(PlatNetEventType::HOST);
+  return in.ok && in.at == in.n && known && e->data.size() <= PLAT_NET_MAX_MESSAGE;
+}
+
+void sendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool guaranteed) {
+  ENetPacket* packet =
+      enet_packet_create(bytes.data(), bytes.size(), guaranteed ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (packet && enet_peer_send(peer, guaranteed ? CHANNEL_GUARANTEED : CHANNEL_UNRELIABLE, packet) < 0)
+    enet_packet_destroy(packet);
+}
+
+ENetHost* makeHost(const ENetAddress* address, size_t peers) {
+  ENetHost* host = enet_host_create(address, peers, CHANNELS, 0, 0);
+  if (host) {
+    host->maximumPacketSize = kMaxPacket;
+    // A damaged datagram is dropped by the checksum, never delivered.
+    host->checksum = enet_crc32;
+  }
+  return host;
+}
+
+class EnetBase : public PlatNetEnetTransport {
+ public:
+  ~EnetBase() override {
+    if (host_) enet_host_destroy(host_);
+  }
+  uint32_t localId() const override { return id_; }
+  uint32_t hostId() const override { return host_id_; }
+  const PlatNetSessionDesc& session() const override { return desc_; }
+  uint16_t sessionPort() const override {
+    ENetAddress a{};
+    return host_ && enet_socket_get_address(host_->socket, &a) == 0 ? a.port : 0;
+  }
+  bool poll(PlatNetEvent* out) override {
+    service();
+    if (queue_.empty()) return false;
+    *out = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+  }
+
+ protected:
+  ENetHost* host_ = nullptr;
+  uint32_t id_ = 0, host_id_ = 0, timeout_ms_ = 5000;
+  PlatNetSessionDesc desc_;
+  std::deque<PlatNetEvent> queue_;
+};
+
+class EnetHost final : public EnetBase {
+ public:
+  explicit EnetHost(const PlatNetHostOptions& o) {
+    timeout_ms_ = o.timeout_ms;
+    desc_.name = o.session_name.substr(0, PLAT_NET_NAME_MAX);
+    desc_.max_players = o.max_players;
+    std::memcpy(desc_.application, o.application, 16);
+    platNetRandom(desc_.instance, 16);
+    player_name_ = o.player_name;
+  }
+  ~EnetHost() override {
+    if (discovery_ != ENET_SOCKET_NULL) enet_socket_destroy(discovery_);
+    if (host_) {
+      for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+      enet_host_flush(host_);
+    }
+  }
+  int32_t open(uint16_t port, uint16_t discovery_port) {
+    ENetAddress a{};
+    a.host = ENET_HOST_ANY;
+    a.port = port;
+    host_ = makeHost(&a, PLAT_NET_MAX_PLAYERS + 4);
+    if (!host_) return DPERR_CANTCREATESESSION;
+    star_ = std::make_unique<PlatNetStar>(desc_, [this](uint32_t m, const PlatNetEvent& e) { deliver(m, e); });
+    id_ = host_id_ = star_->join(player_name_, {});
+    if (!id_) return DPERR_INVALIDPARAMS;
+    queue_.push_back(PlatNetEvent{PlatNetEventType::HOST, 0, id_, {}, {}});
+    desc_ = star_->desc();
+    discovery_ = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (discovery_ == ENET_SOCKET_NULL) return DPERR_CANTCREATESESSION;
+    enet_socket_set_option(discovery_, ENET_SOCKOPT_NONBLOCK, 1);
+    enet_socket_set_option(discovery_, ENET_SOCKOPT_REUSEADDR, 1);
+    ENetAddress d{};
+    d.host = ENET_HOST_ANY;
+    d.port = discovery_port;
+    if (enet_socket_bind(discovery_, &d) != 0) return DPERR_CANTCREATESESSION;
+    return DP_OK;
+  }
+  uint16_t discoveryPort() const override {
+    ENetAddress a{};
+    return discovery_ != ENET_SOCKET_NULL && enet_socket_get_address(discovery_, &a) == 0 ? a.port : 0;
+  }
+  int32_t send(uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) override {
+    const int32_t r = star_->relay(id_, to, bytes, size, guaranteed);
+    enet_host_flush(host_);
+    return r;
+  }
+  int32_t createGroup(const std::string& name) override { return flushed(star_->createGroup(id_, name)); }
+  int32_t destroyGroup(uint32_t group) override { return flushed(star_->destroyGroup(id_, group)); }
+  int32_t addToGroup(uint32_t group) override { return flushed(star_->addToGroup(id_, group)); }
+  int32_t setPlayerData(const uint8_t* bytes, size_t size) override {
+    return flushed(star_->setData(id_, std::vector<uint8_t>(bytes, bytes + size)));
+  }
+  int service() override {
+    answerQueries();
+    ENetEvent e;
+    while (host_ && enet_host_service(host_, &e, 0) > 0) {
+      switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+          enet_peer_timeout(e.peer, 0, timeout_ms_, timeout_ms_);
+          e.peer->data = nullptr;
+          break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          fromPeer(e.peer, e.channelID == CHANNEL_GUARANTEED, e.packet->data, e.packet->dataLength);
+          enet_packet_destroy(e.packet);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          if (const uint32_t id = memberOf(e.peer)) {
+            peers_.erase(id);
+            star_->leave(id);
+          }
+          e.peer->data = nullptr;
+          break;
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+    }
+    enet_host_flush(host_);
+    desc_ = star_->desc();
+    return 1;
+  }
+
+ private:
+  int32_t flushed(int32_t r) {
+    enet_host_flush(host_);
+    return r;
+  }
+  // A peer's member id lives in its data word: 0 until its hello.
+  static uint32_t memberOf(ENetPeer* peer) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
+  }
+  void deliver(uint32_t member, const PlatNetEvent& e) {
+    if (member == id_) {
+      queue_.push_back(e);
+      return;
+    }
+    auto it = peers_.find(member);
+    if (it == peers_.end()) return;
+    Out o;
+    putEvent(o, e);
+    sendPacket(it->second, o.b, e.type != PlatNetEventType::DATA || e.guaranteed);
+  }
+  void fromPeer(ENetPeer* peer, bool guaranteed, const uint8_t* p, size_t n) {
+    In in{p, n};
+    const uint8_t op = in.u8();
+    const uint32_t member = memberOf(peer);
+    if (!member) {
+      uint8_t application[16];
+      in.bytes(application, 16);
+      const std::string name = in.name();
+      if (op != OP_HELLO || !in.ok || in.at != n || !platNetNameValid(name)) {
+        enet_peer_disconnect_later(peer, REFUSED_APPLICATION);
+        return;
+      }
+      if (std::memcmp(application, desc_.application, 16) != 0) {
+        enet_peer_disconnect_later(peer, REFUSED_APPLICATION);
+        return;
+      }
+      const uint32_t id = star_->join(name, {}, [&](uint32_t admitted) {
+        peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(admitted));
+        peers_[admitted] = peer;
+        Out w;
+        w.u8(OP_WELCOME);
+        w.u32(admitted);
+        w.u32(id_);
+        putDesc(w, star_->desc());
+        sendPacket(peer, w.b, true);
+      });
+      if (!id) enet_peer_disconnect_later(peer, REFUSED_FULL);
+      return;
+    }
+    // A malformed request is ignored: only the star's own checks pass it on.
+    switch (op) {
+      case OP_MESSAGE: {
+        const uint32_t to = in.u32();
+        if (!in.ok) return;
+        const std::vector<uint8_t> m = in.rest();
+        // The channel a message came on is the delivery it asked for.
+        star_->relay(member, to, m.data(), m.size(), guaranteed);
+        break;
+      }
+      case OP_GROUP: {
+        const std::string name = in.name();
+        if (in.ok) star_->createGroup(member, name);
+        break;
+      }
+      case OP_UNGROUP: {
+        const uint32_t g = in.u32();
+        if (in.ok) star_->destroyGroup(member, g);
+        break;
+      }
+      case OP_ADD: {
+        const uint32_t g = in.u32();
+        if (in.ok) star_->addToGroup(member, g);
+        break;
+      }
+      case OP_DATA: {
+        const std::vector<uint8_t> d = in.blob();
+        if (in.ok) star_->setData(member, d);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  void answerQueries() {
+    if (discovery_ == ENET_SOCKET_NULL) return;
+    for (int i = 0; i < 16; ++i) {
+      uint8_t buf[64];
+      ENetBuffer b{buf, sizeof buf};
+      ENetAddress from{};
+      const int n = enet_socket_receive(discovery_, &from, &b, 1);
+      if (n <= 0) return;
+      if (n != 20 || std::memcmp(buf, kQuery, 4) != 0 || std::memcmp(buf + 4, desc_.application, 16) != 0) continue;
+      Out o;
+      o.bytes(kAnswer, 4);
+      o.u16(sessionPort());
+      putDesc(o, star_->desc());
+      ENetBuffer reply{o.b.data(), o.b.size()};
+      enet_socket_send(discovery_, &from, &reply, 1);
+    }
+  }
+  std::unique_ptr<PlatNetStar> star_;
+  std::map<uint32_t, ENetPeer*> peers_;
+  std::string player_name_;
+  ENetSocket discovery_ = ENET_SOCKET_NULL;
+};
+
+class EnetJoiner final : public EnetBase {
+ public:
+  ~EnetJoiner() override {
+    if (host_ && server_) {
+      enet_peer_disconnect_now(server_, 0);
+      enet_host_flush(host_);
+    }
+  }
+  int32_t open(const std::string& address, uint16_t port, const uint8_t application[16], const std::string& name,
+               uint32_t timeout_ms) {
+    if (!platNetNameValid(name)) return DPERR_INVALIDPARAMS;
+    timeout_ms_ = timeout_ms;
+    std::memcpy(application_, application, 16);
+    name_ = name;
+    host_ = makeHost(nullptr, 1);
+    if (!host_) return DPERR_NOCONNECTION;
+    ENetAddress a{};
+    if (enet_address_set_host(&a, address.c_str()) != 0) return DPERR_INVALIDPARAMS;
+    a.port = port;
+    server_ = enet_host_connect(host_, &a, CHANNELS, 0);
+    if (!server_) return DPERR_NOCONNECTION;
+    enet_peer_timeout(server_, 0, timeout_ms_, timeout_ms_);
+    enet_host_flush(host_);
+    return DP_OK;
+  }
+  uint16_t discoveryPort() const override { return 0; }
+  int32_t send(uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) override {
+    if (!ready()) return lost_ ? DPERR_SESSIONLOST : DPERR_NOCONNECTION;
+    if (size > PLAT_NET_MAX_MESSAGE) return DPERR_SENDTOOBIG;
+    Out o;
+    o.u8(OP_MESSAGE);
+    o.u32(to);
+    o.bytes(bytes, size);
+    return toHost(o, guaranteed);
+  }
+  int32_t createGroup(const std::string& name) override {
+    if (!platNetNameValid(name)) return DPERR_INVALIDPARAMS;
+    Out o;
+    o.u8(OP_GROUP);
+    o.name(name);
+    return toHost(o, true);
+  }
+  int32_t destroyGroup(uint32_t group) override { return request(OP_UNGROUP, group); }
+  int32_t addToGroup(uint32_t group) override { return request(OP_ADD, group); }
+  int32_t setPlayerData(const uint8_t* bytes, size_t size) override {
+    if (size > PLAT_NET_TEAM_DATA) return DPERR_INVALIDPARAMS;
+    Out o;
+    o.u8(OP_DATA);
+    o.blob(std::vector<uint8_t>(bytes, bytes + size));
+    return toHost(o, true);
+  }
+  int service() override {
+    ENetEvent e;
+    while (host_ && !lost_ && enet_host_service(host_, &e, 0) > 0) {
+      switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+          Out o;
+          o.u8(OP_HELLO);
+          o.bytes(application_, 16);
+          o.name(name_);
+          sendPacket(server_, o.b, true);
+          break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE:
+          fromHost(e.packet->data, e.packet->dataLength);
+          enet_packet_destroy(e.packet);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          lose();
+          break;
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+    }
+    if (host_) enet_host_flush(host_);
+    return ready();
+  }
+
+ private:
+  bool ready() const { return id_ != 0 && !lost_; }
+  void lose() {
+    if (lost_) return;
+    lost_ = true;
+    server_ = nullptr;
+    queue_.push_back(PlatNetEvent{PlatNetEventType::SESSION_LOST, 0, 0, {}, {}});
+  }
+  int32_t request(uint8_t op, uint32_t v) {
+    Out o;
+    o.u8(op);
+    o.u32(v);
+    return toHost(o, true);
+  }
+  int32_t toHost(const Out& o, bool guaranteed) {
+    if (!ready()) return lost_ ? DPERR_SESSIONLOST : DPERR_NOCONNECTION;
+    sendPacket(server_, o.b, guaranteed);
+    enet_host_flush(host_);
+    return DP_OK;
+  }
+  void fromHost(const uint8_t* p, size_t n) {
+    In in{p, n};
+    const uint8_t op = in.u8();
+    if (op == OP_WELCOME && !id_) {
+      const uint32_t id = in.u32(), host = in.u32();
+      PlatNetSessionDesc d;
+      if (!getDesc(in, &d) || in.at != n || !id || !host || id == host) return;
+      id_ = id;
+      host_id_ = host;
+      desc_ = d;
+      return;
+    }
+    PlatNetEvent e;
+    if (op != OP_EVENT || !id_ || !getEvent(in, &e)) return;
+    // What the host stamped is the sender; the layer checks the header against it.
+    queue_.push_back(std::move(e));
+  }
+  ENetPeer* server_ = nullptr;
+  uint8_t application_[16] = {};
+  std::string name_;
+  bool lost_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatNetEnetTransport> platNetHostSession(const PlatNetHostOptions& options, int32_t* result) {
+  enetStart();
+  auto t = std::make_unique<EnetHost>(options);
+  const int32_t r = t->open(options.session_port, options.discovery_port);
+  if (result) *result = r;
+  if (r != DP_OK) return nullptr;
+  return t;
+}
+
+std::unique_ptr<PlatNetEnetTransport> platNetJoinSession(const std::string& host, uint16_t port,
+                                                         const uint8_t application[16], const std::string& player_name,
+                                                         uint32_t timeout_ms, int32_t* result) {
+  enetStart();
+  auto t = std::make_unique<EnetJoiner>();
+  const int32_t r = t->open(host, port, application, player_name, timeout_ms);
+  if (result) *result = r;
+  if (r != DP_OK) return nullptr;
+  return t;
+}
+
+struct PlatNetDiscovery::Socket {
+  ENetSocket s = ENET_SOCKET_NULL;
+  ~Socket() {
+    if (s != ENET_SOCKET_NULL) enet_socket_destroy(s);
+  }
+};
+
+PlatNetDiscovery::PlatNetDiscovery(const uint8_t application[16], uint16_t port, std::vector<std::string> addresses,
+                                   std::string broadcast)
+    : socket_(std::make_unique<Socket>()), port_(port), addresses_(std::move(addresses)),
+      broadcast_(std::move(broadcast)) {
+  enetStart();
+  std::memcpy(application_, application, 16);
+  socket_->s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  if (socket_->s == ENET_SOCKET_NULL) return;
+  enet_socket_set_option(socket_->s, ENET_SOCKOPT_NONBLOCK, 1);
+  enet_socket_set_option(socket_->s, ENET_SOCKOPT_BROADCAST, 1);
+  ENetAddress any{};
+  any.host = ENET_HOST_ANY;
+  any.port = 0;
+  enet_socket_bind(socket_->s, &any);
+}
+
+PlatNetDiscovery::~PlatNetDiscovery() = default;
+
+void PlatNetDiscovery::query() {
+  if (socket_->s == ENET_SOCKET_NULL) return;
+  uint8_t q[20];
+  std::memcpy(q, kQuery, 4);
+  std::memcpy(q + 4, application_, 16);
+  std::vector<std::string> to = addresses_;
+  if (!broadcast_.empty()) to.push_back(broadcast_);
+  for (const std::string& name : to) {
+    ENetAddress a{};
+    if (enet_address_set_host_ip(&a, name.c_str()) != 0 && enet_address_set_host(&a, name.c_str()) != 0) continue;
+    a.port = port_;
+    ENetBuffer b{q, sizeof q};
+    enet_socket_send(socket_->s, &a, &b, 1);
+  }
+}
+
+void PlatNetDiscovery::collect(uint32_t wait_ms) {
+  if (socket_->s == ENET_SOCKET_NULL) return;
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+  if (wait_ms) enet_socket_wait(socket_->s, &condition, wait_ms);
+  for (;;) {
+    uint8_t buf[256];
+    ENetBuffer b{buf, sizeof buf};
+    ENetAddress from{};
+    const int n = enet_socket_receive(socket_->s, &from, &b, 1);
+    if (n <= 0) return;
+    In in{buf, static_cast<size_t>(n)};
+    char magic[4];
+    in.bytes(magic, 4);
+    const uint16_t port = in.u16();
+    PlatNetSessionDesc d;
+    if (std::memcmp(magic, kAnswer, 4) != 0 || !getDesc(in, &d) || in.at != in.n || !port) continue;
+    if (std::memcmp(d.application, application_, 16) != 0) continue;
+    char ip[64] = {};
+    enet_address_get_host_ip(&from, ip, sizeof ip);
+    d.address = std::string(ip) + ":" + std::to_string(port);
+    bool known = false;
+    for (PlatNetSessionDesc& s : sessions_)
+      if (std::memcmp(s.instance, d.instance, 16) == 0) {
+        s = d;  // the latest answer's player counts
+        known = true;
+      }
+    if (!known) sessions_.push_back(d);
+  }
+}
+
+std::vector<PlatNetSessionDesc> platNetDiscover(const uint8_t application[16], uint16_t port,
+                                                const std::vector<std::string>& addresses, uint32_t time_ms) {
+  PlatNetDiscovery d(application, port, addresses);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_ms);
+  d.query();
+  while (std::chrono::steady_clock::now() < end) d.collect(50);
+  return d.sessions();
+}
