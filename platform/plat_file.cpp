@@ -55,7 +55,20 @@ std::string platResolvePath(std::string_view path) {
   if (slashed.empty()) return slashed;
   // A path that exists as spelt resolves to itself: one look-up instead of
   // one a component (without doubled separators, which the walk drops).
-  if (slashed.find("//") == std::string::npos && existsNative(slashed)) return slashed;
+  if (slashed.find("//") == std::string::npos) {
+    if (existsNative(slashed)) return slashed;
+    // A file about to be made in a folder that exists as spelt: only its own
+    // name needs matching, not every folder above it.
+    const size_t cut = slashed.rfind('/');
+    if (cut != std::string::npos && cut > 0 && cut + 1 < slashed.size()) {
+      std::string parent = slashed.substr(0, cut);
+      std::string_view name = std::string_view(slashed).substr(cut + 1);
+      if (name != "." && name != ".." && existsNative(parent)) {
+        std::string match = findNoCase(parent, name);
+        return parent + "/" + (match.empty() ? std::string(name) : match);
+      }
+    }
+  }
 
   std::string out;
   size_t pos = 0;

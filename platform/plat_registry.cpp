@@ -302,8 +302,10 @@ PlatRegKey* newKey(PlatRegHive hive, const char* path, std::string file) {
   return key;
 }
 
-// Every missing folder of the path, as mkdir -p makes them.
+// Every missing folder of the path, as mkdir -p makes them; a key opened
+// again finds them all there at one look.
 bool makeFolders(const std::string& dir) {
+  if (platIsDirectory(dir.c_str())) return true;
   size_t pos = (!dir.empty() && dir[0] == '/') ? 1 : 0;
   for (;;) {
     size_t cut = dir.find('/', pos);

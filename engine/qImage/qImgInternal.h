@@ -40,6 +40,9 @@ struct QImgLibrary {
   bool name_pending = true;
   bool r_prefix = false;
   bool not_found = false;
+  // Its header, directory or palettes did not read: not tried again at every
+  // look-up, only once the libraries are released.
+  bool unreadable = false;
 };
 
 // The fonts of the last load: their records in one block, in the order of

@@ -174,16 +174,14 @@ bool qImgOpenLibrary(QImgLibrary* library) {
   if (!library || !S.libraries_enabled) return false;
   if (library->name_pending) resolveName(library);
   if (library->file && library->palette_base >= 0) return true;
-  if (library->not_found) return false;
+  if (library->not_found || library->unreadable) return false;
   if (!library->file) library->file = qUtlPathOpen(S.search_path, library->name.c_str(), "rb");
   if (!library->file) return false;
-  if (!library->has_directory && !readDirectory(library)) {
-    dropDirectory(library);
-    return false;
-  }
   // The palettes go into the table again whenever it was emptied.
-  if (library->palette_base < 0 && !readPalettes(library)) {
+  if ((!library->has_directory && !readDirectory(library)) ||
+      (library->palette_base < 0 && !readPalettes(library))) {
     dropDirectory(library);
+    library->unreadable = true;
     return false;
   }
   return true;
@@ -202,6 +200,7 @@ void qImgReleaseLibraries() {
   for (auto& library : S.image_libraries) {
     qImgCloseLibrary(library.get());
     library->palette_base = -1;
+    library->unreadable = false;
   }
 }
 

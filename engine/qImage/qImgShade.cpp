@@ -84,21 +84,23 @@ void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int coun
   auto channel = [](float v) { return v >= 0.0f ? static_cast<int>(std::min(v, 255.0f) + 0.5f) : 0; };
   const float first[3] = {set->first_r, set->first_g, set->first_b};
   const float second[3] = {set->second_r, set->second_g, set->second_b};
+  auto blend = [&](int k, float c) {
+    c = c + set->first_weight * s * (first[k] - c) + set->second_weight * t * (second[k] - c);
+    return tables.packed[k][channel(c * 255.0f)];
+  };
+  // Each channel blends on its own and holds at most 64 values: blending
+  // those once each costs less than blending all three of 256 colours.
+  uint16_t red[32], green[64], blue[32];
+  for (uint32_t r = 0; r < 32; ++r)
+    red[r] = blend(0, is555 ? static_cast<float>(r << 10) / (31.0f * 1024.0f)
+                            : static_cast<float>(r << 11) / (31.0f * 2048.0f));
+  for (uint32_t g = 0; g < (is555 ? 32u : 64u); ++g)
+    green[g] = blend(1, is555 ? static_cast<float>(g << 5) / (31.0f * 32.0f) : static_cast<float>(g << 5) / (63.0f * 32.0f));
+  for (uint32_t b = 0; b < 32; ++b) blue[b] = blend(2, static_cast<float>(b) / 31.0f);
   for (int i = 0; i < count; ++i) {
-    uint32_t v = colours[i];
-    float c[3];
-    if (is555) {
-      c[0] = static_cast<float>(v & 0x7C00) / (31.0f * 1024.0f);
-      c[1] = static_cast<float>(v & 0x03E0) / (31.0f * 32.0f);
-    } else {
-      c[0] = static_cast<float>(v & 0xF800) / (31.0f * 2048.0f);
-      c[1] = static_cast<float>(v & 0x07E0) / (63.0f * 32.0f);
-    }
-    c[2] = static_cast<float>(v & 0x1F) / 31.0f;
-    for (int k = 0; k < 3; ++k)
-      c[k] = c[k] + set->first_weight * s * (first[k] - c[k]) + set->second_weight * t * (second[k] - c[k]);
-    out[i] = tables.packed[0][channel(c[0] * 255.0f)] | tables.packed[1][channel(c[1] * 255.0f)] |
-             tables.packed[2][channel(c[2] * 255.0f)];
+    const uint32_t v = colours[i];
+    out[i] = is555 ? (red[(v >> 10) & 31] | green[(v >> 5) & 31] | blue[v & 31])
+                   : (red[v >> 11] | green[(v >> 5) & 63] | blue[v & 31]);
   }
 }
 

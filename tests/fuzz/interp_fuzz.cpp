@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -75,6 +76,24 @@ void printInto(const char* format, va_list args) {
 
 using Scripts = std::map<std::string, std::string, std::less<>>;
 
+// Streams over script text get their buffers from here: stdio would allocate
+// one for every file a script sources, and clearing fresh memory for it took
+// a large share of each input. Files open at once are one a nesting level.
+constexpr size_t kBufferSize = 1024;
+char* streamBuffer(size_t level) {
+  static char buffers[QINTERP_MAX_INCLUDE_DEPTH + 2][kBufferSize];
+  check(level < std::size(buffers));
+  return buffers[level];
+}
+
+FILE* openText(const void* data, size_t size, size_t level) {
+  FILE* f = fmemopen(const_cast<void*>(data), size, "r");
+  if (f) std::setvbuf(f, streamBuffer(level), _IOFBF, kBufferSize);
+  return f;
+}
+// The host's own streams, beside the levels of sourced files.
+constexpr size_t kHostLevel = QINTERP_MAX_INCLUDE_DEPTH + 1;
+
 // A host with a few variables and words that read typed arguments, whose
 // scripts come from memory.
 class FuzzInterp : public CQInterp {
@@ -103,7 +122,7 @@ class FuzzInterp : public CQInterp {
     if (++opened > kMaxOpened) return nullptr;
     auto it = scripts_ ? scripts_->find(std::string_view(path)) : Scripts::const_iterator();
     if (!scripts_ || it == scripts_->end()) return nullptr;
-    return fmemopen(const_cast<char*>(it->second.data()), it->second.size(), "r");
+    return openText(it->second.data(), it->second.size(), include_stack.size());
   }
 
   int HandleCommand(const char* keyword) override {
@@ -143,6 +162,7 @@ class FuzzInterp : public CQInterp {
   }
 
   static constexpr int kMaxOpened = QINTERP_MAX_INCLUDE_DEPTH + 8;
+  static constexpr int kRerunFiles = 8;
   int opened = 0;
   int32_t count = 0;
   float scale = 1;
@@ -166,7 +186,7 @@ void checkIdle(const CQInterp& in) {
 }
 
 void runStream(const std::vector<uint8_t>& bytes, int compiled) {
-  FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "r");
+  FILE* f = openText(bytes.data(), bytes.size(), kHostLevel);
   check(f != nullptr);
   resetScene();
   FuzzInterp& in = interp("", nullptr);
@@ -234,11 +254,13 @@ void runScripts(const std::vector<uint8_t>& bytes) {
   in.RunFile("main.kw");
   checkIdle(in);
   check(in.current_file == nullptr);
-  in.opened = 0;
   // A stream of the host's own first, then the set again on the same
-  // interpreter: nothing of the first stream may linger.
+  // interpreter: nothing of the first stream may linger. Deep nesting ran
+  // above; a few files show that sourcing still works, where as many again
+  // would double the time a self-sourcing set takes.
+  in.opened = FuzzInterp::kMaxOpened - FuzzInterp::kRerunFiles;
   const std::string& main = scripts.find("main.kw")->second;
-  FILE* f = fmemopen(const_cast<char*>(main.data()), main.size(), "r");
+  FILE* f = openText(main.data(), main.size(), kHostLevel);
   check(f != nullptr);
   in.RunStream(f, 0);
   std::fclose(f);

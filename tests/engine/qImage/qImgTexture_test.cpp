@@ -411,6 +411,27 @@ TEST_F(TextureTableTest, ALibraryCutShortOrClaimingMoreThanItHoldsIsAbsent) {
   }
 }
 
+TEST_F(TextureTableTest, ALibraryThatCannotBeReadIsNotReadAgainUntilTheLibrariesAreReleased) {
+  write("image.qbd", QimgLibrary{1, {}, {entry("wall", solid(2, 2, 1, 7))}});
+  qImgAddImageLibrary("image", 0, 0);
+  std::vector<uint8_t> whole = qimgLibraryBytes(QimgLibrary{1, {ramp(0)}, {entry("wall", solid(2, 2, 1, 1))}});
+  writeBytes("texture.qbd", {whole.begin(), whole.begin() + 20});
+  qImgAddTextureLibrary("texture", 0, 0);
+  auto tagOfWall = [] {
+    QImgImage* image = qImgFind("wall");
+    int tag = image ? image->tag : -1;
+    qImgRelease(image);
+    return tag;
+  };
+  EXPECT_EQ(tagOfWall(), 7);
+  writeBytes("texture.qbd", whole);
+  EXPECT_EQ(tagOfWall(), 7);
+  qImgFreeAll();
+  qImgAddTextureLibrary("texture", 0, 0);
+  EXPECT_EQ(tagOfWall(), 1);
+  qImgFreeAll();
+}
+
 // ---- Loading ----
 
 TEST_F(TextureTableTest, LoadingPreparesEveryImageAndGivesMissingOnesTheDefault) {
