@@ -520,9 +520,12 @@ void FlyJet(CVehicle* v) {
 
   addScaled(&v->velocity, la, dt);
   if (aided && v->surface_class != SURFACE_NONE) v->velocity.y = 0;
-  // A dead band, so that a resting aircraft comes to rest exactly.
-  for (float* c : {&v->velocity.x, &v->velocity.y, &v->velocity.z})
-    if (std::fabs(*c) < 0.01f) *c = 0;
+  // A dead band, so that a resting aircraft comes to rest exactly. It takes
+  // the whole velocity only: zeroing each small component on its own would
+  // swallow a climb that gains less than 0.01 units/s a frame, and the jet
+  // would never leave the deck's height.
+  const Vec3& V = v->velocity;
+  if (std::fabs(V.x) < 0.01f && std::fabs(V.y) < 0.01f && std::fabs(V.z) < 0.01f) v->velocity = {0, 0, 0};
 
   Vec3 step = scale(v->velocity, dt);
   KWHit hit = {};

@@ -3,14 +3,21 @@
 #include <cstring>
 #include <vector>
 
+#include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
+#include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/world/World.h"
 #include "game/weapons/Weapons.h"
 #include "qClass/kwList.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwTransform.h"
+#include "qInput/qInput.h"
 #include "qEffect/qEffAnim.h"
 
 int32_t g_control_mode = 0;
@@ -19,6 +26,8 @@ Animation* g_hold_animation = nullptr;
 namespace {
 
 constexpr float kRadiansToDegrees = 57.2957795f;
+// The catapult stroke hands the jet back at this speed along its nose.
+constexpr float kLaunchReleaseSpeed = 6.43f;
 
 CVehicle* ownerOf(Animation* activation) {
   Node* node = activation ? qEffAnimGetNode(activation) : nullptr;
@@ -28,6 +37,35 @@ CVehicle* ownerOf(Animation* activation) {
 void setMovement(CVehicle* v, float speed, float turn) {
   v->rates[1] = v->max_drive_speed = speed;
   v->turns[1] = v->max_turn_rate = turn;
+}
+
+// The catapult animation lets go of the player's aircraft: it leaves the
+// animation's parent for the world's root where the animation put it, and
+// flies on from there.
+void releaseLaunch(CVehicle* v) {
+  Node* node = v->node;
+  if (!node) return;
+  Matrix34 m;
+  if (kwNodeGetWorldMatrix(node, &m) != 0) return;
+  Angles a;
+  qMthMatrixToAngles(&m, &a);
+  Node* root = g_setup.world ? g_setup.world : g_vehicle_world;
+  if (root && !(node->parent_count == 1 && node->parents[0] == root)) {
+    kwNodeDetach(node);
+    kwNodeAddChild(root, node);
+  }
+  kwObject3DTranslate(node, m.t.x, m.t.y, m.t.z);
+  kwObject3DRotate(node, a.x, a.y, a.z);
+  SyncPlayerFromNode();
+  qMthQuatFromAngles(&v->orientation, v->angles.y, v->angles.x, v->angles.z);
+  qMthQuatToMatrix(&v->orientation, &v->matrix);
+  v->matrix.t = v->position;
+  UpdateBodyAxes(v);
+  v->velocity = {v->forward.x * kLaunchReleaseSpeed, v->forward.y * kLaunchReleaseSpeed,
+                 v->forward.z * kLaunchReleaseSpeed};
+  HudSelectView(g_launch_saved_hud_view);
+  qInFlush();
+  g_present_skip = 1;
 }
 
 }  // namespace
@@ -87,6 +125,9 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       break;
     case 20:
       g_hold_animation = activation;
+      break;
+    case 951:
+      if (player) releaseLaunch(player);
       break;
     case 86:
       RecallWeapons();

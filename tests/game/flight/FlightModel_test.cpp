@@ -118,7 +118,9 @@ TEST_F(FlightModelTest, AnotherJetFliesTheFullModelWithin1000UnitsAndTheSpeedFol
   EXPECT_EQ(HudGetFlightReadout().g_force, 0);
 }
 
-// A frame takes the new velocity for its step, after the dead band.
+// A frame takes the new velocity for its step, after the dead band. The
+// dead band stops a resting aircraft only: a moving one keeps its small
+// components, so that a slow climb or drift builds up over the frames.
 TEST_F(FlightModelTest, AFrameStepsWithTheNewVelocity) {
   auto player = MakeTestJet(LevelSpec(20));
   TestJetSpec shape;
@@ -129,10 +131,18 @@ TEST_F(FlightModelTest, AFrameStepsWithTheNewVelocity) {
   FlyJet(jet.get());
   // Relaxing toward 5 units/s along the nose at rate 1 per second.
   float vz = -5 * kTestDt;
-  EXPECT_EQ(jet->velocity.x, 0);
+  EXPECT_FLOAT_EQ(jet->velocity.x, 0.005f * (1 - kTestDt));
+  EXPECT_EQ(jet->velocity.y, 0);
   EXPECT_FLOAT_EQ(jet->velocity.z, vz);
   EXPECT_FLOAT_EQ(jet->position.z, vz * kTestDt);
   EXPECT_FLOAT_EQ(jet->matrix.t.z, jet->position.z);
+
+  // On the deck before the launch the roll dies away and stops exactly.
+  player->surface_class = SURFACE_DECK;
+  player->velocity = {0.02f, 0, -0.5f};
+  for (int i = 0; i < 60 * 10; ++i) FlyJet(player.get());
+  EXPECT_EQ(player->velocity.x, 0);
+  EXPECT_EQ(player->velocity.z, 0);
 }
 
 struct AuthorityCase {

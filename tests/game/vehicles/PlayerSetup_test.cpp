@@ -313,6 +313,14 @@ TEST_F(PlayerSetupTest, AnimationEventsHoldTheWorldHandTheAircraftOverAndSwitchI
   OnPlayerAnimEvent(a, nullptr, 11);
   EXPECT_EQ(g_player_vehicle->state, VEHICLE_DEAD);
   EXPECT_EQ(g_blackout_level, 0);
+  // The catapult lets go: live again, rolling along the nose.
+  OnPlayerAnimEvent(a, nullptr, 951);
+  const CVehicle* p = g_player_vehicle;
+  EXPECT_EQ(p->state, VEHICLE_LIVE);
+  EXPECT_NEAR(p->velocity.x * p->forward.x + p->velocity.y * p->forward.y + p->velocity.z * p->forward.z, 6.43f,
+              1e-3f);
+  EXPECT_NEAR(std::sqrt(p->velocity.x * p->velocity.x + p->velocity.y * p->velocity.y + p->velocity.z * p->velocity.z), 6.43f,
+              1e-3f);
   OnPlayerAnimEvent(a, nullptr, 912);
   EXPECT_FALSE(g_player_vehicle->gear_down);
   OnPlayerAnimEvent(a, nullptr, 965);
