@@ -24,19 +24,6 @@ struct GroundSetup {
 };
 extern GroundSetup g_ground;
 
-// Each may be null: that effect is then skipped.
-struct GroundCalls {
-  void (*stop_mission_timer)();
-  void (*set_mission_outcome)(int won);
-  void (*set_view_type)(int view);
-  void (*pause_sounds)();
-  // The value of the mission tag of the node or its nearest tagged parent;
-  // false when none has one.
-  bool (*find_mission_tag)(Node* node, int32_t* value);
-  // The kill counters: class 0 ground, 1 ship, 2 air; side 1 hostile.
-  void (*count_kill)(int kill_class, int side, bool by_player);
-};
-extern GroundCalls g_ground_calls;
 
 // The flight model's forces as the ground phases take them: Aerodynamics,
 // unless a test puts its own in its place.

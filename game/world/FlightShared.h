@@ -1,10 +1,13 @@
 // What the flight model takes from the rooms above it: the game options it
 // flies by, which the mission copies in at set-up, and the calls it makes
-// into the aircraft's parts and the loadout screen, which their rooms
-// install. A call left null does nothing.
+// into the aircraft's parts, the loadout screen, the mission and the views,
+// which their rooms install. A call left null does nothing.
 #pragma once
 
+#include <cstdint>
+
 struct CVehicle;
+struct Node;
 
 struct FlightOptions {
   bool brs = true;               // the G display, blackout and redout
@@ -28,5 +31,15 @@ struct FlightCalls {
   void (*push_loadout_state)() = nullptr;
   // A named sound under the voice kept for that warning.
   void (*play_voice)(const char* sound_name) = nullptr;
+  // The crash death's effects on the mission, the view and the sounds.
+  void (*stop_mission_timer)() = nullptr;
+  void (*set_mission_outcome)(int won) = nullptr;
+  void (*set_view_type)(int view) = nullptr;
+  void (*pause_sounds)() = nullptr;
+  // The value of the mission tag of the node or its nearest tagged parent;
+  // false when none has one.
+  bool (*find_mission_tag)(Node* node, int32_t* value) = nullptr;
+  // The kill counters: class 0 ground, 1 ship, 2 air; side 1 hostile.
+  void (*count_kill)(int kill_class, int side, bool by_player) = nullptr;
 };
 extern FlightCalls g_flight_calls;

@@ -8,6 +8,7 @@
 #include "engine_scene.h"
 #include "game/flight/Flight.h"
 #include "game/flight/GroundContact.h"
+#include "game/world/FlightShared.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -70,7 +71,7 @@ class Ground : public ::testing::Test {
     g_ground.soil_arrester = kArrester;
     g_ground.carrier_healthy = healthy;
     g_ground.landing_direction = {0, 0, -1};
-    g_ground_calls = {};
+    g_flight_calls = {};
     g_ground_forces = testForces;
     g_lift = 0;
     g_force = {};
@@ -383,10 +384,10 @@ TEST_F(Collision, EveryOneOfFifteenPointsIsSweptAndThePlayerOnTheDeckNeverCollid
 TEST_F(Ground, KillingThePlayerStopsTheMissionOnceAndCountsOneKill) {
   static int stops, losses, views, kills;
   stops = losses = views = kills = 0;
-  g_ground_calls.stop_mission_timer = [] { ++stops; };
-  g_ground_calls.set_mission_outcome = [](int won) { losses += won == 0; };
-  g_ground_calls.set_view_type = [](int view) { views += view == 5; };
-  g_ground_calls.count_kill = [](int kill_class, int side, bool by_player) {
+  g_flight_calls.stop_mission_timer = [] { ++stops; };
+  g_flight_calls.set_mission_outcome = [](int won) { losses += won == 0; };
+  g_flight_calls.set_view_type = [](int view) { views += view == 5; };
+  g_flight_calls.count_kill = [](int kill_class, int side, bool by_player) {
     EXPECT_EQ(kill_class, 2);
     EXPECT_EQ(side, 0);
     EXPECT_TRUE(by_player);
