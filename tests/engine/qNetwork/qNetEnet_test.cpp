@@ -305,7 +305,9 @@ TEST_F(EnetSession, AHostInAnotherProcessIsFoundJoinedAndWhenKilledTheSessionIsL
   }
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  EXPECT_TRUE(pump([&] { return peers.with(0, [] { return qNetSessionLost(); }) == 1; }, nullptr, 10000));
+  // The transport gives up after its 5 s timeout plus ENet's back-off; a loaded
+  // machine (sanitizers, parallel tests) can stretch that well past 10 s.
+  EXPECT_TRUE(pump([&] { return peers.with(0, [] { return qNetSessionLost(); }) == 1; }, nullptr, 30000));
 }
 
 // A peer of its own process: joins, waits to know all four players,
