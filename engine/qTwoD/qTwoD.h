@@ -2,6 +2,7 @@
 // line editor and the effect layer drawn over the 3D view.
 #pragma once
 
+#include "qTwoD/CTwoDControl.h"
 #include "qTwoD/CTwoDEffectLayer.h"
 #include "qTwoD/CTwoDElement.h"
 #include "qTwoD/CTwoDLineEditor.h"

@@ -85,3 +85,13 @@ void HudSetInsetMode(int mode);
 int HudSelectedMarker();
 // The radar's smallest selectable range index.
 void HudSetRadarMinRange(int index);
+
+// The weapon layer's calls: a station's names and count on the stores page,
+// the frame's target boxes and the locked target.
+void HudSetStationNames(int station, const char* description, const char* name, const char* military_name,
+                        int aam);
+void HudSetStationCount(int station, int count);
+struct TargetRef;
+void HudAddTarget(TargetRef* target);
+void HudSetLockedTarget(TargetRef* target);
+void HudScaleLockedTarget();

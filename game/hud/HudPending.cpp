@@ -51,3 +51,8 @@ void HudSetWepsModeLamp(int) {}
 void HudSetTimeLamp(int) {}
 void HudShowStoresPage(float) {}
 void HudSelectStation(int) {}
+void HudSetStationNames(int, const char*, const char*, const char*, int) {}
+void HudSetStationCount(int, int) {}
+void HudAddTarget(TargetRef*) {}
+void HudSetLockedTarget(TargetRef*) {}
+void HudScaleLockedTarget() {}

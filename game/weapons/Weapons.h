@@ -80,3 +80,27 @@ struct IncomingMissile {
 };
 // This frame's list; null when none homes.
 extern IncomingMissile* g_incoming_missiles;
+
+// The player's stations (station 0-6, weapon number or -1, counts per side
+// or null for the defaults) -> the station's total rounds.
+int LoadStation(CVehicle* vehicle, int station, int weapon_number, const int* counts);
+// The player's loadout table on stations 0 to 6, then the first selection.
+void ApplyLoadout(CVehicle* vehicle);
+void InitStationSelection(CVehicle* vehicle);
+void RemovePylonStores(CVehicle* vehicle);
+void NextStation(int step, CVehicle* vehicle);
+void CycleWeaponInClass(CVehicle* vehicle);
+void AutoAdvanceStation(CVehicle* vehicle);
+
+// One segment test from the player to the point, the player's and the
+// target's nodes ignored: true when nothing lies between.
+bool PlayerCanSee(Node* target_node, const Vec3& point);
+// The player's target list: the current target stepped by -1, 0 or +1
+// from current (or null) among the valid candidates; null when none.
+TargetRef* CycleTarget(TargetRef* current, int step);
+TargetRef* CurrentTarget();
+// Health added (or, with set, replaced), clamped to 0..health_max.
+void AddHealth(CVehicle* vehicle, float add, bool set);
+void ExplodeVehicle(CVehicle* vehicle);
+void ScoreVehicleKill(CVehicle* vehicle);
+void AddFriendlyFireDamage(float damage);

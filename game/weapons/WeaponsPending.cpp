@@ -44,3 +44,29 @@ void ReleaseCountermeasure(CVehicle* v, int type, float, float) {
   if (v && v == g_player_vehicle) --(type == 1 ? v->flares : v->chaff);
 }
 IncomingMissile* g_incoming_missiles = nullptr;
+
+// No stations, target list or damage yet: nothing is loaded, every target
+// is in plain view, and health only changes by hand.
+int LoadStation(CVehicle* v, int station, int weapon_number, const int*) {
+  if (v && station >= 0 && station < VEHICLE_STATIONS) v->loadout[station] = weapon_number;
+  return 0;
+}
+void ApplyLoadout(CVehicle*) {}
+void InitStationSelection(CVehicle*) {}
+void RemovePylonStores(CVehicle*) {}
+void NextStation(int, CVehicle*) {}
+void CycleWeaponInClass(CVehicle*) {}
+void AutoAdvanceStation(CVehicle*) {}
+bool PlayerCanSee(Node*, const Vec3&) { return true; }
+TargetRef* CycleTarget(TargetRef*, int) { return nullptr; }
+TargetRef* CurrentTarget() { return nullptr; }
+void AddHealth(CVehicle* v, float add, bool set) {
+  if (!v) return;
+  float h = set ? add : v->health + add;
+  v->health = h < 0 ? 0 : h > v->health_max ? v->health_max : h;
+}
+void ExplodeVehicle(CVehicle* v) {
+  if (v) v->state = VEHICLE_DEAD;
+}
+void ScoreVehicleKill(CVehicle* v) { ExplodeVehicle(v); }
+void AddFriendlyFireDamage(float) {}

@@ -8,10 +8,11 @@
 
 #include "qMath/qMath.h"
 
+struct Node;
+
 struct Animation;
 struct CEnemyGenerator;
 struct Contact;
-struct Node;
 struct QList;
 struct QSndSound;
 struct QSndVoice;
@@ -30,9 +31,20 @@ enum : int32_t { SURFACE_UNPROBED = 0, SURFACE_AIRSTRIP = 1, SURFACE_GROUND = 2,
 
 // TargetRef kinds.
 enum : int32_t { TARGET_VEHICLE = 0, TARGET_TAGGED = 1, TARGET_GROUND = 2, TARGET_SAM = 3, TARGET_JAMMER = 4 };
+// What can be aimed at: a vehicle (kind 0, a CVehicle) or a ground object's
+// scene node (kinds 1-4). The accessors read either alike.
 struct TargetRef {
   int32_t kind = TARGET_VEHICLE;
   void* object = nullptr;
+
+  Vec3 Position() const;
+  Vec3 Velocity() const;  // zero for ground objects
+  Matrix34 Orientation() const;
+  bool IsDestroyed() const;
+  ::Node* Node() const;
+  int32_t Team() const;
+  float HealthRatio() const;  // 0..1
+  const char* DisplayName() const;
 };
 
 // Table sizes of the record. The vehicle file's reader refuses entries past
