@@ -11,8 +11,23 @@ struct ViewRect;
 void HudTickTextures();
 // After the 3D view: the current view and its elements tick and draw.
 void HudFrameTick();
-// The HUD becomes visible (the full HUD setting is on).
+// The HUD becomes visible (the full HUD setting is on), or hidden (the
+// loadout screen).
 void HudShow();
+void HudHide();
+// The light or the dark colour set (the two colour keys).
+void HudUseLightColors();
+void HudUseDarkColors();
+// The camera's: 1 while the virtual cockpit looks straight ahead.
+void HudSetForwardView(int flag);
+// The blinking alert text for that many seconds (< 0: until the next), and
+// up to two sounds played once.
+struct QSndSound;
+void HudShowAlert(const char* text, QSndSound* sound1, QSndSound* sound2, float seconds);
+// The frames-per-second line: 1 on, 0 off.
+void DrawFpsLine(int op);
+// Debug line index: 0 hidden, 1 shown, 2 shows the text.
+void HudDebugLine(int op, int index, const char* text);
 // The current HUD view: 3 is the virtual cockpit.
 int HudGetViewId();
 enum { HUD_VIEW_VIRTUAL_COCKPIT = 3 };
@@ -20,6 +35,8 @@ enum { HUD_VIEW_VIRTUAL_COCKPIT = 3 };
 // The mission's load, restart and unload.
 // The HUD's views made for the Display and Window rectangles over the world.
 void HudInit(const ViewRect* display, const ViewRect* window, Node* world);
+// The mission's end: the HUD is torn down until the next HudInit.
+void HudShutdown();
 // The map page: the theatre's map file, the world it shows, the bounds fitted
 // to the mission, the vehicle it follows.
 void LoadMissionMap(int theatre);
@@ -59,6 +76,11 @@ void HudSelectStation(int station);
 
 // The STALL lamp: 0 off, 2 lit.
 void HudSetStallLamp(int state);
+// The other lamps: 0 off, 1 flashing, 2 on.
+void HudSetIlsLamp(int state);
+void HudSetSysDmgLamp(int state);
+void HudSetFuelLamp(int state);
+void HudSetAltitudeLamp(int state);
 
 // What the HUD was last told by the flight calls above, and how many
 // messages it was given; the tests of the rooms above read it.

@@ -1,6 +1,7 @@
 // qrd: compiles reader text sources to node streams and decompiles them.
 //   qrd compile SRC OUT    text to stream; errors as SRC:LINE:COLUMN
 //   qrd decompile IN       stream to text on standard output
+//   qrd lint-hud SRC       the HUD layout's lookups (qrd_hudlint.h)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "platform/plat_file.h"
+#include "qReader/qRdr.h"
+#include "qrd_hudlint.h"
 #include "qrd_text.h"
 
 namespace {
@@ -27,8 +30,28 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: qrd compile SRC OUT\n       qrd decompile IN\n");
+  std::fprintf(stderr, "usage: qrd compile SRC OUT\n       qrd decompile IN\n       qrd lint-hud SRC\n");
   return 2;
+}
+
+int lintHud(const char* path) {
+  std::string text, error;
+  std::vector<uint8_t> bytes;
+  if (!readFile(path, &text)) {
+    std::fprintf(stderr, "qrd: cannot read %s\n", path);
+    return 1;
+  }
+  if (!qrdCompile(text, path, &bytes, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  QRdrNode root{};
+  if (qRdrRead(bytes, &root) == 0) return 1;
+  std::vector<std::string> problems;
+  const bool clean = qrdLintHudLayout(&root, &problems);
+  qRdrFreeNode(&root);
+  for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", path, p.c_str());
+  return clean ? 0 : 1;
 }
 
 }  // namespace
@@ -69,5 +92,6 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  if (command == "lint-hud" && argc == 3) return lintHud(argv[2]);
   return usage();
 }
