@@ -34,12 +34,13 @@ void checkOwnKeys(QRdrNode* list, const std::string& path, Problems* out) {
     if (i % 2 == 0 && i + 1 < n && e->type == QRDR_STRING) {
       QRdrNode* found = qRdrFindKey(list, e->value.text);
       if (found != at(list, i + 1))
-        out->push_back(path + ": \"" + e->value.text +
+        out->push_back((path.empty() ? "(root)" : path) + ": \"" + e->value.text +
                        "\" is found earlier (inside an inner block or as a text) before its own value");
     }
     if (e->type == QRDR_LIST) {
       const bool named = i % 2 == 1 && at(list, i - 1)->type == QRDR_STRING;
-      checkOwnKeys(e, path + "/" + (named ? at(list, i - 1)->value.text : "{" + std::to_string(i) + "}"), out);
+      const std::string name = named ? at(list, i - 1)->value.text : "{" + std::to_string(i) + "}";
+      checkOwnKeys(e, path.empty() ? name : path + "/" + name, out);
     }
   }
 }
@@ -49,11 +50,11 @@ QRdrNode* checkBlock(QRdrNode* parent, const char* key, const std::string& path,
   QRdrNode* found = qRdrFindKey(parent, key);
   if (!found) return nullptr;
   if (found != ownValue(parent, key)) {
-    out->push_back(path + ": \"" + key + "\" is found inside another block, not as a block of its own");
+    out->push_back((path.empty() ? "(root)" : path) + ": \"" + key + "\" is found inside another block, not as a block of its own");
     return nullptr;
   }
   if (found->type != QRDR_LIST) {
-    out->push_back(path + "/" + key + ": is not a block");
+    out->push_back((path.empty() ? "" : path + "/") + key + ": is not a block");
     return nullptr;
   }
   return found;
