@@ -31,6 +31,9 @@ void HudDebugLine(int op, int index, const char* text);
 // The current HUD view: 3 is the virtual cockpit.
 int HudGetViewId();
 enum { HUD_VIEW_VIRTUAL_COCKPIT = 3 };
+// The heading, in radians, of a rotation matrix: from its third row.
+struct Matrix34;
+float GetMatrixHeading(const Matrix34* matrix);
 
 // The mission's load, restart and unload.
 // The HUD's views made for the Display and Window rectangles over the world.

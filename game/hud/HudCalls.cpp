@@ -3,8 +3,10 @@
 // lamps still keep their states while the HUD is built).
 #include "game/hud/CHud.h"
 #include "game/hud/Hud.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlTimer.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -96,3 +98,5 @@ void HudSetBrakeLamp(int state) { HudInstance().SetLamp(HUD_LAMP_BRAKE, state); 
 void HudSetFuelLamp(int state) { HudInstance().SetLamp(HUD_LAMP_FUEL, state); }
 void HudSetTimeLamp(int state) { HudInstance().SetLamp(HUD_LAMP_TIME, state); }
 void HudSetAltitudeLamp(int state) { HudInstance().SetLamp(HUD_LAMP_ALTITUDE, state); }
+
+float GetMatrixHeading(const Matrix34* m) { return m ? std::atan2(-m->r[2][2], -m->r[2][0]) : 0.0f; }

@@ -4,6 +4,7 @@
 
 #include "game/hud/Hud.h"
 #include "hud_fixture.h"
+#include "qMath/qMath.h"
 
 namespace {
 
@@ -107,5 +108,28 @@ TEST_F(HudCallsTest, MessagesTakeTheCurrentNormalColourOrTheirOwn) {
   EXPECT_EQ(hud.messages.Line(0)->top_color, hud.red_rgb);
   EXPECT_EQ(hud.messages.Line(0)->bottom_color, 0x00ff00u);
 }
+
+}  // namespace
+
+namespace {
+
+struct HeadingCase {
+  float r20, r22;  // the third row's first and last entries
+  float heading;
+};
+
+class MatrixHeadingTest : public ::testing::TestWithParam<HeadingCase> {};
+
+TEST_P(MatrixHeadingTest, TheHeadingComesFromTheThirdRow) {
+  Matrix34 m{};
+  m.r[2][0] = GetParam().r20;
+  m.r[2][2] = GetParam().r22;
+  m.r[0][0] = 5;  // the other rows play no part
+  EXPECT_NEAR(GetMatrixHeading(&m), GetParam().heading, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MatrixHeadingTest,
+                         ::testing::Values(HeadingCase{-1, 0, 0}, HeadingCase{0, -1, 1.5707963f},
+                                           HeadingCase{1, 1, -2.3561945f}, HeadingCase{0, 1, -1.5707963f}));
 
 }  // namespace
