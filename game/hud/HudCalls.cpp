@@ -38,7 +38,8 @@ void HudUseDarkColors() {
 void HudSelectView(int id) {
   if (HudInstance().initialised) HudInstance().SelectView(id);
 }
-int HudGetViewId() { return HudInstance().GetViewId(); }
+// The view a torn-down HUD keeps for the next mission is nobody's business.
+int HudGetViewId() { return HudInstance().initialised ? HudInstance().GetViewId() : HUD_VIEW_NONE; }
 void HudFrameTick() { HudInstance().FrameTick(qutl_frame_time); }
 void HudTickTextures() {
   if (HudInstance().initialised) HudInstance().textures.UploadAll();

@@ -33,7 +33,7 @@ TEST_F(HudCallsTest, PushesBeforeInitAndAfterShutdownDoNothing) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "after HudShutdown" : "before HudInit");
     PushEverything();
-    EXPECT_EQ(HudGetViewId(), round ? 3 : 0) << "no view is chosen by the calls";
+    EXPECT_EQ(HudGetViewId(), 0) << "no view is chosen by the calls, nor shown while the HUD is down";
     EXPECT_STREQ(hud.messages.Line(0)->Text(), "");
     EXPECT_STREQ(hud.alert.text.Text(), "");
     EXPECT_EQ(hud.lamp_states[HUD_LAMP_GEAR], 0);
