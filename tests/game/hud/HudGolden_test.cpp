@@ -1,7 +1,7 @@
 // The HUD drawn over the demo world as the program draws it: the software
 // path at 640 x 480 (display mode 5), the demo world from a fixed camera, a
 // layout compiled here, a fixed frame time of 1/30 s and frame count, and
-// the seeded generator. Each scene's 16-bit frame is compared exactly with
+// the random generator started from one value. Each scene's 16-bit frame is compared exactly with
 // its PNG in golden/; KELVO_UPDATE_GOLDEN=1 writes them anew. On a mismatch
 // the frame and a difference image (differing pixels red, the rest dimmed)
 // are written beside the test program.
