@@ -94,7 +94,7 @@ std::vector<std::string> texts(QRdrNode* value) {
   return out;
 }
 
-std::string localised(const char* t) { return CollapseObjectiveText(QLocString(t)); }
+std::string localised(const char* t) { return *t ? CollapseObjectiveText(QLocString(t)) : std::string(); }
 
 // One read: the first value of the wrong type fails it, and nothing it read
 // is kept.
