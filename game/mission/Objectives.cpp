@@ -39,8 +39,9 @@ constexpr float kExpiryMessageSeconds = 5.0f;
 constexpr float kCompletionMessageSeconds = 3.0f;
 constexpr float kEndDelay = 3.0f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
-// What the last enemies of a group are given, so that they stay in the fight.
-constexpr RangeCylinder kLastEnemyZone = {81000000.0f, 9000.0f, -9000.0f};
+// What the vehicles of a group that an objective counts are given: wherever
+// the player flies, they take part.
+constexpr RangeCylinder kCountedEnemyZone = {81000000.0f, 9000.0f, -9000.0f};
 constexpr Vec3 kDefaultViewDelta = {0, 20, 20};
 constexpr int kIndexRecall = 1000;
 constexpr int kDefaultLives = 1;
@@ -577,7 +578,7 @@ bool CObjective::GeneratorDepleted() {
   for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
     if (!liveEnemy(v, dedg_group)) continue;
     ++count;
-    v->return_zone = kLastEnemyZone;
+    v->activation_zone = kCountedEnemyZone;
   }
   if (!dedg_generator.empty()) {
     CEnemyGenerator* g = FindEnemyGenerator(dedg_generator.c_str());

@@ -365,6 +365,13 @@ TEST_F(ObjectivesTest, EveryReadResetsAndRefillsTheOptions) {
   ASSERT_EQ(Read("{ MISSION_TIMER { 30 NOLOSS } }"), 0);
   EXPECT_FLOAT_EQ(g_mission_timer.GetRemaining(), 30.0f);
   EXPECT_EQ(g_mission_timer.no_loss, 1);
+  // A missing file: reported, no objectives, the options' countdown.
+  const int reports = qErrReportCount();
+  EXPECT_EQ(g_mission.ReadObjectives("missing.qrd"), 1);
+  EXPECT_GT(qErrReportCount(), reports);
+  EXPECT_EQ(g_mission.objective_count, 0);
+  EXPECT_EQ(g_mission.player_lives, 1);
+  EXPECT_FLOAT_EQ(g_mission_timer.GetRemaining(), 120.0f);
 }
 
 TEST_F(ObjectivesTest, ResumeAfterAWinReleasesTheWinningPrimaries) {
