@@ -143,6 +143,7 @@ class CMission {
   int32_t mission_title = 0;
   int32_t viewed_objective = -1;
   Animation* view_animation = nullptr;  // the running view animation
+  int32_t view_animation_index = -1;     // the objective it shows
   int32_t ended = 0;
   int32_t won = 0;
   int32_t lost = 0;
@@ -154,7 +155,7 @@ class CMission {
   void SetupMap();
   void RaiseNearClips();
   int WakeOne(int index);
-  void StopViewAnimationOf(const CObjective& objective);
+  void StopViewAnimationOf(int index);
   void CompleteObjective(int index);
   void TickObjectiveTimers(float dt);
   bool RefreshView(CObjective& objective);

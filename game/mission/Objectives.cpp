@@ -652,10 +652,6 @@ int CMission::ReadObjectivesTree(QRdrNode* root, const char* file) {
   char images[64];
   std::snprintf(images, sizeof images, "..\\data\\c%d\\images\\", theatre);
   qImgAddPath(images);
-  StopObjectiveView();
-  view_animation = nullptr;
-  viewed_objective = -1;
-
   Reader r{file};
   MissionRead read;
   readMissionValues(r, root, read);
@@ -697,6 +693,10 @@ int CMission::ReadObjectivesTree(QRdrNode* root, const char* file) {
 }
 
 void CMission::FreeObjectives() {
+  // The mission's own order resets or frees the animations themselves.
+  view_animation = nullptr;
+  view_animation_index = -1;
+  viewed_objective = -1;
   for (CObjective& o : objectives) o = CObjective{};
   objective_count = 0;
   file_values = MissionFileValues{};
@@ -748,17 +748,18 @@ int CMission::WakeOne(int index) {
   return WakeObjective(list);
 }
 
-void CMission::StopViewAnimationOf(const CObjective& o) {
-  if (!o.has_view || o.invisible || !view_animation || o.view_animation.empty()) return;
-  if (qEffAnimFind(o.view_animation.c_str()) != view_animation) return;
+void CMission::StopViewAnimationOf(int index) {
+  const CObjective& o = objectives[index];
+  if (!o.has_view || o.invisible || !view_animation || view_animation_index != index) return;
   qEffAnimStop(view_animation, nullptr);
   view_animation = nullptr;
+  view_animation_index = -1;
 }
 
 void CMission::SleepObjective(int index, ObjectiveState new_state) {
   if (index < 0 || index >= objective_count) return;
+  StopViewAnimationOf(index);
   CObjective& o = objectives[index];
-  StopViewAnimationOf(o);
   o.awake = false;
   o.state = new_state;
   o.state_timer = 0;
@@ -791,7 +792,7 @@ void CMission::CompleteObjective(int index) {
   if (o.make_primary >= 0) objectives[o.make_primary].primary = true;
   // A text of the file, shown as it stands.
   if (!o.lines[2].empty()) HudAddMessage(o.lines[2].c_str(), kCompletionMessageSeconds);
-  StopViewAnimationOf(o);
+  StopViewAnimationOf(index);
   if (o.timer_set) g_mission_timer.SetCountdown(o.timer_value);
   if (o.timer_adjust) g_mission_timer.Adjust(o.timer_value);
   if (o.end_timer) g_mission_timer.Stop();
@@ -953,10 +954,12 @@ int CMission::SelectObjectiveView(int code, int direction, Node* camera, int* pl
   viewed_objective = chosen;
   StopObjectiveView();
   view_animation = nullptr;
+  view_animation_index = -1;
   CObjective& o = objectives[chosen];
   Animation* a = o.view_animation.empty() ? nullptr : qEffAnimFind(o.view_animation.c_str());
   if (a) {
     view_animation = qEffAnimActivate(a, nullptr, 0, 0, 0);
+    view_animation_index = chosen;
   } else if (position && angles) {
     if (o.view_group >= 0 && !trackGroupVehicle(o)) {
       viewed_objective = -1;

@@ -386,6 +386,30 @@ TEST_F(ObjectivesTest, ResumeAfterAWinReleasesTheWinningPrimaries) {
   EXPECT_EQ(g_mission.UpdateObjectives(), 0);  // no decision without a completion
 }
 
+TEST_F(ObjectivesTest, TheObjectiveViewCyclesOverTheAwakeVisibleUnfinishedViews) {
+  ASSERT_EQ(Read("{ OBJECTIVE1 { \"i\" \"\" \"\" \"\" VIEW_OBJ_POS { 10.0 0.0 0.0 } }"
+                 "  OBJECTIVE2 { \"hidden\" INVISIBLE VIEW_OBJ_POS { 0.0 0.0 0.0 } }"
+                 "  OBJECTIVE3 { \"i\" \"\" \"\" \"\" VIEW_OBJ_POS { 0.0 5.0 0.0 }"
+                 "    VIEW_FROM_POS { 1.0 2.0 3.0 0.0 90.0 0.0 } }"
+                 "  OBJECTIVE4 { \"i\" \"\" \"\" \"\" VIEW_OBJ_POS { 0.0 5.0 0.0 } BEGIN_DORMANT { -1 } } }"),
+            0);
+  EXPECT_EQ(g_mission.CountVisibleObjectives(), 2);
+  int placed = 0;
+  Vec3 at{}, angles{};
+  EXPECT_EQ(g_mission.SelectObjectiveView(0, 0, nullptr, &placed, &at, &angles), 0);
+  EXPECT_EQ(placed, 1);
+  EXPECT_FLOAT_EQ(at.y, 20.0f);  // 20 above and 20 along z when the file gives no camera
+  EXPECT_FLOAT_EQ(at.z, 20.0f);
+  EXPECT_EQ(g_mission.SelectObjectiveView(0, 1, nullptr, &placed, &at, &angles), 2);
+  EXPECT_FLOAT_EQ(at.x, 1.0f);
+  EXPECT_NEAR(angles.y, 3.14159265f / 2, 1e-5f);
+  EXPECT_EQ(g_mission.SelectObjectiveView(2, 1, nullptr, &placed, &at, &angles), 0);  // round past the last
+  EXPECT_EQ(g_mission.SelectObjectiveView(1002, 0, nullptr, &placed, nullptr, nullptr), 2);
+  g_mission.objectives[0].completed = g_mission.objectives[2].completed = true;
+  EXPECT_EQ(g_mission.SelectObjectiveView(0, 0, nullptr, &placed, &at, &angles), -1);
+  EXPECT_EQ(g_mission.viewed_objective, -1);
+}
+
 TEST_F(ObjectivesTest, TheDemoMissionLoadsWithoutAReportAndIsWonOnceItsEnemiesAreGone) {
   ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
   qRdrShutdown();
