@@ -52,6 +52,13 @@ void CGameSetup::Reset() {
   player_speed = spare_flag = brs = auto_chaff_flares = auto_gear = default_view = 1;
 }
 
+GameSetupFrontEnd g_game_setup_front_end;
+
+void CGameSetup::ApplyFrontEndChoices(int instant) {
+  if (g_game_setup_front_end.apply_options) g_game_setup_front_end.apply_options(this);
+  if (instant && g_game_setup_front_end.apply_instant_action) g_game_setup_front_end.apply_instant_action(this);
+}
+
 void CGameSetup::WriteChunk(QUtlByteWriter& out) const {
   qUtlPutFields(out, static_cast<const GameOptions&>(*this), kFields);
 }

@@ -41,11 +41,23 @@ struct GameOptions {
 inline constexpr int32_t kGameOptionsChunkSize = 60;
 inline constexpr char kGameOptionsChunk[] = "OPTIONS";
 
+class CGameSetup;
+// The front end lies above the mission: it fills these when its pages are
+// made, and each stays null until then.
+struct GameSetupFrontEnd {
+  void (*apply_options)(CGameSetup* setup) = nullptr;
+  void (*apply_instant_action)(CGameSetup* setup) = nullptr;
+};
+extern GameSetupFrontEnd g_game_setup_front_end;
+
 class CGameSetup : public GameOptions {
  public:
   // Every field at its default (a network game then applies what its host
   // sent), and the six option bytes from player speed to default view on.
   void Reset();
+  // The front end's choices: the options page's when it exists, and with
+  // instant set (mission 99) the instant-action pages' too.
+  void ApplyFrontEndChoices(int instant);
   // The chunk, field by field; the enemy-type list's word is written as 0.
   void WriteChunk(QUtlByteWriter& out) const;
   // 0 with every field but the enemy types taken from the chunk; -1 for a

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/mission/MissionCalls.h"
+#include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
@@ -145,6 +146,7 @@ int CMission::InitWorld() {
   C.HudMapSetWorld(world);
   C.qInSetCommandCallback(MISSION_CMD_MFD_MAP, OnMissionKey);
   C.qInSetCommandCallback(MISSION_CMD_OBJECTIVE_VIEW, OnMissionKey);
+  InstallObjectiveViews();
   return 1;
 }
 
@@ -382,6 +384,7 @@ void CMission::ResumeAfterEnd() {
   g_mission_timer.SetNoLoss(1);
   lost = won = 0;
   Finish(0, kEndDelay);
+  ReleasePrimaries();
 }
 
 void CMission::RestoreAnims() {

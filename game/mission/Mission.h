@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "game/mission/GameSetup.h"
+#include "game/mission/Objectives.h"
 
 class CQInterp;
+struct Animation;
 struct Node;
+struct QRdrNode;
 struct QSndSound;
 
-// The per-mission extra win/loss test: 1 won, 2 lost, 0 undecided.
+// The per-mission extra win/loss test: 1 lost, 2 won, 0 undecided.
 using MissionCheckFunction = int (*)();
 // One entry per mission of the three theatres: theatre x 10 + mission - 11.
 inline constexpr int kMissionCheckCount = 30;
@@ -79,7 +82,29 @@ class CMission {
   void SetWon(int flag) { won = flag; }
   void SetLost(int flag) { lost = flag; }
 
-  void UpdateObjectives();
+  // "objectives.qrd": 0 read, 1 file missing (reported, no objectives), -1
+  // a value of the wrong type (reported; nothing of the file is kept). The
+  // options record is reset and refilled and the countdown set either way.
+  int ReadObjectives(const char* file);
+  // The same on a tree already read (null: the file is missing); `file`
+  // names it in reports.
+  int ReadObjectivesTree(QRdrNode* root, const char* file);
+  void FreeObjectives();
+  // Every frame while the player lives: the countdown and the clock, the
+  // objectives' timers, at most one completion, the decision. 1 when the
+  // mission has ended, now or before.
+  int UpdateObjectives();
+  // The first objective of the list (indices, -1 ends it, at most six) that
+  // is not completed, woken; its index, or -1.
+  int WakeObjective(const int32_t* list);
+  // To napping (2) or done (3).
+  void SleepObjective(int index, ObjectiveState state);
+  int CountVisibleObjectives() const;
+  // The window camera's objective view: code (index, or index + 1000 to
+  // show it again), direction 0, +1 or -1. The viewed index, or -1.
+  int SelectObjectiveView(int code, int direction, Node* camera, int* placed, Vec3* position, Vec3* angles);
+  void ViewCurrentObjective();
+  void StopObjectiveView();
   // After the end: the debrief road, called every frame until it changes state.
   void PlayDebrief();
 
@@ -109,6 +134,16 @@ class CMission {
   Node* camera2 = nullptr;
   float end_delay = 0;
   int32_t objective_count = 0;
+  CObjective objectives[kObjectiveSlots];
+  MissionFileValues file_values;
+  // Objectives won, shown on the debrief.
+  int32_t primary_done = 0;
+  int32_t secondary_done = 0;
+  // The debrief's title message (16405 failed, 16406 complete); 0 none.
+  int32_t mission_title = 0;
+  int32_t viewed_objective = -1;
+  Animation* view_animation = nullptr;  // the running view animation
+  int32_t view_animation_index = -1;     // the objective it shows
   int32_t ended = 0;
   int32_t won = 0;
   int32_t lost = 0;
@@ -119,6 +154,14 @@ class CMission {
   void ShowLives();
   void SetupMap();
   void RaiseNearClips();
+  int WakeOne(int index);
+  void StopViewAnimationOf(int index);
+  void CompleteObjective(int index);
+  void TickObjectiveTimers(float dt);
+  bool RefreshView(CObjective& objective);
+  void Decide();
+  // After the end: the objectives that decided stop being primary.
+  void ReleasePrimaries();
 };
 
 extern CMission g_mission;

@@ -6,6 +6,8 @@
 // player's lives and the rest of the mission's objective values.
 void ReadObjectives(const char* file);
 void FreeObjectives();
+// The window camera's objective views, joined once the mission's world is up.
+void InstallObjectiveViews();
 
 class CWeather {
  public:
@@ -23,6 +25,12 @@ void LoadEnemyGenerators(const char* file);
 void ResetEnemyGenerators();
 void EnableEnemyGenerators(int on);
 void FreeEnemyGenerators();
+struct CEnemyGenerator;
+// The named generator, or null; one more spawn for it to make (null is
+// ignored); the spawns it will still make while enabled (0 when disabled).
+CEnemyGenerator* FindEnemyGenerator(const char* name);
+void AddGeneratorSpawn(CEnemyGenerator* generator);
+int GeneratorSpawnsLeft(CEnemyGenerator* generator);
 
 void ResetVoices();
 void FlushVoices();
