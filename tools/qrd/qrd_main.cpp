@@ -44,29 +44,20 @@ struct ScreenOptions {
   std::string sounds;
 };
 
-// The tree of compiled bytes, or null.
-QRdrNode* treeOf(const std::vector<uint8_t>& bytes) {
-  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
-  if (qRdrRead(bytes, root) > 0) return root;
-  qRdrFree(root);
-  return nullptr;
-}
-
 // 0 when the screen file is sound, 1 with its faults on standard error.
 int checkScreen(const char* src, const std::vector<uint8_t>& bytes, ScreenOptions& options) {
   if (!options.sounds.empty()) {
     std::string text, error;
-    std::vector<uint8_t> compiled;
     QRdrNode* sounds = nullptr;
-    if (!readFile(options.sounds.c_str(), &text) || !qrdCompile(text, options.sounds, &compiled, &error) ||
-        !(sounds = treeOf(compiled))) {
+    if (!readFile(options.sounds.c_str(), &text) || !(sounds = qrdCompileTree(text, options.sounds, &error))) {
       std::fprintf(stderr, "qrd: cannot read the sounds of %s %s\n", options.sounds.c_str(), error.c_str());
       return 1;
     }
     qrdSoundNames(sounds, &options.names.sounds);
     qRdrFree(sounds);
   }
-  QRdrNode* root = treeOf(bytes);
+  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
+  if (qRdrRead(bytes, root) == 0) root = qRdrFree(root);
   const std::vector<std::string> faults = qrdCheckScreen(root, options.names);
   qRdrFree(root);
   for (const std::string& f : faults) std::fprintf(stderr, "%s: error: %s\n", src, f.c_str());

@@ -9,6 +9,7 @@
 
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlBytes.h"
+#include "qrd_text.h"
 
 namespace {
 
@@ -178,6 +179,15 @@ class Checker {
 };
 
 }  // namespace
+
+QRdrNode* qrdCompileTree(std::string_view text, std::string_view name, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!qrdCompile(text, name, &bytes, error)) return nullptr;
+  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
+  if (qRdrRead(bytes, root) > 0) return root;
+  qRdrFree(root);
+  return nullptr;
+}
 
 std::vector<std::string> qrdCheckScreen(const QRdrNode* root, const QrdScreenNames& names) {
   std::vector<std::string> errors;

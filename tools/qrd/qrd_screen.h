@@ -5,6 +5,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct QRdrNode;
@@ -16,6 +17,10 @@ struct QrdScreenNames {
   std::set<std::string> sounds;
   std::set<std::string> videos;
 };
+
+// The reader tree of a text source (free it with qRdrFree); null with the
+// compiler's error.
+QRdrNode* qrdCompileTree(std::string_view text, std::string_view name, std::string* error);
 
 // Every fault found, one message each; empty when the file is sound.
 std::vector<std::string> qrdCheckScreen(const QRdrNode* root, const QrdScreenNames& names);

@@ -20,7 +20,7 @@
 #include "test_files.h"
 #include "test_temp_dir.h"
 #include "tools/qimg/qimg_block.h"
-#include "tools/qrd/qrd_text.h"
+#include "tools/qrd/qrd_screen.h"
 
 // The images the screen files of the tests name, each of one colour.
 struct ScreenTestImage {
@@ -71,11 +71,9 @@ class ScreenFixture : public RenderVideoTest {
 
   // A reader tree of the text, for LoadSection to take over.
   static QRdrNode* tree(const std::string& text) {
-    std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(qrdCompile(text, "screen.qrd", &bytes, &error)) << error;
-    QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
-    EXPECT_GT(qRdrRead(bytes, root), 0);
+    QRdrNode* root = qrdCompileTree(text, "screen.qrd", &error);
+    EXPECT_NE(root, nullptr) << error;
     return root;
   }
   static uint16_t back(int x, int y) { return qVidGetBackPixels()[y * (qVidGetBackPitch() / 2) + x]; }

@@ -16,11 +16,9 @@
 namespace {
 
 QRdrNode* screenTree(const std::string& text) {
-  std::vector<uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(qrdCompile(text, "screen.qrd", &bytes, &error)) << error;
-  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
-  EXPECT_GT(qRdrRead(bytes, root), 0);
+  QRdrNode* root = qrdCompileTree(text, "screen.qrd", &error);
+  EXPECT_NE(root, nullptr) << error;
   return root;
 }
 
