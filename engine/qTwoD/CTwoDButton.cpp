@@ -109,8 +109,9 @@ int CTwoDButton::Load(QRdrNode* entry, CTwoDScreen* screen) {
     if (qTwoDPair(bitmap, 2, &dx, &dy)) ax = base_x + dx, ay = base_y + dy;
   }
   SetPosition(ax, ay);
+  // The button's own rectangle: a variant's is not computed yet.
   if (screen && screen->page)
-    if (const QVidRect* r = GetHitRect()) SetBackground(screen->page, r);
+    if (const QVidRect* r = CTwoDButton::GetHitRect()) SetBackground(screen->page, r);
   ReadLook(qTwoDOwnKey(entry, "ROLLOVER"), &rollover_image, &rollover_sound, &rollover_volume, &rollover_labels);
   ReadLook(qTwoDOwnKey(entry, "DISABLE"), &disabled_image, &disable_sound, &disable_volume, &disabled_labels);
   ReadLook(qTwoDOwnKey(entry, "ACTIVATE"), &activate_image, &activate_sound, &activate_volume, &activate_labels);

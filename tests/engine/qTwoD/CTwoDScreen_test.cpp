@@ -120,10 +120,15 @@ TEST_F(ScreenFixture, TextsAndLabelsWithPercentSignsAreDrawnAsWritten) {
 TEST_F(ScreenFixture, ACapturedPageKeepsTheBufferBeforeAndAfterItsBackgroundWasDrawn) {
   fillBack(0x00F0);
   CTwoDScreen s;
-  s.LoadSection(tree("{ PAGE { BACKGROUND_IMAGES { { back 10 20 } } BUTTONS { OK { BITMAP { btn 100 100 } } } } }"),
+  s.LoadSection(tree("{ PAGE { BACKGROUND_IMAGES { { back 10 20 } }"
+                     " BUTTONS { OK { BITMAP { btn 100 100 } } T { BITMAP { btn 200 100 } } } } }"),
                 "PAGE", 0);
   CTwoDButton ok;
+  CTwoDToggleButton toggle;
   s.BindButton(&ok, "OK");
+  s.BindButton(&toggle, "T");
+  EXPECT_EQ(toggle.background, s.page);  // a variant erases from the page too
+  EXPECT_EQ(toggle.background_rect.left, 200);
   ASSERT_NE(s.backdrop, nullptr);
   ASSERT_NE(s.page, nullptr);
   auto at = [](QImgImage* i, int x, int y) { return static_cast<uint16_t*>(i->pixels)[y * i->row_length + x]; };
