@@ -288,6 +288,7 @@ void CTwoDInputGroup::Update(float dt) {
   if (const QInMouseState* m = qInGetMouseState()) mouse = *m;
   ForEachChild([this](CTwoDElement* e) { Dispatch(e); });
   if (cursor) cursor->DrawBackground();
+  BeforeDraw();
   CTwoDGroup::Update(dt);
   if (cursor) {
     cursor->SetPosition(mouse.x, mouse.y);

@@ -152,6 +152,11 @@ class CTwoDInputGroup : public CTwoDGroup {
   QInMouseState mouse = {};
   uint32_t press_mask = 0;
 
+ protected:
+  // After the mouse went to the children and the cursor was taken off the
+  // page, before anything draws.
+  virtual void BeforeDraw() {}
+
  private:
   void Dispatch(CTwoDElement* child);
 };

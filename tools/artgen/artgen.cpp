@@ -1,7 +1,7 @@
 // Draws the demo art as PNG files into the directory given: tiling ground and
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors and two frames of
-// quicksand. Every picture is a function of its pixel position, so the files are the same on every build.
+// quicksand; with "dialog", the front end's menu backdrop, button looks and cursor. Every picture is a function of its pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -214,11 +214,44 @@ bool writePicture(const std::string& path, int width, int height, const Painter&
   return ok;
 }
 
+// ---- The front end's dialog pages ----
+
+// The menu backdrop: the title's dusk, darkened towards the left where the
+// buttons stand, with a framed panel behind them.
+Rgba menuBackdrop(int x, int y) {
+  Rgba c = mix(backdrop(x, y), {0, 0, 0}, 0.55 * (1.0 - x / 640.0));
+  const bool frame = x >= 36 && x < 284 && y >= 96 && y < 420;
+  if (!frame) return c;
+  const bool edge = x < 38 || x >= 282 || y < 98 || y >= 418;
+  return edge ? Rgba{200, 170, 90} : mix(c, {10, 16, 40}, 0.6);
+}
+
+// A bevelled button face of one colour: light upper-left edge, dark lower-right.
+Painter buttonFace(Rgba face, int width, int height) {
+  return [face, width, height](int x, int y) {
+    if (x < 2 || y < 2) return mix(face, {255, 255, 255}, 0.5);
+    if (x >= width - 2 || y >= height - 2) return mix(face, {0, 0, 0}, 0.6);
+    return mix(face, {0, 0, 0}, 0.25 * y / height);
+  };
+}
+
+// The menu's backdrop "vantir2d", the four looks of a button and the cursor,
+// for the dialog image library.
+bool writeDialogArt(const std::string& dir) {
+  return writePicture(dir + "vantir2d.png", 640, 480, menuBackdrop) &&
+         writePicture(dir + "dlg_button.png", 200, 32, buttonFace({40, 60, 120}, 200, 32)) &&
+         writePicture(dir + "dlg_button_roll.png", 200, 32, buttonFace({70, 110, 200}, 200, 32)) &&
+         writePicture(dir + "dlg_button_press.png", 200, 32, buttonFace({200, 150, 60}, 200, 32)) &&
+         writePicture(dir + "dlg_button_off.png", 200, 32, buttonFace({70, 70, 76}, 200, 32)) &&
+         writePicture(dir + "dlg_cursor.png", 16, 16, pointer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "dialog") return writeDialogArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUTDIR\n");
+    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n");
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/";

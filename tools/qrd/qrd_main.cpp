@@ -1,7 +1,10 @@
 // qrd: compiles reader text sources to node streams and decompiles them.
-//   qrd compile SRC OUT    text to stream; errors as SRC:LINE:COLUMN
-//   qrd decompile IN       stream to text on standard output
-//   qrd lint-hud SRC       the HUD layout's lookups (qrd_hudlint.h)
+//   qrd compile [SCREEN OPTIONS] SRC OUT   text to stream; errors as SRC:LINE:COLUMN
+//   qrd decompile IN                       stream to text on standard output
+//   qrd lint-hud SRC                       the HUD layout's lookups (qrd_hudlint.h)
+// Screen options: --screen checks SRC as a screen file against the images of
+// each --images LIBRARY.qbd, the sounds of --sounds SOUNDS.qrd (text) and the
+// files of each --video NAME.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +15,7 @@
 #include "platform/plat_file.h"
 #include "qReader/qRdr.h"
 #include "qrd_hudlint.h"
+#include "qrd_screen.h"
 #include "qrd_text.h"
 
 namespace {
@@ -30,7 +34,10 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: qrd compile SRC OUT\n       qrd decompile IN\n       qrd lint-hud SRC\n");
+  std::fprintf(stderr,
+               "usage: qrd compile [--screen] [--images LIB.qbd]... [--sounds SOUNDS.qrd] [--video NAME]... SRC OUT\n"
+               "       qrd decompile IN\n"
+               "       qrd lint-hud SRC\n");
   return 2;
 }
 
@@ -54,25 +61,80 @@ int lintHud(const char* path) {
   return clean ? 0 : 1;
 }
 
+struct ScreenOptions {
+  bool check = false;
+  QrdScreenNames names;
+  std::string sounds;
+};
+
+// 0 when the screen file is sound, 1 with its faults on standard error.
+int checkScreen(const char* src, const std::vector<uint8_t>& bytes, ScreenOptions& options) {
+  if (!options.sounds.empty()) {
+    std::string text, error;
+    QRdrNode* sounds = nullptr;
+    if (!readFile(options.sounds.c_str(), &text) || !(sounds = qrdCompileTree(text, options.sounds, &error))) {
+      std::fprintf(stderr, "qrd: cannot read the sounds of %s %s\n", options.sounds.c_str(), error.c_str());
+      return 1;
+    }
+    qrdSoundNames(sounds, &options.names.sounds);
+    qRdrFree(sounds);
+  }
+  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
+  if (qRdrRead(bytes, root) == 0) root = qRdrFree(root);
+  const std::vector<std::string> faults = qrdCheckScreen(root, options.names);
+  qRdrFree(root);
+  for (const std::string& f : faults) std::fprintf(stderr, "%s: error: %s\n", src, f.c_str());
+  return faults.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string command = argv[1];
-  if (command == "compile" && argc == 4) {
+  if (command == "compile") {
+    ScreenOptions screen;
+    int i = 2;
+    for (; i < argc && std::string(argv[i]).starts_with("--"); ++i) {
+      const std::string option = argv[i];
+      const bool has_value = i + 1 < argc;
+      if (option == "--screen") {
+        screen.check = true;
+      } else if (option == "--images" && has_value) {
+        std::string data;
+        const char* library = argv[++i];
+        std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), 0);
+        if (readFile(library, &data))
+          bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        if (!qrdLibraryNames(bytes, &screen.names.images)) {
+          std::fprintf(stderr, "qrd: %s is no image library\n", library);
+          return 1;
+        }
+      } else if (option == "--sounds" && has_value) {
+        screen.sounds = argv[++i];
+      } else if (option == "--video" && has_value) {
+        screen.names.videos.insert(argv[++i]);
+      } else {
+        return usage();
+      }
+    }
+    if (argc - i != 2) return usage();
+    const char* src = argv[i];
+    const char* out = argv[i + 1];
     std::string text;
-    if (!readFile(argv[2], &text)) {
-      std::fprintf(stderr, "qrd: cannot read %s\n", argv[2]);
+    if (!readFile(src, &text)) {
+      std::fprintf(stderr, "qrd: cannot read %s\n", src);
       return 1;
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!qrdCompile(text, argv[2], &bytes, &error)) {
+    if (!qrdCompile(text, src, &bytes, &error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    if (!writeFile(argv[3], bytes)) {
-      std::fprintf(stderr, "qrd: cannot write %s\n", argv[3]);
+    if (screen.check && checkScreen(src, bytes, screen) != 0) return 1;
+    if (!writeFile(out, bytes)) {
+      std::fprintf(stderr, "qrd: cannot write %s\n", out);
       return 1;
     }
     return 0;
