@@ -1,9 +1,18 @@
 // The 2D interface library: the element tree, texts and the text box, the
-// line editor and the effect layer drawn over the 3D view.
+// line editor, the image controls, the vector primitives, the offscreen
+// group, the particles, the message lines, the effect layer drawn over the
+// 3D view, the timed draw list and the clip box.
 #pragma once
 
 #include "qTwoD/CTwoDControl.h"
 #include "qTwoD/CTwoDEffectLayer.h"
 #include "qTwoD/CTwoDElement.h"
+#include "qTwoD/CTwoDFlashImage.h"
 #include "qTwoD/CTwoDLineEditor.h"
+#include "qTwoD/CTwoDMessageLines.h"
+#include "qTwoD/CTwoDOffscreenGroup.h"
+#include "qTwoD/CTwoDPrimitives.h"
+#include "qTwoD/CTwoDSnowFX.h"
 #include "qTwoD/CTwoDText.h"
+#include "qTwoD/TwoDDrawItem.h"
+#include "qTwoD/qTwoDClip.h"
