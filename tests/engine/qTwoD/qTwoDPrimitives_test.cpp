@@ -225,6 +225,41 @@ TEST_F(FlashImageTest, ABlinkDrawsOnlyInItsOnPhaseAndAHiddenImageIsNotEvenErased
   EXPECT_EQ(target.at(1, 1), 0x07E0);
 }
 
+// ---- Offscreen group ----
+
+TEST_F(PrimitivesTest, AnOffscreenGroupDrawsItsChildrenIntoItsImageAndGivesTheTargetBack) {
+  TestImage picture = TestImage::make16(16, 12);
+  CTwoDOffscreenGroup group;
+  group.active = 1;
+  group.image = &picture.image;
+  CTwoDCircle dot(8, 6, 3, 0x07E0);
+  group.Add(&dot);
+  group.redraw_when_dirty = 1;
+  group.Update(0.1f);
+  EXPECT_EQ(picture.pixels[6 * 16 + 8], 0x07E0);
+  EXPECT_EQ(lit(), 0);  // nothing reached the screen's target
+  EXPECT_EQ(group.dirty, 0);
+  // Clean, it does not redraw; marked dirty, it does.
+  picture.pixels.assign(picture.pixels.size(), 0);
+  group.Update(0.1f);
+  EXPECT_EQ(picture.pixels[6 * 16 + 8], 0);
+  group.MarkDirty();
+  group.Update(0.1f);
+  EXPECT_EQ(picture.pixels[6 * 16 + 8], 0x07E0);
+  // Drawing goes on into the screen's target as before.
+  CTwoDCircle after(20, 20, 2, 0xFFFF);
+  after.Render();
+  EXPECT_EQ(target.at(20, 20), 0xFFFF);
+
+  // 8-bit pixels cannot take 16-bit draws: nothing is drawn.
+  TestImage indexed = TestImage::makePalette(16, 12);
+  group.image = &indexed.image;
+  group.redraw_when_dirty = 0;
+  group.Update(0.1f);
+  for (uint8_t i : indexed.indices) ASSERT_EQ(i, 0);
+  group.Remove(&dot);
+}
+
 // ---- Timed draw list ----
 
 class DrawListTest : public PrimitivesTest {
