@@ -210,6 +210,7 @@ struct Motion {
 class ParticleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qVidHardwareMode = QVID_DRIVER_SOFTWARE;
     renderSetFormat(false);
     qRndrInit();
     qRndrSelectSpans();
@@ -327,6 +328,13 @@ TEST_F(ParticleTest, WithoutCameraOrWhileHiddenNothingMovesOrDrawsAndRainIsPlace
 }
 
 TEST_F(ParticleTest, GoldenSnowFrame) {
+  {
+    // The class's previous camera position, left by another test, made this one's.
+    CTwoDSnow sync(1);
+    sync.camera = camera;
+    sync.clip_rect = &area;
+    sync.Update(0);
+  }
   qUtlSRand(76);
   CTwoDSnow snow(40);
   snow.camera = camera;

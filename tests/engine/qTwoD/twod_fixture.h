@@ -5,6 +5,7 @@
 #include "engine/qRender/render_fixture.h"
 
 inline void twodStartRenderer(TestTarget& target) {
+  qVidHardwareMode = QVID_DRIVER_SOFTWARE;
   renderSetFormat(false);
   qRndrInit();
   target.select();
