@@ -14,6 +14,7 @@
 #include "qModel/kModView.h"
 #include "qRender/qRender.h"
 #include "qTwoD/CTwoDEffectLayer.h"
+#include "qTwoD/CTwoDMessageLines.h"
 #include "qUtil/qLoc.h"
 #include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"

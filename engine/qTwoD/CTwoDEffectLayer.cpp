@@ -1,9 +1,55 @@
-// The global effect layer and the calls that reach it.
+// The global effect layer, its effect elements and the calls that reach it.
 #include "qTwoD/CTwoDEffectLayer.h"
 
 #include "qClass/kwClass.h"
+#include "qRender/qRndrDisc.h"
+#include "qRender/qRender.h"
 
-CTwoDEffectLayer::CTwoDEffectLayer() { active = 1; }
+// ---- Effect elements ----
+
+void CTwoDEffectElement::Render() {
+  DrawBackground();
+  auto* layer = dynamic_cast<CTwoDEffectLayer*>(parent);
+  if (!layer) {
+    Draw();
+    return;
+  }
+  if (layer->target_pixels)
+    qRndrSetEffectTarget(layer->target_pixels, layer->target_width, layer->target_height, layer->target_pitch);
+  for (const QVidRect* rect : layer->effect_rect) {
+    if (!rect) continue;
+    effect_rect = rect;
+    Draw();
+  }
+  effect_rect = layer->effect_rect[0];
+}
+
+void CTwoDEffectFlash::Draw() { qRndrSetTint(colour, effect_rect, amount); }
+
+void CTwoDGlow::Set(int px, int py, int inner, int outer, int amp, float wave, float ph) {
+  SetPosition(px, py);
+  inner_radius = inner;
+  outer_radius = outer;
+  amplitude = amp;
+  wavelength = wave;
+  phase = ph;
+}
+
+void CTwoDGlow::Draw() { qRndrMirror(x, y, inner_radius, outer_radius, amplitude, wavelength, phase, effect_rect); }
+
+void CTwoDGreenFilter::Draw() { qRndrGreenFilter(effect_rect); }
+
+// ---- The layer ----
+
+CTwoDEffectLayer::CTwoDEffectLayer() {
+  active = 1;
+  Add(&flash);
+  flash.Show(0);
+  for (CTwoDGlow& g : glows) {
+    Add(&g);
+    g.Show(0);
+  }
+}
 
 void CTwoDEffectLayer::Update(float dt) {
   CTwoDGroup::Update(dt);
@@ -26,6 +72,21 @@ void CTwoDEffectLayer::SetTarget(uint16_t* pixels, int width, int height, int pi
   target_pitch = pitch;
 }
 
+void CTwoDEffectLayer::StartFlash(uint32_t colour, double amount) {
+  flash.colour = colour;
+  flash.amount = amount;
+  flash.Show(1);
+  flash.SetTimer(0);
+}
+
+void CTwoDEffectLayer::AddGlow(int x, int y, int inner, int outer, int amplitude, float wavelength, float phase) {
+  CTwoDGlow& g = glows[glow_count];
+  g.Set(x, y, inner, outer, amplitude, wavelength, phase);
+  g.Show(1);
+  g.SetTimer(0);
+  if (glow_count < kGlows - 1) ++glow_count;
+}
+
 CTwoDEffectLayer* qTwoDGetEffectLayer() {
   static CTwoDEffectLayer* layer = [] {
     auto* made = new CTwoDEffectLayer;
@@ -45,3 +106,9 @@ void qTwoDSetEffectTarget(uint16_t* pixels, int width, int height, int pitch) {
 void qTwoDUpdateEffects(float dt) { qTwoDGetEffectLayer()->Update(dt); }
 
 void qTwoDSetEffectRect(int slot, const QVidRect* rect) { qTwoDGetEffectLayer()->SetEffectRect(slot, rect); }
+
+void qTwoDAddGlow(int x, int y, int inner_radius, int outer_radius, int amplitude, float wavelength, float phase) {
+  qTwoDGetEffectLayer()->AddGlow(x, y, inner_radius, outer_radius, amplitude, wavelength, phase);
+}
+
+void qTwoDFlashScreen(uint32_t colour, double amount) { qTwoDGetEffectLayer()->StartFlash(colour, amount); }

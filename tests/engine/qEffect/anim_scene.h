@@ -15,7 +15,8 @@
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qEffect/qEffect.h"
-#include "qTwoD/q2DPending.h"
+#include "qTwoD/CTwoDEffectLayer.h"
+#include "qTwoD/CTwoDMessageLines.h"
 #include "qUtil/qUtlTimer.h"
 #include "test_files.h"
 #include "tools/qanim/qanim_text.h"
@@ -38,7 +39,9 @@ class AnimSceneTest : public kwtest::SceneTest {
     SceneTest::SetUp();
     qEffInit();
     qutl_frame_time = 0;
-    qTwoDPending = QTwoDPendingCalls{};
+    // No flash, glow or message left from another test.
+    qTwoDUpdateEffects(0);
+    qTwoDGetMessageLines()->Clear();
     path = testTempPath("anim", ".qbd");
     world1 = kwWorldNew();  // without a grid: what it holds are its direct children
     kwNodeSetDescription(world1, "world1");
@@ -60,6 +63,13 @@ class AnimSceneTest : public kwtest::SceneTest {
     qEffShutdown();
     std::remove(path.c_str());
     SceneTest::TearDown();
+  }
+
+  // The glow added last, while fewer than five were added since the layer's
+  // last update.
+  static const CTwoDGlow& latestGlow() {
+    const CTwoDEffectLayer* layer = qTwoDGetEffectLayer();
+    return layer->glows[layer->glow_count > 0 ? layer->glow_count - 1 : 0];
   }
 
   int load(const std::string& text) {

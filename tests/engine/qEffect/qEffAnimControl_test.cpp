@@ -165,11 +165,12 @@ TEST_P(AnimWildGlowTest, AGlowBeyondAnyScreenIsHeldToWhatAnIntHolds) {
   qeff_anim_budget = 2.0f;
   s.event_clock = 2.0f;
   EXPECT_EQ(runEvent(a, s), QEFF_EVENT_DONE);
-  ASSERT_EQ(qTwoDPending.glows, 1);
-  EXPECT_EQ(qTwoDPending.glow_x, GetParam().x);
-  EXPECT_EQ(qTwoDPending.glow_y, GetParam().y);
-  EXPECT_EQ(qTwoDPending.glow_outer, GetParam().outer);
-  EXPECT_EQ(qTwoDPending.glow_amplitude, GetParam().amplitude);
+  ASSERT_EQ(qTwoDGetEffectLayer()->glow_count, 1);
+  const CTwoDGlow& g = latestGlow();
+  EXPECT_EQ(g.x, GetParam().x);
+  EXPECT_EQ(g.y, GetParam().y);
+  EXPECT_EQ(g.outer_radius, GetParam().outer);
+  EXPECT_EQ(g.amplitude, GetParam().amplitude);
 }
 
 constexpr int kHeld = 1 << 30;
@@ -196,9 +197,9 @@ TEST_F(AnimControlTest, AFileOfWildThresholdAndGlowRunsItsFramesThroughTheRunner
     qutl_total_time += qutl_frame_time;
     kwListRunFrame();
   }
-  EXPECT_GE(qTwoDPending.glows, 1);
-  EXPECT_EQ(qTwoDPending.glow_x, kHeld);
-  EXPECT_EQ(qTwoDPending.glow_y, -kHeld);
+  EXPECT_GE(qTwoDGetEffectLayer()->glow_count, 1);
+  EXPECT_EQ(latestGlow().x, kHeld);
+  EXPECT_EQ(latestGlow().y, -kHeld);
 }
 
 TEST_F(AnimControlTest, AStartAnimationEventWithFlag0x10WaitsWhileTheInstanceItStartedRuns) {
@@ -298,15 +299,16 @@ TEST_F(AnimControlTest, AScreenFlashRampsItsColourAndEndsOnItsEndValues) {
   qeff_anim_budget = 0.5f;
   s.event_clock = 0.5f;
   EXPECT_EQ(runEvent(a, s), QEFF_EVENT_CONTINUE);
-  EXPECT_EQ(qTwoDPending.flashes, 1);
-  EXPECT_EQ(qTwoDPending.flash_colour, qVidPackColor(128, 0, 255));  // blue kept at most 1
-  EXPECT_FLOAT_EQ(qTwoDPending.flash_seconds, 0.5f);
+  const CTwoDEffectFlash& flash = qTwoDGetEffectLayer()->flash;
+  EXPECT_FALSE(flash.display_flags & QTWOD_HIDDEN);  // for the next layer update
+  EXPECT_EQ(flash.colour, qVidPackColor(128, 0, 255));  // blue kept at most 1
+  EXPECT_FLOAT_EQ(static_cast<float>(flash.amount), 0.5f);
   s.run_state = QEFF_SEQ_IN_EVENT;
   qeff_anim_budget = 0.75f;
   s.event_clock = 1.25f;
   EXPECT_EQ(runEvent(a, s), QEFF_EVENT_DONE);
-  EXPECT_EQ(qTwoDPending.flash_colour, qVidPackColor(51, 0, 0));
-  EXPECT_FLOAT_EQ(qTwoDPending.flash_seconds, 0.25f);
+  EXPECT_EQ(flash.colour, qVidPackColor(51, 0, 0));
+  EXPECT_FLOAT_EQ(static_cast<float>(flash.amount), 0.25f);
   EXPECT_FLOAT_EQ(qeff_anim_budget, 0.25f);  // the time beyond the duration goes back
 }
 
@@ -324,13 +326,14 @@ TEST_F(AnimControlTest, AGlowOfDurationZeroAddsItsEndGlowWithoutDividingByItsDur
   uint8_t* r = s.events;
   EXPECT_TRUE(std::isfinite(qEffAnimF32(r, 68)));
   EXPECT_EQ(qEffAnimF32(r, 68), 0.0f);
-  ASSERT_EQ(qTwoDPending.glows, 1);
-  EXPECT_EQ(qTwoDPending.glow_x, 30);
-  EXPECT_EQ(qTwoDPending.glow_y, 40);
-  EXPECT_EQ(qTwoDPending.glow_inner, 0);
-  EXPECT_EQ(qTwoDPending.glow_amplitude, 4);
-  EXPECT_EQ(qTwoDPending.glow_wavelength, 6.0f);
-  EXPECT_EQ(qTwoDPending.glow_phase, 8.0f);
+  ASSERT_EQ(qTwoDGetEffectLayer()->glow_count, 1);
+  const CTwoDGlow& g = latestGlow();
+  EXPECT_EQ(g.x, 30);
+  EXPECT_EQ(g.y, 40);
+  EXPECT_EQ(g.inner_radius, 0);
+  EXPECT_EQ(g.amplitude, 4);
+  EXPECT_EQ(g.wavelength, 6.0f);
+  EXPECT_EQ(g.phase, 8.0f);
 }
 
 TEST_F(AnimControlTest, AGlowMovesAlongItsLineUntilItsDurationThenGivesBackTheRest) {
@@ -341,24 +344,25 @@ TEST_F(AnimControlTest, AGlowMovesAlongItsLineUntilItsDurationThenGivesBackTheRe
   qeff_anim_budget = 1.0f;
   s.event_clock = 1.0f;
   EXPECT_EQ(runEvent(a, s), QEFF_EVENT_CONTINUE);
-  EXPECT_EQ(qTwoDPending.glow_x, 20);
-  EXPECT_EQ(qTwoDPending.glow_outer, 6);
+  EXPECT_EQ(latestGlow().x, 20);
+  EXPECT_EQ(latestGlow().outer_radius, 6);
   EXPECT_EQ(qeff_anim_budget, 0);
   s.run_state = QEFF_SEQ_IN_EVENT;
   qeff_anim_budget = 1.5f;
   s.event_clock = 2.5f;
   EXPECT_EQ(runEvent(a, s), QEFF_EVENT_DONE);
-  EXPECT_EQ(qTwoDPending.glow_x, 30);
-  EXPECT_EQ(qTwoDPending.glow_outer, 8);
+  EXPECT_EQ(latestGlow().x, 30);
+  EXPECT_EQ(latestGlow().outer_radius, 8);
   EXPECT_FLOAT_EQ(qeff_anim_budget, 0.5f);
 }
 
 TEST_F(AnimControlTest, AMessageShowsItsTextForThreeSeconds) {
   Animation* a = loadEvents("{ message TEXT \"Mission complete\" }");
   EXPECT_EQ(runEvent(a, a->sequences[0]), QEFF_EVENT_DONE);
-  EXPECT_EQ(qTwoDPending.messages, 1);
-  EXPECT_EQ(qTwoDPending.message, "Mission complete");
-  EXPECT_EQ(qTwoDPending.message_seconds, 3.0f);
+  const CTwoDText& top = qTwoDGetMessageLines()->lines[0];
+  EXPECT_FALSE(top.display_flags & QTWOD_HIDDEN);
+  EXPECT_STREQ(top.Text(), "Mission complete");
+  EXPECT_EQ(top.display_timer, 3.0f);
 }
 
 TEST_F(AnimControlTest, AWeaponNameFillingItsTenBytesIsReadNoFurther) {

@@ -19,7 +19,7 @@
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
-#include "qTwoD/q2DPending.h"
+#include "qTwoD/CTwoDEffectLayer.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
@@ -413,14 +413,16 @@ TEST_F(CameraViewsTest, WithoutGlareBlackoutOrRedoutNoTintIsDrawn) {
   int rgb[3];
   float alpha;
   EXPECT_FALSE(ViewTint(0, 0, 0, rgb, &alpha));
-  const int before = qTwoDPending.flashes;
+  // The view's render may draw and hide the flash: what it was given stays.
+  CTwoDEffectFlash& flash = qTwoDGetEffectLayer()->flash;
+  flash.colour = 0x1234;
+  flash.amount = -1;
   DrawViewEffects(0);
-  EXPECT_EQ(qTwoDPending.flashes, before);
+  EXPECT_EQ(flash.amount, -1);
   g_blackout_level = 1;
   DrawViewEffects(0);
-  EXPECT_EQ(qTwoDPending.flashes, before + 1);
-  EXPECT_EQ(qTwoDPending.flash_colour, qVidPackColor(0, 0, 0));
-  EXPECT_EQ(qTwoDPending.flash_seconds, 1);
+  EXPECT_EQ(flash.colour, qVidPackColor(0, 0, 0));
+  EXPECT_EQ(flash.amount, 1);
 }
 
 TEST(CameraParamsTest, AMissingFileKeepsEveryDefaultAndNonPositiveDistancesAndTimesAreRefused) {
