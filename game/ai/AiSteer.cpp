@@ -40,6 +40,8 @@ constexpr float kTurnPerRadian = 0.95492965f;
 // A jet arrives at a vertex within this squared horizontal distance at least.
 constexpr float kJetArrivalSq = 6400;
 constexpr float kClimbAbove = 1000;
+// Below this sideways part a point below counts as straight below.
+constexpr float kRollDeadBand = 0.1f;
 constexpr float kProbeSeconds = 0.75f;
 
 float wrapPi(float a) {
@@ -153,37 +155,43 @@ void AISteerAircraft(CVehicle* v, const Vec3& point, const Vec3& point_velocity,
   const Vec3 right = Right(v), up = Up(v), back = Back(v);
   const bool vertical = std::fabs(back.y) > kVerticalNose;
   float roll = 0, pitch = 0;
-  bool heading_turn = false;
+  Vec3 aim = l;  // the direction steered for, in the vehicle's axes
   if (l.z > 0 && !climb) {
-    // Behind: a break turn toward a heading of the pilot's choosing.
+    // Behind: a break turn toward a heading of the pilot's choosing, flown
+    // as a direction so that the bank settles once the turn is under way.
     if (!v->turn_chosen) {
       v->random_heading = kTwoPi * static_cast<float>(qUtlRand()) / (static_cast<float>(QUTL_RAND_MAX) + 1.0f);
       v->turn_chosen = true;
       v->heading_reached = false;
     }
     if (!v->heading_reached) {
-      heading_turn = true;
-      const float error = wrapPi(v->random_heading - vehicleHeading(v));
+      // Counter-clockwise here: a positive error turns left.
+      const float error = wrapPi(v->random_heading + vehicleHeading(v));
       if (std::fabs(error) <= k.heading_tolerance) v->heading_reached = true;
-      if (!vertical) roll = error * (-1 / kPi);
+      const Vec3 chosen = {-std::sin(v->random_heading), 0, -std::cos(v->random_heading)};
+      aim = ToLocal(v, chosen);
     }
   } else {
     v->turn_chosen = false;
     v->heading_reached = false;
   }
-  if (!heading_turn) {
-    roll = -l.x;
-    if (l.y < -k.below_threshold) roll = l.x >= 0 ? -1.0f : 1.0f;
+  if (!vertical || !v->turn_chosen) {
+    roll = -aim.x;
+    // Full roll toward a point below; with it nearly straight below, the
+    // roll under way goes on, or the commands would cancel each other.
+    if (aim.y < -k.below_threshold)
+      roll = std::fabs(aim.x) < kRollDeadBand && v->roll_input != 0 ? (v->roll_input > 0 ? 1.0f : -1.0f)
+                                                                      : (aim.x >= 0 ? -1.0f : 1.0f);
     if (roll * right.y < 0 && std::fabs(roll) > k.roll_band) roll = roll > 0 ? 1.0f : -1.0f;
   }
 
   if (std::fabs(roll) > k.heading_tolerance) {
     pitch = 0;
-  } else if (l.z > 0) {
-    pitch = climb ? (l.y >= 0 ? 1.0f : -1.0f) : 1.0f;
+  } else if (aim.z > 0) {
+    pitch = climb ? (aim.y >= 0 ? 1.0f : -1.0f) : 1.0f;
   } else {
-    pitch = l.y;
-    if (std::fabs(l.y) <= k.level_band && !vertical) roll -= right.y;
+    pitch = aim.y;
+    if (std::fabs(aim.y) <= k.level_band && !vertical) roll -= right.y;
   }
   if (v->position.y < kLowestSteerHeight) {
     // Low: pull up when upright, else roll upright first.
