@@ -484,3 +484,70 @@ TEST_F(AiFixture, DisabledPilotsLeaveTheirAttackAndWakeWithinTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The wingman ----
+
+TEST_F(AiFixture, TheWingmanGreetsJoinsGoesToItsPointAndReportsClear) {
+  CVehicle* player = Add(MODE_JET, TEAM_ALLIED, {0, 300, 0}, {0, 0, -50});
+  player->state = VEHICLE_LIVE;
+  player->airborne = 1;
+  g_player_vehicle = player;
+  CVehicle* wing = Add(MODE_WINGMAN, TEAM_ALLIED, {100, 300, 100}, {0, 0, -50});
+  wing->jet_params.fd_speed = 50;
+  wing->target = {TARGET_VEHICLE, player};
+  AIUpdate(wing);
+  EXPECT_EQ(wing->wingman_order, 1);
+  EXPECT_EQ(g_voices, std::vector<std::string>{"sg_wingman_greeting"});
+  AIUpdate(wing);
+  EXPECT_EQ(g_voices.size(), 1u);  // greeted once
+
+  wing->wingman_order = 3;
+  wing->wingman_point = {110, 300, 100};
+  AIUpdate(wing);
+  EXPECT_EQ(wing->wingman_order, 4);
+  AIUpdate(wing);
+  EXPECT_EQ(wing->wingman_order, 1);
+
+  // Engaging with nothing left near: back to formation, "clean and clear".
+  wing->wingman_order = 2;
+  AIUpdate(wing);
+  EXPECT_EQ(wing->wingman_order, 1);
+  EXPECT_EQ(g_voices.back(), "sg_wingman_clean_clear");
+
+  // An enemy in reach is engaged; the wingman holds its fire while the
+  // player is in the line of fire.
+  CVehicle* enemy = Add(MODE_JET, TEAM_ENEMY, {100, 300, -300}, {0, 0, -50});
+  Arm(wing, 0, WEAPON_CANNON, 0, 1000, 1000, 400);
+  wing->matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, wing->position};
+  player->position = player->target_point = {100, 300, -150};  // between the two
+  AIUpdate(wing);
+  EXPECT_EQ(wing->current_target.object, enemy);
+  EXPECT_EQ(wing->wingman_order, 2);
+  EXPECT_EQ(wing->fire_request, 0);
+  player->position = player->target_point = {600, 300, 0};
+  AIUpdate(wing);
+  EXPECT_EQ(wing->fire_request, 1);
+}
+
+TEST_F(AiFixture, AGunMountLeadsAMovingTargetAndLooksAheadWithoutOne) {
+  CVehicle* tank = Add(MODE_TANK, TEAM_ENEMY, {0, 0, 0});
+  Arm(tank, 0, WEAPON_CANNON, 0, 1000, 1000, 100);
+  tank->gun_mount_count = 1;
+  tank->gun_mounts[0].muzzle_position = {0, 2, 0};
+  EXPECT_TRUE(ComputeGunAimPoints(tank));
+  EXPECT_NEAR(tank->gun_mounts[0].aim_point.z, -100, 1e-3f);  // straight ahead
+
+  CVehicle* target = Add(MODE_TANK, TEAM_ALLIED, {0, 2, -300}, {60, 0, 0});
+  tank->current_target = {TARGET_VEHICLE, target};
+  ASSERT_TRUE(ComputeGunAimPoints(tank));
+  const Vec3& aim = tank->gun_mounts[0].aim_point;
+  EXPECT_NEAR(aim.x, 60, 1e-2f);  // 0.6 of the way sideways: the shot leads
+  EXPECT_NEAR(aim.z, -80, 1e-2f);
+  // Too fast to catch: no solution for the mount.
+  target->velocity = {150, 0, 0};
+  EXPECT_FALSE(ComputeGunAimPoints(tank));
+}
+
+}  // namespace
