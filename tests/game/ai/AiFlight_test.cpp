@@ -44,11 +44,11 @@ class AiFlightTest : public AiFixture {
     ResetFlightGlobals();
   }
 
-  CVehicle* Jet(const TestJetSpec& spec) {
-    CVehicle* v = MakeTestJet(spec).release();
+  CVehicle* Jet(const TestJetSpec& shape) {
+    CVehicle* v = MakeTestJet(shape).release();
     v->node_name = "jet_" + std::to_string(g_vehicle_list.count);
-    v->active = spec.player;
-    v->state = spec.player ? VEHICLE_LIVE : VEHICLE_AI;
+    v->active = shape.player;
+    v->state = shape.player ? VEHICLE_LIVE : VEHICLE_AI;
     v->activation_zone = {1e12f, 1e6f, -1e6f};
     v->attack_zone = {2000.0f * 2000.0f, 1000, -1000};
     v->return_zone = {4000.0f * 4000.0f, 2000, -2000};
@@ -58,7 +58,7 @@ class AiFlightTest : public AiFixture {
     v->pursuit_range_min_sq = 16, v->pursuit_range_max_sq = 64;
     v->route_net = -1;
     v->route_node = v->route_next = -1;
-    v->team = spec.player ? TEAM_ALLIED : TEAM_ENEMY;
+    v->team = shape.player ? TEAM_ALLIED : TEAM_ENEMY;
     v->target_point = v->position;
     v->visible_to_player = true;
     VehicleListAppend(v);
@@ -77,10 +77,10 @@ TEST_F(AiFlightTest, TwoMinutesOfCombatKeepEveryValueFiniteAndEveryAircraftAbove
   p->level_off = 1;
   std::vector<CVehicle*> enemies;
   for (int i = 0; i < 2; ++i) {
-    TestJetSpec spec = LevelSpec(50, 0, 1);
-    spec.player = false;
-    spec.position = {-1500.0f + 200 * i, 300, -1400};
-    CVehicle* e = Jet(spec);
+    TestJetSpec shape = LevelSpec(50, 0, 1);
+    shape.player = false;
+    shape.position = {-1500.0f + 200 * i, 300, -1400};
+    CVehicle* e = Jet(shape);
     e->route_net = 1;
     e->route_node = 0;
     e->route_next = 0;
