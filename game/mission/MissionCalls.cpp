@@ -57,6 +57,7 @@ void playerSetup(Node* world, Node* camera) {
   o.placements = &MissionPlacements();
   o.find_net = FindRouteNet;
   o.build_ai_groups = AIBuildGroups;
+  InstallAiCalls();
   // What the flight model flies by and the aircraft parts it moves.
   g_flight_options = {g.brs != 0, g.unlimited_fuel != 0, g.altitude_factor};
   g_flight_calls.toggle_gear = ToggleGear;

@@ -8,6 +8,7 @@
 #include "game/hud/Hud.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/World.h"
@@ -146,6 +147,10 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 964:
       if (CVehicle* v = ownerOf(activation)) v->hidden_from_sensors = code == 963;
       break;
+    case 913:
+    case 914:
+      if (void (*ai)() = code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll) ai();
+      break;
     case 965:
       SwitchPlayerPlane(true);
       if (g_player_vehicle) g_player_vehicle->state = VEHICLE_DEAD;
@@ -153,7 +158,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       break;
     default:
       // The flight's start, the launch release, the respawns, the rearming,
-      // the debrief, the AI and turret switches and the route edges wait for
+      // the debrief, the turret switches and the route edges wait for
       // the rooms that do them.
       break;
   }

@@ -192,6 +192,8 @@ const VehicleDriverCalls kVehicleDriverCalls = {
     .WeaponBallistics = ::WeaponBallistics,
     .GetNetwork = ::GetNetwork,
     .PlayWanderWarning = playWanderWarning,
+    .AIDisableAll = nullptr,
+    .AIEnableAll = nullptr,
 };
 VehicleDriverCalls vehicle_driver_calls = kVehicleDriverCalls;
 

@@ -38,6 +38,9 @@ struct VehicleDriverCalls {
   bool (*WeaponBallistics)(const WeaponDef* weapon, float* velocity, float* range);
   int (*GetNetwork)();
   void (*PlayWanderWarning)();
+  // The mission's animation events 913 and 914: the AI pilots stop and wake.
+  void (*AIDisableAll)();
+  void (*AIEnableAll)();
 };
 extern const VehicleDriverCalls kVehicleDriverCalls;
 extern VehicleDriverCalls vehicle_driver_calls;

@@ -54,7 +54,7 @@ TEST_F(DemoRoutesTest, TheNetsNodesAndNetTypesLoadWithTheirGraphs) {
 }
 
 TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
-  ASSERT_EQ(MissionPlacements().size(), 3u);
+  ASSERT_EQ(MissionPlacements().size(), 4u);
   Node* world = kwWorldNew();
   for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
     Node* n = kwObject3DNew();
@@ -66,14 +66,14 @@ TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
   ASSERT_EQ(LoadVehicleTypes({}), 0);
   ASSERT_EQ(PlaceVehicles(MissionPlacements()), 0);
 
-  ASSERT_EQ(g_vehicle_list.count, 3);
+  ASSERT_EQ(g_vehicle_list.count, 4);
   CVehicle* jet = g_vehicle_list.first;
   EXPECT_EQ(g_player_vehicle, jet);
   EXPECT_EQ(jet->node_name, "pilotjet_00");
   EXPECT_EQ(jet->route_net, -1);
   EXPECT_NEAR(jet->position.x, 1495, 1e-3f);
   EXPECT_NEAR(jet->position.z, 40, 1e-3f);
-  for (CVehicle* enemy : {jet->next, jet->next->next}) {
+  for (CVehicle* enemy : {jet->next, jet->next->next, jet->next->next->next}) {
     EXPECT_EQ(enemy->team, 2);
     EXPECT_EQ(enemy->route_net, 1);
     EXPECT_EQ(enemy->state, VEHICLE_AI);

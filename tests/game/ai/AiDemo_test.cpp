@@ -1,0 +1,118 @@
+// The first demo mission's pilots as its records place them: the enemy
+// group on the patrol net and its ring, and the pilots that the mission's
+// load stops and its event 914 wakes to attack the player.
+#include <gtest/gtest.h>
+
+#include "ai_fixture.h"
+#include "game/flight/Flight.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
+#include "qReader/qRdr.h"
+#include "route_fixture.h"
+
+namespace {
+
+class AiDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpenSceneNodes(512));
+    qRdrShutdown();
+    qRdrInit("");
+    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/m01/qrdr.qbd", 0), 1);
+    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
+    qUtlSRand(3);
+    g_vehicle_clock = 0;
+    LoadMissionRecords(1, 101);
+    Node* world = kwWorldNew();
+    for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
+      Node* n = kwObject3DNew();
+      kwNodeSetDescription(n, source);
+      kwWorldAddChild(world, n);
+    }
+    g_setup.world = world;
+    g_setup_options.find_net = FindRouteNet;
+    g_setup_options.build_ai_groups = AIBuildGroups;
+    ASSERT_EQ(LoadVehicleTypes({}), 0);
+    ASSERT_EQ(PlaceVehicles(MissionPlacements()), 0);
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next) named_.push_back(v);
+  }
+  void TearDown() override {
+    vehicle_driver_calls = kVehicleDriverCalls;
+    ai_calls = kAiCalls;
+    FreeMissionRecords(1);
+    FreeVehicles();
+    g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
+    g_setup = {};
+    g_setup_options = {};
+    kwNodeArrayShutdown();
+    qRdrShutdown();
+    g_vehicle_clock = 0;
+    qutl_frame_time = 0;
+  }
+  CVehicle* Named(const char* name) {
+    for (CVehicle* v : named_)
+      if (v->node_name == name) return v;
+    return nullptr;
+  }
+  std::vector<CVehicle*> named_;
+};
+
+TEST_F(AiDemoTest, TheEnemyFightersAndTheHelicopterAreOneGroupLedByTheFirstFighter) {
+  CVehicle* leader = Named("fighter_a_01");
+  ASSERT_NE(leader, nullptr);
+  ASSERT_NE(Named("fighter_a_02"), nullptr);
+  std::vector<std::string> ring;
+  CVehicle* v = leader;
+  do {
+    ring.push_back(v->node_name);
+    v = v->group_next;
+  } while (v && v != leader && ring.size() < 10);
+  EXPECT_EQ(ring, (std::vector<std::string>{"fighter_a_01", "fighter_a_02", "heli_a_01"}));
+  for (const std::string& name : ring) {
+    EXPECT_EQ(Named(name.c_str())->route_net, 1);
+    EXPECT_EQ(Named(name.c_str())->ai_state, 4);
+  }
+  EXPECT_EQ(g_player_vehicle->group_next, g_player_vehicle);  // off the nets: alone
+}
+
+TEST_F(AiDemoTest, ThePilotsStoppedAtTheLoadWakeOnEvent914AndAttackThePlayer) {
+  VehicleDriverCalls c{};
+  // The player stays where the test puts it; the enemy flies.
+  c.FlyJet = [](CVehicle* v) {
+    if (v != g_player_vehicle) FlyJet(v);
+  };
+  vehicle_driver_calls = c;
+  InstallAiCalls();
+  CVehicle* fighter = Named("fighter_a_01");
+  CVehicle* player = g_player_vehicle;
+  ASSERT_NE(fighter, nullptr);
+  ASSERT_NE(player, nullptr);
+  player->position = player->target_point = {fighter->position.x, fighter->position.y, fighter->position.z + 250};
+  player->matrix.t = player->position;
+  fighter->visible_to_player = true;
+  AIDisableAll();
+
+  qutl_frame_time = 1.0f / 30;
+  auto run = [](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) UpdateVehicles();
+  };
+  run(5);
+  EXPECT_EQ(fighter->ai_state, 4);
+  EXPECT_FALSE(fighter->active);
+
+  OnPlayerAnimEvent(nullptr, nullptr, 914);
+  EXPECT_EQ(fighter->ai_disabled, 0);
+  EXPECT_LE(fighter->ai_wake_time, g_vehicle_clock + 10);
+  run(11);
+  EXPECT_EQ(fighter->ai_state, 1);
+  EXPECT_EQ(fighter->current_target.object, player);
+
+  // Event 913 stops them again and ends the attack.
+  OnPlayerAnimEvent(nullptr, nullptr, 913);
+  EXPECT_EQ(fighter->ai_state, 4);
+  EXPECT_EQ(fighter->ai_disabled, 1);
+}
+
+}  // namespace
