@@ -244,6 +244,12 @@ bool PlacePlayerAtStart(const std::vector<LaunchEntry>& list, int start_index) {
   return false;
 }
 
+void StationRounds(int station, int count, int out[2]) {
+  const bool paired = station >= 2 && station <= 5;
+  out[0] = paired ? count - count / 2 : count;
+  out[1] = paired ? count / 2 : 0;
+}
+
 void LoadPlayerStations(CVehicle* v) {
   if (!v) return;
   const PlayerMission& m = g_player_mission;
@@ -256,9 +262,8 @@ void LoadPlayerStations(CVehicle* v) {
       LoadStation(v, s, weapons[s], nullptr);
       continue;
     }
-    // The paired stations share the rounds, the first pylon the larger half.
-    const bool paired = s >= 2 && s <= 5;
-    const int counts[2] = {paired ? count - count / 2 : count, paired ? count / 2 : 0};
+    int counts[2];
+    StationRounds(s, count, counts);
     LoadStation(v, s, weapons[s], counts);
   }
   InitStationSelection(v);

@@ -97,6 +97,10 @@ Node* ResolveNodePathPart(Node* under, const std::string& part);
 // Null when a part is not found.
 Node* ResolveNodePath(const NodePath& path);
 bool RequiredPathsMet(const std::vector<NodePath>& paths);
+// The rounds of a station's count on its two pylons: stations 2 to 5 split
+// them, the first pylon taking the larger half; the others carry them all
+// on the first.
+void StationRounds(int station, int count, int out[2]);
 // Landed and stopped for rearming: at rest on the spot node (null: where it
 // stands), gear down, on the ground.
 void LandedForRearm(Node* spot);
