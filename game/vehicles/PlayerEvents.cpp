@@ -93,6 +93,9 @@ void releaseLaunch(CVehicle* v, Animation* activation) {
   UpdateBodyAxes(v);
   const float speed = named(activation, "pilotjetmidair_start") ? g_player_mission.init.speed : kLaunchReleaseSpeed;
   v->velocity = {v->forward.x * speed, v->forward.y * speed, v->forward.z * speed};
+  // The stroke began the flight (which readies the aircraft on the deck);
+  // what it lets go of is launched, and the take-off run carries it on.
+  if (named(activation, "carrier_launch")) v->catapult_launched = true;
   HudSelectView(g_launch_saved_hud_view);
   if (g_window_camera.window) kwNodeSetActive(g_window_camera.window, g_launch_saved_window_active ? 1 : 0);
   qInFlush();
