@@ -24,14 +24,10 @@ namespace carrier_respawn_test {
 constexpr int kSpace = 57;
 constexpr float kDt = 1.0f / 30;
 
-class CarrierRespawn : public DemoPlayerTest {
+class CarrierRespawn : public DemoFlightTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
-    platDIScriptReset();
-    qInCreateCommandMap(600);
-    BuildDefaultCommands();
-    ASSERT_GE(qInInit(screen_.Window(), nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(DemoFlightTest::SetUp());
     ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
     qEffSetWorld(demo_.world);
     ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
@@ -43,9 +39,7 @@ class CarrierRespawn : public DemoPlayerTest {
   void TearDown() override {
     g_player_mission = {};
     g_hold_animation = nullptr;
-    qInShutdown();
-    qInDestroyCommandMap();
-    DemoPlayerTest::TearDown();
+    DemoFlightTest::TearDown();
   }
 
   // One frame of the game's world step: the animations and the vehicle
