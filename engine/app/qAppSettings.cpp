@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/qAppSysInfo.h"
 #include "platform/plat_registry.h"
@@ -143,6 +144,24 @@ int qAppLoadSettings() {
     loadOne(s, key);
     return true;
   });
+}
+
+int qAppReadStoredSetting(const char* name, std::vector<uint8_t>* out, int max_size) {
+  out->clear();
+  QSetting* s = qAppFindSetting(name);
+  if (!s || !isStored(s) || !g_initialised) return 0;
+  PlatRegKey* key = platRegOpenKey(s->scope == QSETTING_USER ? PLAT_HKEY_CURRENT_USER : PLAT_HKEY_LOCAL_MACHINE,
+                                   keyPath().c_str());
+  if (!key) return 0;
+  uint32_t size = 0;
+  int found = 0;
+  if (platRegQueryValue(key, name, nullptr, nullptr, &size) == PLAT_REG_OK && size <= static_cast<uint32_t>(max_size)) {
+    out->resize(size);
+    found = platRegQueryValue(key, name, nullptr, out->data(), &size) == PLAT_REG_OK;
+    out->resize(found ? size : 0);
+  }
+  platRegCloseKey(key);
+  return found;
 }
 
 int qAppSaveSettings() {

@@ -3,6 +3,7 @@
 // a setting by name and read or write its value in place.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 enum : int {
   QSETTING_INT = 0,
@@ -45,6 +46,10 @@ QSetting* qAppFindSetting(const char* name);
 // 1 when both hives' keys could be opened (values of the wrong size are
 // skipped); 0, with every value unchanged, when either could not.
 int qAppLoadSettings();
+// The stored bytes of a registered setting whatever their size (a layout an
+// older build wrote): 1 with them, 0 with none when nothing is stored, the
+// keys cannot be opened or the value is longer than max_size.
+int qAppReadStoredSetting(const char* name, std::vector<uint8_t>* out, int max_size);
 // 1 when every stored setting was written; 0 at the first failure.
 int qAppSaveSettings();
 void qAppFreeSettings();

@@ -12,6 +12,7 @@
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
@@ -70,6 +71,12 @@ void playerSetup(Node* world, Node* camera) {
   g_flight_calls.update_elevators = UpdateElevators;
   g_flight_calls.update_rudders = UpdateRudders;
   g_flight_calls.update_afterburner = UpdateAfterburner;
+  // What the player's placement and commands read of the options, and the
+  // flight's start that the launch animation's event begins.
+  g_player_mission.skill = g.skill;
+  g_player_mission.guns_only = g.guns_only != 0;
+  g_player_mission.default_view = g.default_view != 0;
+  player_event_calls.BeginFlight = [] { g_mission.BeginFlight(); };
   PlayerSetupWith(world, camera, o);
   // Until the player's launch chooses the view, the flight starts in the
   // chase view.

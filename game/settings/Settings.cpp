@@ -2,7 +2,9 @@
 // with their machine-dependent defaults, then the registry's values over
 // them. The Camera, Render, Display and Window blocks hold live nodes, so
 // they are this room's own records and never reach the store.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/qAppSaveName.h"
 #include "app/qAppSettings.h"
@@ -14,6 +16,7 @@
 #include "qClass/kwWindow.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
+#include "qInput/CQCommandMap.h"
 #include "qInput/qInput.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
@@ -154,6 +157,42 @@ void registerSettings() {
 
 }  // namespace
 
+namespace {
+
+// The stored key bindings are a block of one word per command; an older
+// build's block may be shorter or longer.
+constexpr int kMaxStoredCommandBytes = 1 << 16;
+constexpr QInBinding kBindingReservedBits = 0xF0000000u;
+
+std::vector<QInBinding> commandBindings() {
+  std::vector<QInBinding> words;
+  if (CQCommandMap* map = qInGetCommandMap())
+    for (int c = 0; c < map->count; ++c) words.push_back(map->GetBinding(c));
+  return words;
+}
+
+// The stored "CmdMap" over the default bindings, word by word as far as
+// both reach: a word for a command the table does not name, or with bits no
+// binding has, is dropped; commands the store does not reach keep their
+// defaults.
+void applyStoredBindings(const std::vector<QInBinding>& defaults) {
+  CQCommandMap* map = qInGetCommandMap();
+  if (!map || static_cast<int>(defaults.size()) != map->count) return;
+  for (int c = 0; c < map->count; ++c) map->SetBinding(c, defaults[c]);
+  std::vector<uint8_t> stored;
+  if (!qAppReadStoredSetting("CmdMap", &stored, kMaxStoredCommandBytes)) return;
+  const int words = std::min(map->count, static_cast<int>(stored.size() / 4));
+  for (int c = 1; c < words; ++c) {
+    const uint8_t* p = stored.data() + 4 * c;
+    const QInBinding word = static_cast<QInBinding>(p[0]) | static_cast<QInBinding>(p[1]) << 8 |
+                            static_cast<QInBinding>(p[2]) << 16 | static_cast<QInBinding>(p[3]) << 24;
+    if (map->names[c][0] == 0 || (word & kBindingReservedBits) != 0) continue;
+    map->SetBinding(c, word);
+  }
+}
+
+}  // namespace
+
 int LoadSettings(void (*build_default_commands)()) {
   QRdrNode* tree = qRdrOpen("detail.qrd", 0);
   if (!tree) return 0;
@@ -162,7 +201,9 @@ int LoadSettings(void (*build_default_commands)()) {
   resetBlocks();
   registerSettings();
   if (build_default_commands) build_default_commands();
+  const std::vector<QInBinding> defaults = commandBindings();
   qAppLoadSettings();
+  applyStoredBindings(defaults);
   qInRebuildCommandMap();
   checkStoredName(QLocMessage(18));
   SetNetwork(0);

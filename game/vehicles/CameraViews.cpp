@@ -573,24 +573,22 @@ void LookWith(CVehicle* v, int hat, unsigned keys, float dt) {
   g_cockpit_look_heading = g_view.look_yaw;
 }
 
-void PollViewKeys() {
+void OnViewKey(int command) {
   CVehicle* p = g_player_vehicle;
   if (!p || p->state == VEHICLE_DEAD) return;
-  auto pressed = [](int command) { return (qInCommandState(command) & 1) != 0; };
-  if (pressed(kCycleView)) CycleView();
   static const int kViews[5] = {VIEW_HIGH, VIEW_FRONT, VIEW_SIDE, VIEW_SIDE_OPPOSITE, VIEW_FLYBY};
-  for (int i = 0; i < 5; ++i)
-    if (pressed(kView1 + i)) SetViewType(kViews[i]);
-  const bool free = pressed(kLookFree), follow = pressed(kLookFollow), padlock = pressed(kPadlock);
-  if (free || follow) {
-    g_view.free_look = follow;
+  if (command == kCycleView) CycleView();
+  else if (command >= kView1 && command <= kView10) SetViewType(kViews[command - kView1]);
+  if (command == kLookFree || command == kLookFollow) {
+    g_view.free_look = command == kLookFollow;
     endPadlock(p);
-  }
-  if (padlock) {
+  } else if (command == kPadlock) {
+    const TargetRef* locked = g_window_camera_mission.CurrentTarget ? g_window_camera_mission.CurrentTarget() : nullptr;
+    const TargetRef target = locked ? *locked : p->current_target;
     if (g_view.padlock) {
       endPadlock(p);
-    } else if (p->current_target.object) {
-      p->padlock_target = p->current_target;
+    } else if (target.object) {
+      p->padlock_target = target;
       p->padlock_lost_time = 0;
       g_view.padlock = true;
       g_view.padlock_target_died = false;
@@ -602,7 +600,6 @@ void UpdateViewedVehicleCamera(CVehicle* v) {
   if (!v) return;
   const float dt = qutl_frame_time;
   Node* camera = mainCamera();
-  PollViewKeys();
   updateViewCamera(v, camera, dt);
   const Vec3 at = cameraPosition(camera);
   g_view.sky_reference = {at.x, at.y + kSkyRise, at.z};

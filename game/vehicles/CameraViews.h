@@ -151,8 +151,9 @@ unsigned ReadLookKeys();
 // The same from a hat angle (hundredths of a degree clockwise, 0xFFFF
 // centred) and the keypad's keys, over dt seconds.
 void LookWith(CVehicle* vehicle, int hat, unsigned keys, float dt);
-// The view and look keys, read from the command states once a frame.
-void PollViewKeys();
+// The callback of the view and look commands 45 to 53: not while the
+// player is dead.
+void OnViewKey(int command);
 
 void SetWindowCameraMode(int mode);
 int GetWindowCameraMode();

@@ -10,15 +10,18 @@
 #include "game/flight/GroundContact.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
+#include "qClass/kwNode.h"
 #include "qEffect/qEffAnim.h"
 #include "qInput/qInput.h"
 #include "platform/plat_dinput.h"
 #include "qUtil/qUtlTimer.h"
 
 int g_launch_saved_hud_view = 0;
+bool g_launch_saved_window_active = true;
 bool g_player_init_pending = false;
 
 namespace {
@@ -136,6 +139,13 @@ void rememberClass(CVehicle* v, int station) {
   (aam ? v->selected_station_aa : v->selected_station_ag) = station;
 }
 
+}  // namespace
+
+bool PlayerStationClassAA() { return S.class_aa; }
+void SetPlayerStationClassAA(bool aa) { S.class_aa = aa; }
+
+namespace {
+
 void showStation(CVehicle* v, int station) {
   v->selected_station = station;
   HudShowStoresPage(2);
@@ -161,6 +171,7 @@ void catapultLaunch(CVehicle* v) {
   v->afterburner = false;
   if (!g_ground.carrier_launch) return;
   g_launch_saved_hud_view = HudGetViewId();
+  g_launch_saved_window_active = !g_window_camera.window || (g_window_camera.window->flags & KW_ACTIVE) != 0;
   HudSelectView(0);
   qEffAnimActivate(g_ground.carrier_launch, v->node, 0, 0, 0);
 }

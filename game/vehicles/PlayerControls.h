@@ -44,8 +44,14 @@ float ShapeControlInput(float value, float exponent = 0.5f, float scale = 1.0f);
 // At every mission start: the next throttle-axis reading is only remembered.
 void ResetPlayerControls();
 
+// Which of the two station memories (air-to-air or air-to-ground) is in use.
+bool PlayerStationClassAA();
+void SetPlayerStationClassAA(bool aa);
+
 // The HUD view before the catapult launch hid it; the launch animation's
 // events bring it back.
 extern int g_launch_saved_hud_view;
+// And whether the window camera's window was shown.
+extern bool g_launch_saved_window_active;
 // Set while the mission waits to place the player; no launch meanwhile.
 extern bool g_player_init_pending;

@@ -6,11 +6,14 @@
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerControls.h"
+#include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/settings/Settings.h"
 #include "game/world/World.h"
 #include "game/weapons/Weapons.h"
 #include "qClass/kwList.h"
@@ -18,7 +21,9 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
 #include "qClass/kwTransform.h"
+#include "qError/qError.h"
 #include "qInput/qInput.h"
+#include "qModel/kModel.h"
 #include "qEffect/qEffAnim.h"
 
 int32_t g_control_mode = 0;
@@ -29,10 +34,20 @@ namespace {
 constexpr float kRadiansToDegrees = 57.2957795f;
 // The catapult stroke hands the jet back at this speed along its nose.
 constexpr float kLaunchReleaseSpeed = 6.43f;
+constexpr float kStoppedRate = 0, kMovingRate = 9, kMovingTurn = 5;
+// The refuelling restart's loadout on the first four stations.
+constexpr int32_t kRefuelWeapons[VEHICLE_STATIONS] = {1, 3, 4, 7, -1, -1, -1};
+constexpr int32_t kRefuelRounds[4] = {200, 0, 2, 2};
+constexpr int kRefuelStart = 3;
+constexpr float kRefuelFuelShare = 0.25f;
 
 CVehicle* ownerOf(Animation* activation) {
   Node* node = activation ? qEffAnimGetNode(activation) : nullptr;
   return node ? FindVehicleByNode(node) : nullptr;
+}
+
+bool named(const Animation* activation, const char* name) {
+  return activation && std::strcmp(activation->name, name) == 0;
 }
 
 void setMovement(CVehicle* v, float speed, float turn) {
@@ -40,10 +55,25 @@ void setMovement(CVehicle* v, float speed, float turn) {
   v->turns[1] = v->max_turn_rate = turn;
 }
 
-// The catapult animation lets go of the player's aircraft: it leaves the
-// animation's parent for the world's root where the animation put it, and
-// flies on from there.
-void releaseLaunch(CVehicle* v) {
+// The four tracks of an "mmcp" vehicle have models of their own.
+void stopTrackScroll(CVehicle* v) {
+  for (int i = 2; i < 6; ++i)
+    if (Node* track = v->track_nodes[i]; track && track->graphics_data)
+      track->graphics_data->scroll_rate_1 = track->graphics_data->scroll_rate_2 = 0;
+}
+
+// The aircraft is the animation's: inert, no blackout, no HUD.
+void handToAnimation(CVehicle* player) {
+  if (player) player->state = VEHICLE_DEAD;
+  g_blackout_level = g_redout_level = 0;
+  SetHUDFlag(0);
+  HudSelectView(0);
+}
+
+// The catapult animation (or the mid-air start) lets go of the player's
+// aircraft: it leaves the animation's parent for the world's root where the
+// animation put it, and flies on from there.
+void releaseLaunch(CVehicle* v, Animation* activation) {
   Node* node = v->node;
   if (!node) return;
   Matrix34 m;
@@ -62,11 +92,71 @@ void releaseLaunch(CVehicle* v) {
   qMthQuatToMatrix(&v->orientation, &v->matrix);
   v->matrix.t = v->position;
   UpdateBodyAxes(v);
-  v->velocity = {v->forward.x * kLaunchReleaseSpeed, v->forward.y * kLaunchReleaseSpeed,
-                 v->forward.z * kLaunchReleaseSpeed};
+  const float speed = named(activation, "pilotjetmidair_start") ? g_player_mission.init.speed : kLaunchReleaseSpeed;
+  v->velocity = {v->forward.x * speed, v->forward.y * speed, v->forward.z * speed};
+  // The stroke began the flight (which readies the aircraft on the deck);
+  // what it lets go of is launched, and the take-off run carries it on.
+  if (named(activation, "carrier_launch")) v->catapult_launched = true;
   HudSelectView(g_launch_saved_hud_view);
+  if (g_window_camera.window) kwNodeSetActive(g_window_camera.window, g_launch_saved_window_active ? 1 : 0);
   qInFlush();
   g_present_skip = 1;
+}
+
+// After a crash: the network's respawn, or the loss animation, or the debrief.
+void afterCrash(CVehicle* player, Animation* activation) {
+  if (!player || player->state != VEHICLE_DEAD) return;
+  const PlayerEventCalls& C = player_event_calls;
+  if (GetNetwork()) {
+    if (g_hold_animation == activation) g_hold_animation = nullptr;
+    if (C.NetRespawn) C.NetRespawn(player);
+    return;
+  }
+  if (player->healthy_node) kwNodeSetActive(player->healthy_node, 0);
+  if (g_player_mission.loss_run) return;
+  Animation* run = C.StartLossAnimation ? C.StartLossAnimation() : nullptr;
+  if (run) {
+    g_player_mission.loss_run = run;
+    if (C.PauseSounds) C.PauseSounds();
+  } else if (C.Debrief) {
+    C.Debrief();
+  }
+}
+
+// Refuelled on the ground: a fixed loadout for this start only.
+void refuelRestart() {
+  EnsureHudShown();
+  SyncPlayerFromNode();
+  PlayerMission& m = g_player_mission;
+  const PlayerMission saved = m;
+  std::copy(kRefuelWeapons, kRefuelWeapons + VEHICLE_STATIONS, m.station_weapons);
+  std::copy(kRefuelRounds, kRefuelRounds + 4, m.loadout);
+  m.offer_loadout = false;
+  RespawnPlayer(false, kRefuelStart);
+  if (g_player_vehicle) g_player_vehicle->fuel *= kRefuelFuelShare;
+  std::copy(saved.station_weapons, saved.station_weapons + VEHICLE_STATIONS, m.station_weapons);
+  std::copy(saved.loadout, saved.loadout + VEHICLE_STATIONS, m.loadout);
+  m.offer_loadout = saved.offer_loadout;
+  g_present_skip = 1;
+}
+
+void startFlight() {
+  const PlayerEventCalls& C = player_event_calls;
+  if (C.ResumePausedSounds) C.ResumePausedSounds();
+  EnsureHudShown();
+  SyncPlayerFromNode();
+  if (!GetNetwork()) RespawnPlayer(false, 0);
+  if (C.BeginFlight) C.BeginFlight();
+  g_present_skip = 1;
+}
+
+// The window camera's recent targets that showed the old aircraft show the new.
+void moveWindowSlots(const CVehicle* from, CVehicle* to) {
+  for (RecentTarget& slot : g_window_camera.slots)
+    if (slot.target.kind == TARGET_VEHICLE && slot.target.object == from) {
+      slot.target = {TARGET_VEHICLE, to};
+      slot.vehicle_id = to->id;
+    }
 }
 
 }  // namespace
@@ -97,14 +187,18 @@ bool SwitchPlayerPlane(bool to_fury) {
   record.team = old->team;
   record.position = old->position;
   record.yaw = old->angles.y * kRadiansToDegrees;
-  std::vector<CVehicle*> hunters;
-  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
-    if (v != old && v->target.object == old) hunters.push_back(v);
+  // Everything that names the old aircraft is found before it goes (its
+  // going clears it all) and given the new one afterwards.
+  const VehicleReferenceSlots slots = FindVehicleReferences(old);
+  const bool padlocked = g_view.padlock;
   DestroyVehicle(old);
   CVehicle* fresh = CreateVehicleFromRecord(type, record);
+  moveWindowSlots(old, fresh);
   if (!fresh) return false;
-  for (CVehicle* v : hunters) v->target = {TARGET_VEHICLE, fresh};
+  MoveVehicleReferences(slots, fresh);
+  g_view.padlock = padlocked;
   MakePlayersAircraft(fresh, false);
+  HudMapFollowVehicle(fresh);
   CopyModelParts(kwListFindNode(KW_LIST_ALL, to_fury ? "fury_model" : "pilotjet_model"), fresh->node);
   fresh->is_fury = to_fury;
   return true;
@@ -112,23 +206,35 @@ bool SwitchPlayerPlane(bool to_fury) {
 
 void OnPlayerAnimEvent(Animation* activation, void*, int code) {
   CVehicle* player = g_player_vehicle;
+  const PlayerEventCalls& C = player_event_calls;
   switch (code) {
     case 0:
       if (g_hold_animation && g_hold_animation == activation) g_hold_animation = nullptr;
       break;
+    case 1:
+      if (activation && activation == g_player_mission.loss_run) g_present_skip = 1;
+      EnsureHudShown();
+      g_viewed_vehicle = player;
+      break;
     case 2:
       g_viewed_vehicle = nullptr;
       break;
+    case 10:
+      startFlight();
+      break;
     case 11:
-      if (player) player->state = VEHICLE_DEAD;
-      g_blackout_level = g_redout_level = 0;
-      HudSelectView(0);
+      handToAnimation(player);
+      break;
+    case 12:
+      afterCrash(player, activation);
+      break;
+    case 13:
+      SyncPlayerFromNode();
+      g_present_skip = 1;
+      if (C.Debrief) C.Debrief();
       break;
     case 20:
       g_hold_animation = activation;
-      break;
-    case 951:
-      if (player) releaseLaunch(player);
       break;
     case 86:
       RecallWeapons();
@@ -136,30 +242,54 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 912:
       if (player) ResetGearAndFlaps(player, false);
       break;
+    case 913:
+    case 914:
+      // The AI pilots through the driver's table; turrets and generators
+      // through the rooms that own them.
+      if (void (*ai)() = code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll) ai();
+      if (C.EnableOpponents) C.EnableOpponents(code == 914);
+      break;
+    case 950:
+      if (C.OnNetEdgeNodeDestroyed && activation) C.OnNetEdgeNodeDestroyed(qEffAnimGetNode(activation));
+      break;
+    case 951:
+      if (player) releaseLaunch(player, activation);
+      break;
+    case 952:
+      RespawnPlayer(true, 0);
+      g_launch_saved_hud_view = HudGetViewId();
+      handToAnimation(g_player_vehicle);
+      break;
     case 960:
     case 961:
-      if (CVehicle* v = ownerOf(activation)) setMovement(v, 0, 0);
+      if (CVehicle* v = ownerOf(activation)) {
+        setMovement(v, kStoppedRate, 0);
+        if (code == 960) stopTrackScroll(v);
+      }
       break;
     case 962:
-      if (CVehicle* v = ownerOf(activation)) setMovement(v, 9, 5);
+      if (CVehicle* v = ownerOf(activation)) setMovement(v, kMovingRate, kMovingTurn);
       break;
     case 963:
     case 964:
       if (CVehicle* v = ownerOf(activation)) v->hidden_from_sensors = code == 963;
-      break;
-    case 913:
-    case 914:
-      if (void (*ai)() = code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll) ai();
       break;
     case 965:
       SwitchPlayerPlane(true);
       if (g_player_vehicle) g_player_vehicle->state = VEHICLE_DEAD;
       g_blackout_level = g_redout_level = 0;
       break;
+    case 966:
+      refuelRestart();
+      break;
+    case 999:
+      if (named(activation, "carrier_land") && C.ResetLandingApproach) C.ResetLandingApproach();
+      LandedForRearm(g_setup.landing_vector1);
+      if (C.OpenLoadout) C.OpenLoadout();
+      break;
     default:
-      // The flight's start, the launch release, the respawns, the rearming,
-      // the debrief, the turret switches and the route edges wait for
-      // the rooms that do them.
+      qErrReport(QERR_DATA, __FILE__, __LINE__, "%s: game event %d is not one the game knows; ignored.",
+                 activation ? activation->name : "(none)", code);
       break;
   }
 }

@@ -35,6 +35,9 @@ void DestroyVehicle(CVehicle* v) {
   // name, not by the list, so both places are cleared.
   VehicleListRemove(v);
   VehicleForgetReferences(v);
+  // Projectiles homing on it lose their target before its record goes.
+  qWepForgetTarget(&v->position, &v->velocity, v->owns_node ? v->node : nullptr);
+  qWepForgetTarget(&v->target_point, nullptr);
   qWepClearHitHandler(v->node);
   if (v->healthy_node) qWepClearHitHandler(v->healthy_node);
   if (v->node) {

@@ -44,8 +44,10 @@ void ReadIlsSettings();
 void UpdateVehicles();
 // The cockpit's instruments from the viewed vehicle.
 void UpdateCockpitInstruments(CVehicle* vehicle, int active_count);
-// The player's weapon stations from its loadout.
+// The player's weapon stations from the mission's loadout.
 void LoadPlayerStations(CVehicle* player);
+// The HUD's mode follows the main view.
+void SyncHudModeWithView();
 // The flying commands' callbacks bound, at the player's set-up.
 void RegisterPlayerCommands();
 // The window camera back to free look, no padlock, no tracked weapon.

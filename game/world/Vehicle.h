@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qMath/qMath.h"
@@ -399,6 +400,19 @@ CVehicle* FindVehicleByNode(Node* node);
 // vehicles' targets, current, padlock, lock and locked targets, the route
 // ring, the global pointers and its entry in g_vehicle_refs.
 void VehicleForgetReferences(CVehicle* vehicle);
+
+// The references to a vehicle that other vehicles hold (targets, current,
+// padlock, lock and locked targets), found before it goes so that they can
+// be moved to the vehicle that takes its place.
+struct VehicleReferenceSlots {
+  std::vector<TargetRef*> refs;
+  // A lock pointer and the member of the vehicle it pointed at: 0 position,
+  // 1 target point, 2 velocity, 3 network aim point.
+  std::vector<std::pair<const Vec3**, int>> points;
+  std::vector<CVehicle**> vehicles;
+};
+VehicleReferenceSlots FindVehicleReferences(const CVehicle* vehicle);
+void MoveVehicleReferences(const VehicleReferenceSlots& slots, CVehicle* to);
 
 extern CVehicle* g_player_vehicle;
 extern CVehicle* g_current_vehicle;  // driven by the controls

@@ -68,10 +68,15 @@ void forget(TargetRef* ref, const CVehicle* vehicle) {
   if (ref->kind == TARGET_VEHICLE && ref->object == vehicle) *ref = TargetRef{};
 }
 
-bool pointsInto(const Vec3* p, const CVehicle* vehicle) {
-  return p == &vehicle->position || p == &vehicle->target_point || p == &vehicle->velocity ||
-         p == &vehicle->net_aim_point;
+// Which member of the vehicle the pointer names, or -1.
+int memberOf(const Vec3* p, const CVehicle* vehicle) {
+  const Vec3* members[] = {&vehicle->position, &vehicle->target_point, &vehicle->velocity, &vehicle->net_aim_point};
+  for (int i = 0; i < 4; ++i)
+    if (p == members[i]) return i;
+  return -1;
 }
+
+bool pointsInto(const Vec3* p, const CVehicle* vehicle) { return memberOf(p, vehicle) >= 0; }
 
 }  // namespace
 
@@ -98,6 +103,26 @@ void VehicleForgetReferences(CVehicle* vehicle) {
       return;
     }
   }
+}
+
+VehicleReferenceSlots FindVehicleReferences(const CVehicle* vehicle) {
+  VehicleReferenceSlots slots;
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
+    if (v == vehicle) continue;
+    for (TargetRef* ref : {&v->target, &v->current_target, &v->padlock_target})
+      if (ref->kind == TARGET_VEHICLE && ref->object == vehicle) slots.refs.push_back(ref);
+    for (const Vec3** p : {&v->lock_target_position, &v->lock_target_velocity})
+      if (int m = memberOf(*p, vehicle); m >= 0) slots.points.emplace_back(p, m);
+    if (v->locked_target == vehicle) slots.vehicles.push_back(&v->locked_target);
+  }
+  return slots;
+}
+
+void MoveVehicleReferences(const VehicleReferenceSlots& slots, CVehicle* to) {
+  const Vec3* members[] = {&to->position, &to->target_point, &to->velocity, &to->net_aim_point};
+  for (TargetRef* ref : slots.refs) *ref = {TARGET_VEHICLE, to};
+  for (const auto& [p, m] : slots.points) *p = members[m];
+  for (CVehicle** v : slots.vehicles) *v = to;
 }
 
 QList* FreeTargetRefs(QList* refs) {

@@ -17,21 +17,8 @@ namespace carrier_take_off_test {
 constexpr int kSpace = 57, kNoseUp = 208, kAfterburner = 30;
 constexpr float kDt = 1.0f / 30;
 
-class CarrierTakeOff : public DemoPlayerTest {
+class CarrierTakeOff : public DemoFlightTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
-    platDIScriptReset();
-    qInCreateCommandMap(600);
-    BuildDefaultCommands();
-    ASSERT_GE(qInInit(screen_.Window(), nullptr), 0);
-  }
-  void TearDown() override {
-    qInShutdown();
-    qInDestroyCommandMap();
-    DemoPlayerTest::TearDown();
-  }
-
   void frame(CVehicle* jet) {
     qutl_frame_time = g_vehicle_dt = kDt;
     qInKbdPoll(0);

@@ -97,7 +97,7 @@ TEST_P(DemoAnimationsTest, EveryDemoAnimationBindsToTheDemoWorldAndItsEffectsAnd
   const int nodes = kwNodeCountInUse();
   qEffSetCopyNodeTrees(GetParam());
   ASSERT_EQ(loadAnimations(), 0);
-  ASSERT_EQ(qEffAnimCount(), 16);
+  ASSERT_EQ(qEffAnimCount(), 17);
   for (int i = 1; i < qEffAnimCount(); ++i) {
     const Animation& a = qEffAnimTable()[i];
     EXPECT_NE(a.state, QEFF_ANIM_INVALID) << a.name;
@@ -199,11 +199,12 @@ TEST_F(DemoEffectsTest, TheLaunchAnimationRaises914Then10AndTheCatapultReleasesW
   kwObject3DGetTranslate(jet, &x, &y, &z0);
   ASSERT_EQ(qEffAnimActivate(catapult, nullptr, 0, 0, 0), catapult);
   for (int i = 0; i < 30; ++i) kwListRunFrame();  // the stroke ends at 3.3 s
-  EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 11}}));
+  EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 10}, {"carrier_launch", 11}}));
   kwObject3DGetTranslate(jet, &x, &y, &z1);
   EXPECT_LT(z1 - z0, -5.0f);  // along the deck
   for (int i = 0; i < 5; ++i) kwListRunFrame();
-  EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 11}, {"carrier_launch", 951}, {"carrier_launch", 0}}));
+  EXPECT_EQ(demo_events, (std::vector<E>{{"carrier_launch", 10}, {"carrier_launch", 11}, {"carrier_launch", 951},
+                                          {"carrier_launch", 0}}));
   // Its end stops it, and the stop puts the aircraft's saved state back.
   EXPECT_EQ(catapult->state, QEFF_ANIM_IDLE);
   kwObject3DGetTranslate(jet, &x, &y, &z1);

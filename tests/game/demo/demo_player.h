@@ -10,9 +10,11 @@
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
+#include "platform/plat_dinput.h"
 #include "qClass/kwNode.h"
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffect.h"
+#include "qInput/qInput.h"
 #include "qModel/kModMaterial.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
@@ -60,4 +62,22 @@ class DemoPlayerTest : public ::testing::Test {
 
   DemoScreen screen_;
   DemoWorld demo_;
+};
+
+// The same with the input module open on the default command table, its
+// keys pressed by script.
+class DemoFlightTest : public DemoPlayerTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
+    platDIScriptReset();
+    qInCreateCommandMap(600);
+    BuildDefaultCommands();
+    ASSERT_GE(qInInit(screen_.Window(), nullptr), 0);
+  }
+  void TearDown() override {
+    qInShutdown();
+    qInDestroyCommandMap();
+    DemoPlayerTest::TearDown();
+  }
 };

@@ -21,6 +21,7 @@
 #include "qClass/kwWindow.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
+#include "qInput/qInput.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSndInternal.h"
@@ -514,5 +515,69 @@ TEST_F(SceneSettings, BoundWindowAndDisplayNodesFollowTheirRectangles) {
   EXPECT_EQ(GetRender()->node, nullptr);
   EXPECT_EQ(GetDisplay()->node, nullptr);
 }
+
+// A stored "CmdMap" from another build: its words apply as far as both maps
+// reach, words for commands the table does not name or with bits no binding
+// has are dropped, and the commands the store does not reach keep their
+// defaults.
+struct StoredCommands {
+  const char* label;
+  int stored_words;  // words the block holds
+  int extra_bytes;   // a tail shorter than a word
+  uint32_t word5, word7, word9;  // the stored words of commands 5, 7 and 9
+  int want_key5, want_key7, want_key9, want_key50;
+};
+
+constexpr int kMapCommands = 100;
+constexpr uint32_t kKeyA = 30, kKeyB = 48, kKeyC = 46;
+
+const StoredCommands kStoredCommands[] = {
+    {"the same size", kMapCommands, 0, kKeyA, kKeyB, kKeyC, 30, 0, 46, 77},
+    {"an older, shorter map", 40, 0, kKeyA, 0, kKeyC, 30, 0, 46, 77},
+    {"a longer map", 800, 0, kKeyA, 0, kKeyC, 30, 0, 46, 77},
+    {"a size of no whole words", 40, 3, kKeyA, 0, kKeyC, 30, 0, 46, 77},
+    {"a word with bits no binding has", 40, 0, kKeyA | 0x80000000u, 0, kKeyC, 51, 0, 46, 77},
+    {"a map too short to reach command 9", 8, 0, kKeyA, 0, kKeyC, 30, 0, 20, 77},
+};
+
+class StoredCommandMap : public SettingsTest, public ::testing::WithParamInterface<StoredCommands> {
+ protected:
+  void TearDown() override {
+    qInDestroyCommandMap();
+    SettingsTest::TearDown();
+  }
+  // Commands 5, 9 and 50 are the table's; 7 is none.
+  static void defaults() {
+    qInClearCommandMap();
+    qInSetCommand(5, "Five", 51, 0, 0, 0);
+    qInSetCommand(9, "Nine", 20, 0, 0, 0);
+    qInSetCommand(50, "Fifty", 77, 0, 0, 0);
+  }
+};
+
+TEST_P(StoredCommandMap, LoadsBoundedOverTheDefaults) {
+  const StoredCommands& c = GetParam();
+  detail("{ }");
+  std::vector<uint8_t> block(static_cast<size_t>(c.stored_words) * 4 + c.extra_bytes, 0);
+  auto put = [&](int command, uint32_t word) {
+    if (command >= c.stored_words) return;
+    for (int i = 0; i < 4; ++i) block[command * 4 + i] = static_cast<uint8_t>(word >> (8 * i));
+  };
+  put(5, c.word5);
+  put(7, c.word7);
+  put(9, c.word9);
+  if (c.stored_words > 50) put(50, 0);  // stored unbound: the store wins where it reaches
+  store("CmdMap", PLAT_REG_BINARY, block);
+  qInCreateCommandMap(kMapCommands);
+  ASSERT_EQ(LoadSettings(defaults), 1);
+  EXPECT_EQ(qInGetKey1(5), c.want_key5) << c.label;
+  EXPECT_EQ(qInGetKey1(7), c.want_key7) << c.label;
+  EXPECT_EQ(qInGetKey1(9), c.want_key9) << c.label;
+  EXPECT_EQ(qInGetKey1(50), c.stored_words > 50 ? 0 : c.want_key50) << c.label;
+  EXPECT_EQ(qInFindCommandByKey1(static_cast<int>(qInGetKey1(5))), 5) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(CmdMap, StoredCommandMap, ::testing::ValuesIn(kStoredCommands),
+                         [](const ::testing::TestParamInfo<StoredCommands>& i) { return "Case" + std::to_string(i.index); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
 #include "qClass/kwWorld.h"
+#include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlList.h"
@@ -301,8 +302,9 @@ TEST_F(PlayerSetupTest, AVehicleTurnedOnThePlayerHuntsItOnNetOne) {
 TEST_F(PlayerSetupTest, AnimationEventsHoldTheWorldHandTheAircraftOverAndSwitchIt) {
   node("pilotjet_00");
   ASSERT_EQ(PlaceVehicles({record("pilotjet_00")}), 0);
-  Animation* a = reinterpret_cast<Animation*>(0x10);
-  Animation* b = reinterpret_cast<Animation*>(0x20);
+  Animation first{}, second{};
+  Animation* a = &first;
+  Animation* b = &second;
   OnPlayerAnimEvent(a, nullptr, 20);
   EXPECT_EQ(g_hold_animation, a);
   OnPlayerAnimEvent(b, nullptr, 0);
