@@ -452,7 +452,7 @@ void readMissionValues(Reader& r, QRdrNode* root, MissionRead& out) {
   if (QRdrNode* v = qRdrFindKey(root, "PLAYER_LAUNCH")) {
     for (QRdrNode& e : items(v)) {
       if (e.type != QRDR_LIST) continue;
-      LaunchEntry l;
+      MissionLaunchEntry l;
       l.name = textValue(&e, "NAME");
       l.healthy = texts(qRdrFindKey(&e, "HEALTHY"));
       l.start = texts(qRdrFindKey(&e, "START"));

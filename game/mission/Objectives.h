@@ -139,7 +139,7 @@ struct StationWeapon {
 };
 
 // One of the player's launch points.
-struct LaunchEntry {
+struct MissionLaunchEntry {
   std::string name;
   std::vector<std::string> healthy, start;
   std::string lz;
@@ -167,7 +167,7 @@ struct MissionFileValues {
   int32_t use_fury = 0;
   QSndSound* objectives_won_sound = nullptr;
   QSndSound* objectives_lost_sound = nullptr;
-  std::vector<LaunchEntry> launch;
+  std::vector<MissionLaunchEntry> launch;
   StationWeapon weapons[kPlayerStations] = {{0, -1}, {2, -1}, {4, -1}, {7, -1}, {8, -1}, {5, -1}, {6, -1}};
   int32_t player_loadout = 1;
   Vec3 wander_centre = {0, 0, 0};
