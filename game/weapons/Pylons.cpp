@@ -297,7 +297,8 @@ void AutoAdvanceStation(CVehicle* v) {
     return n >= 0 && n < VEHICLE_WEAPON_SLOTS ? v->weapon_slots[n].rounds : 0.0f;
   };
   if (gunRounds(gun) <= 0 && gunRounds(other) > 0) {
-    const bool was_current = v->current_slot == &v->weapon_slots[v->loadout[gun]];
+    const int n = v->loadout[gun];
+    const bool was_current = n >= 0 && n < VEHICLE_WEAPON_SLOTS && v->current_slot == &v->weapon_slots[n];
     v->current_gun = other;
     if (was_current) SelectWeaponSlot(v, v->loadout[other]);
   }

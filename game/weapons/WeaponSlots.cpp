@@ -38,9 +38,8 @@ int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int co
     s.rounds = 0;
     s.flash_node = s.second_node = nullptr;
   }
-  type->current_slot = nullptr;
-  type->current_slot_index = 0;
   int taken = 0;
+  bool first = true;
   for (int i = 0; i < count; ++i) {
     const VehicleWeaponEntry& e = entries[i];
     const int number = WeaponNumberOf(e.name);
@@ -71,13 +70,14 @@ int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int co
       s.shell_sound = nullptr;
       s.shell_voice_id = 0;
     }
-    if (!type->current_slot) {
+    if (first) {
       type->current_slot = &s;
       type->current_slot_index = number;
+      first = false;
     }
     ++taken;
   }
-  if (type->current_slot) {
+  if (!first && type->current_slot) {
     activate(type->current_slot->flash_node);
     activate(type->current_slot->second_node);
   }

@@ -18,6 +18,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwTransform.h"
 #include "qError/qError.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
@@ -458,6 +459,28 @@ TEST_F(WeaponsTest, ThePlayersOwnShotsNeverHarmIt) {
   EXPECT_EQ(player_->health, 0);
   EXPECT_EQ(player_->state, VEHICLE_DEAD);
   EXPECT_EQ(g_weapon_stats.outcome, 0);
+}
+
+// The bunker's damage points run down with the player's hits; the hit that
+// uses them up counts a site killed, and later hits count nothing more.
+TEST_F(WeaponsTest, AGroundTargetLosesItsPointsAndCountsOneKill) {
+  Node* bunker = kwListFindNode(KW_LIST_ALL, "bam_healthy");
+  ASSERT_NE(bunker, nullptr);
+  const TargetRef ref = {TARGET_GROUND, bunker};
+  EXPECT_FLOAT_EQ(ref.HealthRatio(), 1);
+  ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
+  EXPECT_STREQ(ref.DisplayName(), "Ground target");
+  QLocFreeLibrary();
+  EXPECT_EQ(ref.Team(), TEAM_ENEMY);
+  WeaponDef* bomb = qWepFind("wep_04");
+  hit(player_->node, bunker, bomb, 30);
+  EXPECT_FLOAT_EQ(ref.HealthRatio(), 20.0f / 50);
+  EXPECT_EQ(g_weapon_stats.player_kills[3][1], 0);
+  hit(player_->node, bunker, bomb, 30);
+  EXPECT_EQ(g_weapon_stats.player_kills[3][1], 1);
+  hit(player_->node, bunker, bomb, 30);
+  EXPECT_EQ(g_weapon_stats.player_kills[3][1], 1);
+  EXPECT_EQ(g_weapon_stats.hits[2], 3);
 }
 
 // The player's cannon, then a heat seeker's blast, bring down a demo fighter: its
