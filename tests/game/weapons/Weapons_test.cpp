@@ -430,6 +430,26 @@ TEST_F(WeaponsTest, AGlideBombStationHasNoTargetAndAMissileStationLocksAhead) {
   EXPECT_EQ(CurrentTarget(), nullptr);
 }
 
+// The cycle key steps through the valid candidates both ways, wrapping,
+// and passes over one outside the missile's cone.
+TEST_F(WeaponsTest, TheTargetKeyStepsThroughTheValidCandidatesAndWraps) {
+  CVehicle* a = fighter("fighter_a_07", {-50, 300, -400});
+  CVehicle* behind = fighter("fighter_a_08", {0, 300, 400});
+  CVehicle* b = fighter("fighter_a_09", {50, 300, -400});
+  ASSERT_TRUE(a && behind && b);
+  BuildTargetList();
+  TargetRef* first = CurrentTarget();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->object, behind);
+  TargetRef* next = CycleTarget(first, 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->object, first->object);
+  EXPECT_NE(next->object, behind);
+  EXPECT_EQ(CycleTarget(next, 1), first);
+  EXPECT_EQ(CycleTarget(next, -1), first);
+  EXPECT_EQ(CycleTarget(first, 0), first);
+}
+
 TEST_F(WeaponsTest, FriendlyFireCountsAtMostTheHealthLeftAndTurnsThePlayerRogue) {
   CVehicle* ally = fighter("fighter_a_07", {0, 300, -300}, TEAM_ALLIED);
   ASSERT_NE(ally, nullptr);
