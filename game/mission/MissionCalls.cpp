@@ -18,6 +18,7 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/FlightShared.h"
+#include "game/world/WeaponShared.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qClass/kwCamera.h"
@@ -50,6 +51,13 @@ void playerSetup(Node* world, Node* camera) {
   o.vehicles.skill = g.skill;
   o.vehicles.durability = g.network_value_a;
   o.vehicles.performance = g.network_flag != 0;
+  o.vehicles.guns_only = g.guns_only != 0;
+  // What the weapons fire by and their calls into the rooms above.
+  g_weapon_options = {g.unlimited_ammo_a != 0, g.unlimited_ammo_b != 0};
+  g_weapon_calls.set_view_type = SetViewType;
+  g_weapon_calls.turn_on_player = TurnOnPlayer;
+  g_weapon_calls.network = GetNetwork;
+  ResetFriendlyFire();
   o.mission_id = g_mission.GetMissionId();
   o.time_of_day = g.time_of_day;
   o.action_switch = g.action_switch != 0;
@@ -78,6 +86,7 @@ void playerSetup(Node* world, Node* camera) {
   g_player_mission.default_view = g.default_view != 0;
   player_event_calls.BeginFlight = [] { g_mission.BeginFlight(); };
   PlayerSetupWith(world, camera, o);
+  if (g_player_vehicle) ApplyLoadout(g_player_vehicle);
   // Until the player's launch chooses the view, the flight starts in the
   // chase view.
   SetViewType(VIEW_CHASE);

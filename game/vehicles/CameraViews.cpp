@@ -356,17 +356,10 @@ void endPadlock(CVehicle* v) {
   v->padlock_lost_time = 0;
 }
 
-Vec3 targetPosition(const TargetRef& t) {
-  if (t.kind == TARGET_VEHICLE) return static_cast<const CVehicle*>(t.object)->target_point;
-  Vec3 p = {0, 0, 0};
-  kwNodeGetWorldPosition(static_cast<Node*>(t.object), &p);
-  return p;
-}
-
 void padlockTargets(CVehicle* v, float dt) {
   const TargetRef& t = v->padlock_target;
   // A target freed after its death keeps counting from its last place.
-  const bool died = t.object ? TargetDestroyed(t) : g_view.padlock_target_died;
+  const bool died = t.object ? t.IsDestroyed() : g_view.padlock_target_died;
   if (died) {
     g_view.padlock_target_died = true;
     v->padlock_lost_time += dt;
@@ -379,7 +372,7 @@ void padlockTargets(CVehicle* v, float dt) {
     g_view.look_pitch_target = g_view.look_yaw_target = 0;
     return;
   }
-  if (t.object) g_view.padlock_last_position = targetPosition(t);
+  if (t.object) g_view.padlock_last_position = t.Position();
   const Vec3 offset = sub(g_view.padlock_last_position, v->position);
   const bool too_far = offset.x * offset.x + offset.y * offset.y > kPadlockRangeSq;
   const Vec3 local = {offset.x * v->matrix.r[0][0] + offset.y * v->matrix.r[0][1] + offset.z * v->matrix.r[0][2],
@@ -751,9 +744,9 @@ void refreshSlots() {
       slot.destroyed = true;
       continue;
     }
-    slot.destroyed = TargetDestroyed(slot.target);
-    slot.position = targetPosition(slot.target);
-    if (Node* node = TargetNode(slot.target)) {
+    slot.destroyed = slot.target.IsDestroyed();
+    slot.position = slot.target.Position();
+    if (Node* node = slot.target.Node()) {
       kwNodeGetWorldMatrix(node, &slot.orientation);
       slot.radius = node->bsphere_radius;
     }
@@ -774,7 +767,7 @@ void showSlot(CVehicle* player, const RecentTarget& slot) {
   if (!player || !player->node) return;
   Vec3 pa;
   kwNodeGetWorldPosition(player->node, &pa);
-  Node* b = slot.target.object ? TargetNode(slot.target) : nullptr;
+  Node* b = slot.target.object ? slot.target.Node() : nullptr;
   placeFlyby(pa, slot.position, slot.radius, player->node, b, w.camera, 0, kFlybyRatio);
   w.shown = true;
 }

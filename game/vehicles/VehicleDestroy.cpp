@@ -5,6 +5,7 @@
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
+#include "game/weapons/Weapons.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
@@ -34,6 +35,7 @@ void DestroyVehicle(CVehicle* v) {
   // other vehicle on its node; which one is the player's goes by the node's
   // name, not by the list, so both places are cleared.
   VehicleListRemove(v);
+  WeaponsForgetVehicle(v);
   VehicleForgetReferences(v);
   // Projectiles homing on it lose their target before its record goes.
   qWepForgetTarget(&v->position, &v->velocity, v->owns_node ? v->node : nullptr);

@@ -67,7 +67,7 @@ bool targetsPlayer(const CVehicle* v) {
 bool activeAi(const CVehicle* v) {
   if (v->ai_disabled != 0) return false;
   if (v->on_path || v->ai_home_state == 4) return true;
-  if (v->target.object && !TargetDestroyed(v->target)) return true;
+  if (v->target.object && !v->target.IsDestroyed()) return true;
   if (!g_player_vehicle) return false;
   const Vec3 rel = {g_player_vehicle->position.x - v->position.x, g_player_vehicle->position.y - v->position.y,
                     g_player_vehicle->position.z - v->position.z};
@@ -196,19 +196,6 @@ const VehicleDriverCalls kVehicleDriverCalls = {
     .AIEnableAll = nullptr,
 };
 VehicleDriverCalls vehicle_driver_calls = kVehicleDriverCalls;
-
-bool TargetDestroyed(const TargetRef& t) {
-  if (!t.object) return false;
-  if (t.kind == TARGET_VEHICLE) return static_cast<const CVehicle*>(t.object)->state == VEHICLE_DEAD;
-  Node* node = static_cast<Node*>(t.object);
-  Node* healthy = kwNodeFindDescendant(node, "healthy");
-  return !((healthy ? healthy : node)->flags & KW_ACTIVE);
-}
-
-Node* TargetNode(const TargetRef& t) {
-  if (!t.object) return nullptr;
-  return t.kind == TARGET_VEHICLE ? static_cast<const CVehicle*>(t.object)->node : static_cast<Node*>(t.object);
-}
 
 bool TargetVehicleAlive(const TargetRef& t, int32_t id) {
   if (t.kind != TARGET_VEHICLE || !t.object) return t.object != nullptr;

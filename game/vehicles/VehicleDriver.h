@@ -76,10 +76,6 @@ inline Vec3 CarryPoint(const Matrix34& m, const Vec3& p) {
           p.x * m.r[0][2] + p.y * m.r[1][2] + p.z * m.r[2][2] + m.t.z};
 }
 
-// The target's state as the driver and the cameras read it.
-bool TargetDestroyed(const TargetRef& target);
-// The node it stands for (a vehicle's node); null without one.
-Node* TargetNode(const TargetRef& target);
 // A vehicle target still in the vehicle list with the same id: freed
 // vehicles are never read through an old pointer.
 bool TargetVehicleAlive(const TargetRef& target, int32_t id);

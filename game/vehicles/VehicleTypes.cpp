@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "game/vehicles/VehicleRead.h"
+#include "game/weapons/Weapons.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
@@ -291,6 +292,24 @@ void readPlatformKeys(QRdrNode* s, CVehicle* v) {
   v->node_anim = v->node_anim_crash = qEffAnimFind(v->node_name.c_str());
 }
 
+// "weapons": {name mode rounds interval min_range max_range flash} per weapon.
+void readWeapons(QRdrNode* section, CVehicle* v, bool guns_only) {
+  std::vector<VehicleWeaponEntry> entries;
+  for (QRdrNode& item : RdrItems(qRdrFindKey(section, "weapons"))) {
+    std::span<QRdrNode> e = RdrItems(&item);
+    if (e.size() != 7 || e[0].type != QRDR_STRING ||
+        !std::all_of(e.begin() + 1, e.end(), [](QRdrNode& x) { return RdrIsNumber(&x); })) {
+      qErrReport(QERR_DATA, __FILE__, __LINE__,
+                 "Vehicle type %s: a weapon is not {name mode rounds interval min_range max_range flash}",
+                 v->type_name.c_str());
+      continue;
+    }
+    entries.push_back({e[0].value.text, RdrNumber(&e[1]), RdrNumber(&e[2]), RdrNumber(&e[3]), RdrNumber(&e[4]),
+                       RdrNumber(&e[5]), RdrNumber(&e[6])});
+  }
+  ReadVehicleWeapons(v, entries.data(), static_cast<int>(entries.size()), guns_only);
+}
+
 }  // namespace
 
 int ReadVehicleType(QRdrNode* section, CVehicle* prototype, const char* name, const VehicleSetupOptions& options) {
@@ -303,6 +322,7 @@ int ReadVehicleType(QRdrNode* section, CVehicle* prototype, const char* name, co
   prototype->type_name = name;
   readGeneralKeys(section, prototype, options);
   readPlatformKeys(section, prototype);
+  readWeapons(section, prototype, options.guns_only);
   return 0;
 }
 

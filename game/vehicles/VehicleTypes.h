@@ -16,6 +16,7 @@ struct VehicleSetupOptions {
   int32_t skill = 0;        // 1 easy, 3 hard, 0 or 2 normal
   int32_t durability = 2;   // network value A: the player's health x 0.1, 0.5, 1.0
   bool performance = false; // network flag: the player's jet parameters scaled
+  bool guns_only = false;   // jets, helicopters and wingmen keep only cannons
   int (*new_voice_id)() = nullptr;  // the voice table's; null gives id 0
 };
 inline int TakeVoiceId(const VehicleSetupOptions& options) { return options.new_voice_id ? options.new_voice_id() : 0; }

@@ -6,6 +6,12 @@
 #include "game/world/Vehicle.h"
 
 struct Node;
+struct QRdrNode;
+struct WeaponDef;
+struct WeaponHit;
+struct DamageHandler;
+struct KWHit;
+struct Projectile;
 
 // The turrets of the "TURRET" section of "ai.qrd" made again; 0 on success.
 int ResetTurrets();
@@ -19,6 +25,9 @@ void ExpireDecoys();
 // The weapon module's load of the definitions file over the world, with the
 // game's per-weapon reader, ground-hit callback and dispensers.
 void LoadWeapons(Node* world, const char* file, int network);
+// The scene nodes the layer uses by name: the ground target "bam_healthy"
+// (by prefix) and the rack models "rlauncher" and "mdbs".
+void FindWeaponSceneNodes(Node* world);
 // Every projectile in flight recalled.
 void RecallWeapons();
 // The weapon module's hit counter back to 0.
@@ -30,42 +39,84 @@ void DisableTurrets();
 void StartDecoys();
 void FreeDecoys();
 
-// The vehicle's pylon nodes not yet found, by name; its stores, weapons,
-// rounds and racks cleared.
-struct CVehicle;
-void FindPylonNodes(CVehicle* vehicle);
-
-// The hit handlers of the player's aircraft and of every other vehicle.
-struct WeaponDef;
-struct WeaponHit;
-int OnPlayerHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
-int OnVehicleHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
-
-// Per frame, for each active vehicle: its gun mounts aimed, its weapons fired.
-struct CVehicle;
-void UpdateGunMount(CVehicle* vehicle, int mount);
-// The weapon's muzzle speed and range; false when it has none.
-bool WeaponBallistics(const WeaponDef* weapon, float* velocity, float* range);
-
-// The player's stations and fire keys.
-// Flags of a weapon's traits.
+// Flags of a weapon's traits, each set by its key's presence.
 enum : uint32_t {
   WEAPON_AAM = 0x1,
   WEAPON_AGM = 0x2,
   WEAPON_HEAT_SEEKING = 0x4,
   WEAPON_RADAR_SEEKING = 0x8,
+  WEAPON_ADDS_FUEL = 0x10,
   WEAPON_GLIDE_BOMB = 0x20,
-  WEAPON_CANNON = 0x40
+  WEAPON_CANNON = 0x40,
+  WEAPON_CANT_JAM = 0x80,
+  WEAPON_LOCKS_SAM = 0x100,
+  WEAPON_LOCKS_JAMMER = 0x200
 };
+enum { WEAPON_MILITARY_NAME_MAX = 19 };
+// What the game reads into every weapon definition beside the engine's keys.
+struct WeaponTraits {
+  uint32_t flags;
+  int32_t priority;  // lower is preferred
+  float lock_on_range, lock_on_range_sq;
+  float cannon_spread, pipper_spread;  // negated cosines
+  char military_name[WEAPON_MILITARY_NAME_MAX + 1];
+};
+// The extension reader given to qWepLoad, and its free call.
+void ReadWeaponTraits(QRdrNode* section, WeaponDef* weapon);
+void FreeWeaponTraits(WeaponTraits* traits);
 uint32_t WeaponTraitFlags(const WeaponDef* weapon);
+// 0 when the weapon has no traits.
+int32_t WeaponPriority(const WeaponDef* weapon);
+// The weapon's muzzle speed and range; false when it has none.
+bool WeaponBallistics(const WeaponDef* weapon, float* velocity, float* range);
+// 0 (no active jammer near) to below 1 (on top of one).
+float JammingFactorAt(const Vec3& position);
+
+// One entry of a vehicle type's "weapons": {name mode rounds interval
+// min_range max_range flash}.
+struct VehicleWeaponEntry {
+  const char* name;
+  float mode, rounds, fire_interval, min_range, max_range, flash;
+};
+// The type's slots from its entries: an entry whose name is not "wep_NN"
+// (NN 00 to 29) is reported and skipped. With guns only, jets, helicopters
+// and wingmen keep only their cannons. Returns the entries taken.
+int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int count, bool guns_only);
+// "wep_NN" -> NN, or -1 for any other name.
+int WeaponNumberOf(const char* name);
+
+// The vehicle's pylon nodes not yet found, by name; its stores, weapons,
+// rounds and racks cleared.
+void FindPylonNodes(CVehicle* vehicle);
+
+// The hit handlers of the player's aircraft and of every other vehicle, and
+// the ground-hit callback run before every other handler.
+int OnPlayerHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
+int OnVehicleHit(void* vehicle, WeaponDef* weapon, const WeaponHit* hit, float damage);
+void OnGroundObjectHit(DamageHandler* handler, Node* node, float damage, WeaponDef* weapon);
+
+// Per frame, for each active vehicle: its gun mounts aimed, its weapons fired.
+void UpdateGunMount(CVehicle* vehicle, int mount);
+void GunMountMuzzlePosition(CVehicle* vehicle, int mount, Vec3* out);
+// The flash fades and its node follows.
+void DecayMuzzleFlash(GunMount* mount, float dt);
 // The slot becomes current when it has a weapon, rounds and the usable flag;
-// false when it is current already or cannot be.
+// false when it is current already or cannot be. A null vehicle is the
+// current vehicle.
 bool SelectWeaponSlot(CVehicle* vehicle, int slot);
 // The station's weapon (station 0-4, pylon stations 1-5) becomes current;
 // false for an empty station.
 bool SelectStation(CVehicle* vehicle, int station, bool allow_fuel_tanks);
 // Fires the current slot when the fire request is set.
 void UpdateWeapons(CVehicle* vehicle);
+// The direction a cannon of the vehicle fires in from the muzzle.
+void ComputeGunFireDirection(CVehicle* vehicle, const Vec3& muzzle, int mount, const WeaponDef* weapon, Vec3* out);
+// Where a glide bomb of the selected station would land: false when its
+// path meets nothing within the weapon's range.
+bool PredictGlideBombImpact(CVehicle* vehicle, const WeaponDef* weapon, Vec3* out, float* path_length);
+// The behaviours of "wep_25" and "wep_27": their submunitions released.
+void DispenseSubmunitionsA(WeaponDef* weapon, const KWHit* hit, Projectile* projectile);
+void DispenseSubmunitionsB(WeaponDef* weapon, const KWHit* hit, Projectile* projectile);
 
 // Decoys: type 0 chaff, 1 flare.
 void ReleaseCountermeasure(CVehicle* vehicle, int type, float lifetime, float radius_sq);
@@ -91,6 +142,9 @@ void RemovePylonStores(CVehicle* vehicle);
 void NextStation(int step, CVehicle* vehicle);
 void CycleWeaponInClass(CVehicle* vehicle);
 void AutoAdvanceStation(CVehicle* vehicle);
+// The weapon of the selected station's left pylon while the station's
+// pylons hold a round; null otherwise.
+WeaponDef* StationWeapon(const CVehicle* vehicle);
 
 // One segment test from the player to the point, the player's and the
 // target's nodes ignored: true when nothing lies between.
@@ -99,8 +153,32 @@ bool PlayerCanSee(Node* target_node, const Vec3& point);
 // from current (or null) among the valid candidates; null when none.
 TargetRef* CycleTarget(TargetRef* current, int step);
 TargetRef* CurrentTarget();
+// The candidate whose HUD box lies nearest the HUD's reference point.
+TargetRef* NearestTargetOnScreen();
+// The frame's candidates (at most TARGET_LIST_MAX).
+enum { TARGET_LIST_MAX = 60 };
+int TargetCount();
+TargetRef* TargetAt(int index);
+// The list walk's callback: always 1, so that the walk goes on.
+int AddTargetIfCandidate(TargetRef* target);
+bool IsValidForSelectedWeapon(const TargetRef* target);
+// The SAM sites' references (kind 3), filled by the turrets; may be null.
+struct QList;
+extern QList* g_sam_refs;
+// The vehicle gone from the target list, the lock pair and every
+// projectile's owner and target; run before it is freed.
+void WeaponsForgetVehicle(CVehicle* vehicle);
+
 // Health added (or, with set, replaced), clamped to 0..health_max.
 void AddHealth(CVehicle* vehicle, float add, bool set);
 void ExplodeVehicle(CVehicle* vehicle);
 void ScoreVehicleKill(CVehicle* vehicle);
+void CheckRemoteVehicleDeath(CVehicle* vehicle);
 void AddFriendlyFireDamage(float damage);
+// At player set-up: no friendly fire counted yet.
+void ResetFriendlyFire();
+struct FriendlyFire {
+  float total;
+  int32_t level;  // 0, 1 warned, 2 rogue
+};
+const FriendlyFire& GetFriendlyFire();

@@ -1,9 +1,12 @@
 // The target accessors over vehicles and ground-object nodes.
 #include "game/world/Vehicle.h"
+#include "game/world/WeaponShared.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwTransform.h"
+#include "qEffect/qEffAnim.h"
 #include "qUtil/qLoc.h"
+#include "qWeapon/qWeapon.h"
 
 namespace {
 
@@ -13,9 +16,20 @@ const CVehicle* vehicleOf(const TargetRef& t) {
 
 // A ground object is whole while its "healthy" part (or, without one, the
 // node itself) is active.
-bool groundObjectWhole(::Node* node) {
+::Node* healthyPart(::Node* node) {
   ::Node* healthy = kwNodeFindDescendant(node, "healthy");
-  return ((healthy ? healthy : node)->flags & KW_ACTIVE) != 0;
+  return healthy ? healthy : node;
+}
+bool groundObjectWhole(::Node* node) { return (healthyPart(node)->flags & KW_ACTIVE) != 0; }
+
+bool missionTag(::Node* node, MissionTagInfo* tag) {
+  *tag = {};
+  return g_weapon_calls.mission_tag && g_weapon_calls.mission_tag(node, tag);
+}
+
+float ratio(float value, float max) {
+  const float v = value > 0 ? value : 0.001f;
+  return v / (max != 0 ? max : 0.01f);
 }
 
 }  // namespace
@@ -23,8 +37,11 @@ bool groundObjectWhole(::Node* node) {
 Vec3 TargetRef::Position() const {
   if (!object) return {0, 0, 0};
   if (const CVehicle* v = vehicleOf(*this)) return v->target_point;
+  auto* node = static_cast<::Node*>(object);
+  MissionTagInfo tag;
+  if (missionTag(node, &tag) && tag.has_position) return tag.position;
   Vec3 p = {0, 0, 0};
-  kwNodeGetWorldPosition(static_cast<::Node*>(object), &p);
+  kwNodeGetWorldCenter(node, &p);
   return p;
 }
 
@@ -54,14 +71,22 @@ bool TargetRef::IsDestroyed() const {
 
 int32_t TargetRef::Team() const {
   if (const CVehicle* v = object ? vehicleOf(*this) : nullptr) return v->team;
+  MissionTagInfo tag;
+  if (kind == TARGET_TAGGED && object && missionTag(static_cast<::Node*>(object), &tag)) return tag.code;
   return TEAM_ENEMY;
 }
 
 float TargetRef::HealthRatio() const {
   if (!object || IsDestroyed()) return 0;
-  if (const CVehicle* v = vehicleOf(*this)) {
-    const float h = v->health > 0 ? v->health : 0.001f;
-    return h / (v->health_max > 0 ? v->health_max : 0.01f);
+  if (const CVehicle* v = vehicleOf(*this)) return ratio(v->health, v->health_max);
+  // A ground object's damage points are those of the animation whose
+  // handler the part (or the object) carries.
+  auto* node = static_cast<::Node*>(object);
+  for (::Node* n : {healthyPart(node), node}) {
+    const DamageHandler* h = n->damage_handler;
+    if (!h || h == QWEP_SHOOTABLE_PROJECTILE || !h->owner || FindVehicleByNode(n)) continue;
+    auto* animation = static_cast<Animation*>(h->owner);
+    return ratio(qEffAnimGetHealth(animation), qEffAnimGetMaxHealth(animation));
   }
   return 1;
 }

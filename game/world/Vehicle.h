@@ -327,6 +327,9 @@ struct CVehicleFields {
   int32_t net_launch_word;    // set only while a relayed launch runs
   int32_t net_counter_frame;  // video frame of the last fire-counter copy
   bool net_anim_done;
+
+  // Weapons and damage.
+  bool performance_cut;  // once, below a tenth of its health
 };
 
 // A vehicle, or a type's prototype. Allocated on its own and never moved:

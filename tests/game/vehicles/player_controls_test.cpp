@@ -12,6 +12,7 @@
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "qUtil/qUtlTimer.h"
+#include "qWeapon/qWeapon.h"
 
 namespace player_controls_test {
 
@@ -21,7 +22,7 @@ constexpr int kD = 32, kA = 30, kGrave = 41, kBackspace = 14;
 class Controls : public intest::InputTest {
  protected:
   CVehicle jet;
-  int weapon = 0;  // its address stands for a weapon
+  WeaponDef weapon{};  // a weapon without traits
 
   void SetUp() override {
     intest::InputTest::SetUp();
@@ -58,10 +59,12 @@ class Controls : public intest::InputTest {
   void load(int station, int slot_number) {
     jet.loadout[station] = slot_number;
     WeaponSlot& slot = jet.weapon_slots[slot_number];
-    slot.weapon = reinterpret_cast<WeaponDef*>(&weapon);
+    slot.weapon = &weapon;
     slot.rounds = 4;
     slot.flags = SLOT_USABLE;
     slot.fire_interval = 0.5f;
+    // A pylon station's rounds hang on its left pylon.
+    if (station >= 2) jet.pylons[station - 2] = {{}, {}, &weapon, false, 4};
   }
 };
 

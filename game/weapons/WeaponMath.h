@@ -1,0 +1,29 @@
+// Small vector sums of the weapon layer.
+#pragma once
+#include <cmath>
+
+#include "qMath/qMath.h"
+
+namespace wm {
+
+inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 Scale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+inline Vec3 Unit(Vec3 a) {
+  qMthNormalize(&a);
+  return a;
+}
+// A vehicle-local direction in world axes, and back (rows are the axes).
+inline Vec3 ToWorld(const Matrix34& m, const Vec3& v) {
+  return {v.x * m.r[0][0] + v.y * m.r[1][0] + v.z * m.r[2][0], v.x * m.r[0][1] + v.y * m.r[1][1] + v.z * m.r[2][1],
+          v.x * m.r[0][2] + v.y * m.r[1][2] + v.z * m.r[2][2]};
+}
+inline Vec3 ToLocal(const Matrix34& m, const Vec3& v) {
+  return {v.x * m.r[0][0] + v.y * m.r[0][1] + v.z * m.r[0][2], v.x * m.r[1][0] + v.y * m.r[1][1] + v.z * m.r[1][2],
+          v.x * m.r[2][0] + v.y * m.r[2][1] + v.z * m.r[2][2]};
+}
+inline Vec3 PointToWorld(const Matrix34& m, const Vec3& p) { return Add(ToWorld(m, p), m.t); }
+
+}  // namespace wm

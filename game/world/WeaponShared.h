@@ -1,0 +1,77 @@
+// What the weapon layer takes from the rooms above it: the mission's tags on
+// ground objects, the views, the mission's outcome, the enemy generators, the
+// impact push and the network game, which their rooms install (a call left
+// null does nothing); the player's loadout table; and the statistics the
+// weapons count until the debrief's pages take them.
+#pragma once
+#include <cstdint>
+
+#include "qMath/qMath.h"
+
+struct CVehicle;
+struct Node;
+
+// A ground object's mission tag.
+struct MissionTagInfo {
+  bool has_position;
+  Vec3 position;
+  int32_t code;        // side: 1 allied
+  uint8_t class_byte;  // 0: a site
+};
+
+struct WeaponCalls {
+  // The tag of the node or of its nearest tagged parent; false without one.
+  bool (*mission_tag)(Node* node, MissionTagInfo* out) = nullptr;
+  void (*set_view_type)(int view) = nullptr;
+  void (*set_mission_outcome)(int won) = nullptr;
+  void (*spawn_assassins)(int count) = nullptr;
+  // The vehicle becomes an AI jet that hunts the player.
+  void (*turn_on_player)(CVehicle* vehicle) = nullptr;
+  // A push away from a hit: linear and angular scales.
+  void (*apply_impact_push)(CVehicle* vehicle, const Vec3& direction, float linear, float angular) = nullptr;
+  // The network game: the killer of the player's aircraft, and the name of a
+  // peer's vehicle.
+  void (*send_net_kill)(CVehicle* killer) = nullptr;
+  const char* (*net_peer_name)(CVehicle* vehicle) = nullptr;
+  // The vehicle's enemy generator has one live vehicle less.
+  void (*generator_lost)(CVehicle* vehicle) = nullptr;
+  int (*network)() = nullptr;
+  // The player's blackout and redout gone.
+  void (*reset_blackout)() = nullptr;
+  // The gun's aim point when the gun ray met something.
+  bool (*gun_aim_point)(Vec3* out) = nullptr;
+};
+extern WeaponCalls g_weapon_calls;
+
+// The game options the weapons fire by, copied in at set-up.
+struct WeaponOptions {
+  bool unlimited_gun_ammo = false;
+  bool unlimited_missiles = false;
+};
+extern WeaponOptions g_weapon_options;
+
+// The player's stations as the mission (or the loadout screen) chose them:
+// weapon numbers per station (-1 empty) and the rounds (-1 the defaults).
+struct PlayerLoadout {
+  int32_t weapons[7];
+  int32_t counts[7];
+};
+extern PlayerLoadout g_player_loadout;
+// The demo jet's: the cannon on both guns (one slot: 600 shells), two
+// short-range missiles a side on stations 2 and 3, a radar missile a side
+// on 4, two bombs a side on 5, the centre empty.
+inline constexpr PlayerLoadout kDefaultPlayerLoadout = {{1, 1, 2, 2, 3, 4, -1}, {600, 600, 2, 2, 1, 2, -1}};
+
+// Counted by weapon class (0 shells, 1 missiles, 2 bombs) and kill class (0
+// ground, 1 ships, 2 air, 3 sites), the side 1 hostile.
+struct WeaponStats {
+  int32_t shots[3];
+  int32_t hits[3];
+  int32_t kills[4][2];
+  int32_t player_kills[4][2];
+  float kill_values[3];  // ground, ships, other
+  int64_t score;
+  int32_t outcome;  // -1 open, 0 lost
+};
+extern WeaponStats g_weapon_stats;
+void ResetWeaponStats();
