@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "game/world/Vehicle.h"
+#include "game/world/VecOps.h"
 #include "qMath/qMath.h"
 
 namespace ai {
 
-inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 Scale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+using vec::Add;
+using vec::Dot;
+using vec::Length;
+using vec::Scale;
+using vec::Sub;
 // Below this length a direction is taken as undefined.
 inline constexpr float kTinyLength = 1e-4f;
 // The unit vector; false (and the vector left alone) when it is too short

@@ -2,15 +2,16 @@
 #pragma once
 #include <cmath>
 
+#include "game/world/VecOps.h"
 #include "qMath/qMath.h"
 
 namespace wm {
 
-inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 Scale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+using vec::Add;
+using vec::Dot;
+using vec::Length;
+using vec::Scale;
+using vec::Sub;
 inline Vec3 Unit(Vec3 a) {
   qMthNormalize(&a);
   return a;

@@ -17,14 +17,8 @@ namespace {
 class AiDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpenSceneNodes(512));
-    qRdrShutdown();
-    qRdrInit("");
-    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/m01/qrdr.qbd", 0), 1);
-    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
-    qUtlSRand(3);
+    ASSERT_NO_FATAL_FAILURE(OpenDemoRecords());
     g_vehicle_clock = 0;
-    LoadMissionRecords(1, 101);
     Node* world = kwWorldNew();
     for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
       Node* n = kwObject3DNew();

@@ -19,13 +19,7 @@ namespace {
 class DemoRoutesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpenSceneNodes(512));
-    qRdrShutdown();
-    qRdrInit("");
-    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/m01/qrdr.qbd", 0), 1);
-    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
-    qUtlSRand(3);
-    LoadMissionRecords(1, 101);
+    ASSERT_NO_FATAL_FAILURE(OpenDemoRecords());
   }
   void TearDown() override {
     FreeMissionRecords(1);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ai/Ai.h"
 #include "game/ai/RouteRecords.h"
 #include "game/vehicles/vehicle_tree.h"
 #include "platform/plat_file.h"
@@ -16,6 +17,7 @@
 #include "qClass/kwNode.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlList.h"
+#include "qUtil/qUtlRandom.h"
 
 template <class R>
 R ParseRecord(const std::string& text, int expect = 1) {
@@ -74,4 +76,16 @@ inline void OpenSceneNodes(int size) {
   kwSetSaveEnable(0);
   kwSetNodeArraySize(size);
   ASSERT_EQ(kwNodeArrayInit(), 0);
+}
+
+// The demo mission's route and placement records over a fresh scene, on the
+// generator started at 3.
+inline void OpenDemoRecords() {
+  ASSERT_NO_FATAL_FAILURE(OpenSceneNodes(512));
+  qRdrShutdown();
+  qRdrInit("");
+  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/m01/qrdr.qbd", 0), 1);
+  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
+  qUtlSRand(3);
+  LoadMissionRecords(1, 101);
 }

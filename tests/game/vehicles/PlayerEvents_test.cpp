@@ -68,16 +68,7 @@ float forwardSpeed(const CVehicle* v) {
 class PlayerPlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qListPoolInit(256);
-    kwSetSaveEnable(0);
-    kwSetNodeArraySize(512);
-    ASSERT_EQ(kwNodeArrayInit(), 0);
-    kModInit();
-    kModModel3DPoolInit();
-    world_ = kwWorldNew();
-    g_setup = {};
-    g_setup.world = world_;
-    g_setup_options = {};
+    world_ = OpenSetupScene();
     g_player_mission = {};
     g_calls.clear();
     g_loss_available = true;

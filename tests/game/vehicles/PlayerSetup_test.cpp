@@ -36,16 +36,7 @@ CCEVeh record(const char* name, std::vector<int32_t> nets = {}, const char* targ
 class PlayerSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qListPoolInit(256);
-    kwSetSaveEnable(0);
-    kwSetNodeArraySize(512);
-    ASSERT_EQ(kwNodeArrayInit(), 0);
-    kModInit();
-    kModModel3DPoolInit();
-    world_ = kwWorldNew();
-    g_setup = {};
-    g_setup.world = world_;
-    g_setup_options = {};
+    world_ = OpenSetupScene();
     tree_ = CompileTree(R"({ {
         pilotjet { mode jet }
         fighter_a { mode jet }
