@@ -19,17 +19,7 @@ class AiDemoTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(OpenDemoRecords());
     g_vehicle_clock = 0;
-    Node* world = kwWorldNew();
-    for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
-      Node* n = kwObject3DNew();
-      kwNodeSetDescription(n, source);
-      kwWorldAddChild(world, n);
-    }
-    g_setup.world = world;
-    g_setup_options.find_net = FindRouteNet;
-    g_setup_options.build_ai_groups = AIBuildGroups;
-    ASSERT_EQ(LoadVehicleTypes({}), 0);
-    ASSERT_EQ(PlaceVehicles(MissionPlacements()), 0);
+    ASSERT_NO_FATAL_FAILURE(PlaceDemoVehicles(true));
     for (CVehicle* v = g_vehicle_list.first; v; v = v->next) named_.push_back(v);
   }
   void TearDown() override {

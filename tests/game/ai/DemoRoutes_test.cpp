@@ -49,16 +49,7 @@ TEST_F(DemoRoutesTest, TheNetsNodesAndNetTypesLoadWithTheirGraphs) {
 
 TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
   ASSERT_EQ(MissionPlacements().size(), 4u);
-  Node* world = kwWorldNew();
-  for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
-    Node* n = kwObject3DNew();
-    kwNodeSetDescription(n, source);
-    kwWorldAddChild(world, n);
-  }
-  g_setup.world = world;
-  g_setup_options.find_net = FindRouteNet;
-  ASSERT_EQ(LoadVehicleTypes({}), 0);
-  ASSERT_EQ(PlaceVehicles(MissionPlacements()), 0);
+  ASSERT_NO_FATAL_FAILURE(PlaceDemoVehicles(false));
 
   ASSERT_EQ(g_vehicle_list.count, 4);
   CVehicle* jet = g_vehicle_list.first;

@@ -11,10 +11,14 @@
 
 #include "game/ai/Ai.h"
 #include "game/ai/RouteRecords.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/vehicles/vehicle_tree.h"
 #include "platform/plat_file.h"
 #include "qReader/CQarFile.h"
 #include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
@@ -88,4 +92,20 @@ inline void OpenDemoRecords() {
   ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
   qUtlSRand(3);
   LoadMissionRecords(1, 101);
+}
+
+// The demo placements made vehicles in a new world holding their types'
+// source nodes; with groups, the AI's groups formed too.
+inline void PlaceDemoVehicles(bool groups) {
+  Node* world = kwWorldNew();
+  for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
+    Node* n = kwObject3DNew();
+    kwNodeSetDescription(n, source);
+    kwWorldAddChild(world, n);
+  }
+  g_setup.world = world;
+  g_setup_options.find_net = FindRouteNet;
+  if (groups) g_setup_options.build_ai_groups = AIBuildGroups;
+  ASSERT_EQ(LoadVehicleTypes({}), 0);
+  ASSERT_EQ(PlaceVehicles(MissionPlacements()), 0);
 }

@@ -28,10 +28,7 @@ class CarrierRespawn : public DemoFlightTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DemoFlightTest::SetUp());
-    ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
-    qEffSetWorld(demo_.world);
-    ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
-    ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoAnimations());
     g_player_mission = {};
     g_player_mission.offer_loadout = false;
     g_player_mission.launch = {{{}, {"acarrier_01", "launch_01"}}};

@@ -156,10 +156,7 @@ TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
   ASSERT_EQ(qSndLoadSet("COMMON"), 1);
   ASSERT_EQ(qSndLoadSet("C1M1"), 1);
-  ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
-  qEffSetWorld(demo_.world);
-  ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
-  ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  ASSERT_NO_FATAL_FAILURE(LoadDemoAnimations());
   ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 1), 1);
   LoadMissionRecords(1, 101);
   PlayerSetupOptions options;

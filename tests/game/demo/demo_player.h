@@ -60,6 +60,14 @@ class DemoPlayerTest : public ::testing::Test {
     return g_player_vehicle;
   }
 
+  // The demo effects over the world and the demo animations loaded.
+  void LoadDemoAnimations() {
+    ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
+    qEffSetWorld(demo_.world);
+    ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
+    ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  }
+
   DemoScreen screen_;
   DemoWorld demo_;
 };

@@ -35,10 +35,7 @@ class WeaponsTest : public DemoPlayerTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
-    ASSERT_EQ(qEffLoadEffects(demo_.world, demo_.camera, "effects.qrd"), 0);
-    qEffSetWorld(demo_.world);
-    ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
-    ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoAnimations());
     qWepInit();
     LoadWeapons(demo_.world, "weapons.qrd", 0);
     ASSERT_NE(qWepFind("wep_01"), nullptr);
