@@ -9,7 +9,7 @@ file(MAKE_DIRECTORY ${SCRATCH})
 file(WRITE ${SCRATCH}/input.txt
   "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n7500 key 68 down\n7600 key 68 up\n")
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
-run_with_screen_copies("${PROGRAM}" 800x600 KELVO_QUIT_AFTER_MS=10500 XDG_CONFIG_HOME=${CONFIG_HOME}
+run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=10500 XDG_CONFIG_HOME=${CONFIG_HOME}
   KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
 
 function(check_shot shot var)

@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${SCRATCH})
 # draws the demo world until the quit.
 file(WRITE ${SCRATCH}/input.txt "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n")
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
-run_with_screen_copies("${PROGRAM}" 800x600 KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME}
+run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME}
   KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
 
 # Whether a pixel is ground: red or green, bright and above its blue (the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "platform/plat_instance.h"
@@ -37,9 +38,16 @@ Vantir2App::Vantir2App() {
   initial_state = &demo_intro_state;
   // Until the main menu chooses, a fast start flies the first demo mission.
   g_mission.SetMission(1, 1);
+  g_frontend.app = this;
+  g_frontend.mission_start = &fast_start_state;
+  g_frontend.quit = &quit_state;
+  g_frontend.free_paused_sounds = [] {
+    if (Vantir2App* app = TheApp()) app->in_game_state.FreePausedSounds();
+  };
 }
 
 Vantir2App::~Vantir2App() {
+  if (g_frontend.app == this) g_frontend = FrontendLinks();
   platInstanceLockRelease(instance_lock_);
   if (g_app == this) g_app = nullptr;
 }

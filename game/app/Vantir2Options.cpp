@@ -29,9 +29,9 @@ bool onOff(const char* text, int* out) {
 
 const char* OptionsHelpText() {
   return "Usage: kelvo [options]\n"
-         "Without options the first demo mission (theatre 1, mission 1) starts at once.\n"
+         "Without options the introduction and then the main menu show.\n"
          "\n"
-         "  --fast-start          start the chosen mission straight away\n"
+         "  --fast-start          fly the first demo mission (theatre 1, mission 1) straight away\n"
          "  --mission T M         start instant mission M (1-10) of theatre T (1-3)\n"
          "  --world FILE.gs       the game file the mission's world is read from\n"
          "  --software            draw with the software renderer\n"
@@ -110,7 +110,7 @@ int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::st
       return 0;
     }
   }
-  o.start = start ? start : o.menu ? 0 : CMD_FAST_START;
+  o.start = start ? start : o.menu ? 0 : CMD_NEW_GAME;
   *out = std::move(o);
   return 1;
 }

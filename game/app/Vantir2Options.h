@@ -16,7 +16,7 @@ struct StartCommand {
 struct Vantir2Options {
   std::vector<StartCommand> commands;  // in the order given
   // The start command, issued last; 0 for none (the in-window menu starts).
-  int start = CMD_FAST_START;
+  int start = CMD_NEW_GAME;
   std::string world;  // --world: the game file of command 101
   int menu = 0;       // --menu: the in-window menu opens over the splash
   int help = 0;

@@ -1,7 +1,7 @@
 // Draws the demo art as PNG files into the directory given: tiling ground and
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors and two frames of
-// quicksand; with "dialog", the front end's menu backdrop, button looks and cursor. Every picture is a function of its pixel position, so the files are the same on every build.
+// quicksand; with "dialog", the front end's menu backdrop, button looks, cursor and closing image. Every picture is a function of its pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -235,15 +235,26 @@ Painter buttonFace(Rgba face, int width, int height) {
   };
 }
 
-// The menu's backdrop "vantir2d", the four looks of a button and the cursor,
-// for the dialog image library.
+// The closing image "market1": the dusk with a gold-framed panel in the
+// middle, where the demo's closing words would stand.
+Rgba closingImage(int x, int y) {
+  Rgba c = backdrop(x, y);
+  const bool panel = x >= 120 && x < 520 && y >= 140 && y < 340;
+  if (!panel) return c;
+  const bool edge = x < 124 || x >= 516 || y < 144 || y >= 336;
+  return edge ? Rgba{200, 170, 90} : mix(c, {90, 20, 10}, 0.7);
+}
+
+// The menu's backdrop "vantir2d", the four looks of a button, the cursor and
+// the closing image, for the dialog image library.
 bool writeDialogArt(const std::string& dir) {
   return writePicture(dir + "vantir2d.png", 640, 480, menuBackdrop) &&
          writePicture(dir + "dlg_button.png", 200, 32, buttonFace({40, 60, 120}, 200, 32)) &&
          writePicture(dir + "dlg_button_roll.png", 200, 32, buttonFace({70, 110, 200}, 200, 32)) &&
          writePicture(dir + "dlg_button_press.png", 200, 32, buttonFace({200, 150, 60}, 200, 32)) &&
          writePicture(dir + "dlg_button_off.png", 200, 32, buttonFace({70, 70, 76}, 200, 32)) &&
-         writePicture(dir + "dlg_cursor.png", 16, 16, pointer);
+         writePicture(dir + "dlg_cursor.png", 16, 16, pointer) &&
+         writePicture(dir + "market1.png", 640, 480, closingImage);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/app/Vantir2App.h"
+#include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
@@ -186,14 +187,19 @@ namespace {
 // The whole program's road in a child process, in a mirror of the run tree
 // (its logs go there): the start, the engine, the mission's load, a key
 // after it, then flying frames that show the demo world on the screen.
-TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
-  TestTempDir mirror;
+// A mirror of the run tree in the directory, without the logs of other runs.
+void mirrorRunTree(const std::filesystem::path& mirror) {
   const std::filesystem::path run = std::filesystem::path(KELVO_RUN_DIR).parent_path();
-  std::filesystem::create_directories(mirror.path() / "game");
+  std::filesystem::create_directories(mirror / "game");
   for (const auto& entry : std::filesystem::directory_iterator(run / "game"))
     if (entry.path().filename().string().rfind("kelvo.", 0) != 0)
-      std::filesystem::create_symlink(entry.path(), mirror.path() / "game" / entry.path().filename());
-  std::filesystem::create_symlink(run / "data", mirror.path() / "data");
+      std::filesystem::create_symlink(entry.path(), mirror / "game" / entry.path().filename());
+  std::filesystem::create_symlink(run / "data", mirror / "data");
+}
+
+TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
+  TestTempDir mirror;
+  mirrorRunTree(mirror.path());
   std::string keys;
   for (int ms = 300; ms < 8000; ms += 300)
     keys += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
@@ -210,6 +216,7 @@ TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
         // cases before left in this process.
         g_mission = CMission{};
         Vantir2App app;
+        app.options.start = CMD_FAST_START;
         if (!app.InitInstance()) std::_Exit(2);
         int result = 0;
         for (int pass = 0; pass < 100000 && app.in_game_state.flight_seconds < 0.5f; ++pass)
@@ -232,6 +239,44 @@ TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
           }
         if (colours.size() < 8) std::_Exit(6);
         if (lit < 120 * 160 / 2) std::_Exit(7);
+        app.ExitInstance();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Without options the program opens the main menu after the introduction
+// and stays there: nothing flies until the player chooses.
+TEST(GameRun, WithoutOptionsTheMainMenuShowsAndNothingFlies) {
+  TestTempDir mirror;
+  mirrorRunTree(mirror.path());
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(mirror.path() / "game");
+        setenv("XDG_RUNTIME_DIR", mirror.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mirror.path().c_str(), 1);
+        setenv("KELVO_QUIT_AFTER_MS", "30000", 1);
+        platShutdown();
+        g_mission = CMission{};
+        Vantir2App app;
+        if (!app.InitInstance()) std::_Exit(2);
+        int result = 0;
+        int pass = 0;
+        for (; pass < 100000 && app.GetCurrentState() != &g_main_menu_state; ++pass)
+          if (app.RunPass(&result)) std::_Exit(3);
+        if (app.GetCurrentState() != &g_main_menu_state || g_main_menu_mode != 0) std::_Exit(4);
+        for (int i = 0; i < 50; ++i)
+          if (app.RunPass(&result)) std::_Exit(5);
+        if (app.GetCurrentState() != &g_main_menu_state || g_mission.loaded || app.in_game_state.flight_seconds > 0)
+          std::_Exit(6);
+        // The menu's backdrop and buttons are on the screen.
+        const QVidBuffer* primary = qVidGetBuffer(QVID_BUFFER_PRIMARY);
+        if (!primary || !primary->surface) std::_Exit(7);
+        PlatDDLocked m = platDDSurfaceMemory(primary->surface);
+        std::set<uint16_t> colours;
+        for (int y = 0; y < 480; y += 8)
+          for (int x = 0; x < 640; x += 8) colours.insert(m.pixels[y * (m.pitch / 2) + x]);
+        if (colours.size() < 8) std::_Exit(8);
         app.ExitInstance();
         std::_Exit(0);
       },

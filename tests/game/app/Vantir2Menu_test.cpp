@@ -262,7 +262,8 @@ TEST_P(CommandLine, IssuesItsCommandsThenTheStart) {
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
     ::testing::Values(
-        OptionCase{"NoneFliesTheFirstMission", {}, {}, CMD_FAST_START, true},
+        OptionCase{"NoneOpensTheMainMenu", {}, {}, CMD_NEW_GAME, true},
+        OptionCase{"FastStartFliesAtOnce", {"--fast-start"}, {}, CMD_FAST_START, true},
         OptionCase{"MissionIsItsInstantCommand", {"--mission", "2", "3"}, {}, 40069, true},
         OptionCase{"SettingsBeforeTheStart",
                    {"--mission", "3", "10", "--software", "--video-mode", "3", "--cd-track", "0"},
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"TogglesCarryWhatTheyWant",
                    {"--joystick", "off", "--full-hud", "on", "--accelerator", "2"},
                    {CMD_JOYSTICK, -10, CMD_FULL_HUD, -11, CMD_ACCELERATOR_2},
-                   CMD_FAST_START,
+                   CMD_NEW_GAME,
                    true},
         OptionCase{"MenuWaitsForThePlayer", {"--menu", "--video-mode", "6"}, {CMD_VMODE_6}, 0, true},
         OptionCase{"MenuWithAnExplicitStart", {"--menu", "--fast-start"}, {}, CMD_FAST_START, true},
