@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/app/Vantir2App.h"
+#include "game/ai/RouteGraph.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/mission/Mission.h"
 #include "game/vehicles/PlayerPlacement.h"
@@ -19,6 +20,7 @@
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qEffect/qEffAnim.h"
 #include "qUtil/qUtlTimer.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -53,6 +55,8 @@ enum Exit : int {
   kWrongOutcome = 10,
   kNotFinite = 11,
   kNoLaunchList = 12,
+  kNoBridge = 13,
+  kRoadWhole = 14,
 };
 
 // The program's frame in the in-game state, at the fixed frame time.
@@ -134,6 +138,15 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   CVehicle* enemy = firstEnemy();
   if (!enemy || enemy->ai_disabled) return kAiAsleep;
   if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
+
+  // The bridge on route net 2's road falls: its animation's event parts the
+  // road at the edge the bridge carries.
+  Animation* fall = qEffAnimFind("bridge_01_destroyed");
+  Node* bridge = kwListFindNode(KW_LIST_ALL, "bridge_01");
+  RouteGraph* road = FindRouteGraph(2);
+  if (!fall || !bridge || !road || road->edges.size() < 3 || road->edges[2].blocked) return kNoBridge;
+  qEffAnimActivate(fall, bridge, 0, 0, 0);
+  if (!flyUntil(app, 5, [&] { return road->edges[2].blocked; })) return kRoadWhole;
 
   if (c.ending == Ending::EnemiesAndTargetDestroyed) {
     // Aiming by script is impractical: the hits come through the vehicles'
