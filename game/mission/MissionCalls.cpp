@@ -44,6 +44,59 @@ constexpr uint32_t kGaugeWaitMs = 100;
 
 void gaugeWait() { platSleep(kGaugeWaitMs); }
 
+// What "objectives.qrd" says of the player, as the placement reads it: the
+// launch list, the start in the air, the stations and the loadout screen.
+void placementFromObjectives() {
+  const MissionFileValues& f = g_mission.file_values;
+  PlayerMission& p = g_player_mission;
+  p.launch.clear();
+  for (const MissionLaunchEntry& e : f.launch) {
+    LaunchEntry l;
+    if (!e.healthy.empty()) l.required.push_back(e.healthy);
+    l.start = e.start;
+    p.launch.push_back(std::move(l));
+  }
+  const PlayerInit& init = f.player_init;
+  p.init = PlayerInitState{};
+  if (init.given) {
+    p.init.present = true;
+    p.init.position = init.position;
+    p.init.angles = {init.angles.x, init.angles.y, init.angles.z};
+    p.init.throttle = init.value_a;
+    p.init.speed = init.value_b;
+    p.init.fuel = init.value_c;
+  }
+  for (int s = 0; s < VEHICLE_STATIONS; ++s) {
+    p.station_weapons[s] = f.weapons[s].weapon;
+    p.loadout[s] = f.weapons[s].count;
+  }
+  p.offer_loadout = f.player_loadout != 0;
+  p.loss_run = nullptr;
+}
+
+// The mission's loss animation on the world, when the file names one that
+// was loaded.
+Animation* startLossAnimation() {
+  const std::string& name = g_mission.file_values.loss_anim;
+  Animation* animation = name.empty() ? nullptr : qEffAnimFind(name.c_str());
+  return animation ? qEffAnimActivate(animation, nullptr, 0, 0, 0) : nullptr;
+}
+
+// The animation events' calls the mission answers. The AI pilots wake
+// through the vehicle driver's table; the turrets have no start of their own
+// yet, so only their stop is passed on.
+void installPlayerEventCalls() {
+  PlayerEventCalls& c = player_event_calls;
+  c.BeginFlight = [] { g_mission.BeginFlight(); };
+  c.EnableOpponents = [](bool on) {
+    if (!on) DisableTurrets();
+    EnableEnemyGenerators(on ? 1 : 0);
+  };
+  c.OnNetEdgeNodeDestroyed = OnNetEdgeNodeDestroyed;
+  c.StartLossAnimation = startLossAnimation;
+  c.Debrief = [] { g_mission.PlayDebrief(); };
+}
+
 // The vehicles' set-up with what the mission decides of it.
 void playerSetup(Node* world, Node* camera) {
   const GameOptions& g = g_mission.game_setup;
@@ -84,9 +137,14 @@ void playerSetup(Node* world, Node* camera) {
   g_player_mission.skill = g.skill;
   g_player_mission.guns_only = g.guns_only != 0;
   g_player_mission.default_view = g.default_view != 0;
-  player_event_calls.BeginFlight = [] { g_mission.BeginFlight(); };
+  placementFromObjectives();
+  installPlayerEventCalls();
+  // The mission's tagged ground objects come from its tags, which are not
+  // built yet: no ground object is offered to the AI.
+  g_ai_ground_objects.clear();
+  // The stations load once, from the mission's values, when the set-up
+  // makes the aircraft the player's.
   PlayerSetupWith(world, camera, o);
-  if (g_player_vehicle) ApplyLoadout(g_player_vehicle);
   // Until the player's launch chooses the view, the flight starts in the
   // chase view.
   SetViewType(VIEW_CHASE);

@@ -23,6 +23,7 @@
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
 #include "qVideo/qVideo.h"
+#include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -187,23 +188,9 @@ namespace {
 // The whole program's road in a child process, in a mirror of the run tree
 // (its logs go there): the start, the engine, the mission's load, a key
 // after it, then flying frames that show the demo world on the screen.
-// A mirror of the run tree in the directory, without the logs of other runs.
-void mirrorRunTree(const std::filesystem::path& mirror) {
-  const std::filesystem::path run = std::filesystem::path(KELVO_RUN_DIR).parent_path();
-  std::filesystem::create_directories(mirror / "game");
-  for (const auto& entry : std::filesystem::directory_iterator(run / "game"))
-    if (entry.path().filename().string().rfind("kelvo.", 0) != 0)
-      std::filesystem::create_symlink(entry.path(), mirror / "game" / entry.path().filename());
-  std::filesystem::create_symlink(run / "data", mirror / "data");
-}
-
 TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
   TestTempDir mirror;
-  mirrorRunTree(mirror.path());
-  std::string keys;
-  for (int ms = 300; ms < 8000; ms += 300)
-    keys += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
-  std::ofstream(mirror.path() / "keys.txt") << keys;
+  MirrorRunTree(mirror.path());
   EXPECT_EXIT(
       {
         std::filesystem::current_path(mirror.path() / "game");

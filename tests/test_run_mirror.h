@@ -1,0 +1,22 @@
+// A mirror of the program's run tree in a test's own directory, for a whole
+// program run in a child process: its logs and settings land there.
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// The run tree's files (not the program's own logs) linked under `to`, and
+// "keys.txt": Space pressed every 0.3 s for the first 8 s, which passes the
+// loading screen's key wait however long the load takes.
+inline void MirrorRunTree(const std::filesystem::path& to) {
+  const std::filesystem::path run = std::filesystem::path(KELVO_RUN_DIR).parent_path();
+  std::filesystem::create_directories(to / "game");
+  for (const auto& entry : std::filesystem::directory_iterator(run / "game"))
+    if (entry.path().filename().string().rfind("kelvo.", 0) != 0)
+      std::filesystem::create_symlink(entry.path(), to / "game" / entry.path().filename());
+  std::filesystem::create_symlink(run / "data", to / "data");
+  std::string keys;
+  for (int ms = 300; ms < 8000; ms += 300)
+    keys += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
+  std::ofstream(to / "keys.txt") << keys;
+}
