@@ -236,7 +236,7 @@ TEST(GameRun, AKeyAfterTheLoadingStartsTheFlightThatShowsTheDemoWorld) {
 // and stays there: nothing flies until the player chooses.
 TEST(GameRun, WithoutOptionsTheMainMenuShowsAndNothingFlies) {
   TestTempDir mirror;
-  mirrorRunTree(mirror.path());
+  MirrorRunTree(mirror.path());
   EXPECT_EXIT(
       {
         std::filesystem::current_path(mirror.path() / "game");
