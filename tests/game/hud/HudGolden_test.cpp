@@ -44,6 +44,17 @@ constexpr const char* kLayout = R"({
   ALERT { POSITION { 320 150 } TEXT_COLOR { 255 48 32 } TEXT_FONT { "verdana" 18 700 } }
   THIRD_PERSON {
     MESSAGES { LOC { 320 40 } FONT { "verdana" 14 600 0 } COLOR { 24 240 16 } }
+  }
+})";
+
+// The same with the radar scope in the third-person view.
+constexpr const char* kRadarLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+    COLOR_RED { 255 32 32 } COLOR_BLUE { 32 96 255 }
+  }
+  THIRD_PERSON {
     RADAR {
       POSITION { 8 344 } BACKGROUND "radar_scope" HILITE "radar_hilite" RANGES { 5 10 20 } PIXEL_RAD 30
       ALLIED_A_COLOR { 40 120 255 } EMEMY_A_COLOR_L { 255 40 40 } ALLIED_S_COLOR { 60 200 255 }
@@ -157,7 +168,7 @@ class HudGoldenTest : public ::testing::Test {
   void layout() {
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(qrdCompile(kLayout, "hud_v2.qrd", &bytes, &error)) << error;
+    ASSERT_TRUE(qrdCompile(layout_text_, "hud_v2.qrd", &bytes, &error)) << error;
     const std::string archive = (dir_.path() / "hud.qbd").string();
     CQarFile qar;
     ASSERT_EQ(qar.Create(archive.c_str()), 1);
@@ -219,6 +230,7 @@ class HudGoldenTest : public ::testing::Test {
     spawn({1330 + 5000, 35, 150}, DOMAIN_AIR, TEAM_ENEMY, 0);  // out of range
   }
 
+  const char* layout_text_ = kLayout;
   TestTempDir config_{"hud_golden_config"};
   TestTempDir dir_;
   DemoScreen screen_;
@@ -245,13 +257,18 @@ TEST_F(HudGoldenTest, MessagesTakeTheLightAndTheDarkColourSets) {
   expectGolden("hud_colour_sets", run(2));
 }
 
-TEST_F(HudGoldenTest, TheRadarShowsAFixedContactSetHeadingUp) {
+class HudRadarGoldenTest : public HudGoldenTest {
+ protected:
+  HudRadarGoldenTest() { layout_text_ = kRadarLayout; }
+};
+
+TEST_F(HudRadarGoldenTest, TheRadarShowsAFixedContactSetHeadingUp) {
   hud_.Show();
   contacts();
   expectGolden("hud_radar", run(2));
 }
 
-TEST_F(HudGoldenTest, AJammedRadarWobblesAndScattersNoise) {
+TEST_F(HudRadarGoldenTest, AJammedRadarWobblesAndScattersNoise) {
   hud_.Show();
   contacts();
   hud_.radar_table.jamming = 0.7f;
