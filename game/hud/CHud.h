@@ -69,6 +69,8 @@ class CHud : public CTwoDGroup {
   ColorSet light_norm, light_bright, dark_norm, dark_bright;
   uint32_t red_rgb = 0, blue_rgb = 0;
   HudColors current;
+  // Shared by every view's radar.
+  RadarContactTable radar_table;
 };
 
 // The program's HUD, made on first use.

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "game/hud/CHudElement.h"
+#include "game/hud/CHudRadar.h"
 #include "qVideo/qVideo.h"
 
 class CHudTimer : public CHudElement {};
 class CHudArmorFuel : public CHudElement {};
-class CHudRadar : public CHudElement {};
 class CHudAltitude : public CHudElement {};
 class CHudSpeed : public CHudElement {
  public:

@@ -28,7 +28,7 @@ void switchOffWindowClear() {
 
 }  // namespace
 
-CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {}
+CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) { radar.table = &owner->radar_table; }
 
 void CHudView::Tick(float dt) { Update(dt); }
 

@@ -110,6 +110,12 @@ void HudSetInsetMode(int mode);
 int HudSelectedMarker();
 // The radar's smallest selectable range index.
 void HudSetRadarMinRange(int index);
+// The radar's centre vehicle and jamming factor (0..1), every frame.
+void HudSetOwnVehicle(CVehicle* vehicle);
+void HudSetRadarJamming(float factor);
+// The current view's radar one range up or down, wrapping.
+void RadarRangeUp();
+void RadarRangeDown();
 
 // The weapon layer's calls: a station's names and count on the stores page,
 // the frame's target boxes and the locked target.

@@ -1,7 +1,9 @@
 // Draws the demo art as PNG files into the directory given: tiling ground and
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
-// frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors and two frames of
-// quicksand; with "dialog", the front end's menu backdrop, button looks, cursor and closing image. Every picture is a function of its pixel position, so the files are the same on every build.
+// frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors, two frames of
+// quicksand and the radar scope's face and bezel; with "dialog", the front end's menu backdrop, button looks,
+// cursor and closing image. Every picture is a function of its pixel position, so the files are the same on
+// every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -190,6 +192,22 @@ Rgba pointer(int x, int y) {
   return edge ? Rgba{0, 0, 0} : Rgba{255, 255, 255};
 }
 
+// The radar scope's face: a dark disc with a faint cross, see-through
+// outside; and its bezel, a bright rim drawn over everything else.
+constexpr int kScope = 128;
+double scopeRadius(int x, int y) { return std::hypot(x - kScope / 2 + 0.5, y - kScope / 2 + 0.5); }
+Rgba radarScope(int x, int y) {
+  const double r = scopeRadius(x, y);
+  if (r > kScope / 2 - 2) return {0, 0, 0, 0};
+  const bool cross = x == kScope / 2 || y == kScope / 2;
+  return cross ? Rgba{14, 60, 20} : mix(Rgba{4, 26, 10}, Rgba{2, 12, 6}, r / (kScope / 2));
+}
+Rgba radarHilite(int x, int y) {
+  const double r = scopeRadius(x, y);
+  if (r < kScope / 2 - 5 || r > kScope / 2 - 1) return {0, 0, 0, 0};
+  return mix(Rgba{150, 160, 150}, Rgba{60, 70, 60}, (x + y) / (2.0 * kScope));
+}
+
 bool writePicture(const std::string& path, int width, int height, const Painter& paint) {
   QimgRgba image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
   for (int y = 0; y < height; ++y)
@@ -275,7 +293,9 @@ int main(int argc, char** argv) {
             writePicture(dir + "crater.png", 64, 64, crater({112, 84, 56})) &&
             writePicture(dir + "crater_grass.png", 64, 64, crater({70, 100, 34})) &&
             writePicture(dir + "qsand_a.png", 64, 64, quicksand(0)) &&
-            writePicture(dir + "qsand_b.png", 64, 64, quicksand(1));
+            writePicture(dir + "qsand_b.png", 64, 64, quicksand(1)) &&
+            writePicture(dir + "radar_scope.png", kScope, kScope, radarScope) &&
+            writePicture(dir + "radar_hilite.png", kScope, kScope, radarHilite);
   struct Frames {
     const char* name;
     Painter (*painter)(int);

@@ -7,6 +7,7 @@
 // are written beside the test program.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include "qClass/kwList.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
+#include "game/world/Vehicle.h"
+#include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
 #include "qimg_png.h"
 #include "test_temp_dir.h"
@@ -41,6 +44,25 @@ constexpr const char* kLayout = R"({
   ALERT { POSITION { 320 150 } TEXT_COLOR { 255 48 32 } TEXT_FONT { "verdana" 18 700 } }
   THIRD_PERSON {
     MESSAGES { LOC { 320 40 } FONT { "verdana" 14 600 0 } COLOR { 24 240 16 } }
+  }
+})";
+
+// The same with the radar scope in the third-person view.
+constexpr const char* kRadarLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+    COLOR_RED { 255 32 32 } COLOR_BLUE { 32 96 255 }
+  }
+  THIRD_PERSON {
+    RADAR {
+      POSITION { 8 344 } BACKGROUND "radar_scope" HILITE "radar_hilite" RANGES { 5 10 20 } PIXEL_RAD 30
+      ALLIED_A_COLOR { 40 120 255 } EMEMY_A_COLOR_L { 255 40 40 } ALLIED_S_COLOR { 60 200 255 }
+      ENEMY_G_COLOR { 255 160 0 } ENEMY_S_COLOR { 255 100 160 } ALT_DIFF_COLOR { 24 240 16 }
+      ALT_DIFF_FONT { "verdana" 9 500 } RANGE_TEXT_OFFSET { -2 -14 } RANGE_TEXT_COLOR { 24 240 16 }
+      RANGE_TEXT_FONT { "verdana" 10 500 } RING_COLOR { 24 160 16 } JAMMING_TEXT "JAMMED"
+      JAMMING_TEXT_FONT { "verdana" 12 700 } JAMMING_TEXT_COLOR { 255 48 32 } JAMMING_TEXT_FLASHRATE 0.5
+    }
   }
 })";
 
@@ -131,6 +153,11 @@ class HudGoldenTest : public ::testing::Test {
     hud_.Init(nullptr, nullptr, demo_.world);
   }
   void TearDown() override {
+    while (CVehicle* v = g_vehicle_list.first) {
+      VehicleListRemove(v);
+      delete v;
+    }
+    g_vehicle_refs = FreeTargetRefs(g_vehicle_refs);
     hud_.Shutdown();
     qRdrShutdown();
     qAppFreeSettings();
@@ -141,7 +168,7 @@ class HudGoldenTest : public ::testing::Test {
   void layout() {
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(qrdCompile(kLayout, "hud_v2.qrd", &bytes, &error)) << error;
+    ASSERT_TRUE(qrdCompile(layout_text_, "hud_v2.qrd", &bytes, &error)) << error;
     const std::string archive = (dir_.path() / "hud.qbd").string();
     CQarFile qar;
     ASSERT_EQ(qar.Create(archive.c_str()), 1);
@@ -170,6 +197,40 @@ class HudGoldenTest : public ::testing::Test {
     return toRgba();
   }
 
+  // A vehicle heading along +z, in the lists the radar reads.
+  static CVehicle* spawn(Vec3 at, int domain, int team, float turn) {
+    if (!g_vehicle_refs) g_vehicle_refs = qListNew();
+    auto* v = new CVehicle;
+    v->position = v->target_point = at;
+    v->domain = domain;
+    v->team = team;
+    v->state = VEHICLE_AI;
+    v->hidden_from_sensors = false;
+    v->matrix = {};
+    v->matrix.r[1][1] = 1;
+    v->matrix.r[2][0] = -std::sin(turn);
+    v->matrix.r[2][2] = -std::cos(turn);
+    v->matrix.r[0][0] = std::cos(turn);
+    v->matrix.r[0][2] = -std::sin(turn);
+    VehicleListAppend(v);
+    qListAppend(g_vehicle_refs, new TargetRef{TARGET_VEHICLE, v});
+    return v;
+  }
+  // The own aircraft and a fixed contact set: jets above and below, a
+  // friendly jet, tanks, a ship.
+  void contacts() {
+    CVehicle* own = spawn({1330, 35, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+    hud_.radar_table.own_vehicle = own;
+    spawn({1330 + 300, 35 + 600, 150 + 500}, DOMAIN_AIR, TEAM_ENEMY, 2.0f);
+    spawn({1330 - 400, 35 - 300, 150 + 200}, DOMAIN_AIR, TEAM_ENEMY, -1.0f);
+    spawn({1330 + 100, 35, 150 - 600}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+    spawn({1330 - 200, 0, 150 - 300}, DOMAIN_GROUND, TEAM_ENEMY, 0);
+    spawn({1330 - 250, 0, 150 - 280}, DOMAIN_GROUND, TEAM_ENEMY, 0);
+    spawn({1330 + 650, 0, 150 + 100}, DOMAIN_SEA, TEAM_ENEMY, 1.2f);
+    spawn({1330 + 5000, 35, 150}, DOMAIN_AIR, TEAM_ENEMY, 0);  // out of range
+  }
+
+  const char* layout_text_ = kLayout;
   TestTempDir config_{"hud_golden_config"};
   TestTempDir dir_;
   DemoScreen screen_;
@@ -194,6 +255,24 @@ TEST_F(HudGoldenTest, MessagesTakeTheLightAndTheDarkColourSets) {
   hud_.SetColorMode(0);
   hud_.messages.Add("DARK SET", 5.0f)->SetColors(hud_.current.rgb, hud_.current.rgb);
   expectGolden("hud_colour_sets", run(2));
+}
+
+class HudRadarGoldenTest : public HudGoldenTest {
+ protected:
+  HudRadarGoldenTest() { layout_text_ = kRadarLayout; }
+};
+
+TEST_F(HudRadarGoldenTest, TheRadarShowsAFixedContactSetHeadingUp) {
+  hud_.Show();
+  contacts();
+  expectGolden("hud_radar", run(2));
+}
+
+TEST_F(HudRadarGoldenTest, AJammedRadarWobblesAndScattersNoise) {
+  hud_.Show();
+  contacts();
+  hud_.radar_table.jamming = 0.7f;
+  expectGolden("hud_radar_jammed", run(2));
 }
 
 }  // namespace
