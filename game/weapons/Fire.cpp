@@ -40,7 +40,9 @@ Vec3 nodePosition(Node* node, const Vec3& fallback) {
 Projectile* launch(WeaponDef* w, CVehicle* v, const Vec3& at, const Vec3& direction, const Vec3& velocity,
                    bool fire_sound) {
   w->fire.fire_sound = fire_sound ? 0 : -1;
-  return qWepFire(w, v->node, nullptr, at, direction, velocity, v);
+  Projectile* p = qWepFire(w, v->node, nullptr, at, direction, velocity, v);
+  if (p) AssignSeekerCallback(LauncherKind(v), w, p);
+  return p;
 }
 
 // The time t at which a shot of that speed from the origin meets a target at

@@ -118,8 +118,33 @@ bool PredictGlideBombImpact(CVehicle* vehicle, const WeaponDef* weapon, Vec3* ou
 void DispenseSubmunitionsA(WeaponDef* weapon, const KWHit* hit, Projectile* projectile);
 void DispenseSubmunitionsB(WeaponDef* weapon, const KWHit* hit, Projectile* projectile);
 
-// Decoys: type 0 chaff, 1 flare.
+// Decoys: type 0 chaff, 1 flare. The player's count goes down unless the
+// countermeasures are unlimited; the caller checks that one is left.
 void ReleaseCountermeasure(CVehicle* vehicle, int type, float lifetime, float radius_sq);
+// One released decoy; it stays where it was released until its expiry.
+struct DecoyRecord {
+  uint64_t serial;  // what a projectile following it remembers
+  Node* owner;      // the releasing vehicle's node
+  int32_t type;     // 1 flare, 0 chaff
+  Vec3 position;
+  Vec3 velocity;  // always zero
+  float expiry;   // vehicle clock
+  float radius_sq;
+};
+DecoyRecord* AddDecoy(Node* owner, int type, const Vec3& position, float lifetime, float radius_sq);
+// True when the record's time was up and it was deleted.
+bool ExpireDecoy(DecoyRecord* record);
+// The decoy process node's callback: the frame's incoming list emptied.
+void TickDecoys(Node* node);
+// The decoy the projectile follows after this check, or null.
+DecoyRecord* SeekerCheckDecoys(Projectile* projectile, int type);
+void AddIncomingMissile(Projectile* projectile, int decoy_type, int flag, int launcher_kind);
+// The seeker of a launch by launcher kind (0 enemy AI, 1 neutral or allied
+// AI, 2 the player) from the weapon's traits; none for an unguided weapon.
+void AssignSeekerCallback(int launcher_kind, const WeaponDef* weapon, Projectile* projectile);
+int LauncherKind(const CVehicle* vehicle);
+// Missiles of the wingman homing this frame.
+int WingmanMissileCount();
 // A homing missile in flight this frame.
 struct IncomingMissile {
   IncomingMissile* next;

@@ -10,6 +10,7 @@
 
 struct CVehicle;
 struct Node;
+struct QSndSound;
 
 // A ground object's mission tag.
 struct MissionTagInfo {
@@ -40,6 +41,10 @@ struct WeaponCalls {
   void (*reset_blackout)() = nullptr;
   // The gun's aim point when the gun ray met something.
   bool (*gun_aim_point)(Vec3* out) = nullptr;
+  // A sound under a voice id for some seconds at a place moving with a
+  // velocity (the missile warning).
+  void (*play_voice)(QSndSound* sound, int voice_id, float seconds, const Vec3* position,
+                     const Vec3* velocity) = nullptr;
 };
 extern WeaponCalls g_weapon_calls;
 
@@ -47,6 +52,7 @@ extern WeaponCalls g_weapon_calls;
 struct WeaponOptions {
   bool unlimited_gun_ammo = false;
   bool unlimited_missiles = false;
+  bool unlimited_countermeasures = false;
 };
 extern WeaponOptions g_weapon_options;
 
