@@ -45,27 +45,6 @@ Projectile* launch(WeaponDef* w, CVehicle* v, const Vec3& at, const Vec3& direct
   return p;
 }
 
-// The time t at which a shot of that speed from the origin meets a target at
-// offset d moving at rv; false when it never does.
-bool intercept(const Vec3& d, const Vec3& rv, float speed, float* t) {
-  const float a = wm::Dot(rv, rv) - speed * speed;
-  const float b = 2 * wm::Dot(d, rv);
-  const float c = wm::Dot(d, d);
-  if (std::fabs(a) < 1e-6f) {
-    if (b >= 0) return false;
-    *t = -c / b;
-    return true;
-  }
-  const float disc = b * b - 4 * a * c;
-  if (disc < 0) return false;
-  const float r = std::sqrt(disc);
-  const float t1 = (-b - r) / (2 * a), t2 = (-b + r) / (2 * a);
-  const float best = t1 > 0 && (t1 < t2 || t2 <= 0) ? t1 : t2;
-  if (best <= 0) return false;
-  *t = best;
-  return true;
-}
-
 void fireCannon(CVehicle* v, WeaponSlot* slot, GunMount* m) {
   WeaponDef* w = slot->weapon;
   Vec3 muzzle = m ? m->fire_position : v->position;
@@ -234,7 +213,7 @@ void ComputeGunFireDirection(CVehicle* v, const Vec3& muzzle, int mount, const W
     if (best && best_dot > spread && w) {
       const Vec3 d = wm::Sub(best->Position(), muzzle);
       const Vec3 rv = wm::Sub(best->Velocity(), v->velocity);
-      if (intercept(d, rv, w->velocity, &t)) {
+      if (wm::InterceptTime(d, rv, w->velocity, &t)) {
         const Vec3 aim = wm::Unit(wm::Add(d, wm::Scale(rv, t)));
         if (wm::Dot(aim, v->forward) > spread) direction = aim;
       }

@@ -1,8 +1,4 @@
-// No turrets yet: the reset succeeds with none.
+// The weapon module's hit counter is not kept yet.
 #include "game/weapons/Weapons.h"
 
-int ResetTurrets() { return 0; }
-void FreeTurrets() {}
 void ClearWeaponHitCount() {}
-void ReadTurrets(const char*) {}
-void DisableTurrets() {}

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/Vehicle.h"
 #include "qMath/qMath.h"
 
 struct CVehicle;
@@ -45,6 +46,8 @@ struct WeaponCalls {
   // velocity (the missile warning).
   void (*play_voice)(QSndSound* sound, int voice_id, float seconds, const Vec3* position,
                      const Vec3* velocity) = nullptr;
+  // The nearest enemy of the team from the point (the AI's search).
+  TargetRef (*find_nearest_enemy)(const Vec3& point, int32_t team, bool only_above, bool horizontal) = nullptr;
 };
 extern WeaponCalls g_weapon_calls;
 
@@ -53,6 +56,7 @@ struct WeaponOptions {
   bool unlimited_gun_ammo = false;
   bool unlimited_missiles = false;
   bool unlimited_countermeasures = false;
+  bool no_ground_defences = false;  // the instant-action choice: no turrets
 };
 extern WeaponOptions g_weapon_options;
 
