@@ -12,6 +12,7 @@
 #include "game/weapons/Weapons.h"
 #include "game/world/FlightShared.h"
 #include "game/world/PlayerTuning.h"
+#include "game/world/WeaponShared.h"
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
@@ -178,6 +179,7 @@ void InstallAiCalls() {
   vehicle_driver_calls.AIDisableAll = AIDisableAll;
   vehicle_driver_calls.AIEnableAll = AIEnableAll;
   if (!ai_calls.PlayNamedVoice) ai_calls.PlayNamedVoice = g_flight_calls.play_voice;
+  g_weapon_calls.find_nearest_enemy = FindNearestEnemy;
 }
 
 TargetRef FindNearestEnemy(const Vec3& point, int32_t team, bool only_above, bool horizontal) {

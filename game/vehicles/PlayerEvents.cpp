@@ -248,6 +248,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       // through the rooms that own them.
       if (void (*ai)() = code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll) ai();
       if (C.EnableOpponents) C.EnableOpponents(code == 914);
+      code == 913 ? DisableTurrets() : EnableTurrets();
       break;
     case 950:
       if (C.OnNetEdgeNodeDestroyed && activation) C.OnNetEdgeNodeDestroyed(qEffAnimGetNode(activation));

@@ -40,28 +40,9 @@ Vec3 nodePosition(Node* node, const Vec3& fallback) {
 Projectile* launch(WeaponDef* w, CVehicle* v, const Vec3& at, const Vec3& direction, const Vec3& velocity,
                    bool fire_sound) {
   w->fire.fire_sound = fire_sound ? 0 : -1;
-  return qWepFire(w, v->node, nullptr, at, direction, velocity, v);
-}
-
-// The time t at which a shot of that speed from the origin meets a target at
-// offset d moving at rv; false when it never does.
-bool intercept(const Vec3& d, const Vec3& rv, float speed, float* t) {
-  const float a = wm::Dot(rv, rv) - speed * speed;
-  const float b = 2 * wm::Dot(d, rv);
-  const float c = wm::Dot(d, d);
-  if (std::fabs(a) < 1e-6f) {
-    if (b >= 0) return false;
-    *t = -c / b;
-    return true;
-  }
-  const float disc = b * b - 4 * a * c;
-  if (disc < 0) return false;
-  const float r = std::sqrt(disc);
-  const float t1 = (-b - r) / (2 * a), t2 = (-b + r) / (2 * a);
-  const float best = t1 > 0 && (t1 < t2 || t2 <= 0) ? t1 : t2;
-  if (best <= 0) return false;
-  *t = best;
-  return true;
+  Projectile* p = qWepFire(w, v->node, nullptr, at, direction, velocity, v);
+  if (p) AssignSeekerCallback(LauncherKind(v), w, p);
+  return p;
 }
 
 void fireCannon(CVehicle* v, WeaponSlot* slot, GunMount* m) {
@@ -232,7 +213,7 @@ void ComputeGunFireDirection(CVehicle* v, const Vec3& muzzle, int mount, const W
     if (best && best_dot > spread && w) {
       const Vec3 d = wm::Sub(best->Position(), muzzle);
       const Vec3 rv = wm::Sub(best->Velocity(), v->velocity);
-      if (intercept(d, rv, w->velocity, &t)) {
+      if (wm::InterceptTime(d, rv, w->velocity, &t)) {
         const Vec3 aim = wm::Unit(wm::Add(d, wm::Scale(rv, t)));
         if (wm::Dot(aim, v->forward) > spread) direction = aim;
       }

@@ -35,7 +35,11 @@ void ClearWeaponHitCount();
 // The turrets of the file's "TURRET" section, made and (until the mission's
 // animations wake them) disabled.
 void ReadTurrets(const char* file);
+// The turrets' frame step detached (event 913, load, restart) and attached
+// again (event 914).
 void DisableTurrets();
+void EnableTurrets();
+bool TurretsEnabled();
 void StartDecoys();
 void FreeDecoys();
 
@@ -118,8 +122,33 @@ bool PredictGlideBombImpact(CVehicle* vehicle, const WeaponDef* weapon, Vec3* ou
 void DispenseSubmunitionsA(WeaponDef* weapon, const KWHit* hit, Projectile* projectile);
 void DispenseSubmunitionsB(WeaponDef* weapon, const KWHit* hit, Projectile* projectile);
 
-// Decoys: type 0 chaff, 1 flare.
+// Decoys: type 0 chaff, 1 flare. The player's count goes down unless the
+// countermeasures are unlimited; the caller checks that one is left.
 void ReleaseCountermeasure(CVehicle* vehicle, int type, float lifetime, float radius_sq);
+// One released decoy; it stays where it was released until its expiry.
+struct DecoyRecord {
+  uint64_t serial;  // what a projectile following it remembers
+  Node* owner;      // the releasing vehicle's node
+  int32_t type;     // 1 flare, 0 chaff
+  Vec3 position;
+  Vec3 velocity;  // always zero
+  float expiry;   // vehicle clock
+  float radius_sq;
+};
+DecoyRecord* AddDecoy(Node* owner, int type, const Vec3& position, float lifetime, float radius_sq);
+// True when the record's time was up and it was deleted.
+bool ExpireDecoy(DecoyRecord* record);
+// The decoy process node's callback: the frame's incoming list emptied.
+void TickDecoys(Node* node);
+// The decoy the projectile follows after this check, or null.
+DecoyRecord* SeekerCheckDecoys(Projectile* projectile, int type);
+void AddIncomingMissile(Projectile* projectile, int decoy_type, int flag, int launcher_kind);
+// The seeker of a launch by launcher kind (0 enemy AI, 1 neutral or allied
+// AI, 2 the player) from the weapon's traits; none for an unguided weapon.
+void AssignSeekerCallback(int launcher_kind, const WeaponDef* weapon, Projectile* projectile);
+int LauncherKind(const CVehicle* vehicle);
+// Missiles of the wingman homing this frame.
+int WingmanMissileCount();
 // A homing missile in flight this frame.
 struct IncomingMissile {
   IncomingMissile* next;
@@ -182,3 +211,43 @@ struct FriendlyFire {
   int32_t level;  // 0, 1 warned, 2 rogue
 };
 const FriendlyFire& GetFriendlyFire();
+
+// A gun, missile site or mine standing in the world.
+enum { TURRET_MAX = 129 };
+struct Turret {
+  bool alive = false;  // its parts and "healthy" found, not knocked out
+  Node* node = nullptr;
+  Node* healthy = nullptr;
+  Vec3 position{}, fire_point{};
+  Matrix34 world{};  // the node's at reading
+  Node* deactivate = nullptr;
+  Node* yaw = nullptr;
+  Matrix34 yaw_local{};
+  Node* pitch = nullptr;
+  Matrix34 pitch_local{};
+  Vec3 tip{};
+  Vec3 aim{};  // world, unit
+  Node* effect = nullptr;
+  float effect_duration = 0;
+  WeaponDef* weapon = nullptr;
+  int32_t ammo = 50;  // kept, never counted
+  float detection_range = 200.0f;
+  bool aimed = false;
+  Vec3 fire_direction{}, fire_position{};
+  float fire_interval = 1.0f, next_fire_time = 0;
+  float burst_left = 0, burst = 0, pause = 0;  // burst 0: no bursts
+  int32_t team = TEAM_ENEMY;
+  float pitch_min = 0, pitch_max = 0, yaw_min = 0, yaw_max = 0;  // equal: no limit
+  bool shoot_up_only = false;
+  TargetRef target;  // this frame's, cleared after it
+  Animation* mine = nullptr;
+  int32_t shots = 0;
+};
+void ReadTurret(Turret* turret, Node* node, QRdrNode* section);
+// The turrets of a read file's TURRET list appended, the SAM list made.
+void ReadTurretList(QRdrNode* root);
+void TickTurrets(Node* node);
+void UpdateTurret(Turret* turret);
+void AimTurret(Turret* turret);
+int TurretCount();
+Turret* TurretAt(int index);

@@ -6,10 +6,12 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/Vehicle.h"
 #include "qMath/qMath.h"
 
 struct CVehicle;
 struct Node;
+struct QSndSound;
 
 // A ground object's mission tag.
 struct MissionTagInfo {
@@ -40,6 +42,12 @@ struct WeaponCalls {
   void (*reset_blackout)() = nullptr;
   // The gun's aim point when the gun ray met something.
   bool (*gun_aim_point)(Vec3* out) = nullptr;
+  // A sound under a voice id for some seconds at a place moving with a
+  // velocity (the missile warning).
+  void (*play_voice)(QSndSound* sound, int voice_id, float seconds, const Vec3* position,
+                     const Vec3* velocity) = nullptr;
+  // The nearest enemy of the team from the point (the AI's search).
+  TargetRef (*find_nearest_enemy)(const Vec3& point, int32_t team, bool only_above, bool horizontal) = nullptr;
 };
 extern WeaponCalls g_weapon_calls;
 
@@ -47,6 +55,8 @@ extern WeaponCalls g_weapon_calls;
 struct WeaponOptions {
   bool unlimited_gun_ammo = false;
   bool unlimited_missiles = false;
+  bool unlimited_countermeasures = false;
+  bool no_ground_defences = false;  // the instant-action choice: no turrets
 };
 extern WeaponOptions g_weapon_options;
 
