@@ -84,11 +84,15 @@ float SkidAcceleration(CVehicle* v) {
   return 0;
 }
 
-void UpdateSkid(CVehicle* v) {
-  const float dt = g_vehicle_dt;
+void FrameSpeedsFromVelocity(CVehicle* v) {
   const float hx = v->heading_dir.x, hz = v->heading_dir.z;
   v->drive_speed = -(hx * v->velocity.x + hz * v->velocity.z);
   v->side_speed = -hz * v->velocity.x + hx * v->velocity.z;
+}
+
+void UpdateSkid(CVehicle* v) {
+  const float dt = g_vehicle_dt;
+  FrameSpeedsFromVelocity(v);
   const float limit = std::fabs(v->max_drive_speed);
   v->drive_speed = std::clamp(v->drive_speed - v->rates[0] * v->drive_control * dt, -limit, limit);
   const float before = v->side_speed;

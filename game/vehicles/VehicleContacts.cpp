@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kCeilingNormal = -0.9f;
 constexpr float kFloorNormal = 0.71f;
+constexpr float kWallGap = 0.001f;
 
 void pushContact(CVehicle* v, Contact** list, const KWHit& hit, const Vec3& start, const Vec3& end) {
   *list = new Contact{hit, start, end, v->position, *list};
@@ -35,14 +36,6 @@ void raiseAll(CVehicle* v, const Vec3& offset) {
   add(&v->position);
   add(&v->matrix.t);
   for (int i = 0; hasPoint(v, i); ++i) add(&v->contact_points[i]);
-}
-
-// The world velocity in the vehicle's frame, by its heading.
-void frameSpeedsFromVelocity(CVehicle* v) {
-  const float hx = v->heading_dir.x, hz = v->heading_dir.z;
-  v->drive_speed = -(hx * v->velocity.x + hz * v->velocity.z);
-  v->side_speed = -hz * v->velocity.x + hx * v->velocity.z;
-  v->climb_speed = v->velocity.y;
 }
 
 bool isWrecked(const CVehicle* v) { return v->state == VEHICLE_DEAD || v->health <= 0; }
@@ -75,8 +68,17 @@ bool ProbeContacts(CVehicle* v, const Vec3* segments, int count) {
   if (!g_ground.world || count == 0) return true;
   static KWHitList lists[KW_MAX_QUERY_SEGMENTS];
   for (KWHitList& l : lists) l.count = 0;
+  // Each segment reaches a hair past both of its ends, so that a point that
+  // stopped on a surface last frame still meets it.
   Vec3 ends[2 * KW_MAX_QUERY_SEGMENTS];
-  std::copy(segments, segments + 2 * count, ends);
+  for (int k = 0; k < count; ++k) {
+    const Vec3& a = segments[2 * k];
+    const Vec3& b = segments[2 * k + 1];
+    Vec3 d = {b.x - a.x, b.y - a.y, b.z - a.z};
+    if (qMthNormalize(&d) > 0) d = {d.x * kWallGap, d.y * kWallGap, d.z * kWallGap};
+    ends[2 * k] = {a.x - d.x, a.y - d.y, a.z - d.z};
+    ends[2 * k + 1] = {b.x + d.x, b.y + d.y, b.z + d.z};
+  }
   const bool own_on = v->node && (v->node->flags & KW_INTERSECT_SURFACE);
   if (own_on) kwNodeSetIntersectSurface(v->node, 0);
   const int found = kwDISegmentMulti(g_ground.world, ends, 2 * count, lists);
@@ -155,11 +157,15 @@ void SlideAlongWall(CVehicle* v, const Contact& c) {
   if (length < 1e-6f) return;
   n = {n.x / length, 0, n.z / length};
   const Vec3 d = {c.end.x - c.start.x, 0, c.end.z - c.start.z};
+  // Either face of a wall stops it: the normal is taken against the sweep.
+  if (d.x * n.x + d.z * n.z > 0) n = {-n.x, 0, -n.z};
   // The part of the sweep that crossed the wall, along the normal, is
   // undone; what earlier answers moved the vehicle counts as moved.
   const float end_x = c.end.x + v->position.x - c.position.x, end_z = c.end.z + v->position.z - c.position.z;
   const float crossed = (end_x - c.hit.point.x) * n.x + (end_z - c.hit.point.z) * n.z;
-  if (crossed < 0) raiseAll(v, {-crossed * n.x, 0, -crossed * n.z});
+  // A point left exactly on the wall would start next frame's sweep on it
+  // and slip through: it stops a little short.
+  if (crossed < kWallGap) raiseAll(v, {(kWallGap - crossed) * n.x, 0, (kWallGap - crossed) * n.z});
   const float into = v->velocity.x * n.x + v->velocity.z * n.z;
   const float speed = std::hypot(v->velocity.x, v->velocity.z);
   if (into < 0) {
@@ -168,12 +174,10 @@ void SlideAlongWall(CVehicle* v, const Contact& c) {
     v->velocity.x += k * n.x;
     v->velocity.z += k * n.z;
   }
-  const float climb = v->climb_speed;
-  frameSpeedsFromVelocity(v);
-  v->climb_speed = climb;
+  FrameSpeedsFromVelocity(v);
   // Turned away from the wall, toward the side the sweep ran along it.
   const float side = d.x * n.z - d.z * n.x;
-  v->turn_rate += (side >= 0 ? 1.0f : -1.0f) * speed * v->collision_d[1];
+  v->turn_rate += (side >= 0 ? -1.0f : 1.0f) * speed * v->collision_d[1];
   if (v->state == VEHICLE_LIVE) {
     const float volume = v->rates[1] != 0 ? std::clamp(speed / v->rates[1], 0.0f, 1.0f) : 0.0f;
     PlayVehicleSound(v, 2, volume);

@@ -38,6 +38,8 @@ void UpdateTurnRate(CVehicle* vehicle);
 void UpdateDriveSpeed(CVehicle* vehicle);
 float SkidAcceleration(CVehicle* vehicle);
 void UpdateSkid(CVehicle* vehicle);
+// drive_speed and side_speed from the world velocity, by the heading.
+void FrameSpeedsFromVelocity(CVehicle* vehicle);
 // A heading past +-2 pi brought back by one turn.
 float WrapTwoPi(float heading);
 // The speed command: damped, driven by the command scaled by factor, held
