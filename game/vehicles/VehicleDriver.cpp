@@ -10,6 +10,7 @@
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -239,7 +240,7 @@ void MoveOnVelocity(CVehicle* v) {
 void MoveVehicle(CVehicle* v) {
   if (!v || v->state == VEHICLE_DEAD) return;
   if (v->on_path) {
-    MoveOnVelocity(v);
+    FollowPath(v);
     return;
   }
   switch (v->mode) {
@@ -247,10 +248,14 @@ void MoveVehicle(CVehicle* v) {
     case MODE_WINGMAN:
       if (vehicle_driver_calls.FlyJet) vehicle_driver_calls.FlyJet(v);
       break;
-    case MODE_HELI:
+    case MODE_HELI: FlyHeli(v); break;
+    // A tank stands on exactly four platform points; without them it sails.
     case MODE_TANK:
+      if (v->platform_point_count == 4) DriveTank(v);
+      else SailShip(v);
+      break;
     case MODE_SHIP:
-    case MODE_PLANE: MoveOnVelocity(v); break;
+    case MODE_PLANE: SailShip(v); break;
     default: break;
   }
   if (v->state != VEHICLE_LIVE) return;

@@ -65,8 +65,7 @@ extern int32_t g_aim_hit;
 extern Vec3 g_aim_point;
 
 void MoveVehicle(CVehicle* vehicle);
-// Until their own movement models exist, helicopters, tanks, ships and path
-// followers move on their velocity.
+// A step along the velocity alone (a stand-in model for the tests).
 void MoveOnVelocity(CVehicle* vehicle);
 
 // A point of the vehicle's frame in the world: p.R + t.

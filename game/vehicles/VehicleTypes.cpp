@@ -285,6 +285,10 @@ void readPlatformKeys(QRdrNode* s, CVehicle* v) {
       v->domain = m.domain;
       v->fixed_wing = m.fixed_wing;
     }
+  if (v->mode == MODE_TANK && qRdrGetString(s, "mode") && v->platform_point_count != 4)
+    qErrReport(QERR_DATA, __FILE__, __LINE__,
+               "Vehicle type %s: a tank stands on 4 \"platform\" points, not %d; it moves as a ship", type,
+               static_cast<int>(v->platform_point_count));
   v->mode_alt = keyNumber(s, "mode_alt", 2);
   v->collision_d[0] = 0.5f;
   v->collision_d[1] = 0.15f;

@@ -330,6 +330,17 @@ struct CVehicleFields {
 
   // Weapons and damage.
   bool performance_cut;  // once, below a tenth of its health
+
+  // Helicopters, tanks, ships and path followers.
+  float tilt;  // a helicopter's nose tilt, radians
+  // The four platform points under a tank: world position, vertical speed,
+  // and whether the point is off the ground.
+  Vec3 platform_world[4];
+  float platform_speed[4];
+  bool platform_airborne[4];
+  // The path a vehicle follows while on_path; owned by whoever hands it over.
+  const Vec3* path_points;
+  int32_t path_point_count;
 };
 
 // A vehicle, or a type's prototype. Allocated on its own and never moved:

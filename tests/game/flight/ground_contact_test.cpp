@@ -8,6 +8,7 @@
 #include "engine_scene.h"
 #include "game/flight/Flight.h"
 #include "game/flight/GroundContact.h"
+#include "game/polygon_world.h"
 #include "game/world/FlightShared.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwHierarchy.h"
@@ -47,10 +48,7 @@ class Ground : public ::testing::Test {
     options.node_pool = 200;
     scene.emplace(options);
     kwDISetFirstHitOnly(0);
-    world = kwWorldNew();
-    kwWorldSetOrigin(world, 0, 0);
-    kwWorldSetExtents(world, 4 * kCell, -4 * kCell);
-    kwWorldSetPartition(world, kCell, -kCell);
+    world = polygon_world::NewWorld(kCell);
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 4; ++col) place(floor(material(0), kCell, kCell), col * kCell, 0, -row * kCell);
     // The strip: x 0..100, z 0..-100. The deck: x 100..200, z -100..-200,
@@ -92,32 +90,11 @@ class Ground : public ::testing::Test {
     scene.reset();
   }
 
-  static Material* material(int soil) {
-    Material m{};
-    kModMatlReset(&m);
-    m.g = 100;
-    m.r = static_cast<float>(soil * 10);  // materials of one colour are one material
-    m.soil = soil;
-    return kModMatlFind(&m);
-  }
-  static Model3D* quad(Material* m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    Model3D* model = kModModel3DNew();
-    const Vec3 v[] = {a, b, c, d};
-    EXPECT_EQ(kModAddPolygonNoNormals(model, 4, v, nullptr, 0, nullptr, nullptr, m, 0, 0, nullptr), 0);
-    return model;
-  }
-  static Model3D* floor(Material* m, float dx, float dz) { return quad(m, {0, 0, 0}, {dx, 0, 0}, {dx, 0, -dz}, {0, 0, -dz}); }
+  static Material* material(int soil) { return polygon_world::SoilMaterial(soil); }
+  static Model3D* quad(Material* m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) { return polygon_world::Quad(m, a, b, c, d); }
+  static Model3D* floor(Material* m, float dx, float dz) { return polygon_world::Floor(m, dx, dz); }
   static Model3D* wall(Material* m) { return quad(m, {0, 0, -4 * kCell}, {0, 0, 0}, {0, 50, 0}, {0, 50, -4 * kCell}); }
-  Node* place(Model3D* model, float x, float y, float z) {
-    Node* n = kwObject3DNew();
-    kwNodeSetGraphics(n, model);
-    kwObject3DTranslate(n, x, y, z);
-    kwNodeSetAltitudeSurface(n, 1);
-    kwNodeSetIntersectSurface(n, 1);
-    kwNodeAddChild(world, n);
-    kwListFlushUpdates();
-    return n;
-  }
+  Node* place(Model3D* model, float x, float y, float z) { return polygon_world::Place(world, model, x, y, z); }
 
   // The jet at a point with an attitude, its velocity along its nose unless given.
   void put(Vec3 p, float heading, float pitch = 0, float roll = 0) {

@@ -32,7 +32,7 @@ TEST_P(DemoVehiclesTest, TheSkillsFilesLoadWithoutADiagnostic) {
   ASSERT_EQ(LoadVehicleTypes(options), 0);
   EXPECT_EQ(qErrReportCount(), before);
 
-  ASSERT_EQ(g_vehicle_types.size(), 4u);
+  ASSERT_EQ(g_vehicle_types.size(), 6u);
   const CVehicle* jet = FindVehicleType("pilotjet");
   ASSERT_NE(jet, nullptr);
   EXPECT_EQ(jet->mode, MODE_JET);
@@ -49,6 +49,12 @@ TEST_P(DemoVehiclesTest, TheSkillsFilesLoadWithoutADiagnostic) {
   const CVehicle* heli = FindVehicleType("heli_a");
   EXPECT_EQ(heli->mode, MODE_HELI);
   EXPECT_TRUE(heli->wind_sound_name.empty());
+  const CVehicle* tank = FindVehicleType("tank_a");
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->mode, MODE_TANK);
+  EXPECT_EQ(tank->platform_point_count, 4);
+  EXPECT_EQ(tank->collision_point_count, 12);
+  EXPECT_EQ(FindVehicleType("ship_a")->mode, MODE_SHIP);
   for (const auto& type : g_vehicle_types) {
     EXPECT_GE(type->activation_zone.top, g_player_tuning.min_ai_active_dist) << type->type_name;
     EXPECT_LE(type->pursuit_range_min_sq, type->pursuit_range_max_sq) << type->type_name;

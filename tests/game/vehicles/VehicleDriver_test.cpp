@@ -96,7 +96,9 @@ class VehicleDriverTest : public ::testing::Test {
 
 TEST_F(VehicleDriverTest, TheHoldFreezesMovementAndAiWhileTheClockCameraAndShadowGoOn) {
   CVehicle* tank = add(VEHICLE_LIVE, MODE_TANK, {10, 0, 0});
-  tank->velocity = {5, 0, 0};
+  // Heading along +x at 5 units a second (a negative drive speed is forward).
+  tank->angles.y = -1.5707964f;
+  tank->drive_speed = -5;
   aiJet({0, 100, 50});
   int anim_stand_in = 0;
   g_hold_animation = reinterpret_cast<Animation*>(&anim_stand_in);
