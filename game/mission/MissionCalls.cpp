@@ -12,6 +12,7 @@
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
@@ -85,6 +86,11 @@ void playerSetup(Node* world, Node* camera) {
   g_player_mission.guns_only = g.guns_only != 0;
   g_player_mission.default_view = g.default_view != 0;
   player_event_calls.BeginFlight = [] { g_mission.BeginFlight(); };
+  // The landing key's approach, against the launch entries' landing zones.
+  g_landing_zones.clear();
+  for (const MissionLaunchEntry& l : g_mission.file_values.launch)
+    g_landing_zones.push_back({l.name, NodePath(l.start.begin(), l.start.end()), l.lz});
+  player_event_calls.StartAutoLanding = StartAutoLanding;
   PlayerSetupWith(world, camera, o);
   if (g_player_vehicle) ApplyLoadout(g_player_vehicle);
   // Until the player's launch chooses the view, the flight starts in the
