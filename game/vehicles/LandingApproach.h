@@ -9,6 +9,7 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "qMath/qMath.h"
 
+struct Animation;
 struct Node;
 
 // Squared world distance to the factor the lamp's ranges are kept in.
@@ -61,6 +62,15 @@ extern Node* g_approach_site_node;
 extern Node* g_approach_target;
 extern char g_approach_site_name[LANDING_SITE_NAME_SIZE];
 extern Node* g_approach_lz_node;
+
+// The animation starts the landing key makes: the real ones unless a test
+// put others in.
+struct LandingCalls {
+  Animation* (*qEffAnimFind)(const char* name);
+  Animation* (*qEffAnimActivate)(Animation* animation, Node* node, float vx, float vy, float vz);
+};
+extern const LandingCalls kLandingCalls;
+extern LandingCalls landing_calls;
 
 // ReadIlsSettings (in Vehicles.h): defaults, then the keys "ILS.qrd" has.
 bool CheckIlsApproach(int site_index);
