@@ -8,6 +8,8 @@
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
+#include "game/mission/ScriptCommands.h"
+#include "game/mission/Voices.h"
 #include "game/settings/Settings.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_window.h"
@@ -141,6 +143,11 @@ int Vantir2App::InitEngine(PlatWindow* window) {
   if (g_mission.use_archives) C.qRdrOpenArchive("qbd\\qrdr.qbd", 1);
   C.CQGameApp_InitEngine(this, window);
   engine_running = 1;
+  // The voices stand while the in-game state holds paused sounds; the
+  // script's "exit" closes its console.
+  InstallVoiceCalls([] { return g_app && g_app->in_game_state.paused_sounds != nullptr; });
+  InstallGameInterpCalls({.ToggleConsole = [] { if (g_app) g_app->in_game_state.ToggleConsole(); },
+                          .ExecuteDebugCommand = nullptr});
   std::printf("turret:    %s\n", C.ResetTurrets() == 0 ? "PASSED" : "FAILED");
   std::printf("dshell(void): STARTING\n");
   std::fflush(stdout);

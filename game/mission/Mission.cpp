@@ -7,6 +7,7 @@
 #include "game/mission/MissionCalls.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
+#include "game/mission/ScriptCommands.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
 #include "qClass/kwList.h"
@@ -407,6 +408,6 @@ void CMission::OnMissionKey(int command) {
 }
 
 CQInterp& GameInterp() {
-  static CQInterp interp("interp.qbd", ".;qbd");
+  static CGameInterp interp;
   return interp;
 }

@@ -12,6 +12,7 @@
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
@@ -144,6 +145,11 @@ void playerSetup(Node* world, Node* camera) {
   g_ai_ground_objects.clear();
   // The stations load once, from the mission's values, when the set-up
   // makes the aircraft the player's.
+  // The landing key's approach, against the launch entries' landing zones.
+  g_landing_zones.clear();
+  for (const MissionLaunchEntry& l : g_mission.file_values.launch)
+    g_landing_zones.push_back({l.name, NodePath(l.start.begin(), l.start.end()), l.lz});
+  player_event_calls.StartAutoLanding = StartAutoLanding;
   PlayerSetupWith(world, camera, o);
   // Until the player's launch chooses the view, the flight starts in the
   // chase view.

@@ -1,5 +1,5 @@
-// The mission's weather, tags, generators, reinforcements and voices until
-// they are built: no weather, enemy or voice comes.
+// The mission's weather, tags, generators, and reinforcements until
+// they are built: no weather or enemy comes.
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
 
@@ -24,9 +24,5 @@ void UpdateEnemyGenerators() {}
 void CReinforcements::Setup() {}
 void CReinforcements::Free() {}
 void CReinforcements::Update() {}
-
-void ResetVoices() {}
-void FlushVoices() {}
-void AdvanceVoiceClock(float) {}
 
 void CMission::PlayDebrief() {}

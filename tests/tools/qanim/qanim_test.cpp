@@ -255,7 +255,8 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
   const char* names[] = {"mission_launch",   "carrier_launch", "mission_won",           "carrier_land",
                          "mission_lost",     "pilotjetmidair_start", "flare.flt",       "zone1_camera",
                          "open_pilotjetexhaust", "chaf.flt",     "zone2_camera",          "close_pilotjetexhaust",
-                         "target_destroyed", "bridge_01_destroyed", "takefury",       "crater_puff",           "fighter_a",
+                         "target_destroyed", "bridge_01_destroyed", "takefury",       "crater_puff",
+                         "carrier_approach", "runway_approach", "fighter_a",
                          "bam_destroyed",    "fighter_a_smoke", "heli_a",              "sam_destroyed",
                          "heli_a_smoke"};
   constexpr int kNames = static_cast<int>(sizeof names / sizeof names[0]);

@@ -1,0 +1,80 @@
+// The landing approach: the limits of "ILS.qrd", the corridor test against
+// the landing sites, the site of the last valid approach and the start of the
+// approach animation the landing key hands over to.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/vehicles/PlayerPlacement.h"
+#include "qMath/qMath.h"
+
+struct Animation;
+struct Node;
+
+// Squared world distance to the factor the lamp's ranges are kept in.
+constexpr float kIlsRangeFactor = 0.000029155335f;
+
+struct IlsSettings {
+  float max_range = 0.0018659414f;     // range 8, squared x factor
+  float min_range = 7.288834e-6f;      // range 0.5
+  float flight_vector_thres = 0.2617994f;    // degrees
+  float position_vector_thres = 0.2617994f;  // degrees
+  float max_pitch = 0.2617994f;  // radians
+  float max_roll = 0.2617994f;   // radians
+  float max_speed = 18.004f;     // units per second
+};
+extern IlsSettings g_ils_settings;
+
+enum : int { LANDING_SITE_NAME_SIZE = 256, LANDING_SITES_MAX = 32 };
+
+struct LandingSite {
+  Node* node = nullptr;
+  char name[LANDING_SITE_NAME_SIZE] = {};
+  Vec3 position = {0, 0, 0};
+  Vec3 corridor1_start = {0, 0, 0}, corridor1_end = {0, 0, 0};
+  Vec3 corridor2_start = {0, 0, 0}, corridor2_end = {0, 0, 0};  // all zero: no second corridor
+  Node* corridor1_target = nullptr;
+  Node* corridor2_target = nullptr;
+};
+
+// Filled by the HUD's landing guidance; the first site with an empty name,
+// or the count, ends it.
+struct LandingSiteTable {
+  LandingSite sites[LANDING_SITES_MAX];
+  int32_t count = 0;
+  // Copies the name cut to fit; false when the table is full.
+  bool Add(const LandingSite& site, const char* name);
+  void Clear() { count = 0; }
+};
+extern LandingSiteTable g_landing_sites;
+
+// The mission's landing zones: a first name, a node path, a second name.
+struct LandingZone {
+  std::string name;
+  NodePath path;
+  std::string lz;
+};
+extern std::vector<LandingZone> g_landing_zones;
+
+extern int32_t g_approach_valid;
+extern Node* g_approach_site_node;
+extern Node* g_approach_target;
+extern char g_approach_site_name[LANDING_SITE_NAME_SIZE];
+extern Node* g_approach_lz_node;
+
+// The animation starts the landing key makes: the real ones unless a test
+// put others in.
+struct LandingCalls {
+  Animation* (*qEffAnimFind)(const char* name);
+  Animation* (*qEffAnimActivate)(Animation* animation, Node* node, float vx, float vy, float vz);
+};
+extern const LandingCalls kLandingCalls;
+extern LandingCalls landing_calls;
+
+// ReadIlsSettings (in Vehicles.h): defaults, then the keys "ILS.qrd" has.
+bool CheckIlsApproach(int site_index);
+bool MatchLandingZone();
+void StartAutoLanding();
+LandingSite* FindLandingSite(const char* name);
+bool SetApproachSite(const LandingSite* site);
