@@ -27,11 +27,17 @@ set(quit 2000)
 # holds after the run.
 # PRESS_KEY: a key pressed (twice) after the mission has loaded, so that the
 # flying frame runs until the quit.
+# The load's length depends on the machine (a sanitizer build on a busy one
+# takes seconds), so Space is pressed every 0.4 s until shortly before the quit.
 if(PRESS_KEY)
-  file(WRITE ${CONFIG_HOME}/input.txt "# Space, once the mission has loaded, and again\n"
-                                      "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n")
+  set(keys "# Space, again and again, whenever the mission has loaded\n")
+  foreach(ms RANGE 1000 11000 400)
+    math(EXPR up "${ms} + 100")
+    string(APPEND keys "${ms} key 57 down\n${up} key 57 up\n")
+  endforeach()
+  file(WRITE ${CONFIG_HOME}/input.txt "${keys}")
   set(script KELVO_INPUT_SCRIPT=${CONFIG_HOME}/input.txt)
-  set(quit 5000)
+  set(quit 12000)
 endif()
 file(REMOVE ${RUN_DIR}/kelvo.out ${RUN_DIR}/kelvo.err)
 execute_process(
