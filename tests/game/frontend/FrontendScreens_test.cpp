@@ -227,6 +227,7 @@ TEST_F(MenuTest, TheMenusLoopingSoundPlaysOnAcrossFrames) {
   tickAt(0, 470);
   EXPECT_EQ(menu->sounds[0].voice, nullptr);
   g_main_menu_state.Exit();
+  qSndDestroy(menu->sounds[0].sound);
   menu->sounds[0].sound = nullptr;
 }
 
