@@ -63,6 +63,10 @@ void HudSetHealth(float fraction);
 // The ground phases' and the controls' calls.
 // The G display of the speed box.
 void HudSetGForce(float g);
+// The speed box, every frame: km/h and throttle percent (Mach unused).
+void HudSetSpeed(int speed_kmh, int throttle_percent, float mach);
+// The lives counter.
+void HudSetLives(int count);
 // A pilot message for that many seconds: in the HUD's normal colour, or in
 // the given top and bottom colours (RGB words, red in the low byte).
 void HudAddMessage(const char* text, float seconds);
