@@ -101,15 +101,22 @@ int CMission::Start(int own_loading_screen) {
   if (own_loading_screen) {
     C.BriefingSetLabel(QLocMessage(kLoadedLabel));
     C.BriefingSetProgress(1.0f);
-    C.BriefingStop(1);
-    while (!C.qInNextKey(0)) {
-      if (C.PumpEvents()) break;
-      C.Sleep(kKeyWaitMs);
-    }
+    FinishLoadingScreen();
+  } else {
+    C.qInKbdFlush();
+    C.qInMouseCentre();
+  }
+  return 1;
+}
+
+void CMission::FinishLoadingScreen() {
+  C.BriefingStop(1);
+  while (!C.qInNextKey(0)) {
+    if (C.PumpEvents()) break;
+    C.Sleep(kKeyWaitMs);
   }
   C.qInKbdFlush();
   C.qInMouseCentre();
-  return 1;
 }
 
 int CMission::InitWorld() {

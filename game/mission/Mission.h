@@ -10,6 +10,7 @@
 
 #include "game/mission/GameSetup.h"
 #include "game/mission/Objectives.h"
+#include "game/mission/PilotFile.h"
 
 class CQInterp;
 struct Animation;
@@ -108,6 +109,33 @@ class CMission {
   // After the end: the debrief road, called every frame until it changes state.
   void PlayDebrief();
 
+  // The pilot file: "SavedGames\NAME" (the directory made when the name is
+  // set; empty for no name or one that cannot name a file). Save: 1, or 0
+  // when the file could not be written (the old one stays). Load: 1 read or
+  // no name; 0 unreadable, the results cleared. Delete: 0 for no name.
+  std::string SaveDirectory();
+  int SavePilot();
+  int LoadPilot();
+  int DeletePilot();
+  // A won campaign mission into the results when it beats the stored one,
+  // then saved. 0 for a mission outside the campaign's theatres (instant
+  // action, no mission set), else 1.
+  int RecordResult();
+  // The campaign list: the current mission is its last entry; the position
+  // is its last one; the next entry selected (0 at the end); the console's
+  // jump, which selects the next entry too.
+  int IsLastListedMission() const;
+  int AtLastListEntry() const;
+  int SelectNextMission();
+  int JumpToMission(int n);
+  // The next entry loaded on a fresh world: 1, or 0 when there is none.
+  int LoadNextMission();
+  // The debrief's next mission (next set, after a win) or a chosen mission
+  // of the loaded theatre, loaded on the world as it is: 1, or 0 refused.
+  int Continue(int next, int mission_number);
+
+  PilotStatus pilot_status;
+
   CGameSetup game_setup;
   // What "objectives.qrd" sets.
   int32_t player_lives = 0;
@@ -151,6 +179,8 @@ class CMission {
   int32_t previous_mfd_page = 0;
 
  private:
+  // The briefing's script finished, then a key.
+  void FinishLoadingScreen();
   void ShowLives();
   void SetupMap();
   void RaiseNearClips();

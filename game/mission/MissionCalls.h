@@ -128,6 +128,8 @@ struct MissionCalls {
   void (*ClearWeaponHitCount)();
   void (*SetDoubleSpeed)(int on);
   void (*SetScore)(int value);
+  int (*GetScore)();
+  void (*HudSetHealth)(float fraction);
   void (*ResetDebriefValues)(int all);
   void (*ResetValueTotals)();
   void (*HudClearDebugLines)();

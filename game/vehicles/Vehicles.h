@@ -56,6 +56,7 @@ void ResetWindowCamera();
 void CycleObjectiveView();
 // The mission score.
 void SetScore(int value);
+int GetScore();
 // The player's lives left, shown on the HUD.
 void SetPlayerLives(int count);
 // The player's double-speed switch (the frame timer at scale 2 while on).

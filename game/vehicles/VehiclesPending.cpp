@@ -8,3 +8,4 @@ void UpdateCockpitInstruments(CVehicle*, int) {}
 void SyncHudModeWithView() {}
 
 void SetScore(int) {}
+int GetScore() { return 0; }

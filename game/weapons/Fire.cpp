@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kFuelTank = 1479;
 constexpr int kAimRing = 20;
 Vec3 g_aim_ring[kAimRing];
 int g_aim_ring_next = 0;

@@ -1,0 +1,35 @@
+// The pilot's results and the campaign's mission list. The pilot file is an
+// archive in "SavedGames" named after the pilot; its results entry keeps
+// the game's byte layout (little-endian, field by field).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct MissionResult {
+  int32_t completed = 0;  // 1 once won
+  int32_t score = 0;
+  float seconds = 0;      // the countdown's elapsed seconds at the end
+};
+
+inline constexpr int kPilotResultCount = 30;
+inline constexpr int kPilotStatusSize = 364;
+
+struct PilotStatus {
+  int32_t unused = 0;  // the leading word, kept as read
+  MissionResult results[kPilotResultCount];
+};
+
+// The record of theatre t and mission m, (t - 1) x 10 + m - 1; -1 outside
+// theatres 1..3 and missions 1..10.
+int PilotResultIndex(int theatre, int mission);
+
+void EncodePilotStatus(const PilotStatus& status, uint8_t out[kPilotStatusSize]);
+// False unless exactly kPilotStatusSize bytes.
+bool DecodePilotStatus(const uint8_t* bytes, size_t size, PilotStatus* out);
+
+// The campaign: theatre 1, missions 1 and 5.
+inline constexpr int kCampaignTheatre = 1;
+inline constexpr int kCampaignLength = 2;
+inline constexpr int kCampaignMissions[kCampaignLength] = {1, 5};
+// The current list position; the new-game page sets it to 0.
+extern int g_mission_list_position;
