@@ -59,7 +59,7 @@ struct MissionCalls {
   int (*qSndUnloadSet)(const char* name);
   void (*ReadObjectives)(const char* file);
   void (*FreeObjectives)();
-  void (*CWeather_Load)(const char* file);
+  int (*CWeather_Load)(const char* file);
   void (*CWeather_Enable)(int on);
   void (*CWeather_Free)();
   int (*qDecInit)(Node* world);

@@ -1,11 +1,7 @@
-// The mission's weather, tags, generators, and reinforcements until
-// they are built: no weather or enemy comes.
+// The mission's tags, generators, and reinforcements until they are
+// built: no enemy comes.
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
-
-void CWeather::Load(const char*) {}
-void CWeather::Enable(int) {}
-void CWeather::Free() {}
 
 void CollectTaggedNodes() {}
 void BuildMissionTags() {}

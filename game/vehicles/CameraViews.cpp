@@ -28,6 +28,7 @@
 #include "qInput/qInput.h"
 #include "qReader/qRdr.h"
 #include "qTwoD/CTwoDEffectLayer.h"
+#include "qTwoD/CTwoDSnowFX.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
@@ -599,7 +600,7 @@ void UpdateViewedVehicleCamera(CVehicle* v) {
   const float moved = dt > 0 ? qMthDistance(&at, &g_view.last_camera_position) / dt : 0;
   g_view.camera_speed = moved > kMaxCameraSpeed ? 0 : moved;
   g_view.last_camera_position = at;
-  if (Node* layer = g_view_weather.particle_layer) {
+  if (CTwoDSnowFX* particles = g_view_weather.particles) {
     bool hide = g_view_weather.clouds_on &&
                 at.y > g_view_weather.cloud_bottom + 0.8f * (g_view_weather.cloud_top - g_view_weather.cloud_bottom);
     if (!hide && g_setup.world) {
@@ -611,7 +612,8 @@ void UpdateViewedVehicleCamera(CVehicle* v) {
       kwDISetFirstHitOnly(0);
       if (g_player_vehicle && g_player_vehicle->node) kwNodeSetIntersectSurface(g_player_vehicle->node, 1);
     }
-    kwNodeSetActive(layer, hide ? 0 : 1);
+    particles->Show(hide ? 0 : 1);
+    if (!hide) particles->camera = camera;
   }
   UpdateWindowCamera(v);
 }

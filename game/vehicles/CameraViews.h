@@ -80,11 +80,13 @@ struct ViewState {
 extern ViewState g_view;
 
 // What the cloud tint reads of the weather (its owner fills it when the
-// weather is loaded); without clouds the band is never entered.
+// weather is loaded); without clouds the band is never entered. The
+// particles are set only while the weather is enabled.
+class CTwoDSnowFX;
 struct ViewWeather {
   bool clouds_on = false;
-  float cloud_bottom = 0, cloud_top = 0;
-  Node* particle_layer = nullptr;
+  float cloud_bottom = 0, cloud_top = 0, cloud_thickness = 0;
+  CTwoDSnowFX* particles = nullptr;
 };
 extern ViewWeather g_view_weather;
 

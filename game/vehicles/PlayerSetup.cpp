@@ -356,8 +356,14 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   // The main camera stays where the world script put it until the camera
   // views take it over.
   findHandles(world, camera);
-  // The cloud band comes with the weather; without it the band is empty.
+  // The cloud band, the dense middle of the weather's cloud layer; without
+  // clouds it is empty.
   g_setup.cloud_band_bottom = g_setup.cloud_band_top = 0;
+  if (g_view_weather.clouds_on) {
+    const float middle = g_view_weather.cloud_bottom + (g_view_weather.cloud_top - g_view_weather.cloud_bottom) / 2;
+    g_setup.cloud_band_bottom = middle - g_view_weather.cloud_thickness / 2;
+    g_setup.cloud_band_top = middle + g_view_weather.cloud_thickness / 2;
+  }
   if (!g_setup.process_node) {
     g_setup.process_node = kwObject3DNew();
     kwNodeSetActionPriority(g_setup.process_node, kProcessPriority);

@@ -1,8 +1,9 @@
 // Stands in for libFuzzer in ordinary builds: feeds every seed file, and
 // its truncations from either end, to the harness once. Arguments are seed
-// files or directories of them. Small seeds are cut at every length; a large
-// one (a full-screen bitmap) at every length near its ends, where headers and
-// trailers sit, and at evenly spaced lengths between, so a replay stays short.
+// files or directories of them. Small seeds are cut at every length; a larger
+// one (a world script, a full-screen bitmap) at every length near its ends,
+// where headers and trailers sit, and at evenly spaced lengths between, so a
+// replay stays short: every cut of a 36 KB script took minutes.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
-constexpr size_t kEveryCut = 64 * 1024;  // seeds up to this are cut at every length
+constexpr size_t kEveryCut = 4 * 1024;  // seeds up to this are cut at every length
 constexpr size_t kEdge = 256;            // lengths this near an end are all tried
 constexpr size_t kSpacedCuts = 512;      // lengths tried between the edges
 }  // namespace

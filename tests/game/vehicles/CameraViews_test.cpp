@@ -353,7 +353,7 @@ TEST_F(CameraViewsTest, TheWindowCameraKeysStepThroughItsModes) {
 }
 
 TEST_F(CameraViewsTest, TheCloudTintIsWhollyInsideTheBandAndFadesAtItsEdges) {
-  g_view_weather = {true, 100, 200, nullptr};
+  g_view_weather = {true, 100, 200, 20, nullptr};
   g_setup.cloud_band_bottom = 140;
   g_setup.cloud_band_top = 160;
   EXPECT_EQ(CloudVisibility(90, 50, 0.1f), 0);
