@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/app/DebugCommands.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
@@ -147,7 +148,9 @@ int Vantir2App::InitEngine(PlatWindow* window) {
   // script's "exit" closes its console.
   InstallVoiceCalls([] { return g_app && g_app->in_game_state.paused_sounds != nullptr; });
   InstallGameInterpCalls({.ToggleConsole = [] { if (g_app) g_app->in_game_state.ToggleConsole(); },
-                          .ExecuteDebugCommand = nullptr});
+                          .ExecuteDebugCommand = ExecuteDebugCommand,
+                          .DumpNodeTree = DumpNodeTree});
+  static_cast<CGameInterp&>(GameInterp()).debug_commands = options.debug_commands;
   std::printf("turret:    %s\n", C.ResetTurrets() == 0 ? "PASSED" : "FAILED");
   std::printf("dshell(void): STARTING\n");
   std::fflush(stdout);
@@ -233,6 +236,9 @@ int OpenGameVideo(PlatWindow* window) {
 }
 
 void Vantir2App::OnOutOfMemory() {
+  // Standard error first: the message box may itself need memory.
+  std::fprintf(stderr, "%s: %s\n", Vantir2Message(128), Vantir2Message(129));
+  std::fflush(stderr);
   qVidFlipToGDI();
   platBeep();
   platMessageBox(Vantir2Message(128), Vantir2Message(129), PLAT_MB_ICONERROR);

@@ -41,6 +41,7 @@ const char* OptionsHelpText() {
          "  --joystick on|off     use the joystick\n"
          "  --full-hud on|off     the full head-up display\n"
          "  --menu                open the menu over the splash instead of starting (F1 opens it too)\n"
+         "  --debug-commands      the console also takes the debug commands (win, health, whereis, ...)\n"
          "  --help                show this text and exit\n";
 }
 
@@ -56,6 +57,8 @@ int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::st
       o.help = 1;
     } else if (name == "--menu") {
       o.menu = 1;
+    } else if (name == "--debug-commands") {
+      o.debug_commands = 1;
     } else if (name == "--fast-start") {
       start = CMD_FAST_START;
     } else if (name == "--software") {

@@ -19,6 +19,7 @@ struct Vantir2Options {
   int start = CMD_NEW_GAME;
   std::string world;  // --world: the game file of command 101
   int menu = 0;       // --menu: the in-window menu opens over the splash
+  int debug_commands = 0;  // --debug-commands: the console takes the debug commands
   int help = 0;
 };
 

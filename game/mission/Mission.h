@@ -106,6 +106,8 @@ class CMission {
   int SelectObjectiveView(int code, int direction, Node* camera, int* placed, Vec3* position, Vec3* angles);
   void ViewCurrentObjective();
   void StopObjectiveView();
+  // The console's: the objective's view node on, its INACTIVE nodes off.
+  void ShowObjectiveNodes(int index);
   // After the end: the debrief road, called every frame until it changes state.
   void PlayDebrief();
 

@@ -1018,3 +1018,11 @@ void InstallObjectiveViews() {
 
 void ReadObjectives(const char* file) { g_mission.ReadObjectives(file); }
 void FreeObjectives() { g_mission.FreeObjectives(); }
+
+void CMission::ShowObjectiveNodes(int index) {
+  if (index < 0 || index >= objective_count) return;
+  CObjective& o = objectives[index];
+  if (o.view_node) kwNodeSetActive(o.view_node, 1);
+  for (Node* n : o.inactive_nodes)
+    if (n) kwNodeSetActive(n, 0);
+}

@@ -62,10 +62,13 @@ int CGameInterp::HandleCommand(const char* keyword) {
     case 'P':
       if (std::strcmp(keyword, "PrintTree") == 0) {
         const char* name = NextArg();
-        Node* node = name ? kwListFindExact(name, KW_LIST_ALL) : nullptr;
+        Node* node = name ? kwListFindNode(KW_LIST_ALL, name) : nullptr;
         if (node) {
           Printf("Printing tree of node %x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(node)));
-          PrintTree(node, 0);
+          if (g_game_interp_calls.DumpNodeTree)
+            g_game_interp_calls.DumpNodeTree(this, node, 0);
+          else
+            PrintTree(node, 0);
         }
         return 0;
       }

@@ -25,6 +25,8 @@ struct GameInterpCalls {
   // The command word; its arguments through the interpreter's NextArg.
   // 0 handled, 1 not a debug command.
   int (*ExecuteDebugCommand)(CQInterp* interp, const char* keyword);
+  // PrintTree's dump; null: the interpreter's own list of names.
+  void (*DumpNodeTree)(CQInterp* interp, Node* node, int depth);
 };
 extern GameInterpCalls g_game_interp_calls;
 
@@ -36,12 +38,9 @@ class CGameInterp : public CQInterp {
 
   std::vector<GameSoundEntry> sounds;
   float play_delay = 0;  // seconds
-  // Unknown lines to the debug commands; release builds leave it off.
-#ifdef NDEBUG
+  // Unknown lines to the debug commands: off unless the program is told
+  // (its --debug-commands switch).
   int32_t debug_commands = 0;
-#else
-  int32_t debug_commands = 1;
-#endif
 
  private:
   void AddSound(const char* name);
