@@ -659,7 +659,7 @@ int CMission::ReadObjectivesTree(QRdrNode* root, const char* file) {
   RawLinks links[kObjectiveSlots];
   int count = 0;
   for (int n = 1; !r.failed; ++n) {
-    char key[16];
+    char key[24];
     std::snprintf(key, sizeof key, "OBJECTIVE%d", n);
     QRdrNode* section = qRdrFindKey(root, key);
     if (!section) break;
