@@ -68,7 +68,7 @@ TEST_F(HudCallsTest, WithNoCurrentViewOnlyTheLampStatesAndTheSharedTextsChange) 
   EXPECT_STREQ(hud.alert.text.Text(), "alert");
   EXPECT_EQ(HudGetViewId(), 0);
   HudSelectView(1);
-  EXPECT_EQ(hud.third_person_view.idiots.states[HUD_LAMP_GEAR], 1);
+  EXPECT_EQ(hud.third_person_view.idiots.lamps[HUD_LAMP_GEAR].state, 1);
   EXPECT_EQ(hud.third_person_view.speed.g_force, 0) << "the value pushed with no view went nowhere";
 }
 
@@ -77,11 +77,11 @@ TEST_F(HudCallsTest, TheStallLampIgnoresTheStateItAlreadyHas) {
   HudInit(nullptr, nullptr, nullptr);
   CHud& hud = HudInstance();
   HudSetStallLamp(2);
-  hud.third_person_view.idiots.states[HUD_LAMP_STALL] = 7;  // marks what a second call would overwrite
+  hud.third_person_view.idiots.lamps[HUD_LAMP_STALL].state = 7;  // marks what a second call would overwrite
   HudSetStallLamp(2);
-  EXPECT_EQ(hud.third_person_view.idiots.states[HUD_LAMP_STALL], 7);
+  EXPECT_EQ(hud.third_person_view.idiots.lamps[HUD_LAMP_STALL].state, 7);
   HudSetStallLamp(0);
-  EXPECT_EQ(hud.third_person_view.idiots.states[HUD_LAMP_STALL], 0);
+  EXPECT_EQ(hud.third_person_view.idiots.lamps[HUD_LAMP_STALL].state, 0);
 }
 
 TEST_F(HudCallsTest, TheForwardFlagReachesTheCockpitAndItsTargetBoxes) {

@@ -149,8 +149,10 @@ class HudGoldenTest : public ::testing::Test {
     ASSERT_EQ(DemoWorldBuild(&demo_), 0);
     qRdrCloseArchives(1);
     ASSERT_NO_FATAL_FAILURE(layout());
-    qUtlSRand(1);
     hud_.Init(nullptr, nullptr, demo_.world);
+    // After the damage page has drawn its order, so the scenes' draws
+    // start from the same value.
+    qUtlSRand(1);
   }
   void TearDown() override {
     while (CVehicle* v = g_vehicle_list.first) {
