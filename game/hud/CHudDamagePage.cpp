@@ -125,16 +125,20 @@ void CHudDamagePage::AttachAt(int mfd_x, int mfd_y) {
   overall.SetPosition(overall_x + x, overall_y + y);
   overall.Show(1);
   group.Add(&overall);
-  // Each part twice: a part drawn a second time is destroyed.
-  int32_t* order = g_hud_damage.damage_order;
-  for (int i = 0; i < HUD_DAMAGE_ORDER; ++i) order[i] = i / 2;
-  for (int i = HUD_DAMAGE_ORDER - 1; i > 0; --i) std::swap(order[i], order[qUtlRand() % (i + 1)]);
   attached = 1;
 }
 
+void CHudDamagePage::DrawOrder() {
+  int32_t* order = g_hud_damage.damage_order;
+  for (int i = 0; i < HUD_DAMAGE_ORDER; ++i) order[i] = i / 2;
+  for (int i = HUD_DAMAGE_ORDER - 1; i > 0; --i) std::swap(order[i], order[qUtlRand() % (i + 1)]);
+}
+
+int HudDamagePercent(float health) { return static_cast<int>(100.0 - static_cast<double>(health) * 100.0); }
+
 void CHudDamagePage::SetHealth(float health) {
   active = 1;
-  const int damage = static_cast<int>(100 - health * 100);
+  const int damage = HudDamagePercent(health);
   const int percent = 100 - damage;
   HudSetSysDmgLamp(percent < idiot_level ? 1 : 0);
   for (int32_t& hit : g_hud_damage.part_hit) hit = 0;

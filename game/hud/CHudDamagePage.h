@@ -20,6 +20,10 @@ struct HudDamageState {
 };
 extern HudDamageState g_hud_damage;
 
+// The damage in whole percent of a health fraction (1.0 intact), truncated
+// toward zero from the exact product: 0.97, stored a little above, is 2.
+int HudDamagePercent(float health);
+
 class CHudDamagePage : public CHudElement {
  public:
   CHudDamagePage();
@@ -30,8 +34,10 @@ class CHudDamagePage : public CHudElement {
   // POSITION, BACKGROUND, IDIOT_LEVEL, the ten parts, TEXT_FONT,
   // FONT_COLORS, the system texts and T_OVERALL.
   void Read(QRdrNode* block) override;
-  // At the MFD's corner; draws the mission's damage order.
+  // The widgets at the MFD's corner, once.
   void AttachAt(int mfd_x, int mfd_y);
+  // The mission's damage order: each part twice, shuffled.
+  static void DrawOrder();
   // health: 1.0 intact.
   void SetHealth(float health);
   // The automatic return runs, then the page draws.

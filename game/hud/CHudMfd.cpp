@@ -47,12 +47,15 @@ void CHudMfd::Read(QRdrNode* block) {
 }
 
 void CHudMfd::Attach() {
+  // Every mission starts at the map with a new damage order; the widgets
+  // are built once and kept.
+  g_hud_mfd = {};
+  CHudDamagePage::DrawOrder();
   if (attached) return;
   pages[HUD_MFD_STORES] = &stores_page;
   pages[HUD_MFD_DAMAGE] = &damage_page;
   pages[HUD_MFD_OBJECTIVES] = &obj_list_page;
   pages[HUD_MFD_MAP] = map_page;
-  g_hud_mfd = {};
   stores_page.Layout(x, y);
   damage_page.AttachAt(x, y);
   obj_list_page.Attach();
@@ -114,7 +117,7 @@ void HudMapFollowVehicle(CVehicle* vehicle) {
 
 void HudSetHealth(float health) {
   HudDamageState& d = g_hud_damage;
-  const int damage = static_cast<int>(100 - health * 100);
+  const int damage = HudDamagePercent(health);
   // Only new damage counts: a repair or a respawn lowers the damage, and
   // must not hold the next hits back.
   if (damage > d.last_damage) d.new_damage_sum += damage - d.last_damage;
