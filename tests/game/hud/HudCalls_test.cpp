@@ -17,6 +17,12 @@ class HudCallsTest : public HudTest {
     HudShowAlert("alert", nullptr, nullptr, 1);
     HudSetGearLamp(2);
     HudSetStallLamp(2);
+    HudSetHealth(0.5f);
+    HudSetStationNames(3, "missile", "SR", "SR-4", 1);
+    HudSetStationCount(3, 2);
+    HudSelectStation(3);
+    HudShowStoresPage(1);
+    HudMapFollowVehicle(nullptr);
     HudSetGForce(3);
     HudSetForwardView(0);
     HudSelectView(3);
