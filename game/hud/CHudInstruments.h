@@ -6,7 +6,10 @@
 
 #include "game/hud/CHudElement.h"
 #include "game/hud/CHudRadar.h"
+#include "qTwoD/CTwoDText.h"
 #include "qVideo/qVideo.h"
+
+struct CVehicle;
 
 class CHudTimer : public CHudElement {};
 class CHudArmorFuel : public CHudElement {};
@@ -27,6 +30,8 @@ class CHudCurrentWeapons : public CHudElement {
   // Its widgets show by their own values.
   void Show() override {}
   void Hide() override {}
+  // Written by the stores page.
+  CTwoDText gun_count, missile_count, gun_name, missile_name;
 };
 
 class CHudAimpoint : public CHudElement {
@@ -52,40 +57,19 @@ class CHudTargets : public CHudElement {
   int32_t forward = 1;     // the boxes of the forward view are drawn
 };
 
-class CHudStoresPage : public CHudElement {};
+#include "game/hud/CHudMfd.h"
 
-class CHudMfd : public CHudElement {
- public:
-  // The map page fitted to the MFD frame.
-  void FitMap() { ++map_fits; }
-  CHudStoresPage stores_page;
-  int32_t map_fits = 0;
-};
-
-enum { HUD_LAMP_COUNT = 10 };
-// WEPS_MODE, ILS, STALL, SYSDMG, GEAR, FLAPS, BRAKE, FUEL, TIMEx2, ALTITUDE.
-enum { HUD_LAMP_WEPS_MODE, HUD_LAMP_ILS, HUD_LAMP_STALL, HUD_LAMP_SYSDMG, HUD_LAMP_GEAR, HUD_LAMP_FLAPS,
-       HUD_LAMP_BRAKE, HUD_LAMP_FUEL, HUD_LAMP_TIME, HUD_LAMP_ALTITUDE };
-
-class CHudIdiots : public CHudElement {
- public:
-  void SetLamp(int lamp, int state) {
-    if (lamp >= 0 && lamp < HUD_LAMP_COUNT) states[lamp] = state;
-  }
-  void RestoreStates(const int32_t* saved) {
-    for (int i = 0; i < HUD_LAMP_COUNT; ++i) states[i] = saved[i];
-  }
-  void Detach() override {
-    for (int32_t& s : states) s = 0;
-    CHudElement::Detach();
-  }
-  int32_t states[HUD_LAMP_COUNT] = {};
-};
+#include "game/hud/CHudIdiots.h"
 
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
 class CHudBackground : public CHudElement {};
 class CHudNetplay : public CHudElement {};
-class CHudMapPage : public CHudElement {};
+class CHudMapPage : public CHudElement {
+ public:
+  // The MFD frame it is drawn in, and the vehicle it centres on.
+  QVidRect frame = {};
+  CVehicle* followed = nullptr;
+};
 
 // The filled bar of the left cockpit display: four points in a pixel colour.
 class CHudBlackoutBar : public CTwoDElement {

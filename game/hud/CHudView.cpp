@@ -28,7 +28,12 @@ void switchOffWindowClear() {
 
 }  // namespace
 
-CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) { radar.table = &owner->radar_table; }
+CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {
+  radar.table = &owner->radar_table;
+  mfd.map_page = &owner->map_page;
+  idiots.saved_states = owner->lamp_states;
+  mfd.stores_page.current_weapons = &current_weapons;
+}
 
 void CHudView::Tick(float dt) { Update(dt); }
 

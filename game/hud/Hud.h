@@ -52,8 +52,12 @@ void HudTimerCommand(int op);
 void HudSelectView(int view);
 void HudClearDebugLines();
 // The multi-function display's page.
+// 0 stores, 1 damage, 2 objective list, 3 map; other pages are ignored.
 int HudGetMfdPage();
 void HudSetMfdPage(int page);
+// The next page (0 after 3); the current and the previous page exchanged.
+void HudNextMfdPage();
+void HudSwapMfdPage();
 // The GEAR and FLAPS lamps: 0 up, 1 moving, 2 down.
 void HudSetGearLamp(int state);
 void HudSetFlapsLamp(int state);

@@ -2,9 +2,14 @@
 // shape is a miss and leaves the default.
 #include "game/hud/HudLayout.h"
 
+#include "qImage/qImage.h"
 #include "qReader/qRdr.h"
+#include "qTwoD/CTwoDPrimitives.h"
 
 namespace {
+
+// An image name as the image libraries keep it.
+constexpr size_t kHudImageNameLength = 63;
 
 // The elements of a list value, 0 when it is not one (list[0] counts itself).
 int listSize(const QRdrNode* n) {
@@ -71,5 +76,13 @@ bool HudReadName(QRdrNode* block, const char* key, size_t max, std::string* out)
   if (listSize(v) >= 1) v = element(v, 0);
   if (!v || v->type != QRDR_STRING || !v->value.text) return false;
   *out = std::string(v->value.text).substr(0, max);
+  return true;
+}
+
+bool HudReadImage(QRdrNode* block, const char* key, QImgImage** image) {
+  std::string name;
+  if (!HudReadName(block, key, kHudImageNameLength, &name)) return false;
+  qImgRelease(*image);
+  *image = qTwoDLoadImage(name.c_str());
   return true;
 }

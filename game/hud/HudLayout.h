@@ -39,3 +39,9 @@ bool HudReadName(QRdrNode* block, const char* key, size_t max, std::string* out)
 inline uint32_t HudRgb(int r, int g, int b) {
   return static_cast<uint32_t>(r & 0xff) | static_cast<uint32_t>(g & 0xff) << 8 | static_cast<uint32_t>(b & 0xff) << 16;
 }
+
+// The image named by key (bare or first in a list), loaded for the 2D
+// library into *image, whose old image is released; false and nothing
+// changes when the key is missing.
+struct QImgImage;
+bool HudReadImage(QRdrNode* block, const char* key, QImgImage** image);

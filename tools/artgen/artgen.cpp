@@ -2,8 +2,8 @@
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors, two frames of
 // quicksand and the radar scope's face and bezel; with "dialog", the front end's menu backdrop, button looks,
-// cursor and closing image. Every picture is a function of its pixel position, so the files are the same on
-// every build.
+// cursor and closing image; with "hud", the HUD's warning lamps, MFD frame and damage page. Every picture is
+// a function of its pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -232,6 +232,113 @@ bool writePicture(const std::string& path, int width, int height, const Painter&
   return ok;
 }
 
+// ---- The head-up display's lamps, MFD frame and damage page ----
+
+// A 3 x 5 pixel alphabet for the lamp captions: each glyph five rows of
+// three bits, the high bit on the left.
+int glyphRow(char c, int row) {
+  static const struct {
+    char c;
+    unsigned char rows[5];
+  } kGlyphs[] = {{'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}},
+                 {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}},
+                 {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
+                 {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'W', {5, 5, 7, 7, 5}},
+                 {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'2', {6, 1, 2, 4, 7}}};
+  for (const auto& g : kGlyphs)
+    if (g.c == c) return g.rows[row];
+  return 0;
+}
+
+// True where the caption, centred in a width x height box, has a pixel.
+bool captionPixel(const std::string& text, int width, int height, int x, int y) {
+  const int w = static_cast<int>(text.size()) * 4 - 1;
+  const int cx = x - (width - w) / 2, cy = y - (height - 5) / 2;
+  if (cx < 0 || cy < 0 || cx >= w || cy >= 5 || cx % 4 == 3) return false;
+  return (glyphRow(text[cx / 4], cy) >> (2 - cx % 4)) & 1;
+}
+
+constexpr int kLampWidth = 32, kLampHeight = 14;
+
+// A lamp face: off a dark glass with a dim caption, on lit in its colour
+// with a dark caption.
+Painter lamp(const std::string& caption, Rgba lit, bool on) {
+  return [caption, lit, on](int x, int y) {
+    if (x == 0 || y == 0 || x == kLampWidth - 1 || y == kLampHeight - 1) return Rgba{90, 96, 90};
+    const bool ink = captionPixel(caption, kLampWidth, kLampHeight, x, y);
+    if (!on) return ink ? Rgba{70, 80, 70} : Rgba{18, 24, 18};
+    return ink ? Rgba{20, 16, 8} : mix(lit, {255, 255, 255}, 0.15 * (1.0 - y / double(kLampHeight)));
+  };
+}
+
+constexpr int kMfdWidth = 160, kMfdHeight = 130;
+
+// The MFD's bezel: a two-pixel grey frame, open inside.
+Rgba mfdHilite(int x, int y) {
+  const bool edge = x < 2 || y < 2 || x >= kMfdWidth - 2 || y >= kMfdHeight - 2;
+  return edge ? mix(Rgba{170, 176, 170}, Rgba{70, 76, 70}, (x + y) / double(kMfdWidth + kMfdHeight))
+              : Rgba{0, 0, 0, 0};
+}
+
+constexpr int kPageWidth = 150, kPageHeight = 120;
+
+// A page's dark glass.
+Rgba mfdGlass(int, int y) { return mix(Rgba{6, 22, 10}, Rgba{2, 10, 4}, y / double(kPageHeight)); }
+
+// The damage page's parts: their rectangles in the page (x y w h), in the
+// part order of the layout.
+struct PartBox {
+  const char* name;
+  int x, y, w, h;
+};
+constexpr PartBox kDamageParts[] = {
+    {"dmg_nose", 71, 14, 8, 14},          {"dmg_body", 69, 28, 12, 44},       {"dmg_lwing", 37, 44, 32, 12},
+    {"dmg_rwing", 81, 44, 32, 12},        {"dmg_ltail", 66, 82, 4, 14},       {"dmg_rtail", 80, 82, 4, 14},
+    {"dmg_lengine", 62, 64, 7, 16},       {"dmg_rengine", 81, 64, 7, 16},     {"dmg_lelevator", 50, 88, 16, 6},
+    {"dmg_relevator", 84, 88, 16, 6}};
+
+// The background: the glass with the whole aircraft outlined dimly.
+Rgba damageBackground(int x, int y) {
+  for (const PartBox& p : kDamageParts) {
+    const bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+    const bool edge = inside && (x == p.x || y == p.y || x == p.x + p.w - 1 || y == p.y + p.h - 1);
+    if (edge) return {24, 110, 30};
+  }
+  return mfdGlass(x, y);
+}
+
+// A part filled in the colour of its state, with a darker rim.
+Painter damagePart(const PartBox& p, Rgba fill) {
+  return [p, fill](int x, int y) {
+    const bool rim = x == 0 || y == 0 || x == p.w - 1 || y == p.h - 1;
+    return rim ? mix(fill, {0, 0, 0}, 0.4) : fill;
+  };
+}
+
+bool writeHudArt(const std::string& dir) {
+  static const struct {
+    const char* name;
+    const char* caption;
+    Rgba lit;
+  } kLamps[] = {{"weps", "WEPS", {255, 170, 0}}, {"ils", "ILS", {40, 220, 60}},   {"stall", "STALL", {255, 40, 30}},
+                {"sysdmg", "SYSDMG", {255, 40, 30}}, {"gear", "GEAR", {40, 220, 60}}, {"flaps", "FLAPS", {40, 220, 60}},
+                {"brake", "BRAKE", {255, 170, 0}}, {"fuel", "FUEL", {255, 170, 0}}, {"time", "TIMEX2", {60, 160, 255}},
+                {"alt", "ALT", {255, 40, 30}}};
+  bool ok = true;
+  for (const auto& l : kLamps) {
+    const std::string base = dir + "lamp_" + l.name;
+    ok = ok && writePicture(base + "_off.png", kLampWidth, kLampHeight, lamp(l.caption, l.lit, false)) &&
+         writePicture(base + "_on.png", kLampWidth, kLampHeight, lamp(l.caption, l.lit, true));
+  }
+  ok = ok && writePicture(dir + "mfd_hilite.png", kMfdWidth, kMfdHeight, mfdHilite) &&
+       writePicture(dir + "mfd_stores.png", kPageWidth, kPageHeight, mfdGlass) &&
+       writePicture(dir + "dmg_background.png", kPageWidth, kPageHeight, damageBackground);
+  for (const PartBox& p : kDamageParts)
+    ok = ok && writePicture(dir + p.name + ".png", p.w, p.h, damagePart(p, {240, 200, 30})) &&
+         writePicture(dir + p.name + "_x.png", p.w, p.h, damagePart(p, {230, 30, 20}));
+  return ok;
+}
+
 // ---- The front end's dialog pages ----
 
 // The menu backdrop: the title's dusk, darkened towards the left where the
@@ -279,8 +386,9 @@ bool writeDialogArt(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "dialog") return writeDialogArt(std::string(argv[2]) + "/") ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "hud") return writeHudArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n");
+    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen hud OUTDIR\n");
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/";

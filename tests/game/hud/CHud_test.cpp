@@ -338,10 +338,10 @@ TEST_F(HudTest, LampsSetWithNoViewAreShownByTheNextViewActivated) {
   hud_->SetLamp(HUD_LAMP_GEAR, 2);
   EXPECT_EQ(hud_->lamp_states[HUD_LAMP_GEAR], 2);
   hud_->SelectView(3);
-  EXPECT_EQ(hud_->virtual_cockpit_view.idiots.states[HUD_LAMP_GEAR], 2);
+  EXPECT_EQ(hud_->virtual_cockpit_view.idiots.lamps[HUD_LAMP_GEAR].state, 2);
   hud_->SetLamp(HUD_LAMP_GEAR, 0);
   hud_->SelectView(1);
-  EXPECT_EQ(hud_->third_person_view.idiots.states[HUD_LAMP_GEAR], 0);
+  EXPECT_EQ(hud_->third_person_view.idiots.lamps[HUD_LAMP_GEAR].state, 0);
 }
 
 // ---- message lines and texts ----

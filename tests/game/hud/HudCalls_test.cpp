@@ -17,6 +17,12 @@ class HudCallsTest : public HudTest {
     HudShowAlert("alert", nullptr, nullptr, 1);
     HudSetGearLamp(2);
     HudSetStallLamp(2);
+    HudSetHealth(0.5f);
+    HudSetStationNames(3, "missile", "SR", "SR-4", 1);
+    HudSetStationCount(3, 2);
+    HudSelectStation(3);
+    HudShowStoresPage(1);
+    HudMapFollowVehicle(nullptr);
     HudSetGForce(3);
     HudSetForwardView(0);
     HudSelectView(3);
@@ -68,7 +74,7 @@ TEST_F(HudCallsTest, WithNoCurrentViewOnlyTheLampStatesAndTheSharedTextsChange) 
   EXPECT_STREQ(hud.alert.text.Text(), "alert");
   EXPECT_EQ(HudGetViewId(), 0);
   HudSelectView(1);
-  EXPECT_EQ(hud.third_person_view.idiots.states[HUD_LAMP_GEAR], 1);
+  EXPECT_EQ(hud.third_person_view.idiots.lamps[HUD_LAMP_GEAR].state, 1);
   EXPECT_EQ(hud.third_person_view.speed.g_force, 0) << "the value pushed with no view went nowhere";
 }
 
@@ -77,11 +83,11 @@ TEST_F(HudCallsTest, TheStallLampIgnoresTheStateItAlreadyHas) {
   HudInit(nullptr, nullptr, nullptr);
   CHud& hud = HudInstance();
   HudSetStallLamp(2);
-  hud.third_person_view.idiots.states[HUD_LAMP_STALL] = 7;  // marks what a second call would overwrite
+  hud.third_person_view.idiots.lamps[HUD_LAMP_STALL].state = 7;  // marks what a second call would overwrite
   HudSetStallLamp(2);
-  EXPECT_EQ(hud.third_person_view.idiots.states[HUD_LAMP_STALL], 7);
+  EXPECT_EQ(hud.third_person_view.idiots.lamps[HUD_LAMP_STALL].state, 7);
   HudSetStallLamp(0);
-  EXPECT_EQ(hud.third_person_view.idiots.states[HUD_LAMP_STALL], 0);
+  EXPECT_EQ(hud.third_person_view.idiots.lamps[HUD_LAMP_STALL].state, 0);
 }
 
 TEST_F(HudCallsTest, TheForwardFlagReachesTheCockpitAndItsTargetBoxes) {

@@ -18,12 +18,16 @@
 #include "app/qAppSettings.h"
 #include "game/demo/demo_screen.h"
 #include "game/hud/CHud.h"
+#include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "game/world/Vehicle.h"
+#include "qImage/qImage.h"
+#include "qImage/qImgFont.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
 #include "qimg_png.h"
@@ -62,6 +66,90 @@ constexpr const char* kRadarLayout = R"({
       ALT_DIFF_FONT { "verdana" 9 500 } RANGE_TEXT_OFFSET { -2 -14 } RANGE_TEXT_COLOR { 24 240 16 }
       RANGE_TEXT_FONT { "verdana" 10 500 } RING_COLOR { 24 160 16 } JAMMING_TEXT "JAMMED"
       JAMMING_TEXT_FONT { "verdana" 12 700 } JAMMING_TEXT_COLOR { 255 48 32 } JAMMING_TEXT_FLASHRATE 0.5
+    }
+  }
+})";
+
+// The MFD and the lamp panel as the demo layout has them.
+constexpr const char* kGoldenMfdLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  THIRD_PERSON {
+    MFD {
+      POSITION { 470 340 }
+      HILITE "mfd_hilite"
+      DIMS { 160 130 }
+      WEAPON2 {
+        POSITION { 5 5 }
+        BACKGROUND "mfd_stores"
+        BORDER_COLOR { 24 240 16 }
+        BORDER_DIM { 150 120 }
+        LINES {
+          { { 75 30 } { 79 40 } { 79 92 } { 71 92 } { 71 40 } { 75 30 } }
+          { { 79 52 } { 135 70 } { 135 74 } { 79 68 } }
+          { { 71 52 } { 15 70 } { 15 74 } { 71 68 } }
+          { { 79 82 } { 94 88 } { 94 91 } { 79 91 } }
+          { { 71 82 } { 56 88 } { 56 91 } { 71 91 } }
+        }
+        MISSILE_LG { { 0 0 } { 2 0 } { 2 13 } { 1 15 } { 0 13 } { 0 0 } { 2 0 } }
+        MISSILE_SM { { 0 0 } { 2 0 } { 2 9 } { 1 11 } { 0 9 } { 0 0 } { 2 0 } }
+        MISSILE_POS { { 21 74 } { 33 72 } { 45 68 } { 57 64 } { 92 64 } { 104 68 } { 116 72 } { 128 74 } }
+        LINES_COLOR { 24 240 16 }
+        SEL_COLOR { 255 255 64 }
+        STATION_TEXT_POS { { 22 92 } { 34 102 } { 46 92 } { 58 102 } { 75 96 } { 93 102 } { 105 92 } { 117 102 } { 129 92 } }
+        GUN_AMMO_POS { 122 34 }
+        CHAFF_POS { 2 110 }
+        FLARE_POS { 128 110 }
+        ARM_FONT { "verdana" 10 700 }
+        ARM_POS { 75 0 }
+        ARM_COLOR { 24 240 16 }
+        CUR_GUN_POS { 75 11 }
+        CUR_MIS_POS { 75 20 }
+      }
+      DAMAGE_DISPLAY {
+        POSITION { 5 5 }
+        BACKGROUND "dmg_background"
+        IDIOT_LEVEL 50
+        NOSE { "dmg_nose" "dmg_nose_x" 71 14 }
+        BODY { "dmg_body" "dmg_body_x" 69 28 }
+        LEFT_WING { "dmg_lwing" "dmg_lwing_x" 37 44 }
+        RIGHT_WING { "dmg_rwing" "dmg_rwing_x" 81 44 }
+        LEFT_TAIL { "dmg_ltail" "dmg_ltail_x" 66 82 }
+        RIGHT_TAIL { "dmg_rtail" "dmg_rtail_x" 80 82 }
+        LEFT_ENGINE { "dmg_lengine" "dmg_lengine_x" 62 64 }
+        RIGHT_ENGINE { "dmg_rengine" "dmg_rengine_x" 81 64 }
+        LEFT_ELEVATOR { "dmg_lelevator" "dmg_lelevator_x" 50 88 }
+        RIGHT_ELEVATOR { "dmg_relevator" "dmg_relevator_x" 84 88 }
+        TEXT_FONT { "verdana" 9 500 }
+        FONT_COLORS { 24 240 16 255 200 0 255 40 30 }
+        T_STRUCTURE { 2 2 }
+        T_COMPRESSOR { 2 12 }
+        T_AVIONICS { 2 22 }
+        T_ENGINE { 2 32 }
+        T_SURFACES { 148 2 }
+        T_WEAPONS { 148 12 }
+        T_HYDRAULICS { 148 22 }
+        T_OIL { 148 32 }
+        T_OVERALL { 58 104 }
+      }
+      MR { POSITION { 587 425 } }
+      HR { POSITION { 752 544 } }
+    }
+    IDIOTS {
+      WEPS_MODE { POSITION { 110 440 } BITMAP_OFF "lamp_weps_off" BITMAP_ON "lamp_weps_on" FLASHRATE 0.6 }
+      ILS { POSITION { 144 440 } BITMAP_OFF "lamp_ils_off" BITMAP_ON "lamp_ils_on" FLASHRATE 0.6 }
+      STALL { POSITION { 178 440 } BITMAP_OFF "lamp_stall_off" BITMAP_ON "lamp_stall_on" FLASHRATE 0.6 }
+      SYSDMG { POSITION { 212 440 } BITMAP_OFF "lamp_sysdmg_off" BITMAP_ON "lamp_sysdmg_on" FLASHRATE 0.6 }
+      GEAR { POSITION { 246 440 } BITMAP_OFF "lamp_gear_off" BITMAP_ON "lamp_gear_on" FLASHRATE 0.6 }
+      FLAPS { POSITION { 280 440 } BITMAP_OFF "lamp_flaps_off" BITMAP_ON "lamp_flaps_on" FLASHRATE 0.6 }
+      BRAKE { POSITION { 314 440 } BITMAP_OFF "lamp_brake_off" BITMAP_ON "lamp_brake_on" FLASHRATE 0.6 }
+      FUEL { POSITION { 348 440 } BITMAP_OFF "lamp_fuel_off" BITMAP_ON "lamp_fuel_on" FLASHRATE 0.6 }
+      TIMEx2 { POSITION { 382 440 } BITMAP_OFF "lamp_time_off" BITMAP_ON "lamp_time_on" FLASHRATE 0.6 }
+      ALTITUDE { POSITION { 416 440 } BITMAP_OFF "lamp_alt_off" BITMAP_ON "lamp_alt_on" FLASHRATE 0.6 }
+      MR { WEPS_MODE { POSITION { 137 550 } } ILS { POSITION { 179 550 } } STALL { POSITION { 221 550 } } SYSDMG { POSITION { 263 550 } } GEAR { POSITION { 305 550 } } FLAPS { POSITION { 347 550 } } BRAKE { POSITION { 389 550 } } FUEL { POSITION { 431 550 } } TIMEx2 { POSITION { 473 550 } } ALTITUDE { POSITION { 515 550 } } }
+      HR { WEPS_MODE { POSITION { 176 704 } } ILS { POSITION { 230 704 } } STALL { POSITION { 284 704 } } SYSDMG { POSITION { 338 704 } } GEAR { POSITION { 392 704 } } FLAPS { POSITION { 446 704 } } BRAKE { POSITION { 500 704 } } FUEL { POSITION { 554 704 } } TIMEx2 { POSITION { 608 704 } } ALTITUDE { POSITION { 662 704 } } }
     }
   }
 })";
@@ -151,6 +239,9 @@ class HudGoldenTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(layout());
     qUtlSRand(1);
     hud_.Init(nullptr, nullptr, demo_.world);
+    // Again after the damage page has drawn its order, so the scenes'
+    // draws start from the same value.
+    qUtlSRand(1);
   }
   void TearDown() override {
     while (CVehicle* v = g_vehicle_list.first) {
@@ -273,6 +364,72 @@ TEST_F(HudRadarGoldenTest, AJammedRadarWobblesAndScattersNoise) {
   contacts();
   hud_.radar_table.jamming = 0.7f;
   expectGolden("hud_radar_jammed", run(2));
+}
+
+class HudMfdGoldenTest : public HudGoldenTest {
+ protected:
+  // The damage page's labels come from the message table, read at Init.
+  HudMfdGoldenTest() {
+    layout_text_ = kGoldenMfdLayout;
+    QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll");
+  }
+  ~HudMfdGoldenTest() override { QLocFreeLibrary(); }
+  // The stores page's labels draw in the bitmap fonts.
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HudGoldenTest::SetUp());
+    ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 0), 1);
+    qImgInit(nullptr, 1);  // the image library, which holds the fonts
+    ASSERT_EQ(qImgLoadFonts("fonts.qrd"), 0);
+    ASSERT_NE(qImgGetFont(8), qImgGetFont(0));
+  }
+  void TearDown() override {
+    qImgFreeFonts();
+    HudGoldenTest::TearDown();
+  }
+  CHudMfd& mfd() { return hud_.third_person_view.mfd; }
+};
+
+TEST_F(HudMfdGoldenTest, TheLampsShowOffOnAndFlashing) {
+  hud_.Show();
+  CHudIdiots& idiots = hud_.third_person_view.idiots;
+  for (int lamp : {HUD_LAMP_GEAR, HUD_LAMP_FLAPS, HUD_LAMP_BRAKE}) idiots.SetLamp(lamp, 2);
+  idiots.SetLamp(HUD_LAMP_STALL, 1);
+  idiots.SetLamp(HUD_LAMP_FUEL, 1);
+  // 0.4 s: the flashing lamps are in their second half period.
+  expectGolden("hud_lamps", run(12));
+}
+
+TEST_F(HudMfdGoldenTest, TheDamagePageMarksTheHitsInTheMissionsOrder) {
+  hud_.Show();
+  HudSetMfdPage(HUD_MFD_DAMAGE);
+  mfd().damage_page.SetHealth(0.45f);
+  expectGolden("hud_damage_page", run(2));
+}
+
+TEST_F(HudMfdGoldenTest, TheStoresPageShowsTheLoadoutWithTheNextPylonLit) {
+  hud_.Show();
+  HudStoresState& st = g_hud_stores;
+  st = {};
+  const struct {
+    int station;
+    const char* long_name;
+    const char* tag;
+    int flag, count;
+  } loadout[] = {{0, "20 mm cannon", "GUN", 0, 480}, {2, "Short-range missile", "SR4", 1, 2},
+                 {3, "Long-range missile", "LR7", 1, 3},  {4, "Free-fall bomb", "FB", 0, 4},
+                 {6, "Fuel tank", "TNK", 0, 1},           {7, "", "", 0, 24},
+                 {8, "", "", 0, 16}};
+  for (const auto& l : loadout) {
+    st.long_names[l.station] = l.long_name;
+    st.tags[l.station] = l.tag;
+    st.short_names[l.station] = l.tag;
+    st.flags[l.station] = l.flag;
+    st.counts[l.station] = l.count;
+  }
+  st.selected_station = 3;
+  HudSetMfdPage(HUD_MFD_STORES);
+  mfd().stores_page.Refresh();
+  expectGolden("hud_stores_page", run(2));
 }
 
 }  // namespace
