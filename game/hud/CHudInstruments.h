@@ -84,7 +84,7 @@ class CHudIdiots : public CHudElement {
 
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
 class CHudBackground : public CHudElement {};
-class CHudNetplay : public CHudElement {};
+#include "game/hud/CHudNetplay.h"
 class CHudMapPage : public CHudElement {};
 
 // The filled bar of the left cockpit display: four points in a pixel colour.
