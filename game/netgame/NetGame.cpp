@@ -323,7 +323,6 @@ uint32_t NetTeamColour(int slot) {
 
 void RequestNetGameInfo() {
   for (const HandlerEntry& h : kInfoHandlers) qNetAddHandler(h.kind, h.callback);
-  qNetReceive(-1);
   if (isHost()) {
     // The host's own choices, so that the time limit is never an accidental 0.
     g.settings = NetGameSettings{};
@@ -475,6 +474,8 @@ int SendVehicleState(CVehicle* v) {
   if (qVidFrameCounter & 1) {
     s.gun_fired = v->net_gun_fired;
     s.station_fired = v->net_station_fired;
+    // The direction goes with the counter, or the next send fires along an old one.
+    if (v->net_gun_fired > 0) s.gun_direction = v->net_gun_direction;
     return 1;
   }
   s.sender = qNetGetLocalId();
