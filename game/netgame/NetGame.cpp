@@ -307,6 +307,11 @@ const HandlerEntry kGameHandlers[] = {{NET_MSG_VEHICLE_STATE, OnNetVehicleState}
 const HandlerEntry kInfoHandlers[] = {{NET_MSG_INFO_REQUEST, OnNetGameInfoRequest},
                                       {NET_MSG_SETTINGS, OnNetGameSettings}};
 
+void remoteAnimEnded(Animation* animation, void* user) {
+  const NetPeer* p = FindNetPeer(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(user)));
+  if (p && p->vehicle) OnRemoteAnimDone(animation, p->vehicle, 0);
+}
+
 void clampSettings(NetGameSettings* s) {
   s->values[2] = std::clamp(s->values[2], kMinMinutes, kMaxMinutes);
 }
@@ -556,7 +561,12 @@ void SmoothRemoteVehicle(CVehicle* v) {
   const float n = std::sqrt(flat.x * flat.x + flat.z * flat.z);
   if (n > 0) v->heading_dir = {flat.x / n, 0, flat.z / n};
   v->target_point = CarryPoint(v->matrix, v->target_offset);
+  Animation* before = v->node_anim_run;
   CheckRemoteVehicleDeath(v);
+  // A new death run tells its end by the peer's id: the vehicle may be gone by then.
+  if (v->node_anim_run && v->node_anim_run != before)
+    if (const NetPeer* p = FindNetPeerByVehicle(v))
+      qEffAnimSetEndCallback(v->node_anim_run, remoteAnimEnded, reinterpret_cast<void*>(static_cast<uintptr_t>(p->id)));
   FireRemoteWeapon(v);
 }
 

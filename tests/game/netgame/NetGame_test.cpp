@@ -89,6 +89,26 @@ TEST_F(NetGameTest, AFirstStateMakesATintedRemoteJetThatEasesTowardItsStates) {
   EXPECT_EQ(NetPeerCount(), 2);
 }
 
+TEST_F(NetGameTest, ADestroyedRemoteJetBurstsStaysRemoteAndItsRunStopsAtTheNextState) {
+  open(2, 0);
+  start();
+  NetVehicleState s = state(1, {0, 300, 0});
+  send(1, NetWrite(s));
+  CVehicle* v = NetPeerAt(1)->vehicle;
+  ASSERT_NE(v, nullptr);
+  s.health = 0;
+  send(1, NetWrite(s));
+  SmoothRemoteVehicle(v);
+  EXPECT_EQ(v->state, VEHICLE_REMOTE);
+  EXPECT_EQ(v->health, v->health_max);
+  ASSERT_NE(v->node_anim_run, nullptr);
+  qEffAnimStop(v->node_anim, v->node);
+  EXPECT_TRUE(v->net_anim_done);
+  s.health = 100;
+  send(1, NetWrite(s));
+  EXPECT_FALSE(v->net_anim_done);
+}
+
 TEST_F(NetGameTest, ThreePlayersRespawnOnTheRingAroundTheOthers) {
   open(3, 2);
   send(0, NetWrite(NetSettingsMessage{id(0), {}}), false);
