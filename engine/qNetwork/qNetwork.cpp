@@ -414,7 +414,7 @@ QNetPlayer* qNetFindPlayer(uint32_t player_id) {
 }
 
 int qNetGetPlayerName(uint32_t player_id, char* buffer, int length) {
-  const QNetPlayer* p = qNetFindPlayer(player_id);
+  const QNetPlayer* p = findPlayerOrLocal(player_id);
   if (!p || !buffer || length <= 0) return 0;
   qUtlStringCopy(buffer, p->short_name, static_cast<size_t>(length));
   return 1;
@@ -466,6 +466,8 @@ int qNetGetTeamSlot(uint32_t group_id) {
 
 uint32_t qNetGetTeamGroup(int slot) { return validSlot(slot) ? C().team_slots[slot] : 0; }
 int qNetIsHost() { return C().is_host; }
+uint32_t qNetGetHostId() { return C().transport ? C().transport->hostId() : 0; }
+int qNetGetMaxPlayers() { return C().has_session ? C().session.max_players : 0; }
 int qNetInSession() { return C().connected && C().in_session; }
 
 int qNetAllocPlayerSlot() {

@@ -116,6 +116,10 @@ int qNetGetPlayerSlot(uint32_t player_id);
 int qNetGetTeamSlot(uint32_t group_id);
 uint32_t qNetGetTeamGroup(int slot);
 int qNetIsHost();
+// The session's host as the transport names it (0 without a session), and
+// the most players the session holds.
+uint32_t qNetGetHostId();
+int qNetGetMaxPlayers();
 int qNetInSession();
 // -1 when every slot is taken (0 is a real slot): "session full".
 int qNetAllocPlayerSlot();

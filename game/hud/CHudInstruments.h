@@ -63,7 +63,7 @@ class CHudTargets : public CHudElement {
 
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
 class CHudBackground : public CHudElement {};
-class CHudNetplay : public CHudElement {};
+#include "game/hud/CHudNetplay.h"
 class CHudMapPage : public CHudElement {
  public:
   // The MFD frame it is drawn in, and the vehicle it centres on.

@@ -48,7 +48,8 @@ static_assert(qUtlFieldSize<GameOptions>(kFields) == kGameOptionsChunkSize);
 void CGameSetup::Reset() {
   enemy_types.clear();
   static_cast<GameOptions&>(*this) = GameOptions{};
-  ApplyNetGameSettings(this);
+  ApplyNetGameSettings({&network_value_a, &altitude_factor, &unlimited_fuel, &guns_only, &unlimited_ammo_a,
+                        &unlimited_ammo_b, &network_value_b, &network_flag, &time_of_day, &weather});
   player_speed = spare_flag = brs = auto_chaff_flares = auto_gear = default_view = 1;
 }
 

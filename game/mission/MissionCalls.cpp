@@ -9,6 +9,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
+#include "game/mission/MissionTimer.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
@@ -171,6 +172,32 @@ int MissionPumpEvents() {
   return platMainWindow() ? 0 : 1;
 }
 
+// The host's own options as the network game's settings.
+void netHostSettings(NetGameSettings* out) {
+  const GameOptions& g = g_mission.game_setup;
+  int32_t* v = out->values;
+  if (g.time_limit >= 60) v[2] = static_cast<int32_t>(g.time_limit / 60);
+  v[3] = g.network_value_a;
+  v[4] = g.altitude_factor == 5000.0f ? 0 : 1;
+  v[5] = g.unlimited_fuel;
+  v[6] = g.guns_only ? 0 : g.unlimited_ammo_b ? 2 : 1;
+  v[7] = g.network_value_b;
+  v[8] = g.network_flag;
+  v[9] = g.time_of_day > 1 ? g.time_of_day - 1 : 0;
+  v[10] = g.weather ? 0 : 1;
+}
+
+// The network game reaches the countdown, the options and the window
+// through its table; its handlers run here, on the main thread.
+void requestNetGameInfo() {
+  NetGameCalls& c = g_net_game_calls;
+  c.set_countdown = [](float seconds) { g_mission_timer.SetCountdown(seconds); };
+  c.get_remaining = [] { return g_mission_timer.GetRemaining(); };
+  c.host_settings = netHostSettings;
+  c.pump_events = [] { MissionPumpEvents(); };
+  RequestNetGameInfo();
+}
+
 constexpr MissionCalls kMissionCalls = {
     .BriefingStart = [](int, int) {},
     .BriefingGo = [] {},
@@ -205,7 +232,7 @@ constexpr MissionCalls kMissionCalls = {
     .HudMapSetWorld = ::HudMapSetWorld,
     .qInSetCommandCallback = ::qInSetCommandCallback,
 
-    .RequestNetGameInfo = ::RequestNetGameInfo,
+    .RequestNetGameInfo = requestNetGameInfo,
     .qSndLoadSet = ::qSndLoadSet,
     .qSndUnloadSet = ::qSndUnloadSet,
     .ReadObjectives = ::ReadObjectives,
