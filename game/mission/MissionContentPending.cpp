@@ -1,4 +1,4 @@
-// The mission's weather, tags, generators, and reinforcements until
+// The mission's weather, generators, and reinforcements until
 // they are built: no weather or enemy comes.
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
@@ -6,11 +6,6 @@
 void CWeather::Load(const char*) {}
 void CWeather::Enable(int) {}
 void CWeather::Free() {}
-
-void CollectTaggedNodes() {}
-void BuildMissionTags() {}
-void FreeMissionTags() {}
-void FreeTaggedNodes() {}
 
 void LoadEnemyGenerators(const char*) {}
 void ResetEnemyGenerators() {}
