@@ -1,6 +1,8 @@
 // The mission room's own parts that its load, restart and unload drive:
 // objectives, weather, node tags, enemy generators and reinforcements, voices.
 #pragma once
+#include "game/mission/EnemySpawns.h"
+#include "game/mission/MissionTags.h"
 
 // "objectives.qrd": the options record reset, the countdown cleared, the
 // player's lives and the rest of the mission's objective values.
@@ -15,22 +17,6 @@ class CWeather {
   static void Enable(int on);
   static void Free();
 };
-
-void CollectTaggedNodes();
-void BuildMissionTags();
-void FreeMissionTags();
-void FreeTaggedNodes();
-
-void LoadEnemyGenerators(const char* file);
-void ResetEnemyGenerators();
-void EnableEnemyGenerators(int on);
-void FreeEnemyGenerators();
-struct CEnemyGenerator;
-// The named generator, or null; one more spawn for it to make (null is
-// ignored); the spawns it will still make while enabled (0 when disabled).
-CEnemyGenerator* FindEnemyGenerator(const char* name);
-void AddGeneratorSpawn(CEnemyGenerator* generator);
-int GeneratorSpawnsLeft(CEnemyGenerator* generator);
 
 void ResetVoices();
 void FlushVoices();
