@@ -264,10 +264,13 @@ void ReadEnemyGenerators(QRdrNode* root, const char* file) {
 }
 
 void FreeEnemyGenerators() {
-  for (const auto& g : g_gen.generators) {
-    if (g->open_anim) qEffAnimSetCallback(g->open_anim, nullptr, nullptr);
-    if (g->close_anim) qEffAnimSetCallback(g->close_anim, nullptr, nullptr);
-  }
+  // The animations go after the generators at unload; once they are gone
+  // there is no callback left to take back.
+  if (qEffAnimIsLoaded())
+    for (const auto& g : g_gen.generators) {
+      if (g->open_anim) qEffAnimSetCallback(g->open_anim, nullptr, nullptr);
+      if (g->close_anim) qEffAnimSetCallback(g->close_anim, nullptr, nullptr);
+    }
   g_gen.generators.clear();
 }
 
