@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <list>
 #include <string>
 #include <vector>
@@ -20,11 +22,17 @@
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwList.h"
+#include "qClass/kwWorld.h"
+#include "qEffect/qEffAnim.h"
+#include "qEffect/qEffect.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
+#include "test_files.h"
+#include "tools/qanim/qanim_text.h"
 #include "tools/qrd/qrd_text.h"
 
 namespace {
@@ -68,7 +76,7 @@ class EnemySpawnsTest : public ::testing::Test {
   void SetUp() override {
     qListPoolInit(256);
     kwSetSaveEnable(0);
-    kwSetNodeArraySize(64);
+    kwSetNodeArraySize(128);
     ASSERT_EQ(kwNodeArrayInit(), 0);
     g_es = &world_;
     g_spawn_calls = {esSpawn, nullptr, esDestroy};
@@ -327,6 +335,74 @@ TEST_F(EnemySpawnsTest, FindersResetsAndTheDoorSoilReachTheGenerator) {
   EXPECT_EQ(g->live, 0);
   EXPECT_EQ(g->spawn_clock, 0);
   EXPECT_FLOAT_EQ(g->next_spawn_time, 24.0f);
+}
+
+// ---- the demo's door animations
+
+// The hangar in a world, with its door and the demo's door animations.
+class GeneratorDoorTest : public EnemySpawnsTest {
+ protected:
+  void SetUp() override {
+    EnemySpawnsTest::SetUp();
+    qEffInit();
+    world1_ = kwWorldNew();
+    kwNodeSetDescription(world1_, "world1");
+    kwNodeAddChild(world1_, base_);
+    door_ = MakeNode("hanga_door", {0, 0, 30}, base_);
+    qEffSetWorld(world1_);
+    std::ifstream in(KELVO_ANIM_SOURCE_DIR "/generators.qanim");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(qanimCompile({{text.str(), "generators.qanim", "anim\\generators.qanim", 0}}, {}, &bytes, &error))
+        << error;
+    path_ = testTempPath("generators", ".qbd");
+    ASSERT_TRUE(testWriteFile(path_, bytes));
+    ASSERT_EQ(qEffAnimSetFile(path_.c_str()), 0);
+    ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  }
+  void TearDown() override {
+    FreeEnemyGenerators();
+    qEffAnimFreeAll();
+    qEffShutdown();
+    std::remove(path_.c_str());
+    EnemySpawnsTest::TearDown();
+  }
+  // Frames of the animations for some seconds.
+  void Animate(float seconds) {
+    for (float t = 0; t < seconds; t += 0.1f) {
+      qutl_frame_time = 0.1f;
+      kwListRunFrame();
+    }
+  }
+  float DoorHeight() const {
+    float x = 0, y = 0, z = 0;
+    kwObject3DGetTranslate(door_, &x, &y, &z);
+    return y;
+  }
+  Node* world1_ = nullptr;
+  Node* door_ = nullptr;
+  std::string path_;
+};
+
+TEST_F(GeneratorDoorTest, TheDoorIsOpenOnlyOnceItsAnimationHasRaisedIt) {
+  CEnemyGenerator* g = ReadOne(kHangar);
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(g->open_anim, nullptr);
+  ASSERT_NE(g->close_anim, nullptr);
+  g->OpenDoor();
+  EXPECT_EQ(g->door_state, DOOR_OPENING);
+  Animate(1.0f);
+  EXPECT_EQ(g->door_state, DOOR_OPENING);
+  Animate(2.0f);
+  EXPECT_EQ(g->door_state, DOOR_OPEN);
+  EXPECT_NEAR(DoorHeight(), 27, 0.01f);
+  g->CloseDoor();
+  EXPECT_EQ(g->door_state, DOOR_CLOSING);
+  Animate(3.0f);
+  EXPECT_EQ(g->door_state, DOOR_CLOSED);
+  EXPECT_NEAR(DoorHeight(), 0, 0.01f);
 }
 
 // ---- reinforcements and assassins
