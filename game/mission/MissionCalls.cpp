@@ -141,8 +141,8 @@ void playerSetup(Node* world, Node* camera) {
   g_player_mission.default_view = g.default_view != 0;
   placementFromObjectives();
   installPlayerEventCalls();
-  // The mission's tagged ground objects come from its tags, which are not
-  // built yet: no ground object is offered to the AI.
+  // The AI's ground objects are the mission's tags, which are built after
+  // the set-up (BuildMissionTags fills the list again).
   g_ai_ground_objects.clear();
   // The stations load once, from the mission's values, when the set-up
   // makes the aircraft the player's.

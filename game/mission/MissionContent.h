@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "game/mission/EnemySpawns.h"
+#include "game/mission/MissionTags.h"
+
 // "objectives.qrd": the options record reset, the countdown cleared, the
 // player's lives and the rest of the mission's objective values.
 void ReadObjectives(const char* file);
@@ -30,22 +33,6 @@ class CWeather {
   static int32_t enabled;
   static CTwoDSnowFX* effect;  // owned; in the effect layer while it lives
 };
-
-void CollectTaggedNodes();
-void BuildMissionTags();
-void FreeMissionTags();
-void FreeTaggedNodes();
-
-void LoadEnemyGenerators(const char* file);
-void ResetEnemyGenerators();
-void EnableEnemyGenerators(int on);
-void FreeEnemyGenerators();
-struct CEnemyGenerator;
-// The named generator, or null; one more spawn for it to make (null is
-// ignored); the spawns it will still make while enabled (0 when disabled).
-CEnemyGenerator* FindEnemyGenerator(const char* name);
-void AddGeneratorSpawn(CEnemyGenerator* generator);
-int GeneratorSpawnsLeft(CEnemyGenerator* generator);
 
 void ResetVoices();
 void FlushVoices();

@@ -8,13 +8,15 @@
 // writes the names of the nodes the script left in the scene to OUT, as the
 // qrd text list that qanim checks animations' node names against. Fails when
 // the script is missing, or when a line reports an error or is known to no
-// handler. Reports of the engine below the keywords are counted on standard
+// handler. Besides the engine's keywords it knows NodeSetDrawFlags (below).
+// Reports of the engine below the keywords are counted on standard
 // error, as some are part of ordinary work (the update of a window linked
 // under its display).
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -44,6 +46,23 @@ void printToStderr(const char* format, va_list args) {
 class RunnerInterp : public CQInterp {
  public:
   RunnerInterp() : CQInterp("", "") { print_callback = printToStderr; }
+  // The world file keeps each node's draw word, which the game reads (the
+  // mission tags' sides) and no engine keyword sets: "NodeSetDrawFlags WORD"
+  // gives the current node's, in any base strtoul reads (0x80000002).
+  int HandleCommand(const char* keyword) override {
+    if (std::strcmp(keyword, "NodeSetDrawFlags") != 0) return CQInterp::HandleCommand(keyword);
+    const char* word = NextArg();
+    char* end = nullptr;
+    const unsigned long value = word ? std::strtoul(word, &end, 0) : 0;
+    if (!current_node || !word || end == word || *end != '\0' || value > 0xFFFFFFFFul) {
+      std::fprintf(stderr, "kwrun: %s(line %d): NodeSetDrawFlags needs a node and one 32-bit word\n", CurrentPath(),
+                   static_cast<int>(CurrentLine()));
+      ++g_bad_lines;
+      return 0;
+    }
+    current_node->draw_flags = static_cast<uint32_t>(value);
+    return 0;
+  }
   int OnError(const char* keyword) override {
     std::fprintf(stderr, "kwrun: %s(line %d): %s failed\n", CurrentPath(), static_cast<int>(CurrentLine()), keyword);
     ++g_bad_lines;
