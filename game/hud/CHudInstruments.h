@@ -29,17 +29,9 @@ class CHudCurrentWeapons : public CHudElement {
   void Hide() override {}
 };
 
-class CHudAimpoint : public CHudElement {
- public:
-  // 0 the light set's shapes, 1 the dark set's.
-  void SetColors(int dark) { dark_colors = dark; }
-  int32_t dark_colors = 0;
-};
+#include "game/hud/CHudAimpoint.h"
 
-class CHudGbMarker : public CHudElement {
- public:
-  int32_t cross_shown = 0;
-};
+#include "game/hud/CHudGbMarker.h"
 
 class CHudObjectives : public CHudElement {
  public:

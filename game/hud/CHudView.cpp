@@ -28,7 +28,11 @@ void switchOffWindowClear() {
 
 }  // namespace
 
-CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) { radar.table = &owner->radar_table; }
+CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {
+  radar.table = &owner->radar_table;
+  aimpoint.hud = owner;
+  gb_marker.hud = owner;
+}
 
 void CHudView::Tick(float dt) { Update(dt); }
 
@@ -116,7 +120,7 @@ void CHudView::AttachTo(CHudElement* element, CTwoDGroup* group) {
 
 void CHudView::ActivateShared() {
   UseMessageFont();
-  gb_marker.cross_shown = hud->gb_cross;
+  gb_marker.ShowCross(hud->gb_cross);
   hud->marker_clip = objectives.clip_rect;
 }
 

@@ -103,11 +103,18 @@ const HudFlightReadout& HudGetFlightReadout();
 void HudResetFlightReadout();
 // The navigation markers' screen places; -1 for every marker.
 void HudUpdateMarkers(int marker);
-// The gun's pipper: mode, whether the gun ray hit, the aircraft's matrix and
-// the ray's far and near points.
+// The gun's pipper on the current view. Mode 1 shows the aim point and the
+// impact cross's group, 0 hides them; 2, every frame, stores the frame: hit
+// (1: the gun ray hits within range), the aircraft's matrix and the ray's
+// far and near points.
 struct Matrix34;
 struct Vec3;
 void HudSetAimpoint(int mode, int hit, const Matrix34* matrix, const Vec3* far_point, const Vec3* near_point);
+// The glide bomb's impact cross on the current view: shown, hidden, and its
+// world point.
+void HudShowGbMarker();
+void HudHideGbMarker();
+void HudSetGbMarkerPoint(float x, float y, float z);
 // The picture-in-picture inset's mode (the window camera's).
 void HudSetInsetMode(int mode);
 // The selected navigation marker, -1 for none.

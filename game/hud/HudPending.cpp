@@ -14,7 +14,6 @@ void HudSetSpeed(int, int, float) {}
 void HudSetLives(int) {}
 
 void HudUpdateMarkers(int) {}
-void HudSetAimpoint(int, int, const Matrix34*, const Vec3*, const Vec3*) {}
 void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
 void HudShowStoresPage(float) {}

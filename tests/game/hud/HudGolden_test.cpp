@@ -183,6 +183,7 @@ class HudGoldenTest : public ::testing::Test {
     kwCameraSetTranslate(demo_.camera, 1330, 35, 150);
     kwCameraSetRotate(demo_.camera, -0.12f, -0.85f, 0);
     for (int i = 0; i < frames; ++i) {
+      beforeFrame();
       kwListRunFrame();
       DemoWorldDraw(demo_);
       if (qVidLockRender() != 0) {
@@ -196,6 +197,9 @@ class HudGoldenTest : public ::testing::Test {
     }
     return toRgba();
   }
+
+  // What a scene gives the HUD at the start of each frame.
+  virtual void beforeFrame() {}
 
   // A vehicle heading along +z, in the lists the radar reads.
   static CVehicle* spawn(Vec3 at, int domain, int team, float turn) {
@@ -273,6 +277,78 @@ TEST_F(HudRadarGoldenTest, AJammedRadarWobblesAndScattersNoise) {
   contacts();
   hud_.radar_table.jamming = 0.7f;
   expectGolden("hud_radar_jammed", run(2));
+}
+
+// The attitude symbols with the camera as the aircraft: the ladder at a
+// pitch, the velocity circle a little below the nose, the aim lines.
+constexpr const char* kLadderLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  THIRD_PERSON {
+    AIMPOINT {
+      CLIP_RECT { 140 80 500 400 }
+      LINES { { -14 0 -6 0 } { 6 0 14 0 } { 0 6 0 14 } }
+      PITCH_LINE_COUNT 8
+      PITCH_LINE { 40 0 110 0 }
+      HORIZON_WIDTH 0.6
+      TICK_LENGTH 0.12
+      LABEL_OFFSET 0.25
+      LABEL_FONT { "verdana" 10 500 }
+      VELOCITY_CIRCLE 4
+      VELOCITY_LINES { -12 0 -5 0 5 0 12 0 0 -5 0 -11 }
+    }
+  }
+})";
+
+class HudLadderGoldenTest : public HudGoldenTest {
+ protected:
+  HudLadderGoldenTest() { layout_text_ = kLadderLayout; }
+  void TearDown() override {
+    g_player_vehicle = nullptr;
+    HudGoldenTest::TearDown();
+  }
+  // The camera and the aircraft pitched by degrees, heading as the other scenes.
+  void fly(float pitch_degrees) {
+    pitch_ = pitch_degrees * 3.14159265f / 180;
+    qMthMatrixFromAngles(&aircraft_.matrix, pitch_, kHeading, 0);
+    aircraft_.position = kEye;
+    // Along the nose and a little down and to the right of it.
+    const float* r = aircraft_.matrix.r[2];
+    aircraft_.velocity = {-r[0] * 100 + aircraft_.matrix.r[0][0] * 4, -r[1] * 100 - 6, -r[2] * 100 + aircraft_.matrix.r[0][2] * 4};
+    g_player_vehicle = &aircraft_;
+    hud_.Show();
+  }
+  void beforeFrame() override {
+    kwCameraSetRotate(demo_.camera, pitch_, kHeading, 0);
+    Matrix34 m = aircraft_.matrix;
+    m.t = kEye;
+    const float* r = m.r[2];
+    const Vec3 aim = {kEye.x - r[0] * 600, kEye.y - r[1] * 600, kEye.z - r[2] * 600};
+    hud_.current_view->GetAimpoint()->StoreFrame(0, m, aim, kEye);
+  }
+  static constexpr float kHeading = -0.85f;
+  static constexpr Vec3 kEye = {1330, 35, 150};
+  float pitch_ = 0;
+  CVehicle aircraft_{};
+};
+
+TEST_F(HudLadderGoldenTest, LevelTheHorizonLiesOnTheWorldsHorizon) {
+  fly(0);
+  expectGolden("hud_ladder_level", run(2));
+}
+
+TEST_F(HudLadderGoldenTest, ClimbingTheFivesAreShortenedWithTheirLabelsFartherOut) {
+  fly(12.4f);
+  expectGolden("hud_ladder_climb", run(2));
+}
+
+TEST_F(HudLadderGoldenTest, DivingTheRungsAreDashedInLightColoursAndSolidInDark) {
+  fly(-30);
+  expectGolden("hud_ladder_dive_light", run(2));
+  hud_.SetColorMode(0);
+  expectGolden("hud_ladder_dive_dark", run(1));
 }
 
 }  // namespace
