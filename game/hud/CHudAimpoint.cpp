@@ -28,23 +28,6 @@ int listSize(const QRdrNode* n) {
 }
 const QRdrNode* item(const QRdrNode* n, int i) { return &n->value.list[i + 1]; }
 
-bool numberOf(const QRdrNode* n, float* out) {
-  if (n->type == QRDR_INT) *out = static_cast<float>(n->value.i);
-  else if (n->type == QRDR_FLOAT) *out = n->value.f;
-  else return false;
-  return std::isfinite(*out);
-}
-
-// A list of n numbers, integers or floats.
-bool numbersOf(const QRdrNode* list, int n, float* out) {
-  if (listSize(list) < n) return false;
-  float v[16];
-  for (int i = 0; i < n; ++i)
-    if (!numberOf(item(list, i), &v[i])) return false;
-  for (int i = 0; i < n; ++i) out[i] = v[i];
-  return true;
-}
-
 // The first two strings of the key's list; the second may be missing.
 bool readPair(QRdrNode* block, const char* key, std::string out[2]) {
   const QRdrNode* v = qRdrFindKey(block, key);
@@ -94,6 +77,7 @@ int CHudAimpoint::LadderLabel(int angle) {
 }
 
 void CHudAimpoint::Read(QRdrNode* block) {
+  laid_out = 1;
   HudReadWithModes(block, GetVMode(), [this](QRdrNode* b) {
     readPair(b, "BITMAP", bitmap_names[0]);
     readPair(b, "BITMAP2", bitmap_names[1]);
@@ -108,7 +92,7 @@ void CHudAimpoint::Read(QRdrNode* block) {
       line_count = 0;
       for (int i = 0; i < n && line_count < kLines; ++i) {
         float e[4];
-        if (!numbersOf(item(v, i), 4, e)) continue;
+        if (!HudListFloats(item(v, i), 4, e)) continue;
         line_ends[line_count][0] = {e[0], e[1], 0};
         line_ends[line_count][1] = {e[2], e[3], 0};
         ++line_count;
@@ -130,7 +114,7 @@ void CHudAimpoint::Read(QRdrNode* block) {
     qRdrGetFloat(b, "LABEL_OFFSET", &label_offset);
     HudReadFont(b, "LABEL_FONT", kFaceLength, &label_font);
     float pl[4];
-    if (numbersOf(qRdrFindKey(b, "PITCH_LINE"), 4, pl)) BuildTemplates(pl[0], pl[1], pl[2], pl[3]);
+    if (HudReadFloats(b, "PITCH_LINE", 4, pl)) BuildTemplates(pl[0], pl[1], pl[2], pl[3]);
     int radius = 0;
     if (qRdrGetInt(b, "VELOCITY_CIRCLE", &radius)) {
       velocity_circle.radius = radius;
@@ -149,6 +133,10 @@ void CHudAimpoint::ReleaseBitmaps() {
 
 void CHudAimpoint::Attach() {
   if (attached) return;
+  if (!laid_out) {
+    CHudElement::Attach();
+    return;
+  }
   const HudColors& c = Hud().current;
   for (CHudClipText& l : labels) {
     l.CreateFont(label_font.face.c_str(), label_font.height, label_font.weight, 0, 0, 0, 0);

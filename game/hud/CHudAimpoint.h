@@ -60,6 +60,7 @@ class CHudAimpoint : public CHudElement {
   static int LadderLabel(int angle);
 
   CHud* hud = nullptr;  // null: the program's HUD
+  int32_t laid_out = 0;  // a block was read: without one the view has no widgets
   CHudClipImage marker;
   std::string bitmap_names[2][2];  // BITMAP pair, BITMAP2 pair
   QImgImage* bitmaps[2][2] = {};   // found at attach

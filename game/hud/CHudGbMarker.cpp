@@ -10,6 +10,7 @@
 #include "qReader/qRdr.h"
 
 void CHudGbMarker::Read(QRdrNode* block) {
+  laid_out = 1;
   HudReadWithModes(block, GetVMode(), [this](QRdrNode* b) {
     qRdrGetInt(b, "CROSS_SIZE", &cross_size);
     int rect[4];
@@ -19,6 +20,10 @@ void CHudGbMarker::Read(QRdrNode* block) {
 
 void CHudGbMarker::Attach() {
   if (attached) return;
+  if (!laid_out) {
+    CHudElement::Attach();
+    return;
+  }
   const HudColors& c = (hud ? *hud : HudInstance()).current;
   cross.SetSize(cross_size);
   cross.SetType(HUD_SYMBOL_CROSS);

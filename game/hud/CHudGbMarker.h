@@ -18,6 +18,7 @@ class CHudGbMarker : public CHudElement {
   void ShowCross(int on);
 
   CHud* hud = nullptr;  // null: the program's HUD
+  int32_t laid_out = 0;  // a block was read: without one the view has no widgets
   CHudSymbol cross;
   CHudLine guide;
   int32_t cross_size = 3;  // the symbol's own default

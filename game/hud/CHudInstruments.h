@@ -9,8 +9,10 @@
 #include "qVideo/qVideo.h"
 
 class CHudTimer : public CHudElement {};
-class CHudArmorFuel : public CHudElement {};
-class CHudAltitude : public CHudElement {};
+#include "game/hud/CHudArmorFuel.h"
+
+#include "game/hud/CHudAltitude.h"
+
 class CHudSpeed : public CHudElement {
  public:
   float g_force = 0;
@@ -22,12 +24,7 @@ class CHudInset : public CHudElement {
   int32_t cockpit_display = 0;  // drawn into the middle cockpit display
 };
 
-class CHudCurrentWeapons : public CHudElement {
- public:
-  // Its widgets show by their own values.
-  void Show() override {}
-  void Hide() override {}
-};
+#include "game/hud/CHudCurrentWeapons.h"
 
 #include "game/hud/CHudAimpoint.h"
 

@@ -32,6 +32,9 @@ CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {
   radar.table = &owner->radar_table;
   aimpoint.hud = owner;
   gb_marker.hud = owner;
+  altitude.hud = owner;
+  armor_fuel.hud = owner;
+  current_weapons.hud = owner;
 }
 
 void CHudView::Tick(float dt) { Update(dt); }

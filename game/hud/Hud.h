@@ -115,6 +115,14 @@ void HudSetAimpoint(int mode, int hit, const Matrix34* matrix, const Vec3* far_p
 void HudShowGbMarker();
 void HudHideGbMarker();
 void HudSetGbMarkerPoint(float x, float y, float z);
+// The cockpit feed's, every frame: the fuel gauge (fraction of full) and
+// the two fuel warnings on the current view.
+void HudSetFuelLevel(float fraction);
+void HudSetLowFuelWarning(int on);
+void HudSetBingoFuelWarning(int on);
+// The feet over the ground at the last altitude probe; 6000 when it found
+// nothing.
+float GetRadarAltitude();
 // The picture-in-picture inset's mode (the window camera's).
 void HudSetInsetMode(int mode);
 // The selected navigation marker, -1 for none.

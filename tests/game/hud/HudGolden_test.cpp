@@ -351,4 +351,49 @@ TEST_F(HudLadderGoldenTest, DivingTheRungsAreDashedInLightColoursAndSolidInDark)
   expectGolden("hud_ladder_dive_dark", run(1));
 }
 
+// The readouts over the demo sea: the altitude with its frame and "R", the
+// fuel percent, the weapons.
+constexpr const char* kReadoutLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  THIRD_PERSON {
+    ALTITUDE {
+      ALT1 { 560 200 } ALT2 { 590 200 } RPOS { 596 200 } BORDER { { 520 196 } { 610 218 } }
+      ALT_FONT_L { "verdana" 14 700 } ALT_FONT_S { "verdana" 11 500 } LOW_WARN { 0 0 0 }
+    }
+    ARMOR_FUEL { POSITION { 20 250 } FUEL_T_OFF { 0 0 } FUEL_V_OFF { 60 0 } TEXT_FONT { "verdana" 10 500 } }
+    CURRENT_WEAPONS { POSITION { 20 300 } COLUMNS { 30 36 } GUN_Y 0 MIS_Y 14 TEXT_FONT { "verdana" 10 500 } }
+  }
+})";
+
+class HudReadoutGoldenTest : public HudGoldenTest {
+ protected:
+  HudReadoutGoldenTest() { layout_text_ = kReadoutLayout; }
+};
+
+TEST_F(HudReadoutGoldenTest, TheReadoutsShowRadarFeetFuelAndWeapons) {
+  CVehicle* own = spawn({1330, 35, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+  hud_.radar_table.own_vehicle = own;
+  hud_.Show();
+  CHudView* view = hud_.current_view;
+  view->GetArmorFuel()->SetFuel(0.62f);
+  CHudCurrentWeapons* weapons = view->GetCurrentWeapons();
+  weapons->SetGunCount(480);
+  weapons->SetGunName("CANNON");
+  weapons->SetMissileCount(4);
+  weapons->SetMissileName("SRM");
+  expectGolden("hud_readouts", run(2));
+  EXPECT_NEAR(GetRadarAltitude(), 35 * kHudFeetPerUnit, 1.0f) << "over the sea at height 0";
+}
+
+TEST_F(HudReadoutGoldenTest, HighAboveTheGroundTheHeightShowsWithoutTheR) {
+  CVehicle* own = spawn({1330, 300, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+  hud_.radar_table.own_vehicle = own;
+  hud_.Show();
+  hud_.SetColorMode(0);
+  expectGolden("hud_readouts_high_dark", run(2));
+}
+
 }  // namespace
