@@ -125,6 +125,8 @@ void HudSetBingoFuelWarning(int on);
 float GetRadarAltitude();
 // The picture-in-picture inset's mode (the window camera's).
 void HudSetInsetMode(int mode);
+// World units from the viewed vehicle to the nearest landing site.
+float HudNearestLandingRange();
 // The selected navigation marker, -1 for none.
 int HudSelectedMarker();
 // The radar's smallest selectable range index.

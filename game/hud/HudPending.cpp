@@ -16,6 +16,8 @@ void HudSetLives(int) {}
 void HudUpdateMarkers(int) {}
 void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
+// No landing site is known until the navigation markers are built.
+float HudNearestLandingRange() { return 0; }
 void HudShowStoresPage(float) {}
 void HudSelectStation(int) {}
 void HudSetStationNames(int, const char*, const char*, const char*, int) {}
