@@ -16,6 +16,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwWorld.h"
 #include "qUtil/qUtlList.h"
+#include "vehicle_tree.h"
 
 namespace {
 
@@ -155,12 +156,7 @@ TEST(CockpitFeed, TheScoreAddsUpFromItsStart) {
 class ViewedVehicleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qListPoolInit(256);
-    kwSetSaveEnable(0);
-    kwSetNodeArraySize(256);
-    ASSERT_EQ(kwNodeArrayInit(), 0);
-    g_setup = {};
-    g_setup.world = kwWorldNew();
+    OpenSetupScene();
     g_setup.camera = kwCameraNew();
     g_view = ViewState{};
   }
@@ -170,6 +166,7 @@ class ViewedVehicleTest : public ::testing::Test {
     g_view = ViewState{};
     g_setup = {};
     kwNodeArrayShutdown();
+    kModShutdown();
   }
   static CVehicle* feedVehicle(int id) {
     auto* v = new CVehicle;
