@@ -393,6 +393,7 @@ TEST_F(HudReadoutGoldenTest, HighAboveTheGroundTheHeightShowsWithoutTheR) {
   hud_.radar_table.own_vehicle = own;
   hud_.Show();
   hud_.SetColorMode(0);
+  hud_.current_view->GetArmorFuel()->SetFuel(0.996f);
   expectGolden("hud_readouts_high_dark", run(2));
 }
 
