@@ -12,8 +12,10 @@
 struct CVehicle;
 
 class CHudTimer : public CHudElement {};
-class CHudArmorFuel : public CHudElement {};
-class CHudAltitude : public CHudElement {};
+#include "game/hud/CHudArmorFuel.h"
+
+#include "game/hud/CHudAltitude.h"
+
 class CHudSpeed : public CHudElement {
  public:
   float g_force = 0;
@@ -25,26 +27,11 @@ class CHudInset : public CHudElement {
   int32_t cockpit_display = 0;  // drawn into the middle cockpit display
 };
 
-class CHudCurrentWeapons : public CHudElement {
- public:
-  // Its widgets show by their own values.
-  void Show() override {}
-  void Hide() override {}
-  // Written by the stores page.
-  CTwoDText gun_count, missile_count, gun_name, missile_name;
-};
+#include "game/hud/CHudCurrentWeapons.h"
 
-class CHudAimpoint : public CHudElement {
- public:
-  // 0 the light set's shapes, 1 the dark set's.
-  void SetColors(int dark) { dark_colors = dark; }
-  int32_t dark_colors = 0;
-};
+#include "game/hud/CHudAimpoint.h"
 
-class CHudGbMarker : public CHudElement {
- public:
-  int32_t cross_shown = 0;
-};
+#include "game/hud/CHudGbMarker.h"
 
 class CHudObjectives : public CHudElement {
  public:

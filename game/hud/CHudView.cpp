@@ -33,6 +33,11 @@ CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {
   mfd.map_page = &owner->map_page;
   idiots.saved_states = owner->lamp_states;
   mfd.stores_page.current_weapons = &current_weapons;
+  aimpoint.hud = owner;
+  gb_marker.hud = owner;
+  altitude.hud = owner;
+  armor_fuel.hud = owner;
+  current_weapons.hud = owner;
 }
 
 void CHudView::Tick(float dt) { Update(dt); }
@@ -121,7 +126,7 @@ void CHudView::AttachTo(CHudElement* element, CTwoDGroup* group) {
 
 void CHudView::ActivateShared() {
   UseMessageFont();
-  gb_marker.cross_shown = hud->gb_cross;
+  gb_marker.ShowCross(hud->gb_cross);
   hud->marker_clip = objectives.clip_rect;
 }
 

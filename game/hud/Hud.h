@@ -107,13 +107,30 @@ const HudFlightReadout& HudGetFlightReadout();
 void HudResetFlightReadout();
 // The navigation markers' screen places; -1 for every marker.
 void HudUpdateMarkers(int marker);
-// The gun's pipper: mode, whether the gun ray hit, the aircraft's matrix and
-// the ray's far and near points.
+// The gun's pipper on the current view. Mode 1 shows the aim point and the
+// impact cross's group, 0 hides them; 2, every frame, stores the frame: hit
+// (1: the gun ray hits within range), the aircraft's matrix and the ray's
+// far and near points.
 struct Matrix34;
 struct Vec3;
 void HudSetAimpoint(int mode, int hit, const Matrix34* matrix, const Vec3* far_point, const Vec3* near_point);
+// The glide bomb's impact cross on the current view: shown, hidden, and its
+// world point.
+void HudShowGbMarker();
+void HudHideGbMarker();
+void HudSetGbMarkerPoint(float x, float y, float z);
+// The cockpit feed's, every frame: the fuel gauge (fraction of full) and
+// the two fuel warnings on the current view.
+void HudSetFuelLevel(float fraction);
+void HudSetLowFuelWarning(int on);
+void HudSetBingoFuelWarning(int on);
+// The feet over the ground at the last altitude probe; 6000 when it found
+// nothing.
+float GetRadarAltitude();
 // The picture-in-picture inset's mode (the window camera's).
 void HudSetInsetMode(int mode);
+// World units from the viewed vehicle to the nearest landing site.
+float HudNearestLandingRange();
 // The selected navigation marker, -1 for none.
 int HudSelectedMarker();
 // The radar's smallest selectable range index.

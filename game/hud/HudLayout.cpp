@@ -2,6 +2,8 @@
 // shape is a miss and leaves the default.
 #include "game/hud/HudLayout.h"
 
+#include <cmath>
+
 #include "qImage/qImage.h"
 #include "qReader/qRdr.h"
 #include "qTwoD/CTwoDPrimitives.h"
@@ -40,6 +42,23 @@ bool HudReadInts(QRdrNode* block, const char* key, int n, int* out) {
     if (element(v, i)->type != QRDR_INT) return false;
   for (int i = 0; i < n; ++i) out[i] = element(v, i)->value.i;
   return true;
+}
+
+bool HudListFloats(const QRdrNode* list, int n, float* out) {
+  if (listSize(list) < n) return false;
+  for (int i = 0; i < n; ++i) {
+    const QRdrNode* e = element(list, i);
+    if (e->type == QRDR_FLOAT ? !std::isfinite(e->value.f) : e->type != QRDR_INT) return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    const QRdrNode* e = element(list, i);
+    out[i] = e->type == QRDR_INT ? static_cast<float>(e->value.i) : e->value.f;
+  }
+  return true;
+}
+
+bool HudReadFloats(QRdrNode* block, const char* key, int n, float* out) {
+  return HudListFloats(qRdrFindKey(block, key), n, out);
 }
 
 bool HudReadPair(QRdrNode* block, const char* key, int* x, int* y) {

@@ -33,6 +33,10 @@ struct HudFont {
   int width = 0;
 };
 bool HudReadFont(QRdrNode* block, const char* key, size_t max_face, HudFont* out);
+// A list of at least n numbers, integers or finite floats: the list itself,
+// or the value of key.
+bool HudListFloats(const QRdrNode* list, int n, float* out);
+bool HudReadFloats(QRdrNode* block, const char* key, int n, float* out);
 // A name, bare or as the first element of a list, cut to max characters.
 bool HudReadName(QRdrNode* block, const char* key, size_t max, std::string* out);
 

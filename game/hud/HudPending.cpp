@@ -10,9 +10,10 @@ void HudSetSpeed(int, int, float) {}
 void HudSetLives(int) {}
 
 void HudUpdateMarkers(int) {}
-void HudSetAimpoint(int, int, const Matrix34*, const Vec3*, const Vec3*) {}
 void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
+// No landing site is known until the navigation markers are built.
+float HudNearestLandingRange() { return 0; }
 void HudAddTarget(TargetRef*) {}
 void HudSetLockedTarget(TargetRef*) {}
 void HudScaleLockedTarget() {}

@@ -54,9 +54,14 @@ void RegisterPlayerCommands();
 void ResetWindowCamera();
 // The window camera's objective view moves on to the next objective.
 void CycleObjectiveView();
-// The mission score.
+// The mission score: 0 at the flight start, each kill adds its value.
 void SetScore(int value);
+void AddScore(int value);
 int GetScore();
+// The vehicle becomes the viewed one (null: nothing): the map follows it,
+// the camera is reset for it, the HUD mode follows the view; the player's
+// aircraft becomes live and the current vehicle again.
+void MakeViewedVehicle(CVehicle* vehicle);
 // The player's lives left, shown on the HUD.
 void SetPlayerLives(int count);
 // The player's double-speed switch (the frame timer at scale 2 while on).

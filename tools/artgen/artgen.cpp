@@ -1,9 +1,9 @@
 // Draws the demo art as PNG files into the directory given: tiling ground and
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors, two frames of
-// quicksand and the radar scope's face and bezel; with "dialog", the front end's menu backdrop, button looks,
-// cursor and closing image; with "hud", the HUD's warning lamps, MFD frame and damage page. Every picture is
-// a function of its pixel position, so the files are the same on every build.
+// quicksand, the radar scope's face and bezel and the aim-point marks; with "dialog", the front end's menu
+// backdrop, button looks, cursor and closing image; with "hud", the HUD's warning lamps, MFD frame and damage
+// page. Every picture is a function of its pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -208,6 +208,18 @@ Rgba radarHilite(int x, int y) {
   return mix(Rgba{150, 160, 150}, Rgba{60, 70, 60}, (x + y) / (2.0 * kScope));
 }
 
+// The gun's aim-point marks, pointing with their top-left corner where the
+// HUD places them: a filled wedge while the gun ray hits, its outline while
+// not, in the HUD's light and dark colours.
+constexpr int kAimMark = 10;
+Painter aimMark(Rgba colour, bool filled) {
+  return [colour, filled](int x, int y) {
+    const bool inside = x + y < kAimMark;
+    const bool edge = x == 0 || y == 0 || x + y == kAimMark - 1;
+    return inside && (filled || edge) ? colour : Rgba{0, 0, 0, 0};
+  };
+}
+
 bool writePicture(const std::string& path, int width, int height, const Painter& paint) {
   QimgRgba image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
   for (int y = 0; y < height; ++y)
@@ -403,7 +415,11 @@ int main(int argc, char** argv) {
             writePicture(dir + "qsand_a.png", 64, 64, quicksand(0)) &&
             writePicture(dir + "qsand_b.png", 64, 64, quicksand(1)) &&
             writePicture(dir + "radar_scope.png", kScope, kScope, radarScope) &&
-            writePicture(dir + "radar_hilite.png", kScope, kScope, radarHilite);
+            writePicture(dir + "radar_hilite.png", kScope, kScope, radarHilite) &&
+            writePicture(dir + "aim_hit.png", kAimMark, kAimMark, aimMark({24, 240, 16}, true)) &&
+            writePicture(dir + "aim_miss.png", kAimMark, kAimMark, aimMark({24, 240, 16}, false)) &&
+            writePicture(dir + "aim_hit_dark.png", kAimMark, kAimMark, aimMark({200, 60, 24}, true)) &&
+            writePicture(dir + "aim_miss_dark.png", kAimMark, kAimMark, aimMark({200, 60, 24}, false));
   struct Frames {
     const char* name;
     Painter (*painter)(int);

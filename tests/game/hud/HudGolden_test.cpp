@@ -274,6 +274,7 @@ class HudGoldenTest : public ::testing::Test {
     kwCameraSetTranslate(demo_.camera, 1330, 35, 150);
     kwCameraSetRotate(demo_.camera, -0.12f, -0.85f, 0);
     for (int i = 0; i < frames; ++i) {
+      beforeFrame();
       kwListRunFrame();
       DemoWorldDraw(demo_);
       if (qVidLockRender() != 0) {
@@ -287,6 +288,9 @@ class HudGoldenTest : public ::testing::Test {
     }
     return toRgba();
   }
+
+  // What a scene gives the HUD at the start of each frame.
+  virtual void beforeFrame() {}
 
   // A vehicle heading along +z, in the lists the radar reads.
   static CVehicle* spawn(Vec3 at, int domain, int team, float turn) {
@@ -430,6 +434,123 @@ TEST_F(HudMfdGoldenTest, TheStoresPageShowsTheLoadoutWithTheNextPylonLit) {
   HudSetMfdPage(HUD_MFD_STORES);
   mfd().stores_page.Refresh();
   expectGolden("hud_stores_page", run(2));
+
+// The attitude symbols with the camera as the aircraft: the ladder at a
+// pitch, the velocity circle a little below the nose, the aim lines.
+constexpr const char* kLadderLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  THIRD_PERSON {
+    AIMPOINT {
+      CLIP_RECT { 140 80 500 400 }
+      LINES { { -14 0 -6 0 } { 6 0 14 0 } { 0 6 0 14 } }
+      PITCH_LINE_COUNT 8
+      PITCH_LINE { 40 0 110 0 }
+      HORIZON_WIDTH 0.6
+      TICK_LENGTH 0.12
+      LABEL_OFFSET 0.25
+      LABEL_FONT { "verdana" 10 500 }
+      VELOCITY_CIRCLE 4
+      VELOCITY_LINES { -12 0 -5 0 5 0 12 0 0 -5 0 -11 }
+    }
+  }
+})";
+
+class HudLadderGoldenTest : public HudGoldenTest {
+ protected:
+  HudLadderGoldenTest() { layout_text_ = kLadderLayout; }
+  void TearDown() override {
+    g_player_vehicle = nullptr;
+    HudGoldenTest::TearDown();
+  }
+  // The camera and the aircraft pitched by degrees, heading as the other scenes.
+  void fly(float pitch_degrees) {
+    pitch_ = pitch_degrees * 3.14159265f / 180;
+    qMthMatrixFromAngles(&aircraft_.matrix, pitch_, kHeading, 0);
+    aircraft_.position = kEye;
+    // Along the nose and a little down and to the right of it.
+    const float* r = aircraft_.matrix.r[2];
+    aircraft_.velocity = {-r[0] * 100 + aircraft_.matrix.r[0][0] * 4, -r[1] * 100 - 6, -r[2] * 100 + aircraft_.matrix.r[0][2] * 4};
+    g_player_vehicle = &aircraft_;
+    hud_.Show();
+  }
+  void beforeFrame() override {
+    kwCameraSetRotate(demo_.camera, pitch_, kHeading, 0);
+    Matrix34 m = aircraft_.matrix;
+    m.t = kEye;
+    const float* r = m.r[2];
+    const Vec3 aim = {kEye.x - r[0] * 600, kEye.y - r[1] * 600, kEye.z - r[2] * 600};
+    hud_.current_view->GetAimpoint()->StoreFrame(0, m, aim, kEye);
+  }
+  static constexpr float kHeading = -0.85f;
+  static constexpr Vec3 kEye = {1330, 35, 150};
+  float pitch_ = 0;
+  CVehicle aircraft_{};
+};
+
+TEST_F(HudLadderGoldenTest, LevelTheHorizonLiesOnTheWorldsHorizon) {
+  fly(0);
+  expectGolden("hud_ladder_level", run(2));
+}
+
+TEST_F(HudLadderGoldenTest, ClimbingTheFivesAreShortenedWithTheirLabelsFartherOut) {
+  fly(12.4f);
+  expectGolden("hud_ladder_climb", run(2));
+}
+
+TEST_F(HudLadderGoldenTest, DivingTheRungsAreDashedInLightColoursAndSolidInDark) {
+  fly(-30);
+  expectGolden("hud_ladder_dive_light", run(2));
+  hud_.SetColorMode(0);
+  expectGolden("hud_ladder_dive_dark", run(1));
+}
+
+// The readouts over the demo sea: the altitude with its frame and "R", the
+// fuel percent, the weapons.
+constexpr const char* kReadoutLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  THIRD_PERSON {
+    ALTITUDE {
+      ALT1 { 560 200 } ALT2 { 590 200 } RPOS { 596 200 } BORDER { { 520 196 } { 610 218 } }
+      ALT_FONT_L { "verdana" 14 700 } ALT_FONT_S { "verdana" 11 500 } LOW_WARN { 0 0 0 }
+    }
+    ARMOR_FUEL { POSITION { 20 250 } FUEL_T_OFF { 0 0 } FUEL_V_OFF { 60 0 } TEXT_FONT { "verdana" 10 500 } }
+    CURRENT_WEAPONS { POSITION { 20 300 } COLUMNS { 30 36 } GUN_Y 0 MIS_Y 14 TEXT_FONT { "verdana" 10 500 } }
+  }
+})";
+
+class HudReadoutGoldenTest : public HudGoldenTest {
+ protected:
+  HudReadoutGoldenTest() { layout_text_ = kReadoutLayout; }
+};
+
+TEST_F(HudReadoutGoldenTest, TheReadoutsShowRadarFeetFuelAndWeapons) {
+  CVehicle* own = spawn({1330, 35, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+  hud_.radar_table.own_vehicle = own;
+  hud_.Show();
+  CHudView* view = hud_.current_view;
+  view->GetArmorFuel()->SetFuel(0.62f);
+  CHudCurrentWeapons* weapons = view->GetCurrentWeapons();
+  weapons->SetGunCount(480);
+  weapons->SetGunName("CANNON");
+  weapons->SetMissileCount(4);
+  weapons->SetMissileName("SRM");
+  expectGolden("hud_readouts", run(2));
+  EXPECT_NEAR(GetRadarAltitude(), 35 * kHudFeetPerUnit, 1.0f) << "over the sea at height 0";
+}
+
+TEST_F(HudReadoutGoldenTest, HighAboveTheGroundTheHeightShowsWithoutTheR) {
+  CVehicle* own = spawn({1330, 300, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+  hud_.radar_table.own_vehicle = own;
+  hud_.Show();
+  hud_.SetColorMode(0);
+  hud_.current_view->GetArmorFuel()->SetFuel(0.996f);
+  expectGolden("hud_readouts_high_dark", run(2));
 }
 
 }  // namespace
