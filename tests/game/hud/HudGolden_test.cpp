@@ -434,6 +434,7 @@ TEST_F(HudMfdGoldenTest, TheStoresPageShowsTheLoadoutWithTheNextPylonLit) {
   HudSetMfdPage(HUD_MFD_STORES);
   mfd().stores_page.Refresh();
   expectGolden("hud_stores_page", run(2));
+}
 
 // The attitude symbols with the camera as the aircraft: the ladder at a
 // pitch, the velocity circle a little below the nose, the aim lines.
