@@ -11,11 +11,8 @@
 class CHudTimer : public CHudElement {};
 class CHudArmorFuel : public CHudElement {};
 class CHudAltitude : public CHudElement {};
-class CHudSpeed : public CHudElement {
- public:
-  float g_force = 0;
-};
-class CHudTape : public CHudElement {};
+#include "game/hud/CHudSpeed.h"
+#include "game/hud/CHudTape.h"
 
 class CHudInset : public CHudElement {
  public:
@@ -83,7 +80,7 @@ class CHudIdiots : public CHudElement {
 };
 
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
-class CHudBackground : public CHudElement {};
+#include "game/hud/CHudBackground.h"
 class CHudNetplay : public CHudElement {};
 class CHudMapPage : public CHudElement {};
 

@@ -10,8 +10,6 @@ void HudTimerCommand(int) {}
 int HudGetMfdPage() { return 0; }
 void HudSetMfdPage(int) {}
 void HudSetHealth(float) {}
-void HudSetSpeed(int, int, float) {}
-void HudSetLives(int) {}
 
 void HudUpdateMarkers(int) {}
 void HudSetAimpoint(int, int, const Matrix34*, const Vec3*, const Vec3*) {}
