@@ -43,11 +43,7 @@ class CHudObjectives : public CHudElement {
   QVidRect clip_rect = {};
 };
 
-class CHudTargets : public CHudElement {
- public:
-  int32_t color_mode = 0;  // 0 light, 1 dark
-  int32_t forward = 1;     // the boxes of the forward view are drawn
-};
+#include "game/hud/CHudTargets.h"
 
 class CHudStoresPage : public CHudElement {};
 

@@ -11,6 +11,7 @@ constexpr double kKnotsPerKmh = 0.539957;
 }  // namespace
 
 void CHudSpeed::Read(QRdrNode* block) {
+  laid_out = 1;
   HudReadWithModes(block, GetVMode(), [this](QRdrNode* b) {
     HudReadPair(b, "POSITION", &position[0], &position[1]);
     HudReadPair(b, "SPEED_OFFSET", &speed_offset[0], &speed_offset[1]);
@@ -24,6 +25,8 @@ void CHudSpeed::Read(QRdrNode* block) {
 void CHudSpeed::Attach() {
   if (attached) return;
   attached = 1;
+  // A view without a SPEED block has no box.
+  if (!laid_out) return;
   speed_text.SetPosition(position[0] + speed_offset[0], position[1] + speed_offset[1]);
   throttle_text.SetPosition(position[0] + throttle_offset[0], position[1] + throttle_offset[1]);
   g_text.SetPosition(position[0] + g_offset[0], position[1] + g_offset[1]);

@@ -30,4 +30,5 @@ class CHudSpeed : public CHudElement {
   HudFont throttle_font;
   CTwoDPolyline frame;
   float g_force = 0;
+  int32_t laid_out = 0;  // a SPEED block was read
 };

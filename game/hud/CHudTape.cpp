@@ -60,6 +60,7 @@ CHudTape::CHudTape() {
 }
 
 void CHudTape::Read(QRdrNode* block) {
+  laid_out = 1;
   HudReadWithModes(block, GetVMode(), [this](QRdrNode* b) {
     HudReadPair(b, "POSITION", &position[0], &position[1]);
     qRdrGetInt(b, "WIDTH", &width);
@@ -95,7 +96,8 @@ void CHudTape::Read(QRdrNode* block) {
 
 bool CHudTape::Valid() {
   if (major_tick > 0 && width > 0 && pix_per_deg > 0 && std::isfinite(pix_per_deg) && minor_tick >= 0) return true;
-  if (!invalid_reported) {
+  // A view without a tape block has no tape, and nothing to report.
+  if (!invalid_reported && laid_out) {
     if (major_tick == 0) qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "HUD Tape unable to read hud_v2.qrd. Divide by Zero.");
     else
       qErrReport(QERR_INTERNAL, __FILE__, __LINE__,

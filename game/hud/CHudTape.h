@@ -68,4 +68,5 @@ class CHudTape : public CHudElement {
   int32_t label_y_offset = 0;
   int32_t caret[3][2] = {};
   int32_t invalid_reported = 0;
+  int32_t laid_out = 0;  // a HEADING_TAPE block was read
 };

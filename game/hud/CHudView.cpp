@@ -28,7 +28,10 @@ void switchOffWindowClear() {
 
 }  // namespace
 
-CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) { radar.table = &owner->radar_table; }
+CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {
+  radar.table = &owner->radar_table;
+  targets.table = &owner->radar_table;
+}
 
 void CHudView::Tick(float dt) { Update(dt); }
 

@@ -19,6 +19,3 @@ void HudShowStoresPage(float) {}
 void HudSelectStation(int) {}
 void HudSetStationNames(int, const char*, const char*, const char*, int) {}
 void HudSetStationCount(int, int) {}
-void HudAddTarget(TargetRef*) {}
-void HudSetLockedTarget(TargetRef*) {}
-void HudScaleLockedTarget() {}

@@ -15,3 +15,20 @@ void HudSetSpeed(int speed_kmh, int throttle_percent, float) {
 }
 
 void HudSetLives(int count) { HudInstance().lives.SetCount(count); }
+
+void HudAddTarget(TargetRef* target) {
+  if (CHudView* v = currentView()) v->GetTargets()->AddTarget(target);
+}
+
+void HudSetLockedTarget(TargetRef* target) {
+  CHudView* v = currentView();
+  if (!v || !target) return;
+  // A new lock's inset view and beep come with the inset.
+  v->GetTargets()->SetLocked(target);
+}
+
+void HudScaleLockedTarget() {
+  CHud& hud = HudInstance();
+  if (CHudView* v = currentView())
+    if (hud.active) v->GetTargets()->ScaleLocked();
+}
