@@ -32,3 +32,9 @@ void HudScaleLockedTarget() {
   if (CHudView* v = currentView())
     if (hud.active) v->GetTargets()->ScaleLocked();
 }
+
+namespace {
+char g_status_text[QTWOD_TEXT_SIZE];
+}  // namespace
+
+void HudPrintStatus(const char* text) { qTwoDCopyText(g_status_text, text ? text : ""); }
