@@ -93,6 +93,24 @@ void CHudTargetBox::HideAll() {
   target = {};
 }
 
+CHudTargets::~CHudTargets() {
+  group.Clear();
+  FreeImages();
+}
+
+void CHudTargets::FreeImages() {
+  auto release = [](CHudTargetBox& box) {
+    for (CHudClipImage* i : {&box.box_image, &box.lock_image, &box.frame, &box.bar}) i->SetImage(nullptr);
+  };
+  for (CHudTargetBox& box : boxes) release(box);
+  release(look_box);
+  for (QImgImage*& i : images) {
+    qImgFree(i);
+    i = nullptr;
+  }
+  for (QImgImage*& i : current_set) i = nullptr;
+}
+
 void CHudTargets::Read(QRdrNode* block) {
   HudReadWithModes(block, GetVMode(), [this](QRdrNode* b) {
     for (int i = 0; i < kImages; ++i) HudReadName(b, kImageKeys[i], kNameLength, &image_names[i]);
@@ -131,6 +149,7 @@ CHudTargetBox* CHudTargets::TakeBox() {
 void CHudTargets::Attach() {
   if (built) return;
   attached = 1;
+  FreeImages();
   for (int i = 0; i < kImages; ++i) images[i] = image_names[i].empty() ? nullptr : qTwoDLoadImage(image_names[i].c_str());
   draw_clip = {clip_rect[0], clip_rect[1], clip_rect[2] + 1, clip_rect[3] + 1};
   box_count = 0;
@@ -169,6 +188,7 @@ void CHudTargets::Detach() {
   locked_box = nullptr;
   last_locked = nullptr;
   look_seen = false;
+  FreeImages();
   attached = 0;
 }
 
@@ -247,7 +267,7 @@ void CHudTargets::AddTarget(const TargetRef* target) {
   }
   const Vec3 world = target->Position();
   Vec3 screen{0, 0, 0};
-  int code = kModProjectToEdge(&world, &screen);
+  int code = (project ? project : kModProjectToEdge)(&world, &screen);
   box->projected[0] = screen.x;
   box->projected[1] = screen.y;
   const bool replicate = GetReplicate() != 0;

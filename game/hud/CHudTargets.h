@@ -56,6 +56,11 @@ class CHudTargetBox : public CTwoDElement {
 
 class CHudTargets : public CHudElement {
  public:
+  CHudTargets() = default;
+  ~CHudTargets() override;
+  CHudTargets(const CHudTargets&) = delete;
+  CHudTargets& operator=(const CHudTargets&) = delete;
+
   void Read(QRdrNode* block) override;
   void Attach() override;
   void Detach() override;
@@ -77,6 +82,9 @@ class CHudTargets : public CHudElement {
   static const char* const kImageKeys[kImages];
 
   RadarContactTable* table = nullptr;
+  // A world point to the screen with its edge code (0 in view, 1 left,
+  // 2 right, 4 above, 8 below).
+  int (*project)(const Vec3* world, Vec3* screen) = nullptr;
   int32_t built = 0;
   CHudClipImage* lock_widget = nullptr;
   CHudTargetBox look_box;
@@ -87,7 +95,7 @@ class CHudTargets : public CHudElement {
   CTwoDText shoot_text;
   CHudTargetBox boxes[HUD_TARGET_BOXES];
   std::string image_names[kImages];
-  QImgImage* images[kImages] = {};
+  QImgImage* images[kImages] = {};  // owned
   // The current set: box symbol, then the left, right, up and down arrows.
   QImgImage* current_set[5] = {};
   int32_t thresholds[2] = {};
@@ -112,6 +120,7 @@ class CHudTargets : public CHudElement {
   void PlaceAtEdge(CHudClipImage* image, QImgImage* picture, int code, int sx, int sy) const;
   void Publish(const CHudClipImage* blinking);
   void PublishNone();
+  void FreeImages();
 };
 
 // The armour bar's pixels for a health ratio, a box this wide.
