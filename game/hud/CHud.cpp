@@ -87,7 +87,7 @@ void CHud::SetColorMode(int light) {
   dark_mode = light ? 0 : 1;
   if (!current_view) return;
   current_view->GetAimpoint()->SetColors(dark_mode);
-  current_view->GetTargets()->color_mode = dark_mode;
+  current_view->GetTargets()->SetColors(dark_mode, current.rgb);
   for (CHudElement* e : {static_cast<CHudElement*>(current_view->GetAltitude()),
                          static_cast<CHudElement*>(current_view->GetSpeed()),
                          static_cast<CHudElement*>(current_view->GetCurrentWeapons()),

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/hud/CHudAlert.h"
+#include "game/hud/CHudLives.h"
 #include "game/hud/CHudMessages.h"
 #include "game/hud/CHudTextures.h"
 #include "game/hud/CHudView.h"
@@ -52,6 +53,7 @@ class CHud : public CTwoDGroup {
   CHudDebugText debug;
   CHudMessages messages;
   int32_t lamp_states[HUD_LAMP_COUNT] = {};
+  CHudLives lives;  // never drawn
   CHudBackground background;
   CHudAlert alert;
   CHudAlert weapon_choice;

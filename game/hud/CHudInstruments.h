@@ -13,14 +13,9 @@ struct CVehicle;
 
 class CHudTimer : public CHudElement {};
 #include "game/hud/CHudArmorFuel.h"
-
 #include "game/hud/CHudAltitude.h"
-
-class CHudSpeed : public CHudElement {
- public:
-  float g_force = 0;
-};
-class CHudTape : public CHudElement {};
+#include "game/hud/CHudSpeed.h"
+#include "game/hud/CHudTape.h"
 
 class CHudInset : public CHudElement {
  public:
@@ -38,18 +33,14 @@ class CHudObjectives : public CHudElement {
   QVidRect clip_rect = {};
 };
 
-class CHudTargets : public CHudElement {
- public:
-  int32_t color_mode = 0;  // 0 light, 1 dark
-  int32_t forward = 1;     // the boxes of the forward view are drawn
-};
+#include "game/hud/CHudTargets.h"
 
 #include "game/hud/CHudMfd.h"
 
 #include "game/hud/CHudIdiots.h"
 
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
-class CHudBackground : public CHudElement {};
+#include "game/hud/CHudBackground.h"
 #include "game/hud/CHudNetplay.h"
 class CHudMapPage : public CHudElement {
  public:

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "game/hud/HudLayout.h"
+#include "qClass/kwRender.h"
+
+HudDebugCalls g_hud_debug_calls;
 
 CHudMessages::CHudMessages() {
   for (int i = 0; i < kLines; ++i) {
@@ -92,9 +95,14 @@ void CHudDebugText::UpdateLines(int op) {
     ClearLines();
   } else if (op == 1) {
     lines_on = 1;
+  } else if (op == 2 && lines_on) {
+    int zone[4] = {};
+    kwCameraGetCurrentZone(zone);
+    lines[0].Printf("Last Camera zones  %4d %4d %4d", zone[0], zone[1], zone[2]);
+    int active = 0, visited = 0;
+    if (g_hud_debug_calls.ai_counts) g_hud_debug_calls.ai_counts(&active, &visited);
+    lines[1].Printf("AI: %d/%d", active, visited);
   }
-  // op 2 has nothing to show until the camera zones and the AI counters
-  // reach the HUD; nothing switches the lines on.
 }
 
 void CHudDebugText::ClearLines() {

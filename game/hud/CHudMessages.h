@@ -25,6 +25,13 @@ class CHudMessages {
   CTwoDText lines[kLines];
 };
 
+// The vehicle driver's two per-frame counters for the debug lines; left
+// null, both read 0.
+struct HudDebugCalls {
+  void (*ai_counts)(int* active, int* visited) = nullptr;
+};
+extern HudDebugCalls g_hud_debug_calls;
+
 class CHudDebugText {
  public:
   enum { kLines = 25 };

@@ -38,6 +38,7 @@ CHudView::CHudView(CHud* owner, int id) : hud(owner), view_id(id) {
   altitude.hud = owner;
   armor_fuel.hud = owner;
   current_weapons.hud = owner;
+  targets.table = &owner->radar_table;
 }
 
 void CHudView::Tick(float dt) { Update(dt); }

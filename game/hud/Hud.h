@@ -75,6 +75,8 @@ void HudSetLives(int count);
 // the given top and bottom colours (RGB words, red in the low byte).
 void HudAddMessage(const char* text, float seconds);
 void HudAddColoredMessage(const char* text, uint32_t top_color, float seconds, uint32_t bottom_color);
+// A loading-status text: kept, not shown.
+void HudPrintStatus(const char* text);
 // The red colour of the kill messages.
 uint32_t HudRedRgb();
 // The BRAKE, WEPS_MODE and TIMEx2 lamps: 0 off, 2 on.

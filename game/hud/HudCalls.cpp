@@ -80,7 +80,7 @@ uint32_t HudRedRgb() { return HudInstance().red_rgb; }
 
 void HudSetGForce(float g) {
   g_readout.g_force = g;
-  if (CHudView* v = view()) v->GetSpeed()->g_force = g;
+  if (CHudView* v = view()) v->GetSpeed()->SetG(g);
 }
 const HudFlightReadout& HudGetFlightReadout() { return g_readout; }
 void HudResetFlightReadout() { g_readout = {}; }

@@ -6,14 +6,9 @@ void SetMapPageWorld(Node*) {}
 void HudMapSetWorld(Node*) {}
 void FitBounds() {}
 void HudTimerCommand(int) {}
-void HudSetSpeed(int, int, float) {}
-void HudSetLives(int) {}
 
 void HudUpdateMarkers(int) {}
 void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
 // No landing site is known until the navigation markers are built.
 float HudNearestLandingRange() { return 0; }
-void HudAddTarget(TargetRef*) {}
-void HudSetLockedTarget(TargetRef*) {}
-void HudScaleLockedTarget() {}

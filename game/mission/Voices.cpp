@@ -8,6 +8,7 @@
 #include "game/mission/MissionContent.h"
 #include "game/world/FlightShared.h"
 #include "game/world/Vehicle.h"
+#include "game/world/WeaponShared.h"
 #include "qSound/qSound.h"
 
 VoiceTable g_voice_table;
@@ -94,4 +95,6 @@ void InstallVoiceCalls(bool (*sounds_paused)()) {
   ai_calls.PlayVoice = [](QSndSound* sound, int id, float seconds, const Vec3* position, const Vec3* velocity) {
     PlayVoice(id, sound, seconds, position, velocity);
   };
+  // The HUD's lock tone and the weapons' warnings.
+  g_weapon_calls.play_voice = ai_calls.PlayVoice;
 }

@@ -25,6 +25,7 @@
 #include "qInput/qInput.h"
 #include "qModel/kModel.h"
 #include "qEffect/qEffAnim.h"
+#include "qUtil/qLoc.h"
 
 int32_t g_control_mode = 0;
 Animation* g_hold_animation = nullptr;
@@ -98,6 +99,8 @@ void releaseLaunch(CVehicle* v, Animation* activation) {
   // what it lets go of is launched, and the take-off run carries it on.
   if (named(activation, "carrier_launch")) v->catapult_launched = true;
   HudSelectView(g_launch_saved_hud_view);
+  // The pilot's word that the flight has begun.
+  HudAddMessage(QLocMessage(16420), 4);
   if (g_window_camera.window) kwNodeSetActive(g_window_camera.window, g_launch_saved_window_active ? 1 : 0);
   qInFlush();
   g_present_skip = 1;

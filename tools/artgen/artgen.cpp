@@ -382,6 +382,73 @@ Rgba closingImage(int x, int y) {
   return edge ? Rgba{200, 170, 90} : mix(c, {90, 20, 10}, 0.7);
 }
 
+// The HUD's target symbols: boxes, edge arrows and lock symbols in the light
+// and dark colour sets, the armour bars and their frame; transparent around
+// the strokes.
+constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kHudLight{24, 240, 16}, kHudDark{200, 60, 24}, kHudBright{160, 255, 150}, kHudFriend{40, 120, 255};
+
+Painter targetBox(Rgba c, int size) {
+  return [c, size](int x, int y) {
+    const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+    const bool corner = (x < 6 || x >= size - 6) && (y < 6 || y >= size - 6);
+    return edge && corner ? c : kClear;
+  };
+}
+Painter friendRing(int size) {
+  return [size](int x, int y) {
+    const double r = std::hypot(x - size / 2.0 + 0.5, y - size / 2.0 + 0.5);
+    return std::fabs(r - (size / 2.0 - 1.5)) < 0.8 ? kHudFriend : kClear;
+  };
+}
+// A filled triangle pointing to the side: 0 left, 1 right, 2 up, 3 down.
+Painter arrow(Rgba c, int size, int side) {
+  return [c, size, side](int x, int y) {
+    int along = side == 0 ? x : side == 1 ? size - 1 - x : side == 2 ? y : size - 1 - y;
+    int across = side < 2 ? y : x;
+    const int half = size / 2;
+    return std::abs(across - half) <= along / 2 ? c : kClear;
+  };
+}
+Painter lockDiamond(int size) {
+  return [size](int x, int y) {
+    const int d = std::abs(x - size / 2) + std::abs(y - size / 2);
+    const bool ring = d == size / 2 - 1 || d == size / 2 - 2;
+    const bool dot = std::abs(x - size / 2) <= 1 && std::abs(y - size / 2) <= 1;
+    return ring || dot ? kHudBright : kClear;
+  };
+}
+Painter solid(Rgba c) {
+  return [c](int, int) { return c; };
+}
+Painter outline(Rgba c, int w, int h) {
+  return [c, w, h](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? c : kClear; };
+}
+
+bool writeTargetArt(const std::string& dir) {
+  struct Picture {
+    const char* name;
+    int w, h;
+    Painter paint;
+  };
+  const char* const sides[] = {"l", "r", "u", "d"};
+  const Picture pictures[] = {
+      {"tgt_threat", 24, 24, targetBox(kHudLight, 24)},   {"tgt_threat2", 24, 24, targetBox(kHudDark, 24)},
+      {"tgt_friend", 24, 24, friendRing(24)},            {"tgt_armor_frame", 24, 5, outline(kHudLight, 24, 5)},
+      {"tgt_goodbar", 22, 3, solid({40, 230, 40})},      {"tgt_warnbar", 22, 3, solid({240, 210, 30})},
+      {"tgt_dangerbar", 22, 3, solid({240, 40, 30})},    {"tgt_lockon", 28, 28, lockDiamond(28)}};
+  for (int side = 0; side < 4; ++side) {
+    const std::string s = sides[side];
+    if (!writePicture(dir + "tgt_" + s + "_threat.png", 12, 12, arrow(kHudLight, 12, side)) ||
+        !writePicture(dir + "tgt_" + s + "_threat2.png", 12, 12, arrow(kHudDark, 12, side)) ||
+        !writePicture(dir + "tgt_" + s + "_lockon.png", 14, 14, arrow(kHudBright, 14, side)))
+      return false;
+  }
+  for (const Picture& p : pictures)
+    if (!writePicture(dir + p.name + ".png", p.w, p.h, p.paint)) return false;
+  return true;
+}
+
 // The menu's backdrop "vantir2d", the four looks of a button, the cursor and
 // the closing image, for the dialog image library.
 bool writeDialogArt(const std::string& dir) {
@@ -420,6 +487,7 @@ int main(int argc, char** argv) {
             writePicture(dir + "aim_miss.png", kAimMark, kAimMark, aimMark({24, 240, 16}, false)) &&
             writePicture(dir + "aim_hit_dark.png", kAimMark, kAimMark, aimMark({200, 60, 24}, true)) &&
             writePicture(dir + "aim_miss_dark.png", kAimMark, kAimMark, aimMark({200, 60, 24}, false));
+  ok = ok && writeTargetArt(dir);
   struct Frames {
     const char* name;
     Painter (*painter)(int);

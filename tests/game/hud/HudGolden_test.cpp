@@ -7,6 +7,7 @@
 // are written beside the test program.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -290,7 +291,11 @@ class HudGoldenTest : public ::testing::Test {
   }
 
   // What a scene gives the HUD at the start of each frame.
-  virtual void beforeFrame() {}
+  virtual void beforeFrame() {
+    if (before_hud_) before_hud_();
+  }
+  // Each frame after the 3D view, before the HUD: the pushes of the frame.
+  std::function<void()> before_hud_;
 
   // A vehicle heading along +z, in the lists the radar reads.
   static CVehicle* spawn(Vec3 at, int domain, int team, float turn) {
@@ -552,6 +557,73 @@ TEST_F(HudReadoutGoldenTest, HighAboveTheGroundTheHeightShowsWithoutTheR) {
   hud_.SetColorMode(0);
   hud_.current_view->GetArmorFuel()->SetFuel(0.996f);
   expectGolden("hud_readouts_high_dark", run(2));
+}
+
+
+// The target boxes, the speed box, the heading tape and two message lines.
+constexpr const char* kInstrumentsLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  BACKGROUND_GRAPHICS { { POLYLINE { { 172 90 } { 160 90 } { 160 102 } { 24 160 16 } } } }
+  THIRD_PERSON {
+    TARGET {
+      FOV_THREAT "tgt_threat" FOV_THREAT2 "tgt_threat2" FOV_FRIEND "tgt_friend"
+      L_THREAT "tgt_l_threat" R_THREAT "tgt_r_threat" U_THREAT "tgt_u_threat" D_THREAT "tgt_d_threat"
+      GOODBAR "tgt_goodbar" WARNBAR "tgt_warnbar" DANGERBAR "tgt_dangerbar" LOCKON_BITMAP "tgt_lockon"
+      L_LOCKON "tgt_l_lockon" R_LOCKON "tgt_r_lockon" U_LOCKON "tgt_u_lockon" D_LOCKON "tgt_d_lockon"
+      THRESHOLDS { 60 30 } DESC_FONT { "verdana" 9 500 }
+      SHOOT_COLOR { 255 48 32 } SHOOT_FONT { "verdana" 14 700 } SHOOT_POS { 320 300 }
+      CLIP_RECT { { 0 0 } { 639 479 } } FLASH_RATE 0.5
+    }
+    SPEED {
+      POSITION { 40 200 } SPEED_OFFSET { 50 0 } THROTTLE_OFFSET { 50 20 } G_OFFSET { 4 36 }
+      SPEED_FONT { "verdana" 14 700 } THROTTLE_FONT { "verdana" 10 500 }
+    }
+    HEADING_TAPE {
+      POSITION { 320 100 } WIDTH 60 PIX_PER_DEG 4 MAJOR_TICK 10 MINOR_TICK 5 MAJOR_HEIGHT 8 MINOR_HEIGHT 4
+      TICK_TEXT_YOFF -24 TICK_TEXT_FONT { "verdana" 10 500 } OBJECTIVE_CARET { { -5 14 } { 0 8 } { 5 14 } }
+    }
+    MESSAGES { LOC { 320 30 } FONT { "verdana" 12 600 0 } COLOR { 24 240 16 } }
+  }
+})";
+
+class HudInstrumentsGoldenTest : public HudGoldenTest {
+ protected:
+  HudInstrumentsGoldenTest() { layout_text_ = kInstrumentsLayout; }
+};
+
+TEST_F(HudInstrumentsGoldenTest, BoxesTheTapeTheSpeedAndTheMessagesOverTheView) {
+  hud_.Show();
+  CVehicle* own = spawn({1330, 35, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.85f);
+  hud_.radar_table.own_vehicle = own;
+  g_current_vehicle = own;
+  CVehicle* locked = spawn({1330 + 240, 45, 150 - 190}, DOMAIN_AIR, TEAM_ENEMY, 2.0f);
+  CVehicle* hurt = spawn({1330 + 170, 38, 150 - 250}, DOMAIN_AIR, TEAM_ENEMY, 1.0f);
+  CVehicle* friendly = spawn({1330 + 280, 52, 150 - 150}, DOMAIN_AIR, TEAM_ALLIED, 0.4f);
+  CVehicle* behind = spawn({1330 + 300, 35, 150 + 300}, DOMAIN_AIR, TEAM_ENEMY, 0.0f);
+  for (CVehicle* v : {locked, hurt, friendly, behind}) {
+    v->health_max = 100;
+    v->health = 100;
+  }
+  hurt->health = 40;
+  locked->title = "BANDIT";
+  hurt->title = "MIG";
+  friendly->title = "WINGMAN";
+  std::vector<TargetRef> refs;
+  for (CVehicle* v : {locked, hurt, friendly, behind}) refs.push_back({TARGET_VEHICLE, v});
+  CHudTargets& targets = hud_.third_person_view.targets;
+  before_hud_ = [&] {
+    for (TargetRef& r : refs) targets.AddTarget(&r);
+    targets.SetLocked(&refs[0]);
+    hud_.third_person_view.speed.SetSpeed(720, 101);
+    hud_.third_person_view.speed.SetG(1.5f);
+  };
+  hud_.messages.Add("LAUNCHED", 5.0f)->SetColors(hud_.current.rgb, hud_.current.rgb);
+  hud_.messages.Add("MIG destroyed", 5.0f)->SetColors(hud_.current.rgb, hud_.current.rgb);
+  expectGolden("hud_instruments", run(2));
+  g_current_vehicle = nullptr;
 }
 
 }  // namespace

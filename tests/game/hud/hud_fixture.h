@@ -17,6 +17,7 @@
 #include "qImage/qImgTexture.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
+#include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 #include "tools/qrd/qrd_text.h"
 #include "test_temp_dir.h"
@@ -38,8 +39,13 @@ class HudTest : public ::testing::Test {
     qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
     SetNetwork(0);
     hud_ = std::make_unique<CHud>();
+    // What the elements draw goes to a screen of the test's own.
+    pixels_.assign(static_cast<size_t>(640) * 480, 0);
+    const QVidRect screen{0, 0, 640, 480};
+    qRndrSetTarget(pixels_.data(), &screen, 16, 640 * 2);
   }
   void TearDown() override {
+    qRndrSetTarget(nullptr, nullptr, 0, 0);
     if (hud_) hud_->Shutdown();
     HudInstance().Shutdown();
     qImgResetTextures(0);
@@ -76,4 +82,5 @@ class HudTest : public ::testing::Test {
   TestTempDir dir_;
   int archives_ = 0;
   std::unique_ptr<CHud> hud_;
+  std::vector<uint16_t> pixels_;
 };

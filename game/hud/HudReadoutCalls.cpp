@@ -1,0 +1,40 @@
+// The speed box's, the lives counter's and the target boxes' free calls on
+// the program's HUD; each does nothing while the HUD is down.
+#include "game/hud/CHud.h"
+#include "game/hud/Hud.h"
+
+namespace {
+CHudView* currentView() {
+  CHud& hud = HudInstance();
+  return hud.initialised ? hud.current_view : nullptr;
+}
+}  // namespace
+
+void HudSetSpeed(int speed_kmh, int throttle_percent, float) {
+  if (CHudView* v = currentView()) v->GetSpeed()->SetSpeed(speed_kmh, throttle_percent);
+}
+
+void HudSetLives(int count) { HudInstance().lives.SetCount(count); }
+
+void HudAddTarget(TargetRef* target) {
+  if (CHudView* v = currentView()) v->GetTargets()->AddTarget(target);
+}
+
+void HudSetLockedTarget(TargetRef* target) {
+  CHudView* v = currentView();
+  if (!v || !target) return;
+  // A new lock's inset view and beep come with the inset.
+  v->GetTargets()->SetLocked(target);
+}
+
+void HudScaleLockedTarget() {
+  CHud& hud = HudInstance();
+  if (CHudView* v = currentView())
+    if (hud.active) v->GetTargets()->ScaleLocked();
+}
+
+namespace {
+char g_status_text[QTWOD_TEXT_SIZE];
+}  // namespace
+
+void HudPrintStatus(const char* text) { qTwoDCopyText(g_status_text, text ? text : ""); }
