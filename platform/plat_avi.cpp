@@ -422,14 +422,27 @@ int platAviVideo(const PlatAvi* avi, PlatAviVideoInfo* out) {
   return avi->video_result;
 }
 
-int platAviReadFrame(const PlatAvi* avi, uint32_t index, void* buffer, uint32_t size, uint32_t* bytes) {
+int platAviFrameView(const PlatAvi* avi, uint32_t index, const uint8_t** data, uint32_t* bytes) {
+  if (data) *data = nullptr;
   if (bytes) *bytes = 0;
   if (!avi || avi->video_result != PLAT_AVI_OK) return PLAT_AVI_ERR_NO_STREAM;
   if (index >= avi->vinfo.frames) return PLAT_AVI_ERR_RANGE;
   const Chunk& c = avi->frames[index];
-  if (c.size > size || (c.size && !buffer)) return PLAT_AVI_ERR_TOO_BIG;
-  if (c.size) std::memcpy(buffer, avi->bytes.data() + c.offset, c.size);
+  if (c.size > avi->vinfo.buffer_bytes) return PLAT_AVI_ERR_TOO_BIG;
+  if (data) *data = avi->bytes.data() + c.offset;
   if (bytes) *bytes = c.size;
+  return PLAT_AVI_OK;
+}
+
+int platAviReadFrame(const PlatAvi* avi, uint32_t index, void* buffer, uint32_t size, uint32_t* bytes) {
+  if (bytes) *bytes = 0;
+  const uint8_t* data = nullptr;
+  uint32_t n = 0;
+  int r = platAviFrameView(avi, index, &data, &n);
+  if (r != PLAT_AVI_OK) return r;
+  if (n > size || (n && !buffer)) return PLAT_AVI_ERR_TOO_BIG;
+  if (n) std::memcpy(buffer, data, n);
+  if (bytes) *bytes = n;
   return PLAT_AVI_OK;
 }
 
@@ -475,6 +488,7 @@ struct PlatAviDecoder {
   uint32_t compression = 0;
   int bits = 0;
   bool same16 = false;          // 16-bit input already in the screen format
+  bool from555to565 = false;    // the usual pair, by shifts (the table gives the same)
   std::vector<uint16_t> table;  // palette (256) or 16-bit input (65536)
   uint16_t r8[256], g8[256], b8[256];
 };
@@ -495,6 +509,13 @@ uint32_t channelFrom(uint32_t mask, uint32_t pixel) {
   return (v * 255 + top / 2) / top;
 }
 
+// n pixels of one colour, four to a store: a run-length frame is mostly runs.
+void fillPixels(uint16_t* p, int n, uint16_t v) {
+  const uint64_t four = v * 0x0001000100010001ull;
+  for (; n >= 4; n -= 4, p += 4) std::memcpy(p, &four, 8);
+  for (; n > 0; --n) *p++ = v;
+}
+
 uint16_t* rowOf(const PlatAviDecoder* d, uint16_t* out, int pitch, int file_row) {
   int y = d->bottom_up ? d->height - 1 - file_row : file_row;
   return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * pitch);
@@ -509,7 +530,7 @@ int decodeRle8(const PlatAviDecoder* d, const uint8_t* p, const uint8_t* end, ui
     if (n > 0) {
       if (y >= d->height || n > d->width - x) return PLAT_AVI_ERR_DECODE;
       uint16_t* row = rowOf(d, out, pitch, y);
-      std::fill(row + x, row + x + n, pal[c]);
+      fillPixels(row + x, n, pal[c]);
       x += n;
       continue;
     }
@@ -548,6 +569,22 @@ int decodeRaw(const PlatAviDecoder* d, const uint8_t* p, uint32_t bytes, uint16_
     } else if (d->bits == 16) {
       if (d->same16) {
         std::memcpy(o, s, static_cast<size_t>(d->width) * 2);
+      } else if (d->from555to565) {
+        // Four pixels to a word: no shift below carries a bit into the next pixel.
+        constexpr uint64_t kRedGreen = 0x7FE07FE07FE07FE0ull, kBlue = 0x001F001F001F001Full,
+                           kGreenLow = 0x0020002000200020ull;
+        int x = 0;
+        for (; x + 4 <= d->width; x += 4) {
+          uint64_t p;
+          std::memcpy(&p, s + 2 * x, 8);  // little-endian, as the file
+          p = (p & kRedGreen) << 1 | (p & kBlue) | (p >> 4 & kGreenLow);
+          std::memcpy(o + x, &p, 8);
+        }
+        for (; x < d->width; ++x) {
+          uint16_t p;
+          std::memcpy(&p, s + 2 * x, 2);
+          o[x] = static_cast<uint16_t>((p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20));
+        }
       } else {
         for (int x = 0; x < d->width; ++x) o[x] = d->table[s[2 * x] | s[2 * x + 1] << 8];
       }
@@ -589,7 +626,9 @@ PlatAviDecoder* platAviDecompressBegin(const PlatAvi* avi, uint32_t red_mask, ui
     }
   } else if (d->bits == 16) {
     d->same16 = v.masks[0] == red_mask && v.masks[1] == green_mask && v.masks[2] == blue_mask;
-    if (!d->same16) {
+    d->from555to565 = v.masks[0] == 0x7C00 && v.masks[1] == 0x03E0 && v.masks[2] == 0x001F && red_mask == 0xF800 &&
+                      green_mask == 0x07E0 && blue_mask == 0x001F;
+    if (!d->same16 && !d->from555to565) {
       d->table.resize(65536);
       for (uint32_t p = 0; p < 65536; ++p)
         d->table[p] = pack(channelFrom(v.masks[0], p), channelFrom(v.masks[1], p), channelFrom(v.masks[2], p));

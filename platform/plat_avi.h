@@ -155,6 +155,9 @@ int platAviVideo(const PlatAvi* avi, PlatAviVideoInfo* out);
 // The frame's chunk into buffer (at most size bytes); *bytes gets its size.
 // An empty chunk (a dropped frame) keeps the picture before it.
 int platAviReadFrame(const PlatAvi* avi, uint32_t index, void* buffer, uint32_t size, uint32_t* bytes);
+// The same chunk where the file's bytes hold it, without a copy: valid until
+// the close. TOO_BIG for a chunk above the stream's buffer size.
+int platAviFrameView(const PlatAvi* avi, uint32_t index, const uint8_t** data, uint32_t* bytes);
 
 struct PlatAviAudioInfo {
   PlatAviStreamHeader header;

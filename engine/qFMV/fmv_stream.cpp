@@ -50,7 +50,6 @@ int CQAviStream::OpenVideo() {
   height = info.height;
   pitch = ((width + 3) & ~3) * 2;
   pixels.assign(static_cast<size_t>(pitch / 2) * static_cast<size_t>(height), 0);
-  frame_buffer.resize(info.buffer_bytes);
   current = 0;
   return 1;
 }
@@ -96,16 +95,19 @@ int CQAviStream::ReadFrame(int index) {
   if (index < 0) index = current;
   if (!decoder) return 0;
   if (static_cast<uint32_t>(index) < frame_count) {
+    // The frame is decoded where the file's bytes hold it: the reader checked
+    // it against the stream's buffer size, and a copy would cost as much as
+    // the decoding.
+    const uint8_t* data = nullptr;
     uint32_t bytes = 0;
-    if (platAviReadFrame(avi, static_cast<uint32_t>(index), frame_buffer.data(),
-                         static_cast<uint32_t>(frame_buffer.size()), &bytes) != PLAT_AVI_OK) {
+    if (platAviFrameView(avi, static_cast<uint32_t>(index), &data, &bytes) != PLAT_AVI_OK) {
       aviError("Cannot Read AVI Video Stream");
       return 0;
     }
     int r;
     {
       std::lock_guard<std::mutex> guard(lock);
-      r = platAviDecompress(decoder, frame_buffer.data(), bytes, pixels.data(), pitch);
+      r = platAviDecompress(decoder, data, bytes, pixels.data(), pitch);
     }
     if (r != PLAT_AVI_OK) {
       aviError("Cannot Decompress AVI Video Stream");

@@ -50,7 +50,6 @@ class CQAviStream {
   PlatAvi* avi = nullptr;
   PlatAviVideoInfo info{};
   PlatAviDecoder* decoder = nullptr;
-  std::vector<uint8_t> frame_buffer;  // one compressed frame
   uint32_t frame_count = 0;
   int frames_per_second = 0;
   int ms_per_frame = 0;

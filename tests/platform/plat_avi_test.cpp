@@ -110,6 +110,29 @@ INSTANTIATE_TEST_SUITE_P(Formats, AviFormats,
                                            FormatCase{"rgb24", 24, PLAT_BI_RGB, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AviScreens, AFiveFiveFiveScreenGetsTheSameColoursFromEverySixteenBitFormat) {
+  for (FormatCase c : {FormatCase{"rgb16", 16, PLAT_BI_RGB, true}, FormatCase{"bitfields16", 16, PLAT_BI_BITFIELDS, true}}) {
+    SCOPED_TRACE(c.name);
+    PlatAvi* avi = platAviOpenMemory(aviWrite(aviMovieOf(c, 1)), nullptr);
+    ASSERT_NE(avi, nullptr);
+    PlatAviDecoder* d = platAviDecompressBegin(avi, 0x7C00, 0x03E0, 0x001F, nullptr);
+    ASSERT_NE(d, nullptr);
+    const uint8_t* data = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(platAviFrameView(avi, 0, &data, &n), PLAT_AVI_OK);
+    std::vector<uint16_t> screen(kW * kH);
+    ASSERT_EQ(platAviDecompress(d, data, n, screen.data(), kW * 2), PLAT_AVI_OK);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        uint32_t rgb = kAviColours[aviIndexAt(x, y, 0)];
+        auto expected = static_cast<uint16_t>((rgb >> 19 & 31) << 10 | (rgb >> 11 & 31) << 5 | (rgb >> 3 & 31));
+        EXPECT_EQ(screen[static_cast<size_t>(y * kW + x)], expected) << x << "," << y;
+      }
+    platAviDecompressEnd(d);
+    platAviClose(avi);
+  }
+}
+
 TEST(AviRle, ADeltaFrameKeepsThePixelsItSkips) {
   AviMovie m;
   m.width = 40;

@@ -3,8 +3,9 @@
 //   qavi make SOURCE OUT.avi [WAV]      the movie a source file describes
 // A source holds one setting a line ('#' starts a comment):
 //   size W H | fps N | frames N | scene NAME | image FILE.png
+//   format rle8 | rgb8 | rgb16 | bitfields16 | rgb24
 // Frames are drawn by the named scene over the image (when given), in the
-// movies' one palette and run-length encoded.
+// movies' one palette and run-length encoded unless another format is named.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,7 @@ namespace {
 
 struct Source {
   int width = 160, height = 120, fps = 15, frames = 30;
-  std::string scene = "plain", image;
+  std::string scene = "plain", image, format = "rle8";
 };
 
 bool readSource(const char* path, Source& s) {
@@ -39,6 +40,7 @@ bool readSource(const char* path, Source& s) {
     else if (key == "fps") ok = static_cast<bool>(line >> s.fps);
     else if (key == "frames") ok = static_cast<bool>(line >> s.frames);
     else if (key == "scene") ok = static_cast<bool>(line >> s.scene);
+    else if (key == "format") ok = static_cast<bool>(line >> s.format);
     else if (key == "image") ok = static_cast<bool>(line >> s.image), s.image = dir + s.image;
     else ok = false;
     if (!ok) {
@@ -46,9 +48,11 @@ bool readSource(const char* path, Source& s) {
       return false;
     }
   }
-  bool sane = s.width > 0 && s.width <= 640 && s.height > 0 && s.height <= 480 && s.fps > 0 && s.fps <= 60 &&
+  bool known = s.format == "rle8" || s.format == "rgb8" || s.format == "rgb16" || s.format == "bitfields16" ||
+               s.format == "rgb24";
+  bool sane = known && s.width > 0 && s.width <= 640 && s.height > 0 && s.height <= 480 && s.fps > 0 && s.fps <= 60 &&
               s.frames > 0 && s.frames <= 1000;
-  if (!sane) std::fprintf(stderr, "%s: size, fps or frames out of range\n", path);
+  if (!sane) std::fprintf(stderr, "%s: format, size, fps or frames out of range\n", path);
   return sane;
 }
 
@@ -127,8 +131,11 @@ int make(const char* source, const char* out, const char* wave) {
   m.width = s.width;
   m.height = s.height;
   m.rate = static_cast<uint32_t>(s.fps);
-  m.palette = aviMoviePalette();
-  std::vector<uint8_t> frame(static_cast<size_t>(s.width * s.height)), previous;
+  const bool indexed = s.format == "rle8" || s.format == "rgb8";
+  m.compression = s.format == "rle8" ? PLAT_BI_RLE8 : s.format == "bitfields16" ? PLAT_BI_BITFIELDS : PLAT_BI_RGB;
+  m.bit_count = indexed ? 8 : s.format == "rgb24" ? 24 : 16;
+  if (indexed) m.palette = aviMoviePalette();
+  std::vector<uint8_t> frame(static_cast<size_t>(s.width * s.height)), previous, direct;
   for (int f = 0; f < s.frames; ++f) {
     for (int y = 0; y < s.height; ++y)
       for (int x = 0; x < s.width; ++x) {
@@ -139,9 +146,21 @@ int make(const char* source, const char* out, const char* wave) {
           if (p[3] > 127) rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
         }
         frame[static_cast<size_t>(y * s.width + x)] = aviNearestIndex(rgb[0], rgb[1], rgb[2]);
+        if (m.bit_count == 24) {
+          direct.insert(direct.end(), {rgb[2], rgb[1], rgb[0]});
+        } else if (m.bit_count == 16) {
+          bool f565 = m.compression == PLAT_BI_BITFIELDS;
+          auto p = static_cast<uint16_t>(f565 ? (rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | rgb[2] >> 3
+                                              : (rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | rgb[2] >> 3);
+          direct.insert(direct.end(), {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8)});
+        }
       }
-    m.frames.push_back(aviEncodeRle8(frame.data(), s.width, s.height, previous.empty() ? nullptr : previous.data()));
+    if (m.compression == PLAT_BI_RLE8)
+      m.frames.push_back(aviEncodeRle8(frame.data(), s.width, s.height, previous.empty() ? nullptr : previous.data()));
+    else if (indexed) m.frames.push_back(aviPackRows(frame.data(), s.width, s.height, 1));
+    else m.frames.push_back(aviPackRows(direct.data(), s.width, s.height, m.bit_count / 8));
     previous = frame;
+    direct.clear();
   }
   if (wave) {
     if (!readWave(wave, m.audio_format, m.audio)) {

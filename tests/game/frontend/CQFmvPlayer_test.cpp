@@ -2,6 +2,8 @@
 // manual clock: what plays, for how long, and what a key does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/qTwoD/screen_fixture.h"
 #include "game/frontend/CQFmvPlayer.h"
 #include "platform/plat_dinput.h"
@@ -172,6 +174,29 @@ TEST_F(FmvPlayerTest, ASoundNameIsCutToFiftyCharacters) {
   QSndSound* s = qSndFind(fmvLongName().c_str());
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(qSndIsPlaying(&s->voice), 1);
+}
+
+TEST_F(FmvPlayerTest, TheDemoSequencesNameMoviesTheRunTreeHolds) {
+  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0), 1);
+  CQFmvPlayer intro, standby;
+  EXPECT_EQ(intro.Load("fmv.qrd", "DEMO_INTRO"), 4);
+  EXPECT_EQ(standby.Load("fmv.qrd", "DEMO_STANDBY"), 3);
+  uintmax_t bytes = 0;
+  for (const char* name : {"intro.avi", "lightningAVI.avi", "standby.avi"}) {
+    SCOPED_TRACE(name);
+    std::string path = std::string(KELVO_DATA_DIR "/movies/") + name;
+    int r = -1;
+    PlatAvi* avi = platAviOpen(path.c_str(), &r);
+    ASSERT_NE(avi, nullptr) << platAviResultText(r);
+    PlatAviVideoInfo v;
+    ASSERT_EQ(platAviVideo(avi, &v), PLAT_AVI_OK);
+    EXPECT_LE(v.width, 320);
+    EXPECT_LE(v.frames * v.header.scale / v.header.rate, 5u);  // a few seconds
+    EXPECT_EQ(platAviAudio(avi, nullptr) == PLAT_AVI_OK, std::string(name) == "intro.avi");
+    platAviClose(avi);
+    bytes += std::filesystem::file_size(path);
+  }
+  EXPECT_LT(bytes, 2u << 20);
 }
 
 }  // namespace
