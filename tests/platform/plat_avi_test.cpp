@@ -233,9 +233,9 @@ TEST_P(AviDamage, FailsCleanlyWhereTheDamageIs) {
   if (!avi) return;
   PlatAviVideoInfo v;
   ASSERT_EQ(platAviVideo(avi, &v), c.video);
-  EXPECT_EQ(platAviDecompressBegin(avi, kR565, kG565, kB565, nullptr) != nullptr, c.video == 0);
+  PlatAviDecoder* d = platAviDecompressBegin(avi, kR565, kG565, kB565, nullptr);
+  EXPECT_EQ(d != nullptr, c.video == 0);
   if (c.video == 0) {
-    PlatAviDecoder* d = platAviDecompressBegin(avi, kR565, kG565, kB565, nullptr);
     Bytes buffer(v.buffer_bytes);
     uint32_t n = 0;
     ASSERT_EQ(platAviReadFrame(avi, 0, buffer.data(), static_cast<uint32_t>(buffer.size()), &n), PLAT_AVI_OK);
