@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -38,6 +39,7 @@ bool g_watching = false;
 int g_objects = 0;
 int g_cursor_x = -1, g_cursor_y = -1;
 uint32_t g_sequence = 0;
+std::array<std::atomic<uint32_t>, 256> g_presses{};  // by DIK code
 
 // A call of `op`: counts it and returns the injected failure, if one is due.
 int32_t enter(PlatDIOp op) { return g_faults.Enter(op); }
@@ -92,6 +94,7 @@ int32_t deviceFault(PlatDIDevice* d, PlatDIOp op) {
 
 void feedKey(int dik, bool down) {
   if (dik <= 0 || dik > 255) return;
+  if (down) ++g_presses[static_cast<size_t>(dik)];
   for (PlatDIDevice* d : g_devices) {
     if (d->kind != PlatDIDeviceKind::Keyboard || !d->acquired || d->buffer_size == 0) continue;
     if (d->events.size() >= d->buffer_size) {
@@ -595,6 +598,8 @@ void platDISetCursorPos(PlatWindow* window, int x, int y) {
 int platDIKeyFromUsage(int usage) {
   return usage >= 0 && usage < static_cast<int>(kUsageToDik.size()) ? kUsageToDik[static_cast<size_t>(usage)] : 0;
 }
+
+uint32_t platDIKeyPresses(int dik) { return dik > 0 && dik <= 255 ? g_presses[static_cast<size_t>(dik)].load() : 0; }
 
 void platDIScriptKey(int dik, bool down) { feedKey(dik, down); }
 

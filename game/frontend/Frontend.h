@@ -22,12 +22,7 @@ void DestroyFrontEndScreens();
 // The multiplayer page (the after-action screen's new game).
 void ShowMultiplayerScreen();
 
-// The movie player: Play runs the named sequence of a definitions file
-// ("fmv.qrd") to its end or a key; 1.
-class CQFmvPlayer {
- public:
-  int Play(const char* file, const char* sequence);
-};
+#include "game/frontend/CQFmvPlayer.h"
 
 // The frame menu's About box, modal.
 class CAboutDialog {

@@ -1,5 +1,5 @@
-// No briefing screen, movies or dialogs yet: loading shows nothing and the
-// movies play nothing. The About box is the layer's message box.
+// No briefing screen or dialogs yet: loading shows nothing. The About box is
+// the layer's message box.
 #include "game/frontend/Frontend.h"
 #include "platform/plat_window.h"
 
@@ -9,8 +9,6 @@ void BriefingStart(int, int) {}
 void BriefingGo() {}
 void BriefingStop(int) {}
 void ShowMultiplayerScreen() {}
-
-int CQFmvPlayer::Play(const char*, const char*) { return 1; }
 
 int CAboutDialog::DoModal() {
   platMessageBox("About Vantir: Ember Gate", "VANTIR: Ember Gate Demo", PLAT_MB_OK);
