@@ -240,7 +240,8 @@ void CBriefingGauge::Update(float dt) {
   }
   float p = progress < 0.0f ? 0.0f : progress > 1.0f ? 1.0f : progress;
   if (gauge.image) source = {0, 0, static_cast<int>(static_cast<float>(gauge.image->width) * p), gauge.image->height};
-  gauge.MarkDirty();
+  // The page under it is drawn again every frame: so is every part.
+  for (CTwoDElement* e = group.first; e; e = e->next) e->MarkDirty();
   group.Update(dt);
 }
 

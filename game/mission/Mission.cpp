@@ -106,9 +106,11 @@ int CMission::Start(int own_loading_screen) {
       if (C.PumpEvents()) break;
       C.Sleep(kKeyWaitMs);
     }
+    // Only here: without its own screen the load may run on the loading
+    // thread, which makes no input call; the caller's key wait does this.
+    C.qInKbdFlush();
+    C.qInMouseCentre();
   }
-  C.qInKbdFlush();
-  C.qInMouseCentre();
   return 1;
 }
 
