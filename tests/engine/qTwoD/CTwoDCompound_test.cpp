@@ -73,6 +73,31 @@ TEST(CompoundEditField, EnterReachesThePageEscapeDoesNothingAndOnlyTheHolderRemo
   EXPECT_EQ(CTwoDEditField::HookHolder(), nullptr);
 }
 
+TEST_F(CompoundTest, AFocusedFieldPutsTheCaretAfterTheCursorsTextAndAHiddenOneShowsNone) {
+  load("NAME { POSITION { 100 100 } LABEL { \"\" 4 2 0 0 } } BARE { POSITION { 100 200 } }");
+  CompoundField f, bare;
+  screen->BindButton(&f, "NAME");
+  screen->BindButton(&bare, "BARE");
+  f.SetText("abc");
+  f.SetFocus(1);
+  frame(*screen, 0, 0);
+  EXPECT_EQ(f.caret.display_flags & QTWOD_HIDDEN, 0u);
+  const int after_three = f.caret.cx;
+  EXPECT_GT(after_three, 104);
+  f.OnChar(2);  // cursor left: the caret moves back
+  frame(*screen, 0, 0);
+  EXPECT_LT(f.caret.cx, after_three);
+  EXPECT_GT(f.caret.height, 0);
+  f.SetActive(0);
+  frame(*screen, 0, 0);
+  EXPECT_NE(f.caret.display_flags & QTWOD_HIDDEN, 0u);
+  f.SetFocus(0);
+  bare.SetFocus(1);  // no label: no text and no caret
+  frame(*screen, 0, 0);
+  EXPECT_NE(bare.caret.display_flags & QTWOD_HIDDEN, 0u);
+  bare.SetFocus(0);
+}
+
 TEST(CompoundCaret, BlinksEachHalfPeriodAndIsAnIBeamOfThirteenPoints) {
   CTwoDCaret c;
   c.SetShape(10, 20, 2, 8);
