@@ -10,10 +10,10 @@ file(MAKE_DIRECTORY ${SCRATCH})
 # it, so that the flying frame draws the demo world until the quit.
 set(keys "")
 include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
-space_presses(1000 4200 keys)
+space_presses(1000 9000 keys)
 file(WRITE ${SCRATCH}/input.txt "${keys}")
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
-run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=8000 XDG_CONFIG_HOME=${CONFIG_HOME}
+run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=13000 XDG_CONFIG_HOME=${CONFIG_HOME}
   KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
 
 # Whether a pixel is ground: red or green, bright and above its blue (the
