@@ -3,11 +3,13 @@
 # above the jet, for the front view, where it shows the jet's nose.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
-# A key past the loading wait (and again, which launches the jet), then F10
-# (scan code 68) once the catapult stroke has let go of the jet: while the
-# launch animation holds it the view keys are ignored.
-file(WRITE ${SCRATCH}/input.txt
-  "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n7500 key 68 down\n7600 key 68 up\n")
+# Keys past the briefing's prompt and the loading wait (and again, which
+# launches the jet), then F10 (scan code 68) once the catapult stroke has let
+# go of the jet: while the launch animation holds it the view keys are ignored.
+set(keys "")
+include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
+space_presses(1000 5000 keys)
+file(WRITE ${SCRATCH}/input.txt "${keys}7500 key 68 down\n7600 key 68 up\n")
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
 run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=10500 XDG_CONFIG_HOME=${CONFIG_HOME}
   KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)

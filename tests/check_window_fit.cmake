@@ -6,11 +6,14 @@
 # never came would show only its lower part, magnified.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
-# A key once the mission has loaded (and again), so that the flying frame
-# draws the demo world until the quit.
-file(WRITE ${SCRATCH}/input.txt "1000 key 57 down\n1100 key 57 up\n2500 key 57 down\n2600 key 57 up\n")
+# Keys while the mission loads, for the briefing's prompt and the wait after
+# it, so that the flying frame draws the demo world until the quit.
+set(keys "")
+include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
+space_presses(1000 9000 keys)
+file(WRITE ${SCRATCH}/input.txt "${keys}")
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
-run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=6000 XDG_CONFIG_HOME=${CONFIG_HOME}
+run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=13000 XDG_CONFIG_HOME=${CONFIG_HOME}
   KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
 
 # Whether a pixel is ground: red or green, bright and above its blue (the

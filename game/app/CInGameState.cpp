@@ -45,6 +45,21 @@ void CInGameState::FetchRects() {
   render = GetRender();
 }
 
+// On the loading thread when there is one: no window, video or message box
+// call; the gauge's steps only store the progress.
+int CInGameState::LoadMission(void* self) {
+  auto* state = static_cast<CInGameState*>(self);
+  if (!C.CMission_Start(0)) return 0;
+  C.LoadCameraParams();
+  state->FetchRects();
+  const QVidRect render_rect = vidRect(state->render);
+  C.qTwoDSetEffectRect(0, &render_rect);
+  C.BriefingSetProgress(0.8f);
+  C.SetZoneMode(0);
+  C.BriefingSetProgress(0.9f);
+  return 1;
+}
+
 int CInGameState::Enter() {
   active = 1;
   const int id = g_mission.GetMissionId();
@@ -60,19 +75,13 @@ int CInGameState::Enter() {
   C.qSndUnloadSet("DIALOG");
   C.qSndLoadSet("COMMON");
   C.BriefingGo();
-  if (!C.CMission_Start(0)) {
+  if (!C.BriefingRunLoad(LoadMission, this)) {
     // No world to fly: the start goes back, here to the end of the program.
+    C.BriefingStop(0);
     std::fprintf(stderr, "kelvo: the mission cannot be loaded (kelvo.err says why)\n");
     platPostQuitMessage(1);
     return 0;
   }
-  C.LoadCameraParams();
-  FetchRects();
-  const QVidRect render_rect = vidRect(render);
-  C.qTwoDSetEffectRect(0, &render_rect);
-  C.BriefingSetProgress(0.8f);
-  C.SetZoneMode(0);
-  C.BriefingSetProgress(0.9f);
   C.BriefingSetLabel(Vantir2Message(8215));
   C.BriefingSetProgress(1.0f);
   C.BriefingStop(1);

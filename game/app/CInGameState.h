@@ -41,6 +41,8 @@ class CInGameState : public CQGameState {
 
  private:
   void FetchRects();
+  // The mission's load, which the briefing shows: 1 when it loaded.
+  static int LoadMission(void* self);
 };
 
 // A settings rectangle as the video layer's.

@@ -7,8 +7,11 @@
 
 #include "game/app/DebugCommands.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/Briefing.h"
+#include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionCalls.h"
 #include "game/mission/ScriptCommands.h"
 #include "game/mission/Voices.h"
 #include "game/settings/Settings.h"
@@ -47,6 +50,14 @@ Vantir2App::Vantir2App() {
   g_frontend.free_paused_sounds = [] {
     if (Vantir2App* app = TheApp()) app->in_game_state.FreePausedSounds();
   };
+  // The briefing's frames run on the program's clock, and the mission's
+  // load reports its steps to the briefing.
+  g_briefing_host.frame_time = [] { return vantir2_calls.qUtlTimerUpdate(); };
+  mission_calls.BriefingStart = ::BriefingStart;
+  mission_calls.BriefingGo = ::BriefingGo;
+  mission_calls.BriefingSetProgress = ::BriefingSetProgress;
+  mission_calls.BriefingSetLabel = ::BriefingSetLabel;
+  mission_calls.BriefingStop = ::BriefingStop;
 }
 
 Vantir2App::~Vantir2App() {

@@ -6,6 +6,7 @@
 #include "app/qAppSettings.h"
 #include "game/app/CInGameState.h"
 #include "game/app/Vantir2App.h"
+#include "game/frontend/Briefing.h"
 #include "game/frontend/Frontend.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
@@ -145,6 +146,7 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qSndUnloadSet = ::qSndUnloadSet,
     .qSndLoadSet = ::qSndLoadSet,
     .BriefingGo = ::BriefingGo,
+    .BriefingRunLoad = ::BriefingRunLoad,
     .CMission_Start = [](int own_loading_screen) { return g_mission.Start(own_loading_screen); },
     .LoadCameraParams = ::LoadCameraParams,
     .qTwoDSetEffectRect = ::qTwoDSetEffectRect,

@@ -93,6 +93,8 @@ struct Vantir2Calls {
   int (*qSndUnloadSet)(const char* name);
   int (*qSndLoadSet)(const char* name);
   void (*BriefingGo)();
+  // load(arg) behind the briefing, on a worker thread when one starts.
+  int (*BriefingRunLoad)(int (*load)(void*), void* arg);
   int (*CMission_Start)(int own_loading_screen);
   void (*LoadCameraParams)();
   void (*qTwoDSetEffectRect)(int slot, const QVidRect* rect);

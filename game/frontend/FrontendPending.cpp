@@ -1,13 +1,7 @@
-// No briefing screen or dialogs yet: loading shows nothing. The About box is
-// the layer's message box.
+// No dialogs yet. The About box is the layer's message box.
 #include "game/frontend/Frontend.h"
 #include "platform/plat_window.h"
 
-void BriefingSetProgress(float) {}
-void BriefingSetLabel(const char*) {}
-void BriefingStart(int, int) {}
-void BriefingGo() {}
-void BriefingStop(int) {}
 void ShowMultiplayerScreen() {}
 
 int CAboutDialog::DoModal() {

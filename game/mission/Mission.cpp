@@ -101,10 +101,9 @@ int CMission::Start(int own_loading_screen) {
   if (own_loading_screen) {
     C.BriefingSetLabel(QLocMessage(kLoadedLabel));
     C.BriefingSetProgress(1.0f);
+    // Only here: without its own screen the load may run on the loading
+    // thread, which makes no input call; the caller's key wait does this.
     FinishLoadingScreen();
-  } else {
-    C.qInKbdFlush();
-    C.qInMouseCentre();
   }
   return 1;
 }

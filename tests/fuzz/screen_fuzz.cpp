@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/plat_window.h"
+#include "fuzz_screen.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
 #include "qInput/qInput.h"
@@ -25,19 +25,7 @@ void check(bool holds) {
   if (!holds) __builtin_trap();
 }
 
-// The headless video layer at 640 x 480 and the dialog images, once.
-void openOnce() {
-  static bool opened = false;
-  if (opened) return;
-  opened = true;
-  PlatWindow* window = platWindowCreate("screen fuzz", 640, 480, platDefWindowProc, nullptr);
-  qVidInitState();
-  qRndrInit();
-  check(window && qVidOpen(window, 0, 1, QVID_640x480x16) == 0);
-  qRndrSetupAfterOpen();
-  qImgAddPath(KELVO_DATA_DIR "/common/images/dialog/shared");
-  qImgAddImageLibrary("image", 0, 1);
-}
+void openOnce() { fuzzOpenScreenOnce("screen fuzz", check); }
 
 void target() {
   const QVidRect r = {0, 0, qVidGetBackWidth(), qVidGetBackHeight()};

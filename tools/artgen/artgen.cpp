@@ -2,8 +2,9 @@
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors, two frames of
 // quicksand, the radar scope's face and bezel and the aim-point marks; with "dialog", the front end's menu
-// backdrop, button looks, cursor and closing image; with "hud", the HUD's warning lamps, MFD frame and damage
-// page. Every picture is a function of its pixel position, so the files are the same on every build.
+// backdrop, button looks, cursor and closing image, the briefing screen's pictures and the compound controls'
+// looks; with "hud", the HUD's warning lamps, MFD frame and damage page. Every picture is a function of its
+// pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -449,8 +450,10 @@ bool writeTargetArt(const std::string& dir) {
   return true;
 }
 
+bool writeBriefingArt(const std::string& dir);
+
 // The menu's backdrop "vantir2d", the four looks of a button, the cursor and
-// the closing image, for the dialog image library.
+// the closing image, for the dialog image library; and the briefing's art.
 bool writeDialogArt(const std::string& dir) {
   return writePicture(dir + "vantir2d.png", 640, 480, menuBackdrop) &&
          writePicture(dir + "dlg_button.png", 200, 32, buttonFace({40, 60, 120}, 200, 32)) &&
@@ -458,7 +461,85 @@ bool writeDialogArt(const std::string& dir) {
          writePicture(dir + "dlg_button_press.png", 200, 32, buttonFace({200, 150, 60}, 200, 32)) &&
          writePicture(dir + "dlg_button_off.png", 200, 32, buttonFace({70, 70, 76}, 200, 32)) &&
          writePicture(dir + "dlg_cursor.png", 16, 16, pointer) &&
-         writePicture(dir + "market1.png", 640, 480, closingImage);
+         writePicture(dir + "market1.png", 640, 480, closingImage) && writeBriefingArt(dir);
+}
+
+// ---- The briefing screen and the pages' compound controls ----
+
+// The briefing's backdrop: the dusk, dimmed, with a dark band at the foot
+// where the loading gauge stands.
+Rgba briefingBackdrop(int x, int y) {
+  Rgba c = mix(backdrop(x, y), {0, 0, 0}, 0.6);
+  return y >= 410 ? mix(c, {4, 8, 20}, 0.7) : c;
+}
+
+// Frame n of 4 around the message: its gold edge grows in from the corners.
+Painter briefingFrame(int n) {
+  return [n](int x, int y) {
+    constexpr int w = 400, h = 220;
+    const bool edge = x < 3 || x >= w - 3 || y < 3 || y >= h - 3;
+    const int reach = (w / 2) * n / 4;
+    const bool lit = edge && (x < reach || x >= w - reach || y < h * n / 8 || y >= h - h * n / 8);
+    if (lit) return Rgba{210, 176, 96};
+    return edge ? Rgba{40, 36, 30} : Rgba{6, 12, 30};
+  };
+}
+
+// A picture of the theatre: snow under a grey sky, hills and a dark ridge.
+Painter tundraPicture(int seed) {
+  return [seed](int x, int y) {
+    const double hill = 60 + 14 * std::sin((x + seed * 37) * 2 * kPi / 160) + 8 * noise(x / 12.0, seed, 16);
+    if (y < hill) return mix(Rgba{150, 160, 176}, {210, 216, 226}, y / hill);
+    const double snow = 200 + 40 * noise(x / 6.0, y / 6.0, 16);
+    const Rgba ground{snow, snow, snow + 10};
+    return y < hill + 6 ? mix(Rgba{70, 76, 86}, ground, (y - hill) / 6) : ground;
+  };
+}
+
+// The gauge: a bar from red to green.
+Rgba briefingGauge(int x, int y) {
+  if (y < 1 || y >= 11) return {20, 20, 20};
+  return mix({200, 40, 20}, {40, 200, 60}, x / 200.0);
+}
+
+// Frame n of 4 of the radar sweep beside the gauge.
+Painter briefingSweep(int n) {
+  return [n](int x, int y) {
+    const double dx = x - 12, dy = y - 12, r = std::sqrt(dx * dx + dy * dy);
+    if (r > 11) return Rgba{0, 0, 0, 0};
+    double a = std::atan2(dy, dx) - n * kPi / 2;
+    a = std::fmod(a + 4 * kPi, 2 * kPi);
+    return mix(Rgba{20, 220, 80}, {0, 40, 10}, a / (2 * kPi));
+  };
+}
+
+// The list's highlighted row, the edit field's caret, the slider's thumb and
+// its two step buttons.
+bool writeControlArt(const std::string& dir) {
+  auto arrow = [](bool right) {
+    return [right](int x, int y) {
+      const int tip = right ? 15 - x : x;
+      if (std::abs(y - 8) <= tip / 2 && tip > 3 && tip < 13) return Rgba{246, 210, 120};
+      return buttonFace({40, 60, 120}, 16, 16)(x, y);
+    };
+  };
+  return writePicture(dir + "dlg_listrow.png", 200, 16, buttonFace({70, 110, 200}, 200, 16)) &&
+         writePicture(dir + "dlg_caret.png", 2, 14, [](int, int) { return Rgba{255, 255, 255}; }) &&
+         writePicture(dir + "dlg_thumb.png", 12, 16, buttonFace({200, 150, 60}, 12, 16)) &&
+         writePicture(dir + "dlg_step_dec.png", 16, 16, arrow(false)) &&
+         writePicture(dir + "dlg_step_inc.png", 16, 16, arrow(true));
+}
+
+// The briefing's backdrop, message frames, theatre pictures, gauge and sweep.
+bool writeBriefingArt(const std::string& dir) {
+  bool ok = writePicture(dir + "brief_back.png", 640, 480, briefingBackdrop) &&
+            writePicture(dir + "brief_tundra1.png", 160, 120, tundraPicture(1)) &&
+            writePicture(dir + "brief_tundra2.png", 160, 120, tundraPicture(2)) &&
+            writePicture(dir + "brief_gauge.png", 200, 12, briefingGauge);
+  for (int n = 1; ok && n <= 4; ++n)
+    ok = writePicture(dir + "brief_frame" + std::to_string(n) + ".png", 400, 220, briefingFrame(n)) &&
+         writePicture(dir + "brief_sweep" + std::to_string(n) + ".png", 24, 24, briefingSweep(n - 1));
+  return ok && writeControlArt(dir);
 }
 
 }  // namespace

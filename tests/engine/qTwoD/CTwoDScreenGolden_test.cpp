@@ -11,10 +11,7 @@
 namespace {
 
 TEST_F(ScreenFixture, TheMainMenusFirstPageAtVMode5) {
-  qRdrInit("");
-  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0), 1);
-  qImgAddPath(KELVO_DATA_DIR "/common/images/dialog/shared");
-  qImgAddImageLibrary("image", 0, 1);
+  ASSERT_TRUE(openDemoScreens());
   fillBack(0);
   CTwoDScreen page(5);
   ASSERT_NE(page.Load("dialog.qrd", "MAINMENU0", 0), nullptr);

@@ -69,6 +69,14 @@ class ScreenFixture : public RenderVideoTest {
     RenderVideoTest::TearDown();
   }
 
+  // The demo's base reader archive (its screen files) and its dialog images.
+  static bool openDemoScreens() {
+    qRdrInit("");
+    if (qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0) != 1) return false;
+    qImgAddPath(KELVO_DATA_DIR "/common/images/dialog/shared");
+    qImgAddImageLibrary("image", 0, 1);
+    return true;
+  }
   // A reader tree of the text, for LoadSection to take over.
   static QRdrNode* tree(const std::string& text) {
     std::string error;

@@ -443,7 +443,10 @@ TEST_F(CallOrder, AMissionThatCannotLoadEndsTheEnterAndTheProgram) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(app.in_game_state.Enter(), 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("the mission cannot be loaded"), std::string::npos);
-  EXPECT_EQ(g_calls, upTo(kEnterHead, "CMission_Start"));
+  // The briefing goes at once, without its script.
+  Calls want = upTo(kEnterHead, "CMission_Start");
+  want.push_back("BriefingStop(0)");
+  EXPECT_EQ(g_calls, want);
   int64_t code = -1;
   while (platPeekMessage(&m, true))
     if (m.message == PLAT_WM_QUIT) code = m.wparam;

@@ -25,10 +25,7 @@ class MenuTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    qRdrInit("");
-    ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0), 1);
-    qImgAddPath(KELVO_DATA_DIR "/common/images/dialog/shared");
-    qImgAddImageLibrary("image", 0, 1);
+    ASSERT_TRUE(openDemoScreens());
     SetVideoMode(5);
     g_mission.loaded = 0;
     g_now = 1000;

@@ -282,7 +282,7 @@ class MissionOrder : public ::testing::Test {
 
 TEST_F(MissionOrder, StartRunsTheWorldThenTheCountersThenTheLoad) {
   EXPECT_EQ(g_mission.Start(0), 1);
-  EXPECT_EQ(rec::calls, kInitWorld + kClearCounters + kLoad + kKeyWaitEnd);
+  EXPECT_EQ(rec::calls, kInitWorld + kClearCounters + kLoad);
   EXPECT_EQ(g_mission.loaded, 1);
   EXPECT_EQ(g_mission.world, kWorld);
   EXPECT_EQ(g_mission.camera, kCamera1);
