@@ -217,9 +217,8 @@ int endTheFight(Vantir2App& app, const MissionCase& c) {
   return kOk;
 }
 
-// The whole mission in this (child) process; the exit code says how far it
-// came. The event log lands in the mirror as "events.txt".
-int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
+// The run in the mirror on the virtual clock, before the program is made.
+void prepareRun(const std::filesystem::path& mirror) {
   std::filesystem::current_path(mirror / "game");
   setenv("XDG_RUNTIME_DIR", mirror.c_str(), 1);
   setenv("XDG_CONFIG_HOME", mirror.c_str(), 1);
@@ -237,7 +236,6 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
     qEffAnimFillRandom();
     return result;
   };
-  MissionEventLog& log = *g_log;
   // Every frame is the same length, whatever the machine, and the clock the
   // platform, the input script and the loading road read moves with it.
   vantir2_calls.qUtlTimerUpdate = [] {
@@ -245,7 +243,11 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
     qutl_frame_time = kDt;
     return kDt;
   };
-  Vantir2App app;
+}
+
+// The program started and flown to the deck: the jet armed and placed from
+// the mission's launch list. kOk or the step that failed.
+int startMission(Vantir2App& app) {
   app.options.start = CMD_FAST_START;  // straight into the mission, past the menu
   if (!app.InitInstance()) return kNoStart;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
@@ -261,6 +263,17 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   if (g_player_mission.launch.empty() || !PlacePlayerAtStart(g_player_mission.launch, 0)) return kNoLaunchList;
   RespawnPlayer(false, 0);
   if (!armed()) return kStationsEmpty;
+  return kOk;
+}
+
+// The whole mission in this (child) process; the exit code says how far it
+// came. The event log lands in the mirror as "events.txt".
+int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
+  MissionEventLog& log = *g_log;
+  prepareRun(mirror);
+  Vantir2App app;
+  if (int e = startMission(app)) return e;
+  CVehicle* jet = g_player_vehicle;
   if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
 
   // The catapult: the trigger key throws the jet off the deck; the launch's
