@@ -108,7 +108,8 @@ void playerSetup(Node* world, Node* camera) {
   o.vehicles.performance = g.network_flag != 0;
   o.vehicles.guns_only = g.guns_only != 0;
   // What the weapons fire by and their calls into the rooms above.
-  g_weapon_options = {g.unlimited_ammo_a != 0, g.unlimited_ammo_b != 0};
+  g_weapon_options = {g.unlimited_ammo_a != 0, g.unlimited_ammo_b != 0, g.unlimited_countermeasures != 0,
+                      g.ground_target_b != 0};
   g_weapon_calls.set_view_type = SetViewType;
   g_weapon_calls.turn_on_player = TurnOnPlayer;
   g_weapon_calls.network = GetNetwork;

@@ -1,26 +1,39 @@
 // The first demo mission flown whole in the program, each case in a child
 // process in a mirror of the run tree: the start, the mission's load, the
-// launch from the catapult, the enemy's wake and attack, and the
-// objectives' decision, at a fixed frame time.
+// launch from the catapult, the enemy's wake and attack, the objectives'
+// decision and the restart after it, on a virtual clock (the platform's
+// manual clock moves one fixed frame time a frame, and every wait of the
+// loading road advances it), so a slow machine flies the same mission.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/app/Vantir2App.h"
 #include "game/ai/RouteGraph.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionCalls.h"
+#include "game/mission/MissionTimer.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
+#include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qDEClient/qDEClient.h"
 #include "qEffect/qEffAnim.h"
+#include "qEffect/qEffAnimRun.h"
+#include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -28,11 +41,15 @@
 namespace demo_mission_test {
 
 constexpr float kDt = 1.0f / 30;
+constexpr uint64_t kFrameMicros = 33333;
 constexpr int kSpace = 57;
 constexpr int kFramesPerSecond = 30;
+constexpr uint32_t kRandomStart = 1234;
+// The countdown case's time limit: short, so that it runs out before the fight.
+constexpr float kShortCountdown = 20.0f;
 
-// How the case ends the fight once the enemy attacks.
-enum class Ending { EnemiesAndTargetDestroyed, CarrierDestroyed };
+// How the case ends the fight once the enemy wakes.
+enum class Ending { EnemiesAndTargetDestroyed, CarrierDestroyed, CountdownRunsOut };
 
 struct MissionCase {
   const char* name;
@@ -57,12 +74,60 @@ enum Exit : int {
   kNoLaunchList = 12,
   kNoBridge = 13,
   kRoadWhole = 14,
+  kNoRestart = 15,
+  kNoSecondLaunch = 16,
 };
+
+// What happened, frame by frame: the mission's messages, each vehicle's
+// death, the end and the restart, and at the close every vehicle's state in
+// exact (hexadecimal) floats. Two runs of one case write the same file.
+class MissionEventLog {
+ public:
+  void Watch(int frame) {
+    const HudFlightReadout& r = HudGetFlightReadout();
+    if (r.message_count != messages_) {
+      messages_ = r.message_count;
+      out_ << frame << " message " << r.last_text << '\n';
+    }
+    const int ended = g_mission.IsEnded(), won = g_mission.IsWon(), lost = g_mission.IsLost();
+    if (ended != ended_ || won != won_ || lost != lost_) {
+      ended_ = ended, won_ = won, lost_ = lost;
+      out_ << frame << " mission ended " << ended << " won " << won << " lost " << lost << '\n';
+    }
+    int alive = 0;
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next) alive += v->state != VEHICLE_DEAD;
+    if (alive != alive_) {
+      alive_ = alive;
+      out_ << frame << " vehicles alive " << alive << '\n';
+    }
+  }
+  void Note(int frame, const char* what) { out_ << frame << ' ' << what << '\n'; }
+  // Every vehicle's state, exactly.
+  void Snapshot() {
+    char line[256];
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
+      std::snprintf(line, sizeof line, "vehicle %d state %d at %a %a %a speed %a %a %a health %a\n", v->id,
+                    static_cast<int>(v->state), v->position.x, v->position.y, v->position.z, v->velocity.x,
+                    v->velocity.y, v->velocity.z, v->health);
+      out_ << line;
+    }
+  }
+  void Close(const std::filesystem::path& to) { std::ofstream(to) << out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  int messages_ = -1, ended_ = -1, won_ = -1, lost_ = -1, alive_ = -1;
+};
+
+MissionEventLog* g_log = nullptr;
+int g_frame = 0;
 
 // The program's frame in the in-game state, at the fixed frame time.
 bool pass(Vantir2App& app) {
   int result = 0;
-  return app.RunPass(&result) == 0;
+  const bool ok = app.RunPass(&result) == 0;
+  if (g_log) g_log->Watch(++g_frame);
+  return ok;
 }
 
 template <class Until>
@@ -96,25 +161,99 @@ bool enemyAttacksPlayer() {
   return false;
 }
 
-// The whole mission in this (child) process; the exit code says how far it came.
-int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
+// The trigger key held for a third of a second: the catapult on the deck.
+void pressLaunch(Vantir2App& app) {
+  platDIScriptKey(kSpace, true);
+  for (int i = 0; i < 10; ++i) pass(app);
+  platDIScriptKey(kSpace, false);
+}
+
+// The jet thrown off the deck and 100 units away from it, the AI awake.
+int launchFrom(Vantir2App& app, const Vec3& deck) {
+  pressLaunch(app);
+  auto launched = [&] {
+    if (!g_player_vehicle) return false;
+    const float dx = g_player_vehicle->position.x - deck.x, dz = g_player_vehicle->position.z - deck.z;
+    return dx * dx + dz * dz > 100.0f * 100.0f;
+  };
+  if (!flyUntil(app, 30, launched)) return kNoLaunch;
+  CVehicle* enemy = firstEnemy();
+  if (!enemy || enemy->ai_disabled) return kAiAsleep;
+  return kOk;
+}
+
+// The case's end of the fight, then the decision.
+int endTheFight(Vantir2App& app, const MissionCase& c) {
+  if (c.ending == Ending::EnemiesAndTargetDestroyed) {
+    // Aiming by script is impractical: the hits come through the vehicles'
+    // own damage handler, and the ground target's healthy part goes.
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+      if (v->state == VEHICLE_AI && v->team > TEAM_ALLIED) OnVehicleHit(v, nullptr, nullptr, 1e6f);
+    Node* target = kwListFindNode(KW_LIST_ALL, "bam_healthy");
+    if (!target) return kNoTarget;
+    kwNodeSetActive(target, 0);
+  } else if (c.ending == Ending::CarrierDestroyed) {
+    Node* healthy = ResolveNodePath({"acarrier_01", "healthy"});
+    if (!healthy) return kNoTarget;
+    kwNodeSetActive(healthy, 0);
+  }
+  const int seconds = c.ending == Ending::CountdownRunsOut ? static_cast<int>(kShortCountdown) + 5 : 30;
+  if (!flyUntil(app, seconds, [] { return g_mission.IsEnded() != 0; })) return kWrongOutcome;
+  if ((g_mission.won != 0) != c.won) return kWrongOutcome;
+  if (c.ending != Ending::CountdownRunsOut && (g_mission.lost != 0) == c.won) return kWrongOutcome;
+  if (c.ending == Ending::CountdownRunsOut) {
+    // Lost by the clock alone, which ends the mission with neither flag: the
+    // carrier stands and the player flies.
+    Node* healthy = ResolveNodePath({"acarrier_01", "healthy"});
+    if (g_mission.lost || g_mission_timer.GetRemaining() > 0 || !healthy || !(healthy->flags & KW_ACTIVE) || !g_player_vehicle ||
+        g_player_vehicle->state == VEHICLE_DEAD)
+      return kWrongOutcome;
+  }
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+    if (!finite(v)) return kNotFinite;
+  // The demo has no destruction animation for the carrier, whose reset at
+  // the restart would bring its part back: the case does it by hand.
+  if (c.ending == Ending::CarrierDestroyed) kwNodeSetActive(ResolveNodePath({"acarrier_01", "healthy"}), 1);
+  return kOk;
+}
+
+// The run in the mirror on the virtual clock, before the program is made.
+void prepareRun(const std::filesystem::path& mirror) {
   std::filesystem::current_path(mirror / "game");
   setenv("XDG_RUNTIME_DIR", mirror.c_str(), 1);
   setenv("XDG_CONFIG_HOME", mirror.c_str(), 1);
   setenv("KELVO_INPUT_SCRIPT", (mirror / "keys.txt").c_str(), 1);
-  setenv("KELVO_QUIT_AFTER_MS", "120000", 1);
+  // On the virtual clock: a bound on a run that hangs, never reached by one that flies.
+  setenv("KELVO_QUIT_AFTER_MS", "900000", 1);
   platShutdown();
+  platClockSetManual(true);
   g_mission = CMission{};
-  // The virtual clock: every frame is the same length, whatever the machine.
+  // The engine seeds its generator from the wall clock as the world loads:
+  // here it starts from one fixed value instead, the effects' table with it.
+  mission_calls.qDecInit = [](Node* world) {
+    const int result = ::qDecInit(world);
+    qUtlSRand(kRandomStart);
+    qEffAnimFillRandom();
+    return result;
+  };
+  // Every frame is the same length, whatever the machine, and the clock the
+  // platform, the input script and the loading road read moves with it.
   vantir2_calls.qUtlTimerUpdate = [] {
+    platClockAdvance(kFrameMicros);
     qutl_frame_time = kDt;
     return kDt;
   };
-  Vantir2App app;
+}
+
+// The program started and flown to the deck: the jet armed and placed from
+// the mission's launch list. kOk or the step that failed.
+int startMission(Vantir2App& app) {
   app.options.start = CMD_FAST_START;  // straight into the mission, past the menu
   if (!app.InitInstance()) return kNoStart;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
     if (!pass(app)) return kPassFailed;
+  // The script's keys have passed the loading wait; the rest is pressed here.
+  platInputScriptClear();
   CVehicle* jet = g_player_vehicle;
   if (!jet || !g_mission.loaded) return kNoFlight;
   // The mission's stations: the cannon and the missiles on the pylons, and
@@ -124,64 +263,93 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   if (g_player_mission.launch.empty() || !PlacePlayerAtStart(g_player_mission.launch, 0)) return kNoLaunchList;
   RespawnPlayer(false, 0);
   if (!armed()) return kStationsEmpty;
+  return kOk;
+}
+
+// The whole mission in this (child) process; the exit code says how far it
+// came. The event log lands in the mirror as "events.txt".
+int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
+  MissionEventLog& log = *g_log;
+  prepareRun(mirror);
+  Vantir2App app;
+  if (int e = startMission(app)) return e;
+  CVehicle* jet = g_player_vehicle;
+  if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
 
   // The catapult: the trigger key throws the jet off the deck; the launch's
-  // events wake the AI.
+  // events wake the AI and start the countdown.
   const Vec3 deck = jet->position;
-  platDIScriptKey(kSpace, true);
-  for (int i = 0; i < 10; ++i) pass(app);
-  platDIScriptKey(kSpace, false);
-  auto launched = [&] {
-    const float dx = g_player_vehicle->position.x - deck.x, dz = g_player_vehicle->position.z - deck.z;
-    return dx * dx + dz * dz > 100.0f * 100.0f;
-  };
-  if (!flyUntil(app, 30, launched)) return kNoLaunch;
-  CVehicle* enemy = firstEnemy();
-  if (!enemy || enemy->ai_disabled) return kAiAsleep;
-  if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
-
-  // The bridge on route net 2's road falls: its animation's event parts the
-  // road at the edge the bridge carries.
-  Animation* fall = qEffAnimFind("bridge_01_destroyed");
-  Node* bridge = kwListFindNode(KW_LIST_ALL, "bridge_01");
-  RouteGraph* road = FindRouteGraph(2);
-  if (!fall || !bridge || !road || road->edges.size() < 3 || road->edges[2].blocked) return kNoBridge;
-  qEffAnimActivate(fall, bridge, 0, 0, 0);
-  if (!flyUntil(app, 5, [&] { return road->edges[2].blocked; })) return kRoadWhole;
-
-  if (c.ending == Ending::EnemiesAndTargetDestroyed) {
-    // Aiming by script is impractical: the hits come through the vehicles'
-    // own damage handler, and the ground target's healthy part goes.
-    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
-      if (v->state == VEHICLE_AI && v->team > TEAM_ALLIED) OnVehicleHit(v, nullptr, nullptr, 1e6f);
-    Node* target = kwListFindNode(KW_LIST_ALL, "bam_healthy");
-    if (!target) return kNoTarget;
-    kwNodeSetActive(target, 0);
-  } else {
-    Node* healthy = ResolveNodePath({"acarrier_01", "healthy"});
-    if (!healthy) return kNoTarget;
-    kwNodeSetActive(healthy, 0);
+  if (int e = launchFrom(app, deck)) return e;
+  log.Note(g_frame, "launched");
+  if (c.ending != Ending::CountdownRunsOut) {
+    if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
+    log.Note(g_frame, "attacked");
+    // The bridge on route net 2's road falls: its animation's event parts
+    // the road at the edge the bridge carries.
+    Animation* fall = qEffAnimFind("bridge_01_destroyed");
+    Node* bridge = kwListFindNode(KW_LIST_ALL, "bridge_01");
+    RouteGraph* road = FindRouteGraph(2);
+    if (!fall || !bridge || !road || road->edges.size() < 3 || road->edges[2].blocked) return kNoBridge;
+    qEffAnimActivate(fall, bridge, 0, 0, 0);
+    if (!flyUntil(app, 5, [&] { return road->edges[2].blocked; })) return kRoadWhole;
   }
-  if (!flyUntil(app, 30, [] { return g_mission.won || g_mission.lost; })) return kWrongOutcome;
-  if ((g_mission.won != 0) != c.won || (g_mission.lost != 0) == c.won) return kWrongOutcome;
-  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
-    if (!finite(v)) return kNotFinite;
+  if (int e = endTheFight(app, c)) return e;
+
+  // After the end delay the mission starts again: the jet waits on the deck
+  // for the catapult, and the mission can be flown again.
+  if (!flyUntil(app, 10, [] { return !g_mission.IsEnded(); })) return kNoRestart;
+  log.Note(g_frame, "restarted");
+  if (g_mission.IsWon() || g_mission.IsLost() || !g_player_vehicle) return kNoRestart;
+  if (launchFrom(app, deck) != kOk) return kNoSecondLaunch;
+  log.Note(g_frame, "launched again");
+  flyUntil(app, 5, [] { return g_mission.IsEnded() != 0; });
+  if (g_mission.IsEnded()) return kNoSecondLaunch;
+  log.Snapshot();
   app.ExitInstance();
   return kOk;
 }
 
-class DemoMission : public ::testing::TestWithParam<MissionCase> {};
+int flyMissionLogged(const MissionCase& c, const std::filesystem::path& mirror) {
+  MissionEventLog log;
+  g_log = &log;
+  const int result = flyMission(c, mirror);
+  log.Close(mirror / "events.txt");
+  g_log = nullptr;
+  return result;
+}
 
-TEST_P(DemoMission, FliesFromTheCatapultIntoTheFightAndTheObjectivesDecide) {
+// One case flown in a child process in its own mirror; its event log.
+std::string flyInChild(const MissionCase& c) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  const MissionCase c = GetParam();
-  EXPECT_EXIT(std::_Exit(flyMission(c, mirror.path())), ::testing::ExitedWithCode(kOk), "");
+  EXPECT_EXIT(std::_Exit(flyMissionLogged(c, mirror.path())), ::testing::ExitedWithCode(kOk), "");
+  std::ifstream in(mirror.path() / "events.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DemoMission : public ::testing::TestWithParam<MissionCase> {};
+
+TEST_P(DemoMission, FliesFromTheCatapultIntoTheFightTheObjectivesDecideAndItRestarts) {
+  const std::string events = flyInChild(GetParam());
+  EXPECT_NE(events.find("restarted"), std::string::npos) << events;
+  EXPECT_NE(events.find("launched again"), std::string::npos) << events;
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, DemoMission,
                          ::testing::Values(MissionCase{"EnemiesAndTargetDestroyedWin", Ending::EnemiesAndTargetDestroyed, true},
-                                           MissionCase{"CarrierDestroyedLoses", Ending::CarrierDestroyed, false}),
+                                           MissionCase{"CarrierDestroyedLoses", Ending::CarrierDestroyed, false},
+                                           MissionCase{"CountdownRunsOutLoses", Ending::CountdownRunsOut, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Flown twice from the same random start, the mission takes the same course:
+// the same outcome, the same events in the same frames, the same end state.
+TEST(DemoMissionRerun, TwoRunsOfOneCaseLogTheSameEvents) {
+  const MissionCase c{"EnemiesAndTargetDestroyedWin", Ending::EnemiesAndTargetDestroyed, true};
+  const std::string first = flyInChild(c), second = flyInChild(c);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
 
 }  // namespace demo_mission_test

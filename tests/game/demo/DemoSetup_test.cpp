@@ -18,11 +18,14 @@
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_screen.h"
+#include "game/mission/Mission.h"
+#include "game/mission/MissionCalls.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/world/WeaponShared.h"
 #include "platform/plat_ddraw.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -246,6 +249,26 @@ TEST_F(DemoSetupTest, TheDemoMissionsSetUpFindsEveryHandleAsRecorded) {
   log << "soil under the runway " << soilUnder(demo_.world, -1500, 0.5f, 0) << "\n";
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/demo_setup_log.txt", log.str());
   FreeMissionRecords(1);
+}
+
+// The mission's set-up hands the game options to the weapons: unlimited
+// ammunition A and B, unlimited countermeasures, and the second ground-target
+// switch, which removes the ground defences.
+TEST_F(DemoSetupTest, TheMissionsSetUpFillsTheWeaponOptionsFromTheGameOptions) {
+  GameOptions& g = g_mission.game_setup;
+  const GameOptions saved = g;
+  g.unlimited_ammo_a = 1, g.unlimited_ammo_b = 0, g.unlimited_countermeasures = 1, g.ground_target_b = 1;
+  kMissionCalls.PlayerSetup(demo_.world, demo_.camera);
+  EXPECT_TRUE(g_weapon_options.unlimited_gun_ammo);
+  EXPECT_FALSE(g_weapon_options.unlimited_missiles);
+  EXPECT_TRUE(g_weapon_options.unlimited_countermeasures);
+  EXPECT_TRUE(g_weapon_options.no_ground_defences);
+  g.unlimited_countermeasures = 0, g.ground_target_b = 0;
+  kMissionCalls.PlayerSetup(demo_.world, demo_.camera);
+  EXPECT_FALSE(g_weapon_options.unlimited_countermeasures);
+  EXPECT_FALSE(g_weapon_options.no_ground_defences);
+  g = saved;
+  g_weapon_options = {};
 }
 
 }  // namespace
