@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/qSound/sound_fixture.h"
@@ -30,7 +31,7 @@ class ReadoutTest : public SoundTest {
     for (CHudElement* e : {static_cast<CHudElement*>(&altitude_), static_cast<CHudElement*>(&fuel_),
                            static_cast<CHudElement*>(&weapons_)})
       e->Read(nullptr);
-    altitude_.hud = fuel_.hud = weapons_.hud = &hud_;
+    altitude_.hud = fuel_.hud = weapons_.hud = hud_.get();
     altitude_.Attach();
     fuel_.Attach();
   }
@@ -51,7 +52,10 @@ class ReadoutTest : public SoundTest {
     return n;
   }
 
-  CHud hud_;
+  // On the heap: a HUD of over a megabyte inside the fixture puts the
+  // parameter base too far from the object's start for the sanitizer's
+  // type check.
+  std::unique_ptr<CHud> hud_ = std::make_unique<CHud>();
   CHudAltitude altitude_;
   CHudArmorFuel fuel_;
   CHudCurrentWeapons weapons_;
@@ -174,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FuelTextTest,
 TEST_F(ReadoutTest, AShownViewTakesTheLastFuelGiven) {
   CHudArmorFuel other;
   other.Read(nullptr);
-  other.hud = &hud_;
+  other.hud = hud_.get();
   other.Attach();
   fuel_.SetFuel(0.42f);
   other.Show();
