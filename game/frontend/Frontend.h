@@ -21,6 +21,8 @@ void CreateFrontEndScreens();
 void DestroyFrontEndScreens();
 // The multiplayer page (the after-action screen's new game).
 void ShowMultiplayerScreen();
+// The pilot-log page over the debrief.
+void PushPilotLogState();
 
 #include "game/frontend/CQFmvPlayer.h"
 

@@ -4,6 +4,8 @@
 
 void ShowMultiplayerScreen() {}
 
+void PushPilotLogState() {}
+
 int CAboutDialog::DoModal() {
   platMessageBox("About Vantir: Ember Gate", "VANTIR: Ember Gate Demo", PLAT_MB_OK);
   return PLAT_IDOK;

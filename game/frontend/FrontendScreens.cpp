@@ -22,9 +22,13 @@ int g_main_menu_skip_present = 0;
 CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
 CStandInPageState g_new_game_state("NEWGAME", 1, 0);
+
 CStandInPageState g_instant_action_state("INSTANTACTION", 1, 0);
+
 CStandInPageState g_debrief_state("DEBRIEF", 1, 0);
+
 CStandInPageState g_options_state("OPTIONS_DIALOG", 0, 0);
+
 CStandInPageState g_credits_state("CREDITSPANEL", 0, 1);
 
 namespace {

@@ -147,6 +147,13 @@ extern CTimedImageState g_timed_image_state;
 uint64_t TimedImageDuration(float seconds);
 void ShowTimedImage(CQGameState* next, int replace, float seconds);
 
-// The stand-in pages.
-extern CStandInPageState g_new_game_state, g_instant_action_state, g_debrief_state, g_options_state,
-    g_credits_state;
+// The stand-in pages, each replaced by its own page.
+extern CStandInPageState g_new_game_state;
+
+extern CStandInPageState g_instant_action_state;
+
+extern CStandInPageState g_debrief_state;
+
+extern CStandInPageState g_options_state;
+
+extern CStandInPageState g_credits_state;
