@@ -23,6 +23,8 @@ void DestroyFrontEndScreens();
 void ShowMultiplayerScreen();
 // The pilot-log page over the debrief.
 void PushPilotLogState();
+// The high-score page over the debrief.
+void PushHighScoreState();
 
 #include "game/frontend/CQFmvPlayer.h"
 
