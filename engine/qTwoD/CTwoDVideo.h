@@ -1,10 +1,11 @@
 // The background video element: a looping movie drawn with a transparent
-// colour over the page. Until movies can be read it has no stream and only
-// erases its patch.
+// colour over the page. Without its file it has no stream and only erases
+// its patch.
 #pragma once
 #include <cstdint>
 
 #include "qTwoD/CTwoDElement.h"
+#include "qVideo/qVidImage.h"
 
 class CQAviStream;
 
@@ -18,7 +19,7 @@ class CTwoDVideo : public CTwoDElement {
   ~CTwoDVideo() override;
 
   // Keeps the path (looked for on the CD-ROM drive when it is not here).
-  // 1 when a stream is open; no movie reader is linked yet, so 0.
+  // 1 when a stream with video is open.
   int Open(const char* path);
   // The transparent colour as a packed pixel value.
   void SetColorKey(uint32_t pixel);
@@ -34,4 +35,9 @@ class CTwoDVideo : public CTwoDElement {
   float elapsed = 0.0f;           // seconds
   uint16_t transparent = 0;
   char path[kPathSize] = {};
+
+ private:
+  QImgImage frame_{};  // the stream's pixels, drawn in place
+  int keyed_ = 0;
+  int shown_ = -1;  // the frame the pixels hold; -1 none
 };
