@@ -217,7 +217,9 @@ namespace {
 float turnToward(const CVehicle* v, const Vec3& point) {
   const Vec3 d = Sub(point, v->position);
   if (d.x * d.x + d.z * d.z <= kTinyLength * kTinyLength) return 0;  // on the point: hold course
-  return std::clamp(wrapPi(headingOf(d) - vehicleHeading(v)) * kTurnPerRadian, -1.0f, 1.0f);
+  // A positive turn raises the models' heading angle, which swings the nose
+  // from -z toward -x: the other way round from the bearing's sense.
+  return std::clamp(wrapPi(vehicleHeading(v) - headingOf(d)) * kTurnPerRadian, -1.0f, 1.0f);
 }
 
 }  // namespace

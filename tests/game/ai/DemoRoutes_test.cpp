@@ -33,7 +33,7 @@ class DemoRoutesTest : public ::testing::Test {
 };
 
 TEST_F(DemoRoutesTest, TheNetsNodesAndNetTypesLoadWithTheirGraphs) {
-  ASSERT_EQ(g_nets.entries.size(), 2u);
+  ASSERT_EQ(g_nets.entries.size(), 3u);
   EXPECT_EQ(g_nodes.entries.size(), 2u);
   EXPECT_EQ(g_net_types.entries.size(), 1u);
   const RouteGraph* patrol = FindRouteGraph(1);
@@ -45,13 +45,16 @@ TEST_F(DemoRoutesTest, TheNetsNodesAndNetTypesLoadWithTheirGraphs) {
   const RouteGraph* road = FindRouteGraph(2);
   ASSERT_NE(road, nullptr);
   EXPECT_EQ(road->edges[2].node, "bridge_01");
+  const RouteGraph* lane = FindRouteGraph(3);
+  ASSERT_NE(lane, nullptr);
+  EXPECT_EQ(lane->vertices.size(), 4u);
 }
 
 TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
-  ASSERT_EQ(MissionPlacements().size(), 4u);
+  ASSERT_EQ(MissionPlacements().size(), 7u);
   ASSERT_NO_FATAL_FAILURE(PlaceDemoVehicles(false));
 
-  ASSERT_EQ(g_vehicle_list.count, 4);
+  ASSERT_EQ(g_vehicle_list.count, 7);
   CVehicle* jet = g_vehicle_list.first;
   EXPECT_EQ(g_player_vehicle, jet);
   EXPECT_EQ(jet->node_name, "pilotjet_00");
@@ -69,6 +72,20 @@ TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
   EXPECT_EQ(fighter->node_name, "fighter_a_01");
   EXPECT_EQ(fighter->route_node, 1);  // the circuit's southern midpoint
   EXPECT_EQ(fighter->route_next, 1);  // toward the south-east corner
+  // The tank column on the road and the boat on the sea lane.
+  const struct {
+    const char* name;
+    int net, mode;
+  } ground[] = {{"tank_a_01", 2, MODE_TANK}, {"tank_a_02", 2, MODE_TANK}, {"ship_a_01", 3, MODE_SHIP}};
+  CVehicle* v = jet->next->next->next->next;
+  for (const auto& g : ground) {
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->node_name, g.name);
+    EXPECT_EQ(v->route_net, g.net) << g.name;
+    EXPECT_EQ(v->mode, g.mode) << g.name;
+    EXPECT_EQ(v->team, 2) << g.name;
+    v = v->next;
+  }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ inline void OpenDemoRecords() {
 // source nodes; with groups, the AI's groups formed too.
 inline void PlaceDemoVehicles(bool groups) {
   Node* world = kwWorldNew();
-  for (const char* source : {"pilotjet", "fighter_a", "heli_a"}) {
+  for (const char* source : {"pilotjet", "fighter_a", "heli_a", "tank_a", "ship_a"}) {
     Node* n = kwObject3DNew();
     kwNodeSetDescription(n, source);
     kwWorldAddChild(world, n);
