@@ -222,9 +222,12 @@ TEST_F(TurretTest, TheTableTakes129TurretsAndTheSamSitesJoinTheSamList) {
   EXPECT_EQ(TurretCount(), 0);
   ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 0), 1);
   ReadTurrets("ai.qrd");
-  ASSERT_EQ(TurretCount(), 1);  // the demo SAM site
-  EXPECT_STREQ(TurretAt(0)->node->desc, "sam_01");
-  EXPECT_TRUE(TurretAt(0)->alive);
+  ASSERT_EQ(TurretCount(), 2);  // the demo gun site and SAM site
+  EXPECT_STREQ(TurretAt(0)->node->desc, "aaa_01");
+  EXPECT_STREQ(TurretAt(1)->node->desc, "sam_01");
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(TurretAt(i)->alive) << TurretAt(i)->node->desc;
+  EXPECT_NE(TurretAt(1)->effect, nullptr);  // the launch glow
+  EXPECT_EQ(qListCount(g_sam_refs), 1);
   DisableTurrets();
   EXPECT_FALSE(TurretsEnabled());
   FreeTurrets();
