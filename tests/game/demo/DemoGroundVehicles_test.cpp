@@ -34,13 +34,7 @@ class DemoGroundVehicles : public DemoPlayerTest {
     PlayerSetupWith(demo_.world, demo_.camera, options);
     // The player's jet waits on the deck; only the enemy moves.
     calls_before_ = vehicle_driver_calls;
-    VehicleDriverCalls c = kVehicleDriverCalls;
-    c.qInKbdPollDispatch = nullptr;
-    c.PlayerControls = nullptr;
-    c.PlayerWeaponInput = nullptr;
-    c.HudUpdateMarkers = nullptr;
-    c.UpdateCockpitInstruments = nullptr;
-    c.UpdateViewedVehicleCamera = nullptr;
+    VehicleDriverCalls c = UnwatchedDriverCalls();
     c.UpdateWeapons = [](CVehicle* v) { v->fire_request = 0; };
     vehicle_driver_calls = c;
     InstallAiCalls();

@@ -9,6 +9,7 @@
 #include "game/demo/demo_screen.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/Vehicles.h"
 #include "platform/plat_dinput.h"
 #include "qClass/kwNode.h"
@@ -66,6 +67,19 @@ class DemoPlayerTest : public ::testing::Test {
     qEffSetWorld(demo_.world);
     ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
     ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  }
+
+  // The driver's calls for a run that nobody flies or watches: no input,
+  // no player controls or weapon keys, no HUD and no camera.
+  static VehicleDriverCalls UnwatchedDriverCalls() {
+    VehicleDriverCalls c = kVehicleDriverCalls;
+    c.qInKbdPollDispatch = nullptr;
+    c.PlayerControls = nullptr;
+    c.PlayerWeaponInput = nullptr;
+    c.HudUpdateMarkers = nullptr;
+    c.UpdateCockpitInstruments = nullptr;
+    c.UpdateViewedVehicleCamera = nullptr;
+    return c;
   }
 
   DemoScreen screen_;

@@ -1,0 +1,111 @@
+// The demo mission's SAM site against the player's jet, run frame by frame
+// over the demo world as the program runs its node actions: the site finds
+// the jet in its range, glows and fires heat seekers that warn the player,
+// and a flare released at each warning draws that missile off, so the
+// warning stops and the jet flies on unhurt.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/ai/Ai.h"
+#include "game/ai/RouteGraph.h"
+#include "game/ai/RouteRecords.h"
+#include "game/demo/demo_player.h"
+#include "game/vehicles/VehicleDriver.h"
+#include "game/weapons/Weapons.h"
+#include "game/world/PlayerTuning.h"
+#include "game/world/WeaponShared.h"
+#include "qClass/kwList.h"
+#include "qUtil/qUtlTimer.h"
+#include "qWeapon/qWeapon.h"
+
+namespace {
+
+std::vector<float> g_sam_warnings;  // the vehicle clock of each warning
+
+class DemoSamRun : public DemoPlayerTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
+    ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 1), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoAnimations());
+    qWepInit();
+    LoadWeapons(demo_.world, "weapons.qrd", 0);
+    ASSERT_NE(SetUpJetOnDeck(), nullptr);
+    calls_before_ = vehicle_driver_calls;
+    VehicleDriverCalls c = UnwatchedDriverCalls();
+    c.FlyJet = nullptr;  // the test flies the jet
+    vehicle_driver_calls = c;
+    InstallAiCalls();
+    ResetTurrets();
+    ReadTurrets("ai.qrd");
+    StartDecoys();
+    g_sam_warnings.clear();
+    tuning_before_ = g_player_tuning;
+    weapon_calls_before_ = g_weapon_calls;
+    static QSndSound warning_sound{};
+    g_player_tuning.locked_on_us_sg = &warning_sound;
+    g_weapon_calls.play_voice = [](QSndSound*, int, float, const Vec3*, const Vec3*) {
+      g_sam_warnings.push_back(g_vehicle_clock);
+    };
+    g_vehicle_clock = 0;
+  }
+  void TearDown() override {
+    FreeDecoys();
+    FreeTurrets();
+    qWepUnload();
+    vehicle_driver_calls = calls_before_;
+    ai_calls = kAiCalls;
+    g_weapon_calls = weapon_calls_before_;
+    g_player_tuning = tuning_before_;
+    qutl_frame_time = 0;
+    g_vehicle_clock = 0;
+    DemoPlayerTest::TearDown();
+  }
+  VehicleDriverCalls calls_before_{};
+  PlayerTuning tuning_before_{};
+  WeaponCalls weapon_calls_before_{};
+};
+
+TEST_F(DemoSamRun, TheSiteFiresAtTheJetAndEachFlareDrawsTheMissileOff) {
+  CVehicle* jet = g_player_vehicle;
+  jet->team = TEAM_ALLIED;  // as the mission's placement makes it
+  ASSERT_EQ(TurretCount(), 2);
+  const Turret* sam = TurretAt(1);
+  ASSERT_STREQ(sam->node->desc, "sam_01");
+  // Level at 150, from above the site eastward at 60 units a second: each
+  // missile chases the jet from behind, where its flares fall.
+  const Vec3 from = {-1700, 150, -1650};
+  const Vec3 velocity = {60, 0, 0};
+  const float health = jet->health;
+  constexpr float kDt = 1.0f / 30;
+  qutl_frame_time = kDt;
+  // The pilot answers each new warning with a flare; a warning lasts as long
+  // as a missile homes on the jet.
+  int flares = 0, longest = 0, run = 0;
+  for (int frame = 0; frame < 20 * 30; ++frame) {
+    const float t = frame * kDt;
+    jet->position = {from.x + velocity.x * t, from.y, from.z};
+    jet->target_point = jet->position;
+    jet->velocity = velocity;
+    jet->matrix.t = jet->position;
+    const size_t before = g_sam_warnings.size();
+    kwListRunFrame();
+    ExpireDecoys();
+    if (g_sam_warnings.size() == before) {
+      run = 0;
+      continue;
+    }
+    if (run++ == 0) {
+      ReleaseCountermeasure(jet, 1, 4.0f, 250000);
+      ++flares;
+    }
+    longest = std::max(longest, run);
+  }
+  EXPECT_GE(sam->shots, 2) << "the site fires every 4 s while the jet is in range";
+  EXPECT_GE(flares, 2);
+  EXPECT_LE(longest, 2) << "a missile kept homing on the jet after a flare";
+  EXPECT_EQ(jet->health, health);
+}
+
+}  // namespace
