@@ -4,6 +4,7 @@
 #include "game/app/DebugCommands.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
 #include "qUtil/qLoc.h"
+#include "qUtil/qUtlString.h"
 
 namespace {
 
@@ -69,12 +71,7 @@ bool oneFloat(CQInterp* in, float* out) {
 bool oneInt(CQInterp* in, int* out) {
   const char* word;
   if (!oneWord(in, &word)) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(word, &end, 10);
-  if (end == word || *end || errno == ERANGE || v < -0x7FFFFFFFL || v > 0x7FFFFFFFL) return false;
-  *out = static_cast<int>(v);
-  return true;
+  return qUtlParseInt(word, INT_MIN, INT_MAX, out) != 0;
 }
 
 // "on" or "off" as the only argument.

@@ -6,18 +6,12 @@
 #include <filesystem>
 
 #include "game/app/Vantir2Frame.h"
+#include "qUtil/qUtlString.h"
 
 namespace {
 
 // A whole number in [low, high]; false for anything else.
-bool number(const char* text, int low, int high, int* out) {
-  if (!text || !*text) return false;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (*end != '\0' || v < low || v > high) return false;
-  *out = static_cast<int>(v);
-  return true;
-}
+bool number(const char* text, int low, int high, int* out) { return qUtlParseInt(text, low, high, out) != 0; }
 
 bool onOff(const char* text, int* out) {
   if (text && std::strcmp(text, "on") == 0) return *out = 1, true;
