@@ -147,9 +147,11 @@ void ClickOutsideRects(int width, int height, const QVidRect& p, ClickOutsideRec
                              {0, p.top, p.left - 1, p.bottom},
                              {p.right + 1, p.top, width - 1, p.bottom},
                              {0, p.bottom + 1, width - 1, height - 1}};
+  // A picture without area has no outside either.
+  const bool picture = p.right > p.left && p.bottom > p.top;
   for (int i = 0; i < 4; ++i) {
     out[i].rect = rects[i];
-    out[i].used = rects[i].right >= rects[i].left && rects[i].bottom >= rects[i].top;
+    out[i].used = picture && rects[i].right >= rects[i].left && rects[i].bottom >= rects[i].top;
   }
 }
 

@@ -29,7 +29,8 @@ class CClickOutsideArea : public CTwoDElement {
 };
 
 // The four areas (above, left, right, below) of a width x height window
-// around a picture; an area whose edges would touch or cross is not used.
+// around a picture; an area that would be empty, and every area of a picture
+// without size, is not used.
 struct ClickOutsideRect {
   QVidRect rect;
   bool used;
