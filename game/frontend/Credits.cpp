@@ -2,6 +2,7 @@
 #include "game/frontend/Credits.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/shell/CQGameApp.h"
 #include "game/settings/Settings.h"
@@ -85,7 +86,7 @@ const QVidRect* CCreditsScroller::GetHitRect() {
 void CCreditsScroller::Place(float p) {
   const float top = static_cast<float>(window.top - total_height) * p + (1.0f - p) * static_cast<float>(window.bottom);
   for (Line& l : lines) {
-    const int y = static_cast<int>(top) + l.y;
+    const int y = static_cast<int>(std::lround(top)) + l.y;
     l.text->SetPosition(window.left + l.x, y);
     l.text->Show(y >= window.top && y + l.text->GetHeight() <= window.bottom ? 1 : 0);
   }
@@ -100,9 +101,10 @@ void CCreditsScroller::Update(float dt) {
 
 // ---- The credits page ----
 
-CCreditsScreen::CCreditsScreen(int vmode) : CTwoDScreen(vmode) {
+CCreditsScreen::CCreditsScreen(int vmode, QRdrNode* tree) : CTwoDScreen(vmode) {
   scroller.page = this;
-  if (Load(kDialogFile, "CREDITSPANEL", 0)) {
+  constexpr char kSection[] = "CREDITSPANEL";
+  if (tree ? LoadSection(tree, kSection, 0) : Load(kDialogFile, kSection, 0)) {
     BindButton(&back, "BACK");
     BindButton(&scroller, "CREDITS_SCREEN");
   }

@@ -37,7 +37,8 @@ class CCreditsScroller : public CTwoDButton {
 class CCreditsScreen : public CTwoDScreen {
  public:
   static constexpr float kDefaultRate = 0.05f;
-  explicit CCreditsScreen(int vmode);
+  // From "dialog.qrd", or from a tree already read (taken over).
+  explicit CCreditsScreen(int vmode, QRdrNode* tree = nullptr);
   // Places, steps, draws; at the end pops the page once.
   void Update(float dt) override;
 
