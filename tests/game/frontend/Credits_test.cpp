@@ -5,33 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CQGameApp.h"
-#include "engine/qTwoD/screen_fixture.h"
 #include "game/frontend/Credits.h"
 #include "game/frontend/Frontend.h"
-#include "game/settings/Settings.h"
+#include "page_fixture.h"
 #include "qSound/qSound.h"
 
 namespace {
 
-class CreditsApp : public CQGameApp {
- public:
-  CQGameFrame* CreateMainFrame() override { return nullptr; }
-};
-
-class CreditsTest : public ScreenFixture {
+class CreditsTest : public PageTest {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_TRUE(openDemoScreens());
-    SetVideoMode(5);
-    g_frontend = FrontendLinks();
-    g_frontend.app = &app;
-  }
-  void TearDown() override {
-    g_frontend = FrontendLinks();
-    ScreenFixture::TearDown();
-  }
   // A page of one scroller: a 100-high window at (100, 100) and the keys given.
   static std::string creditsSection(const std::string& keys) {
     return "{ CREDITSPANEL { FONTS { { 0 Arial 16 { 255 255 255 } 0 600 LEFT } { 1 Arial 120 { 255 255 255 } 0 600 LEFT } }"
@@ -49,8 +31,6 @@ class CreditsTest : public ScreenFixture {
     }
     return -1;
   }
-
-  CreditsApp app;
 };
 
 TEST_F(CreditsTest, TheDemoCreditsRunTwentySecondsAndAFasterRateHalvesThat) {

@@ -7,28 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/CQGameApp.h"
-#include "engine/qTwoD/screen_fixture.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/InstantAction.h"
 #include "game/mission/Mission.h"
-#include "game/settings/Settings.h"
+#include "page_fixture.h"
 
 namespace {
 
-class IaApp : public CQGameApp {
- public:
-  CQGameFrame* CreateMainFrame() override { return nullptr; }
-};
-
-class IaTest : public ScreenFixture {
+class IaTest : public PageTest {
  protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_TRUE(openDemoScreens());
-    SetVideoMode(5);
-    g_frontend = FrontendLinks();
-    g_frontend.app = &app;
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
     g_frontend.mission_start = &flight;
     g_frontend.in_game = &flight;
     g_instant_theatre_index = 0;
@@ -41,15 +30,8 @@ class IaTest : public ScreenFixture {
     DestroyInstantActionPlayerScreen();
     DestroyInstantActionEnemyScreen();
     g_game_setup_front_end = GameSetupFrontEnd();
-    g_frontend = FrontendLinks();
     g_mission = CMission{};
-    ScreenFixture::TearDown();
-  }
-  std::vector<std::pair<int, CQGameState*>> iaTaken() {
-    std::vector<std::pair<int, CQGameState*>> out;
-    for (const QStateTransition& t : app.transitions) out.emplace_back(t.kind, t.target);
-    app.transitions.clear();
-    return out;
+    PageTest::TearDown();
   }
   // The options record as an instant-action mission receives it.
   static CGameSetup iaApplied() {
@@ -67,7 +49,6 @@ class IaTest : public ScreenFixture {
     for (int left : {0, 1, 4, 0}) iaTick(state, x, y, left);
   }
 
-  IaApp app;
   CQGameState flight;
 };
 
@@ -237,11 +218,11 @@ TEST_F(IaTest, AClickOutsideThePopUpClosesItAndOneInsideDoesNot) {
   for (CScreenState* state : {&InstantActionPlayerState(), &InstantActionEnemyState()}) {
     ASSERT_EQ(state->Enter(), 1);
     iaClick(*state, 300, 140);  // on the panel, on no control
-    EXPECT_TRUE(iaTaken().empty());
+    EXPECT_TRUE(taken().empty());
     iaClick(*state, 10, 10);
-    EXPECT_EQ(iaTaken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}}));
+    EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}}));
     iaClick(*state, 630, 240);
-    EXPECT_EQ(iaTaken().size(), 1u) << "the right-hand area";
+    EXPECT_EQ(taken().size(), 1u) << "the right-hand area";
     state->Exit();
   }
 }
@@ -250,11 +231,11 @@ TEST_F(IaTest, TheOptionButtonsPushTheirPages) {
   CInstantActionScreen* page = InstantActionScreen();
   page->player_options.OnClick();
   page->enemy_options.OnClick();
-  EXPECT_EQ(iaTaken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &InstantActionPlayerState()},
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &InstantActionPlayerState()},
                                                                    {QSTATE_PUSH, &InstantActionEnemyState()}}));
   GoToInstantAction(2);
   EXPECT_EQ(g_instant_action_mode, 2);
-  EXPECT_EQ(iaTaken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &InstantActionState()}}));
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &InstantActionState()}}));
 }
 
 TEST_F(IaTest, FightWithoutAWorldFliesMission99OfTheChosenTheatre) {
@@ -266,7 +247,7 @@ TEST_F(IaTest, FightWithoutAWorldFliesMission99OfTheChosenTheatre) {
   EXPECT_EQ(g_mission.theatre, 3);
   EXPECT_EQ(g_mission.mission, 99);
   EXPECT_EQ(g_mission.GetMissionId(), 399);
-  EXPECT_EQ(iaTaken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}, {QSTATE_REPLACE, &flight}}));
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}, {QSTATE_REPLACE, &flight}}));
   app.stack[0] = app.stack[1] = nullptr;
   app.top_index = -1;
 }
