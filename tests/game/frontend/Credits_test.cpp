@@ -93,6 +93,32 @@ TEST_F(CreditsTest, TextsStackByGroupAndShowOnlyWhollyInsideTheWindow) {
   }
 }
 
+TEST_F(CreditsTest, TheTextsDrawInsideTheWindowOnly) {
+  CCreditsScreen page(5);
+  page.SetActive(1);
+  const QVidRect w = page.scroller.window;
+  auto snapshot = [] {
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) pixels.push_back(back(x, y));
+    return pixels;
+  };
+  frame(page, -100, -100);
+  const std::vector<uint16_t> empty = snapshot();  // the column below the window
+  page.position = 0.3f;
+  frame(page, -100, -100);
+  const std::vector<uint16_t> scrolled = snapshot();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool changed = empty[y * 640 + x] != scrolled[y * 640 + x];
+      const bool in = x >= w.left && x <= w.right && y >= w.top && y <= w.bottom;
+      (in ? inside : outside) += changed;
+    }
+  EXPECT_GT(inside, 100) << "texts in the window";
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(CreditsTest, AClickOnTheScrollStartsItAgainFromTheBottom) {
   CCreditsScreen page(5, tree(creditsSection("SCROLLING_TEXT { { { \"A\" 0 0 0 } } }")));
   page.SetActive(1);
