@@ -440,4 +440,8 @@ int CTimedImageState::Tick() {
   return 0;
 }
 
-void CTimedImageState::Exit() { restoreSwap(saved_swap_mode); }
+void CTimedImageState::Exit() {
+  restoreSwap(saved_swap_mode);
+  qImgRelease(image);
+  image = nullptr;
+}
