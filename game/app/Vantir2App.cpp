@@ -46,6 +46,7 @@ Vantir2App::Vantir2App() {
   g_mission.SetMission(1, 1);
   g_frontend.app = this;
   g_frontend.mission_start = &fast_start_state;
+  g_frontend.in_game = &in_game_state;
   g_frontend.quit = &quit_state;
   g_frontend.free_paused_sounds = [] {
     if (Vantir2App* app = TheApp()) app->in_game_state.FreePausedSounds();

@@ -6,8 +6,6 @@ void ShowMultiplayerScreen() {}
 
 void PushPilotLogState() {}
 
-void PushHighScoreState() {}
-
 int CAboutDialog::DoModal() {
   platMessageBox("About Vantir: Ember Gate", "VANTIR: Ember Gate Demo", PLAT_MB_OK);
   return PLAT_IDOK;

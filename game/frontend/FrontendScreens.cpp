@@ -23,13 +23,11 @@ CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
 CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 
-CStandInPageState g_instant_action_state("INSTANTACTION", 1, 0);
 
 CStandInPageState g_debrief_state("DEBRIEF", 1, 0);
 
 CStandInPageState g_options_state("OPTIONS_DIALOG", 0, 0);
 
-CStandInPageState g_credits_state("CREDITSPANEL", 0, 1);
 
 namespace {
 
@@ -81,14 +79,6 @@ void drawFrame(CTwoDScreen* screen, int* skip_present) {
   else qVidPresent(nullptr, nullptr, 1, 1);
 }
 
-// After a section is bound: the elements keep only their hidden bit, and the
-// page's cursor is its own.
-void finishLoad(CTwoDScreen* s) {
-  s->EndLoad();
-  s->SetChildFlags(0);
-  s->SetCursor(&s->screen_cursor);
-}
-
 void redraw(CTwoDScreen* s) {
   qVidLockBack();
   s->SetActive(1);
@@ -119,7 +109,7 @@ void configureClick(CTwoDButton* b) {
 }
 void creditsClick(CTwoDButton* b) {
   PlainButtonClick(b);
-  push(&g_credits_state);
+  PushCreditsState();
 }
 void resumeClick(CTwoDButton* b) {
   if (!g_mission.loaded) return;
@@ -165,6 +155,12 @@ void BackButtonClick(CTwoDButton* button) {
 
 void PlainButtonClick(CTwoDButton* button) {
   if (button) button->CTwoDButton::OnClick();
+}
+
+void FinishScreenLoad(CTwoDScreen* s) {
+  s->EndLoad();
+  s->SetChildFlags(0);
+  s->SetCursor(&s->screen_cursor);
 }
 
 // ---- The page pattern ----
@@ -230,7 +226,7 @@ void CScreenState::ScreenStateResume(int p) {
 
 CStandInScreen::CStandInScreen(int vmode, const char* section) : CTwoDScreen(vmode) {
   if (Load(kDialogFile, section, 0)) BindButton(&back, "BACK_BTN");
-  finishLoad(this);
+  FinishScreenLoad(this);
 }
 
 CStandInPageState::CStandInPageState(const char* section, int sounds, int every_enter) : section(section) {
@@ -289,7 +285,7 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
                  {&resume_action, "RESUME_ACT_BTN"}, {&restart_action, "RESTART_ACT_BTN"}};
     for (const auto& b : binds) BindButton(b.button, b.name);
   }
-  finishLoad(this);
+  FinishScreenLoad(this);
 }
 
 CMainMenuState::~CMainMenuState() { DestroyScreens(); }
@@ -382,16 +378,20 @@ void CreateFrontEndScreens() {
   targetWindow(GetReplicate() != 0);
   g_new_game_state.Create();
   CreateMainMenuScreens();
-  g_instant_action_state.Create();
+  CreateInstantActionScreen();
   g_debrief_state.Create();
+  CreateInstantActionPlayerScreen();
+  CreateInstantActionEnemyScreen();
   g_options_state.Create();
 }
 
 void DestroyFrontEndScreens() {
   g_new_game_state.Destroy();
   DestroyMainMenuScreens();
-  g_instant_action_state.Destroy();
+  DestroyInstantActionScreen();
   g_debrief_state.Destroy();
+  DestroyInstantActionPlayerScreen();
+  DestroyInstantActionEnemyScreen();
   g_options_state.Destroy();
 }
 
@@ -440,4 +440,8 @@ int CTimedImageState::Tick() {
   return 0;
 }
 
-void CTimedImageState::Exit() { restoreSwap(saved_swap_mode); }
+void CTimedImageState::Exit() {
+  restoreSwap(saved_swap_mode);
+  qImgRelease(image);
+  image = nullptr;
+}

@@ -15,6 +15,7 @@ class CQGameApp;
 struct FrontendLinks {
   CQGameApp* app = nullptr;
   CQGameState* mission_start = nullptr;  // replaces the menu to fly the chosen mission
+  CQGameState* in_game = nullptr;        // the flying state a page pops back down to
   CQGameState* quit = nullptr;
   void (*free_paused_sounds)() = nullptr;
   uint64_t (*now_ms)() = nullptr;  // monotonic milliseconds
@@ -30,6 +31,10 @@ class CTwoDActionButton : public CTwoDButton {
   }
   void (*action)(CTwoDButton*);
 };
+
+// After a section is bound: the elements keep only their hidden bit, and the
+// page's cursor is its own.
+void FinishScreenLoad(CTwoDScreen* screen);
 
 // Pops the current page, then the click feedback.
 void BackButtonClick(CTwoDButton* button);
@@ -150,10 +155,23 @@ void ShowTimedImage(CQGameState* next, int replace, float seconds);
 // The stand-in pages, each replaced by its own page.
 extern CStandInPageState g_new_game_state;
 
-extern CStandInPageState g_instant_action_state;
+// The instant-action pages (InstantAction.cpp). The mode is kept; nothing reads it.
+void GoToInstantAction(int mode);
+void PushInstantActionPlayerState();
+void PushInstantActionEnemyState();
+void CreateInstantActionScreen();
+void CreateInstantActionPlayerScreen();
+void CreateInstantActionEnemyScreen();
+void DestroyInstantActionScreen();
+void DestroyInstantActionPlayerScreen();
+void DestroyInstantActionEnemyScreen();
+// The choices of the pages that exist, into the game options.
+class CGameSetup;
+void ApplyInstantActionSettings(CGameSetup* setup);
 
 extern CStandInPageState g_debrief_state;
 
 extern CStandInPageState g_options_state;
 
-extern CStandInPageState g_credits_state;
+// The credits page over the main menu (Credits.cpp).
+void PushCreditsState();

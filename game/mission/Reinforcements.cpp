@@ -51,7 +51,13 @@ void CReinforcements::Setup() {
   ReinforcementState& r = g_reinforcements;
   r.slots.clear();
   r.slot_count = 0;
-  const std::vector<std::string>& types = g_mission.game_setup.enemy_types;
+  std::vector<std::string>& types = g_mission.game_setup.enemy_types;
+  // Only what the mission's vehicle files define can be sent.
+  std::erase_if(types, [](const std::string& type) {
+    if (FindVehicleType(type.c_str())) return false;
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "No \"%s\" vehicle type: no reinforcement of it is sent.", type.c_str());
+    return true;
+  });
   r.type_count = static_cast<int32_t>(types.size());
   if (r.type_count == 0) return;
   switch (g_mission.game_setup.reinforcement_level) {

@@ -4,33 +4,27 @@
 
 #include <string>
 
-#include "app/shell/CQGameApp.h"
-#include "engine/qTwoD/screen_fixture.h"
+#include "game/frontend/Credits.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
+#include "game/frontend/InstantAction.h"
 #include "game/mission/Mission.h"
-#include "game/settings/Settings.h"
+#include "game/mission/MissionCalls.h"
+#include "page_fixture.h"
+#include "qSound/qSound.h"
+#include "qUtil/qLoc.h"
 #include "test_golden.h"
 
 namespace {
 
-class MenuApp : public CQGameApp {
- public:
-  CQGameFrame* CreateMainFrame() override { return nullptr; }
-};
-
 uint64_t g_now = 0;
 
-class MenuTest : public ScreenFixture {
+class MenuTest : public PageTest {
  protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_TRUE(openDemoScreens());
-    SetVideoMode(5);
+    ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
     g_mission.loaded = 0;
     g_now = 1000;
-    g_frontend = FrontendLinks();
-    g_frontend.app = &app;
     g_frontend.quit = &quit;
     g_frontend.mission_start = &flight;
     g_frontend.free_paused_sounds = [] { ++freed; };
@@ -41,17 +35,9 @@ class MenuTest : public ScreenFixture {
   }
   void TearDown() override {
     g_main_menu_state.DestroyScreens();
-    g_frontend = FrontendLinks();
     g_mission.loaded = 0;
     SetVideoMode(5);
-    ScreenFixture::TearDown();
-  }
-  // The requests queued, as kind and target, and then forgotten.
-  std::vector<std::pair<int, CQGameState*>> taken() {
-    std::vector<std::pair<int, CQGameState*>> out;
-    for (const QStateTransition& t : app.transitions) out.emplace_back(t.kind, t.target);
-    app.transitions.clear();
-    return out;
+    PageTest::TearDown();
   }
   // The menu entered in a mode and ticked once, the mouse away from it.
   CMainMenuScreen* openMenu(int mode) {
@@ -71,7 +57,6 @@ class MenuTest : public ScreenFixture {
     for (int left : {0, 1, 4, 0}) tickAt(x, y, left);
   }
 
-  MenuApp app;
   CQGameState quit, flight;
   static inline int freed = 0;
 };
@@ -165,6 +150,63 @@ TEST_F(MenuTest, TheSkipFlagHidesExactlyOnePageFlip) {
   tickAt(0, 470);
   EXPECT_EQ(qVidFrameCounter, before + 1);
   g_main_menu_state.Exit();
+}
+
+TEST_F(MenuTest, RestartFromTheMenuRestartsTheMissionAndSkipsTheMenusFlip) {
+  static int splashes = 0;
+  splashes = 0;
+  const MissionCalls saved = mission_calls;
+  mission_calls.ShowSplashBackground = [](const char*) { ++splashes; };
+  g_mission.loaded = 1;
+  openMenu(1);
+  const uint32_t before = qVidFrameCounter;
+  clickAt(kFirstX, kSecondY);  // restart: its click lands in the release tick
+  mission_calls = saved;
+  EXPECT_EQ(splashes, 1) << "the mission's restart ran once";
+  EXPECT_EQ(freed, 1) << "the paused sounds are freed";
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}}));
+  // Four ticks of the click, one of them without its flip.
+  EXPECT_EQ(qVidFrameCounter, before + 3);
+  EXPECT_EQ(g_main_menu_skip_present, 0);
+  g_main_menu_state.Exit();
+}
+
+// Which pages load the "DIALOG" sounds at enter: the menu, instant action and
+// high score do; the option pop-ups and the credits do not.
+TEST_F(MenuTest, ThePagesThatLoadTheDialogSounds) {
+  qSndInit(nullptr);
+  ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
+  const struct {
+    CQGameState* state;
+    int loads;
+  } pages[] = {{&g_main_menu_state, 1},          {&InstantActionState(), 1}, {&InstantActionPlayerState(), 0},
+               {&InstantActionEnemyState(), 0}, {&CreditsState(), 0},       {&HighScoreState(), 1}};
+  for (const auto& p : pages) {
+    qSndUnloadSet("DIALOG");
+    ASSERT_EQ(p.state->Enter(), 1);
+    EXPECT_EQ(qSndFindSet("DIALOG")->loaded, p.loads) << (&p - pages);
+    p.state->Exit();
+  }
+  DestroyInstantActionScreen();
+  DestroyInstantActionPlayerScreen();
+  DestroyInstantActionEnemyScreen();
+}
+
+// Every title and label of the front end's pages is a text of the message
+// table, so none is drawn unlocalised.
+TEST_F(MenuTest, EveryTextOfThePagesIsInTheMessageTable) {
+  ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
+  const int reports = qErrReportCount();
+  {
+    CMainMenuScreen menus[] = {{0, 5}, {1, 5}, {2, 5}};
+    CInstantActionScreen instant(5);
+    CInstantActionPlayerScreen player(5);
+    CInstantActionEnemyScreen enemy(5);
+    CCreditsScreen credits(5);
+    CHighScoreScreen high_score(5);
+  }
+  EXPECT_EQ(qErrReportCount(), reports) << "kelvo.err names the texts";
+  QLocFreeLibrary();
 }
 
 TEST(MainMenuOrigin, ByVideoMode) {

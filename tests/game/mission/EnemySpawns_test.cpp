@@ -417,6 +417,9 @@ class ReinforcementsTest : public EnemySpawnsTest {
     VehicleListAppend(&player_);
     g_player_vehicle = &player_;
     qUtlSRand(3);
+    // The types the mission's vehicle files would define.
+    GetVehicleType(1)->type_name = "tank_a";
+    GetVehicleType(2)->type_name = "heli_a";
   }
   // Frames of 0.5 s on the engine's clock.
   void Step(float seconds) {
@@ -497,6 +500,22 @@ TEST_F(ReinforcementsTest, LevelTwoKeepsFiveOnTheRingAndReplacesOneThatStraysAft
   Reinforcements().slots[0]->state = VEHICLE_DEAD;
   Step(0.5f);
   EXPECT_EQ(world_.destroyed.size(), 2u);
+}
+
+TEST_F(ReinforcementsTest, ATypeNoVehicleFileDefinesIsReportedAndLeftOffTheList) {
+  g_mission.game_setup.enemy_types = {"fighter_x", "tank_a", "heli_z"};
+  g_mission.game_setup.reinforcement_level = 1;
+  const int reports = qErrReportCount();
+  CReinforcements::Setup();
+  EXPECT_EQ(qErrReportCount(), reports + 2);
+  EXPECT_EQ(g_mission.game_setup.enemy_types, (std::vector<std::string>{"tank_a"}));
+  Step(60);
+  ASSERT_EQ(world_.spawned.size(), 4u);
+  for (const EsSpawned& s : world_.spawned) EXPECT_EQ(s.type, "tank_a");
+  // None defined: no slot at all.
+  g_mission.game_setup.enemy_types = {"fighter_x"};
+  CReinforcements::Setup();
+  EXPECT_EQ(Reinforcements().slot_count, 0);
 }
 
 TEST_F(ReinforcementsTest, WithoutAnAssassinTypeNoneIsSentAndOneReportIsMade) {
