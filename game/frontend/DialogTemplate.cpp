@@ -139,17 +139,9 @@ int DlgTemplateLoad(int id, DlgTemplate* out) {
   char path[64];
   std::snprintf(path, sizeof path, "resources\\dlg%d.qrd", id);
   std::vector<uint8_t> bytes;
-  FILE* f = platFopen(path, "rb");
-  if (f) {
-    uint8_t chunk[4096];
-    size_t n;
-    // A template is small; a huge file is no template.
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() < (1u << 20))
-      bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
+  const bool read = platReadFile(path, bytes);
   std::string why = "missing";
-  if (f && DlgTemplateReadBytes(bytes.data(), bytes.size(), out, &why)) return 1;
+  if (read && DlgTemplateReadBytes(bytes.data(), bytes.size(), out, &why)) return 1;
   qErrReport(QERR_DATA, __FILE__, __LINE__, "Dialog template %d: %s", id, why.c_str());
   return 0;
 }

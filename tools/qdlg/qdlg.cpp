@@ -8,8 +8,6 @@
 // PUSHBUTTON DEFPUSHBUTTON CHECKBOX RADIOBUTTON GROUPBOX LTEXT CTEXT RTEXT
 // ICON EDITTEXT LISTBOX COMBOBOX.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,6 @@
 #include "tools/qrd/qrd_text.h"
 
 namespace {
-
-bool readFile(const char* path, std::string* data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 int usage() {
   std::fprintf(stderr, "usage: qdlg compile SRC OUT\n       qdlg check IN\n");
@@ -36,19 +27,21 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
-  std::string text, error;
-  if (!readFile(argv[2], &text)) {
+  std::string error;
+  std::vector<uint8_t> source;
+  if (!platReadFile(argv[2], source)) {
     std::fprintf(stderr, "qdlg: cannot read %s\n", argv[2]);
     return 1;
   }
   std::vector<uint8_t> bytes;
   if (command == "compile" && argc == 4) {
+    const std::string text(source.begin(), source.end());
     if (!qrdCompile(text, argv[2], &bytes, &error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
   } else if (command == "check" && argc == 3) {
-    bytes.assign(text.begin(), text.end());
+    bytes = source;
   } else {
     return usage();
   }
