@@ -374,6 +374,8 @@ class CBackgroundDialog : public CDlgCmn {
   // 1, or -1 with "Failed to find Dialog definition" when the file cannot
   // be opened (the dialog stays unshaped and unpainted).
   int LoadDefinition(const char* file_name);
+  // The same from a tree the dialog takes over (null: -1).
+  int LoadDefinitionTree(QRdrNode* tree);
   // Keeps size and x; the bottom edge on the parent's bottom edge.
   void AlignToParentBottom();
   int OnInitDialog() override;

@@ -95,12 +95,18 @@ CBackgroundDialog::CBackgroundDialog(int id, PlatWindow* p) : CDlgCmn(id, p) {
 CBackgroundDialog::~CBackgroundDialog() { definition = qRdrFree(definition); }
 
 int CBackgroundDialog::LoadDefinition(const char* file_name) {
-  definition = qRdrFree(definition);
-  definition = qRdrOpen(file_name, 0);
-  if (!definition) {
+  QRdrNode* tree = qRdrOpen(file_name, 0);
+  if (!tree) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Failed to find Dialog definition");
     return -1;
   }
+  return LoadDefinitionTree(tree);
+}
+
+int CBackgroundDialog::LoadDefinitionTree(QRdrNode* tree) {
+  definition = qRdrFree(definition);
+  definition = tree;
+  if (!definition) return -1;
   if (const char* name = textOf(valueOf(definition, "BACKGROUND"))) {
     background_name = name;
     background.Load(name);
