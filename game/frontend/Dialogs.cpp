@@ -340,7 +340,7 @@ void CDlgControl::Draw(CDlgDC& dc) {
       if (!label.empty()) {
         const DlgRect m = dc.MeasureText(label, {0, 0, 1000, 100}, PLAT_DT_SINGLELINE, Font());
         const DlgRect t{rect.left + 8, rect.top, rect.left + 12 + m.Width(), rect.top + m.Height()};
-        dc.Fill(t, dialog ? dialog->OnCtlColor(nullptr).back : kFace);
+        if (colour.opaque) dc.Fill(t, colour.back);
         dc.Text(label, {t.left + 2, t.top, t.right, t.bottom}, PLAT_DT_LEFT | PLAT_DT_SINGLELINE, text_colour, Font());
       }
       break;
@@ -629,8 +629,10 @@ void CDlgCmn::RunTimers(uint64_t now) {
   }
 }
 
+// A plain dialog paints its controls on its face colour.
 DlgCtlColor CDlgCmn::OnCtlColor(CDlgControl* c) {
   DlgCtlColor out;
+  out.opaque = true;
   out.back = c && c->kind == DlgKind::Edit ? kWindow : kFace;
   if (c && c->Skin()) out.text = c->Skin()->GetTextColor();
   return out;
