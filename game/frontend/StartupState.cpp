@@ -26,7 +26,8 @@ int CStartupState::Enter() {
   }
   qVidPresent(nullptr, nullptr, 1, 1);
   background = qImgRelease(background);
-  HudDebugLine(2, 1, QLocMessage(16408));
+  const char* line = QLocMessage(16408);
+  HudDebugLine(2, 1, line ? line : "");
   CreateFrontEndScreens();
   painting = 0;
   return 1;

@@ -541,6 +541,40 @@ TEST_F(BmpButtonTest, ThePressedTextMovesByTheShift) {
   EXPECT_EQ(leftmost(draw(button, pressed)), rest + 5);
 }
 
+// ---- Lists ----
+
+TEST_F(DialogTest, AComboBoxKeepsItsSelectionsDataOnceTheWindowIsGone) {
+  CDlgCmn d;
+  d.window = {0, 0, 300, 200};
+  auto* combo = static_cast<CItemDataComboBox*>(d.AddControl(std::make_unique<CItemDataComboBox>()));
+  combo->kind = DlgKind::ComboBox;
+  combo->rect = {10, 10, 150, 30};
+  combo->AddString("Carrier", 11);
+  combo->AddString("Runway", 22);
+  combo->AddString("Tower", 33);
+  PlatMessage m;
+  m.window = platMainWindow();
+  auto press = [&](int x, int y) {
+    m.lparam = dlgPos(d.ClientLeft() + x, d.ClientTop() + y);
+    m.message = PLAT_WM_MOUSEDOWN;
+    d.HandleMessage(m);
+    m.message = PLAT_WM_MOUSEUP;
+    d.HandleMessage(m);
+  };
+  press(20, 20);
+  ASSERT_TRUE(combo->open);
+  const DlgRect list = combo->ListRect();
+  press(20, list.top + 2 + combo->RowHeight() + combo->RowHeight() / 2);  // the second row
+  EXPECT_FALSE(combo->open);
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  d.OnDestroy();
+  EXPECT_TRUE(combo->kept);
+  EXPECT_EQ(combo->kept_data, 22u);
+  combo->SetCurSel(7);
+  d.OnDestroy();
+  EXPECT_FALSE(combo->kept) << "no selection keeps nothing";
+}
+
 // ---- Templates ----
 
 TEST(DialogTemplate, TheDemoTemplatesRead) {
