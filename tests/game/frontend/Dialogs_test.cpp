@@ -11,6 +11,9 @@
 #include "engine/qTwoD/screen_fixture.h"
 #include "game/frontend/AboutDialog.h"
 #include "game/frontend/Dialogs.h"
+#include "game/frontend/Frontend.h"
+#include "game/frontend/FrontendScreens.h"
+#include "game/frontend/StartupState.h"
 #include "game/frontend/InputNameDialog.h"
 #include "platform/plat_cursor.h"
 #include "platform/plat_file.h"
@@ -573,6 +576,22 @@ TEST_F(DialogTest, AComboBoxKeepsItsSelectionsDataOnceTheWindowIsGone) {
   combo->SetCurSel(7);
   d.OnDestroy();
   EXPECT_FALSE(combo->kept) << "no selection keeps nothing";
+}
+
+// ---- The start-up state ----
+
+TEST_F(DialogTest, TheStartUpStateBuildsTheFrontEndAndGoesOnToInstantAction) {
+  CStartupState state;
+  EXPECT_EQ(state.Enter(), 1);
+  EXPECT_EQ(state.painting, 0);
+  EXPECT_EQ(state.background, nullptr) << "the picture is released once shown";
+  EXPECT_NE(g_main_menu_state.screens[0], nullptr) << "the front-end screens are built";
+  static int asked = -1;
+  asked = -1;
+  state.go_to_instant_action = [](int mode) { asked = mode; };
+  EXPECT_EQ(state.Tick(), 0);
+  EXPECT_EQ(asked, 1);
+  DestroyFrontEndScreens();
 }
 
 // ---- Templates ----
