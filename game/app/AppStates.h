@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "app/shell/CQGameState.h"
-
-class CStartupState : public CQGameState {};
+#include "game/frontend/StartupState.h"
 
 // The initial state after "&New Game": the introduction movies, then the
 // main menu over it.

@@ -19,7 +19,7 @@ namespace {
 
 // USB HID usages of the keys the frame handles.
 constexpr int64_t kKeyEnter = 40, kKeyEscape = 41, kKeyF1 = 58, kKeyRight = 79, kKeyLeft = 80, kKeyDown = 81,
-                  kKeyUp = 82, kKeyPadEnter = 88;
+                  kKeyUp = 82, kKeyPadEnter = 88, kKeyPause = 72;
 
 // The layout, in client pixels of the 640 x 480 window.
 constexpr int kWidth = 640, kHeight = 480;
@@ -229,6 +229,12 @@ int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lpara
         return 0;
       default: break;
     }
+  }
+  // Over the running game the menu does not draw; the Pause key (no game
+  // command has it) opens its About box there.
+  if (message == PLAT_WM_KEYDOWN && wparam == kKeyPause && qUtlIsRunning()) {
+    OnCommand(CMD_ABOUT);
+    return 0;
   }
   if (message == PLAT_WM_KEYDOWN && wparam == kKeyF1 && !qUtlIsRunning()) {
     OpenMenu();

@@ -119,6 +119,9 @@ class CBriefingScreen : public CTwoDScreen {
 // The section name of a mission: "C%1dM%1d".
 std::string BriefingSectionName(int theatre, int mission);
 
+// 1 while a briefing is on screen: dialogs wait until it is gone.
+int BriefingIsRunning();
+
 // What the briefing's frames need of the program, filled once by the
 // application. Null members use the engine's timer and the platform's queue.
 struct BriefingHost {

@@ -109,6 +109,8 @@ void BriefingFrame() {
   qVidPresent(nullptr, nullptr, 1, 1);
 }
 
+int BriefingIsRunning() { return S.screen.load() ? 1 : 0; }
+
 void BriefingStart(int theatre, int mission) {
   if (S.screen.load()) BriefingStop(0);
   S.main_thread = std::this_thread::get_id();

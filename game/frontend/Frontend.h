@@ -28,14 +28,5 @@ void PushHighScoreState();
 
 #include "game/frontend/CQFmvPlayer.h"
 
-// The frame menu's About box, modal.
-class CAboutDialog {
- public:
-  int DoModal();
-};
-
-// The player-name dialog, modal: 1 OK (Play), 2 Cancel.
-class CInputNameDialog {
- public:
-  int DoModal();
-};
+#include "game/frontend/AboutDialog.h"
+#include "game/frontend/InputNameDialog.h"

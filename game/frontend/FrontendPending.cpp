@@ -1,14 +1,6 @@
-// No dialogs yet. The About box is the layer's message box.
+// Pages not built yet.
 #include "game/frontend/Frontend.h"
-#include "platform/plat_window.h"
 
 void ShowMultiplayerScreen() {}
 
 void PushPilotLogState() {}
-
-int CAboutDialog::DoModal() {
-  platMessageBox("About Vantir: Ember Gate", "VANTIR: Ember Gate Demo", PLAT_MB_OK);
-  return PLAT_IDOK;
-}
-
-int CInputNameDialog::DoModal() { return 2; }

@@ -544,7 +544,10 @@ bool writeBriefingArt(const std::string& dir) {
 
 }  // namespace
 
+bool writeDialogSkinArt(const std::string& dir);  // dlgskin_art.cpp
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "dlgskin") return writeDialogSkinArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "dialog") return writeDialogArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "hud") return writeHudArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {

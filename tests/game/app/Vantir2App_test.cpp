@@ -12,9 +12,12 @@
 #include <string>
 
 #include "game/app/Vantir2App.h"
+#include "game/frontend/Dialogs.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
+#include "platform/plat_cursor.h"
 #include "platform/plat_ddraw.h"
+#include "platform/plat_file.h"
 #include "platform/plat_window.h"
 #include "qEffect/qEffAnim.h"
 #include "qReader/qRdr.h"
@@ -22,6 +25,7 @@
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
+#include "qUtil/qUtlRunning.h"
 #include "qVideo/qVideo.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -177,6 +181,44 @@ TEST(GameFrame, F1OpensTheMenuOverTheSplashAndEscapeClosesItBeforeTheWindow) {
         if (frame.menu_open || platMainWindow() != window) std::_Exit(5);
         platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
         std::_Exit(platMainWindow() == nullptr ? 0 : 6);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Over the running game Pause opens the About box: the pointer shows while
+// it is up, OK closes it, and neither the click nor the key is left for the
+// game.
+TEST(GameFrame, PauseOverTheRunningGameOpensTheAboutBoxAndOkClosesIt) {
+  TestTempDir dir;
+  MirrorRunTree(dir.path());
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        Vantir2Frame frame;
+        PlatWindow* window = frame.GetSafeHwnd();
+        if (!window) std::_Exit(3);
+        if (platSetWorkingDir((dir.path() / "game").c_str()) != 0) std::_Exit(2);
+        static int passes = 0;
+        static bool pointer = false;
+        g_dialog_host.before_pump = [](CDlgCmn* d, int pass) {
+          passes = pass + 1;
+          pointer = platCursorShown();
+          if (pass != 1) return;
+          const CDlgControl* ok = d->GetDlgItem(IDOK);
+          const int64_t at = (int64_t{d->ClientTop() + ok->rect.top + 4} << 16) | (d->ClientLeft() + ok->rect.left + 4);
+          platPostMessage(platMainWindow(), PLAT_WM_MOUSEDOWN, 0, at);
+          platPostMessage(platMainWindow(), PLAT_WM_MOUSEUP, 0, at);
+        };
+        qUtlSetRunning(1);
+        // The key comes up while the box is being opened.
+        platPostMessage(window, PLAT_WM_KEYUP, 72, 0);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 72, 0);  // Pause
+        if (passes != 2 || !pointer) std::_Exit(4);
+        if (DialogIsRunning() || platCursorShown()) std::_Exit(5);
+        PlatMessage m;
+        while (platPeekMessage(&m, true))
+          if (m.message >= PLAT_WM_KEYDOWN && m.message <= PLAT_WM_MOUSEWHEEL) std::_Exit(6);
+        std::_Exit(platMainWindow() == window ? 0 : 7);
       },
       ::testing::ExitedWithCode(0), "");
 }
