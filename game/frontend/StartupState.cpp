@@ -2,6 +2,7 @@
 #include "game/frontend/StartupState.h"
 
 #include "game/frontend/Frontend.h"
+#include "game/frontend/FrontendScreens.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "qImage/qImage.h"
@@ -34,6 +35,6 @@ int CStartupState::Enter() {
 }
 
 int CStartupState::Tick() {
-  if (go_to_instant_action) go_to_instant_action(1);
+  GoToInstantAction(1);
   return 0;
 }

@@ -14,6 +14,4 @@ class CStartupState : public CQGameState {
 
   QImgImage* background = nullptr;  // while it is painted
   int painting = 1;                 // cleared once the screens are built
-  // Instant action's entry (the instant-action pages fill it); null stays here.
-  void (*go_to_instant_action)(int) = nullptr;
 };

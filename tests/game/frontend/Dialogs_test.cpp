@@ -13,6 +13,7 @@
 #include "game/frontend/Dialogs.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
+#include "game/frontend/InstantAction.h"
 #include "game/frontend/StartupState.h"
 #include "game/frontend/InputNameDialog.h"
 #include "platform/plat_cursor.h"
@@ -586,11 +587,9 @@ TEST_F(DialogTest, TheStartUpStateBuildsTheFrontEndAndGoesOnToInstantAction) {
   EXPECT_EQ(state.painting, 0);
   EXPECT_EQ(state.background, nullptr) << "the picture is released once shown";
   EXPECT_NE(g_main_menu_state.screens[0], nullptr) << "the front-end screens are built";
-  static int asked = -1;
-  asked = -1;
-  state.go_to_instant_action = [](int mode) { asked = mode; };
+  g_instant_action_mode = -1;
   EXPECT_EQ(state.Tick(), 0);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(g_instant_action_mode, 1);
   DestroyFrontEndScreens();
 }
 
