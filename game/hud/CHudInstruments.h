@@ -11,7 +11,7 @@
 
 struct CVehicle;
 
-class CHudTimer : public CHudElement {};
+#include "game/hud/CHudTimer.h"
 #include "game/hud/CHudArmorFuel.h"
 #include "game/hud/CHudAltitude.h"
 #include "game/hud/CHudSpeed.h"

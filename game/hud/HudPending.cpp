@@ -5,7 +5,6 @@ void LoadMissionMap(int) {}
 void SetMapPageWorld(Node*) {}
 void HudMapSetWorld(Node*) {}
 void FitBounds() {}
-void HudTimerCommand(int) {}
 
 void HudUpdateMarkers(int) {}
 void HudSetInsetMode(int) {}
