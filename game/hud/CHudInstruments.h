@@ -42,12 +42,7 @@ class CHudObjectives : public CHudElement {
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
 #include "game/hud/CHudBackground.h"
 #include "game/hud/CHudNetplay.h"
-class CHudMapPage : public CHudElement {
- public:
-  // The MFD frame it is drawn in, and the vehicle it centres on.
-  QVidRect frame = {};
-  CVehicle* followed = nullptr;
-};
+#include "game/hud/CHudMapPage.h"
 
 // The filled bar of the left cockpit display: four points in a pixel colour.
 class CHudBlackoutBar : public CTwoDElement {

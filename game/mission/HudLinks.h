@@ -1,4 +1,5 @@
-// The HUD's readings of the mission: the countdown the timer shows.
+// The HUD's readings of the mission: the countdown the timer shows and the
+// mission whose theatre the map page zooms by.
 #pragma once
 
 // Fills the HUD's tables with the mission's answers; once the world is up.
