@@ -17,10 +17,7 @@ struct CVehicle;
 #include "game/hud/CHudSpeed.h"
 #include "game/hud/CHudTape.h"
 
-class CHudInset : public CHudElement {
- public:
-  int32_t cockpit_display = 0;  // drawn into the middle cockpit display
-};
+#include "game/hud/CHudInset.h"
 
 #include "game/hud/CHudCurrentWeapons.h"
 

@@ -2,7 +2,6 @@
 #include "game/hud/Hud.h"
 
 void HudUpdateMarkers(int) {}
-void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
 // No landing site is known until the navigation markers are built.
 float HudNearestLandingRange() { return 0; }
