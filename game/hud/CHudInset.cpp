@@ -283,8 +283,10 @@ int CHudInset::CaptureTexture() {
   inset_image->height = static_cast<int16_t>(height);
   inset_image->pixel_count = width * height;
   inset_image->row_length = width;
+  // The middle display's group draws the picture into its texture at its
+  // next tick; drawn here it would land on the screen.
   group.SetActive(1);
-  group.Update(0);
+  picture.MarkDirty();
   return 1;
 }
 
