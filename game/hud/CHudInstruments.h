@@ -11,16 +11,13 @@
 
 struct CVehicle;
 
-class CHudTimer : public CHudElement {};
+#include "game/hud/CHudTimer.h"
 #include "game/hud/CHudArmorFuel.h"
 #include "game/hud/CHudAltitude.h"
 #include "game/hud/CHudSpeed.h"
 #include "game/hud/CHudTape.h"
 
-class CHudInset : public CHudElement {
- public:
-  int32_t cockpit_display = 0;  // drawn into the middle cockpit display
-};
+#include "game/hud/CHudInset.h"
 
 #include "game/hud/CHudCurrentWeapons.h"
 
@@ -42,12 +39,7 @@ class CHudObjectives : public CHudElement {
 // The once-only pieces in the HUD root: decorations, scoreboard, map page.
 #include "game/hud/CHudBackground.h"
 #include "game/hud/CHudNetplay.h"
-class CHudMapPage : public CHudElement {
- public:
-  // The MFD frame it is drawn in, and the vehicle it centres on.
-  QVidRect frame = {};
-  CVehicle* followed = nullptr;
-};
+#include "game/hud/CHudMapPage.h"
 
 // The filled bar of the left cockpit display: four points in a pixel colour.
 class CHudBlackoutBar : public CTwoDElement {

@@ -51,6 +51,10 @@ void CHudMfd::Attach() {
   // are built once and kept.
   g_hud_mfd = {};
   CHudDamagePage::DrawOrder();
+  if (map_page) {
+    map_page->SetFrame(x, y, width, height);
+    map_page->FitBounds();
+  }
   if (attached) return;
   pages[HUD_MFD_STORES] = &stores_page;
   pages[HUD_MFD_DAMAGE] = &damage_page;
@@ -59,7 +63,6 @@ void CHudMfd::Attach() {
   stores_page.Layout(x, y);
   damage_page.AttachAt(x, y);
   obj_list_page.Attach();
-  if (map_page) map_page->frame = {x, y, width, height};
   hilite.SetPosition(x, y);
   hilite.Show(1);
   stores_page.Show();
@@ -89,7 +92,7 @@ void CHudMfd::Hide() {
 void CHudMfd::FitMap() {
   ++map_fits;
   if (map_page)
-    map_page->frame = {x + kMapInset, y + kMapInset, x + width - kMapInset, y + height - kMapInset};
+    map_page->SetRect(x + kMapInset, y + kMapInset, x + width - kMapInset, y + height - kMapInset);
   if (stores_page.laid_out) stores_page.Refresh();
 }
 
@@ -110,10 +113,7 @@ void HudNextMfdPage() {
 
 void HudSwapMfdPage() { std::swap(g_hud_mfd.page, g_hud_mfd.prev_page); }
 
-void HudMapFollowVehicle(CVehicle* vehicle) {
-  if (CHudView* v = currentView())
-    if (v->GetMfd()->map_page) v->GetMfd()->map_page->followed = vehicle;
-}
+void HudMapFollowVehicle(CVehicle* vehicle) { CHudMapPage::FollowVehicle(vehicle); }
 
 void HudSetHealth(float health) {
   HudDamageState& d = g_hud_damage;

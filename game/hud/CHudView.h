@@ -93,14 +93,6 @@ class CHudThirdPersonView : public CHudView {
   void Teardown() override;
 };
 
-// The flat cockpit with its dashboard, built in display mode 3 only. Its
-// own keys and dashboard come with its own issue; until then it reads COMMON
-// and is the third-person view.
-class CHudFirstPersonView : public CHudThirdPersonView {
- public:
-  explicit CHudFirstPersonView(CHud* hud) : CHudThirdPersonView(hud) { view_id = HUD_VIEW_COCKPIT_2D; }
-  void Read(QRdrNode* root) override { ReadCommon(root); }
-};
 
 class CHudVirtualCockpitView : public CHudView {
  public:
@@ -122,3 +114,6 @@ class CHudVirtualCockpitView : public CHudView {
   CHudBlackoutBar blackout_bar;
   int32_t blackout_x = 0, blackout_y = 0, blackout_w = 0, blackout_h = 0;
 };
+
+// The flat cockpit, after the views it is built from.
+#include "game/hud/CHudFirstPersonView.h"

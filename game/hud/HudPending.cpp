@@ -1,14 +1,7 @@
 // The HUD's calls whose instruments are not built yet: each does nothing.
 #include "game/hud/Hud.h"
 
-void LoadMissionMap(int) {}
-void SetMapPageWorld(Node*) {}
-void HudMapSetWorld(Node*) {}
-void FitBounds() {}
-void HudTimerCommand(int) {}
-
 void HudUpdateMarkers(int) {}
-void HudSetInsetMode(int) {}
 int HudSelectedMarker() { return -1; }
 // No landing site is known until the navigation markers are built.
 float HudNearestLandingRange() { return 0; }

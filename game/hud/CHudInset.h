@@ -1,0 +1,100 @@
+// The picture-in-picture inset: the second 3D window ("window2", driven by
+// the window camera) in a frame with a title naming what the camera looks at
+// and a line of text. On screen the window sits at the right with a border
+// and the main window does not clear under it; in the virtual cockpit the
+// window's pixels are copied into the middle display.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/hud/CHudElement.h"
+#include "game/hud/HudLayout.h"
+#include "qMath/qMath.h"
+#include "qTwoD/CTwoDControl.h"
+#include "qTwoD/CTwoDPrimitives.h"
+#include "qTwoD/CTwoDText.h"
+
+struct QImgImage;
+
+// What the inset takes from the window camera above the HUD; left null,
+// the camera stays as it is and reads mode 0.
+struct HudInsetCalls {
+  void (*set_window_camera_mode)(int mode) = nullptr;
+  int (*get_window_camera_mode)() = nullptr;
+  void (*view_current_objective)() = nullptr;
+};
+extern HudInsetCalls g_hud_inset_calls;
+
+enum : int32_t { HUD_INSET_MODE_NONE = -1, HUD_INSET_TARGET = 4, HUD_INSET_OBJECTIVE = 5, HUD_INSET_MARKER = 7 };
+// The window-camera mode last given to HudSetInsetMode, or none.
+extern int32_t g_hud_inset_mode;
+// The stored mode, or 7 (the camera's mode at start) when none is stored.
+int HudInsetMode();
+
+class CHudInset : public CHudElement {
+ public:
+  CHudInset();
+  ~CHudInset() override;
+  CHudInset(const CHudInset&) = delete;
+  CHudInset& operator=(const CHudInset&) = delete;
+
+  void Read(QRdrNode* block) override;
+  void Attach() override;
+  // Frees the captured image and forgets the texture.
+  void Detach() override;
+  void Show() override;
+  void Hide() override;
+  // Ticks the group while shown.
+  void Update(float dt) override;
+  // Places the window at size n (above 2: the next size); the window nodes
+  // take it when they exist.
+  void CycleSize(int n);
+  // The window's rectangle; 0 when not shown.
+  int GetRect(QVidRect* rect) const;
+  void SetMode(int mode);
+  void SetTitle(int mode);
+  // seconds -1: the visibility stays; 0 or more: shown that long. 0 when
+  // the inset is not shown.
+  int SetText(const char* text, float seconds);
+  // The cockpit copy of the frame buffer; 0 on screen.
+  int CaptureTexture();
+
+  int32_t shown = 0;
+  int32_t cockpit_display = 0;  // drawn into the middle cockpit display
+  CTwoDControl picture;
+  QImgImage* inset_image = nullptr;  // owned; its pixels are capture_pixels
+  std::vector<uint16_t> capture_pixels;
+  QVidRect picture_src = {};
+  CTwoDText title;
+  uint32_t title_color = 0;
+  HudFont title_font;
+  int32_t title_x = 0, title_y = 0;
+  CTwoDFlashText text;
+  uint32_t text_color = 0;
+  HudFont text_font;
+  int32_t text_x = 0, text_y = 0;
+  char text_buffer[QTWOD_TEXT_SIZE] = {};
+  QVidRect text_rect = {};
+  int32_t sizes[3][2] = {};
+  int32_t size_index = 1;
+  // The anchor: on screen the window's top-right corner, in the cockpit its
+  // top-left; and the layout's POSITION it is made from.
+  int32_t x = 0, y = 0;
+  int32_t position[2] = {};
+  int32_t title_set = 0, text_set = 0;
+  CTwoDPolyline border;
+  int32_t border_on = 0;
+  uint32_t border_color = 0;  // pixel
+  // Where the last CycleSize put window2 and the main window's clear polygon.
+  int32_t window_x = 0, window_y = 0, window_w = 0, window_h = 0;
+  Vec3 clear_poly[4] = {};
+};
+
+// The calls on the current view's inset; nothing without a current view.
+void HudShowInset();
+// The inset's shown flag before it was hidden.
+int HudHideInset();
+void HudHideInsetFrame();
+void HudSetInsetText(const char* text, float seconds);
+int HudGetInsetRect(QVidRect* rect);
+int HudCaptureInsetTexture();
