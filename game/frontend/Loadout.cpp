@@ -508,23 +508,6 @@ int CLoadoutState::Tick() {
   qUtlTimerUpdate();
   const float dt = qutl_frame_time;
   CLoadoutScreen* p = Page();
-  // The preview: the aircraft through the orbiting camera into its window.
-  int ox = 0, oy = 0;
-  qTwoDScreenOrigin(saved_vmode, &ox, &oy);
-  const QVidRect preview = {ox + kPreviewX, oy + kPreviewY, ox + kPreviewX + kPreviewWidth,
-                            oy + kPreviewY + kPreviewHeight};
-  const bool replicate = GetReplicate() != 0;
-  uint16_t* pixels = replicate ? qVidGetRenderPixels() : qVidGetBackPixels();
-  const int pitch = replicate ? qVidGetRenderPitch() : qVidGetBackPitch();
-  const int width = replicate ? qVidGetRenderWidth() : qVidGetBackWidth();
-  const int height = replicate ? qVidGetRenderHeight() : qVidGetBackHeight();
-  if (g_viewed_vehicle) UpdateViewedVehicleCamera(g_viewed_vehicle);
-  qRndrSetTarget(pixels, &preview, GetWindow()->depth, pitch);
-  qRndrSetEffectTarget(pixels, width, height, pitch);
-  qTwoDSetEffectTarget(pixels, width, height, pitch);
-  qTwoDSetEffectRect(0, &preview);
-  DrawViewEffects(1);
-  qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
   // Death or the mission's end close the page without the launch.
   CVehicle* v = g_player_vehicle;
   if (p && !leaving && (!v || v->state == VEHICLE_DEAD || g_mission.IsEnded())) {
@@ -535,7 +518,6 @@ int CLoadoutState::Tick() {
       SyncHudModeWithView();
     }
   }
-  if (replicate) qVidCopyRenderToBack(&preview, &preview);
   const ViewRect* w = GetWindow();
   const QVidRect whole = {w->left, w->top, w->right, w->bottom};
   qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
@@ -543,6 +525,30 @@ int CLoadoutState::Tick() {
     qVidLockBack();
     p->Update(dt);
     qVidUnlockBack();
+  }
+  // The preview after the page, which would draw its backdrop over it: the
+  // aircraft through the orbiting camera into its window.
+  int ox = 0, oy = 0;
+  qTwoDScreenOrigin(saved_vmode, &ox, &oy);
+  const QVidRect preview = {ox + kPreviewX, oy + kPreviewY, ox + kPreviewX + kPreviewWidth,
+                            oy + kPreviewY + kPreviewHeight};
+  const bool replicate = GetReplicate() != 0;
+  uint16_t* pixels = replicate ? qVidGetRenderPixels() : qVidGetBackPixels();
+  const int pitch = replicate ? qVidGetRenderPitch() : qVidGetBackPitch();
+  const int width = replicate ? qVidGetRenderWidth() : qVidGetBackWidth();
+  const int height = replicate ? qVidGetRenderHeight() : qVidGetBackHeight();
+  if (!leaving) {
+    if (g_viewed_vehicle) UpdateViewedVehicleCamera(g_viewed_vehicle);
+    const ViewRect* r = GetRender();
+    const QVidRect render = {r->left, r->top, r->right, r->bottom};
+    qRndrSetTarget(pixels, &render, w->depth, pitch);
+    qRndrSetEffectTarget(pixels, width, height, pitch);
+    qTwoDSetEffectTarget(pixels, width, height, pitch);
+    qTwoDSetEffectRect(0, &preview);
+    DrawViewEffects(1);
+    qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
+    qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
+    if (replicate) qVidCopyRenderToBack(&preview, &preview);
   }
   if (skip_present) skip_present = 0;
   else qVidPresent(nullptr, nullptr, 1, 1);

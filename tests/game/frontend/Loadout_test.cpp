@@ -18,6 +18,7 @@
 #include "game/world/World.h"
 #include "qClass/kwObject3D.h"
 #include "qImage/qImage.h"
+#include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
 
 namespace {
@@ -330,6 +331,13 @@ TEST_F(LoadoutTest, ThePageOpensOnceAndNotOnADestroyedCarrier) {
   EXPECT_TRUE(g_loadout_state.Page()->active);
   click(0, 0);
   g_loadout_state.Tick();
+  g_loadout_state.Tick();
+  // The preview: the world drawn in its window beside the page.
+  int drawn = 0;
+  const uint16_t* back = qVidGetBackPixels();
+  for (int y = 5; y < 245; y += 4)
+    for (int x = 6; x < 326; x += 4) drawn += back[y * (qVidGetBackPitch() / 2) + x] != 0;
+  EXPECT_GT(drawn, 80 * 60 / 2) << "the preview window is mostly empty";
   jet_->state = VEHICLE_DEAD;
   g_loadout_state.Tick();
   EXPECT_FALSE(g_loadout_open);
