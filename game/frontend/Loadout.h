@@ -133,7 +133,6 @@ class CLoadoutState : public CScreenState {
   CLoadoutScreen* Page() const { return static_cast<CLoadoutScreen*>(screen); }
 
   int32_t saved_vmode = 0;
-  bool inset_shown = false;
   bool mouse_steering = false;
   bool leaving = false;  // the pop is queued
 
