@@ -15,14 +15,14 @@
 
 namespace {
 
-enum class Kind { Key, Axis, Button };
+enum class Kind { Key, Axis, Button, MouseMove, MouseButton };
 
 struct Event {
   uint64_t due_us;
   Kind kind;
   int device;  // DIK code for a key, else the joystick
   int what;    // the axis or the button
-  int value;   // raw axis position, or 1 down / 0 up
+  int value;   // raw axis position, or 1 down / 0 up; a mouse move's dy
 };
 
 std::mutex g_lock;
@@ -93,7 +93,25 @@ const char* parse(const std::string& line, uint64_t start_us, Event* e) {
     e->what = static_cast<int>(b);
     return nullptr;
   }
-  return "the event is not key, axis or button";
+  if (w[1] == "mouse") {
+    if (w.size() == 5 && w[2] == "move") {
+      e->kind = Kind::MouseMove;
+      if (!wholeNumber(w[3], -100000, 100000, &a) || !wholeNumber(w[4], -100000, 100000, &b))
+        return "a mouse move is two whole numbers of pixels";
+      e->what = static_cast<int>(a);
+      e->value = static_cast<int>(b);
+      return nullptr;
+    }
+    if (w.size() == 5 && w[2] == "button") {
+      e->kind = Kind::MouseButton;
+      if (!wholeNumber(w[3], 0, 3, &a)) return "the mouse button is not 0 to 3";
+      if (!upDown(w[4], &e->value)) return "the mouse button is neither down nor up";
+      e->what = static_cast<int>(a);
+      return nullptr;
+    }
+    return "a mouse line is <ms> mouse move <dx> <dy> or <ms> mouse button <n> down|up";
+  }
+  return "the event is not key, axis, button or mouse";
 }
 
 }  // namespace
@@ -112,7 +130,7 @@ void platInputScriptLoadText(const std::string& text, const char* name, uint64_t
       std::fprintf(stderr, "kelvo: input script %s line %d: %s; line skipped\n", name, number, why);
       continue;
     }
-    if (e.kind != Kind::Key) joysticks = std::max(joysticks, e.device + 1);
+    if (e.kind == Kind::Axis || e.kind == Kind::Button) joysticks = std::max(joysticks, e.device + 1);
     events.push_back(e);
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.due_us < b.due_us; });
@@ -150,6 +168,8 @@ void platInputScriptPlay(uint64_t now_us) {
       case Kind::Key: platDIScriptKey(e.device, e.value != 0); break;
       case Kind::Axis: platDIScriptJoyAxis(e.device, static_cast<PlatDIAxis>(e.what), e.value); break;
       case Kind::Button: platDIScriptJoyButton(e.device, e.what, e.value != 0); break;
+      case Kind::MouseMove: platDIScriptMouseMove(e.what, e.value, 0); break;
+      case Kind::MouseButton: platDIScriptMouseButton(e.what, e.value != 0); break;
     }
   }
 }

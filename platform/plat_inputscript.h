@@ -4,6 +4,8 @@
 //   <ms> key <DIK code> down|up
 //   <ms> axis <joystick> X|Y|Z|RZ <raw -32768..32767>
 //   <ms> button <joystick> <n from 0> down|up
+//   <ms> mouse move <dx> <dy>
+//   <ms> mouse button <n from 0, 0 left> down|up
 // Joysticks count from 0; the script attaches as many scripted joysticks as
 // it names. A malformed line is reported on stderr and skipped.
 #pragma once

@@ -11,6 +11,9 @@ file(MAKE_DIRECTORY ${SCRATCH})
 set(keys "")
 include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
 space_presses(1000 9000 keys)
+# The loadout page opens on the deck at the flight's start: its TAKEOFF.
+include(${CMAKE_CURRENT_LIST_DIR}/takeoff_clicks.cmake)
+takeoff_clicks(1000 9000 keys)
 file(WRITE ${SCRATCH}/input.txt "${keys}")
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
 run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=13000 XDG_CONFIG_HOME=${CONFIG_HOME}

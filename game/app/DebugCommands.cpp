@@ -21,6 +21,7 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/frontend/Loadout.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "qClass/kwCopy.h"
@@ -259,8 +260,7 @@ int ExecuteDebugCommand(CQInterp* in, const char* keyword) {
       if (std::strcmp(word, "revive") == 0) AIEnableAll();
     }
   } else if (is("weapons")) {
-    // The loadout page is not built yet: nothing to push.
-    noWord(in);
+    if (noWord(in)) PushLoadoutState();
   } else if (is("win") || is("lose")) {
     if (noWord(in) && g_mission.loaded) (is("win") ? g_mission.won : g_mission.lost) = 1;
   } else if (is("whereis")) {

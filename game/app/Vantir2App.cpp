@@ -10,6 +10,7 @@
 #include "game/frontend/Briefing.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
+#include "game/frontend/Loadout.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/ScriptCommands.h"
@@ -59,6 +60,8 @@ Vantir2App::Vantir2App() {
   mission_calls.BriefingSetProgress = ::BriefingSetProgress;
   mission_calls.BriefingSetLabel = ::BriefingSetLabel;
   mission_calls.BriefingStop = ::BriefingStop;
+  // The aircraft's rearming stops open the loadout page.
+  InstallLoadoutCalls();
 }
 
 Vantir2App::~Vantir2App() {

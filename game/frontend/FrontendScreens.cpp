@@ -3,6 +3,7 @@
 
 #include "app/shell/CQGameApp.h"
 #include "game/frontend/Frontend.h"
+#include "game/frontend/Loadout.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -393,6 +394,7 @@ void DestroyFrontEndScreens() {
   DestroyInstantActionPlayerScreen();
   DestroyInstantActionEnemyScreen();
   g_options_state.Destroy();
+  g_loadout_state.Destroy();
 }
 
 void CreateNewGameScreen() { g_new_game_state.Create(); }

@@ -1,5 +1,5 @@
 // Scripted input for whole runs: timed lines played on the quit-after
-// clock into the scripted keyboard and joysticks; malformed lines reported
+// clock into the scripted keyboard, mouse and joysticks; malformed lines reported
 // and skipped.
 #include <gtest/gtest.h>
 
@@ -116,6 +116,32 @@ TEST_F(InputScript, JoystickLinesAttachTheJoysticksTheyNameAndMoveThem) {
   platDIDeviceRelease(j);
 }
 
+TEST_F(InputScript, MouseLinesMoveAndPressTheMouse) {
+  open("0 mouse move 12 -7\n"
+       "50 mouse move 3 4\n"
+       "50 mouse button 0 down\n"
+       "80 mouse button 0 up\n");
+  PlatDIDevice* m = nullptr;
+  ASSERT_EQ(platDICreateDevice(di, PlatDIDeviceKind::Mouse, 0, &m), DI_OK);
+  ASSERT_EQ(platDISetDataFormat(m), DI_OK);
+  ASSERT_EQ(platDIAcquire(m), DI_OK);
+  PlatDIMouseState s;
+  const struct {
+    uint64_t ms;
+    int dx, dy;
+    uint8_t left;
+  } steps[] = {{0, 12, -7, 0}, {50, 3, 4, 0x80}, {30, 0, 0, 0}};
+  for (const auto& step : steps) {
+    after(step.ms);
+    ASSERT_FALSE(platDIFailed(platDIPoll(m)));
+    ASSERT_EQ(platDIGetMouseState(m, &s), DI_OK);
+    EXPECT_EQ(s.x, step.dx) << step.ms;
+    EXPECT_EQ(s.y, step.dy) << step.ms;
+    EXPECT_EQ(s.buttons[0], step.left) << step.ms;
+  }
+  platDIDeviceRelease(m);
+}
+
 struct BadLine {
   const char* line;
   const char* why;
@@ -141,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"soon key 2 down", "the time is not a whole number"},
                       BadLine{"-5 key 2 down", "the time is not a whole number"},
                       BadLine{"15", "no event"},
-                      BadLine{"15 mouse 1 down", "the event is not key, axis or button"},
+                      BadLine{"15 wheel 1 down", "the event is not key, axis, button or mouse"},
+                      BadLine{"15 mouse 1 down", "a mouse line is"},
+                      BadLine{"15 mouse move 1 x", "a mouse move is two whole numbers"},
+                      BadLine{"15 mouse button 4 down", "the mouse button is not 0 to 3"},
                       BadLine{"15 key 2", "a key line is"},
                       BadLine{"15 key 0 down", "the DIK code is not 1 to 255"},
                       BadLine{"15 key 2 pressed", "the key is neither down nor up"},

@@ -547,12 +547,15 @@ bool writeBriefingArt(const std::string& dir) {
 bool writeDialogSkinArt(const std::string& dir);  // dlgskin_art.cpp
 // The 2D cockpit's dashboard panels (cockpit_art.cpp).
 bool writeCockpitArt(const std::string& dir);
+// The loadout page's pictures (loadout_art.cpp).
+bool writeLoadoutArt(const std::string& dir);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "dlgskin") return writeDialogSkinArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "dialog") return writeDialogArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "hud") return writeHudArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "cockpit") return writeCockpitArt(std::string(argv[2]) + "/") ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "loadout") return writeLoadoutArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen hud OUTDIR\n");
     return 2;

@@ -17,6 +17,7 @@
 #include "game/app/Vantir2App.h"
 #include "game/ai/RouteGraph.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/Loadout.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
@@ -76,6 +77,7 @@ enum Exit : int {
   kRoadWhole = 14,
   kNoRestart = 15,
   kNoSecondLaunch = 16,
+  kNoLoadout = 17,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -121,11 +123,19 @@ class MissionEventLog {
 
 MissionEventLog* g_log = nullptr;
 int g_frame = 0;
+int g_takeoffs = 0;  // the loadout page's takeoffs so far
 
-// The program's frame in the in-game state, at the fixed frame time.
+// The program's frame in the in-game state, at the fixed frame time. The
+// loadout page, which the aircraft's starts and rearming stops open, is left
+// at once by its TAKEOFF button.
 bool pass(Vantir2App& app) {
   int result = 0;
   const bool ok = app.RunPass(&result) == 0;
+  if (CLoadoutScreen* loadout = g_loadout_state.Page(); loadout && loadout->active && !g_loadout_state.leaving) {
+    loadout->takeoff.OnClick();
+    ++g_takeoffs;
+    if (g_log) g_log->Note(g_frame, "takeoff from the loadout");
+  }
   if (g_log) g_log->Watch(++g_frame);
   return ok;
 }
@@ -162,10 +172,17 @@ bool enemyAttacksPlayer() {
 }
 
 // The trigger key held for a third of a second: the catapult on the deck.
+// The loadout page takes the keys while it is open: a press it swallowed is
+// made again after its takeoff.
 void pressLaunch(Vantir2App& app) {
-  platDIScriptKey(kSpace, true);
-  for (int i = 0; i < 10; ++i) pass(app);
-  platDIScriptKey(kSpace, false);
+  for (int tries = 0; tries < 3; ++tries) {
+    const int takeoffs = g_takeoffs;
+    platDIScriptKey(kSpace, true);
+    for (int i = 0; i < 10; ++i) pass(app);
+    platDIScriptKey(kSpace, false);
+    if (g_takeoffs == takeoffs) return;
+    pass(app);
+  }
 }
 
 // The jet thrown off the deck and 100 units away from it, the AI awake.
@@ -280,6 +297,8 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   // events wake the AI and start the countdown.
   const Vec3 deck = jet->position;
   if (int e = launchFrom(app, deck)) return e;
+  // The flight's start on the deck opened the loadout page first.
+  if (g_takeoffs == 0) return kNoLoadout;
   log.Note(g_frame, "launched");
   if (c.ending != Ending::CountdownRunsOut) {
     if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
