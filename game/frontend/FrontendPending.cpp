@@ -8,6 +8,9 @@ void PushPilotLogState() {}
 
 void PushHighScoreState() {}
 
+// No confirmation page yet: the answer is yes.
+void ShowMultiExit(const char*) { LeaveToMainMenu(); }
+
 int CAboutDialog::DoModal() {
   platMessageBox("About Vantir: Ember Gate", "VANTIR: Ember Gate Demo", PLAT_MB_OK);
   return PLAT_IDOK;

@@ -2,6 +2,7 @@
 #include "game/frontend/FrontendScreens.h"
 
 #include "app/shell/CQGameApp.h"
+#include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
@@ -24,8 +25,6 @@ CTimedImageState g_timed_image_state;
 CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 
 CStandInPageState g_instant_action_state("INSTANTACTION", 1, 0);
-
-CStandInPageState g_debrief_state("DEBRIEF", 1, 0);
 
 CStandInPageState g_options_state("OPTIONS_DIALOG", 0, 0);
 

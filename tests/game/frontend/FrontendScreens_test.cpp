@@ -10,6 +10,7 @@
 #include "game/frontend/FrontendScreens.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
+#include "state_requests.h"
 #include "test_golden.h"
 
 namespace {
@@ -47,12 +48,7 @@ class MenuTest : public ScreenFixture {
     ScreenFixture::TearDown();
   }
   // The requests queued, as kind and target, and then forgotten.
-  std::vector<std::pair<int, CQGameState*>> taken() {
-    std::vector<std::pair<int, CQGameState*>> out;
-    for (const QStateTransition& t : app.transitions) out.emplace_back(t.kind, t.target);
-    app.transitions.clear();
-    return out;
-  }
+  std::vector<std::pair<int, CQGameState*>> taken() { return TakeStateRequests(app); }
   // The menu entered in a mode and ticked once, the mouse away from it.
   CMainMenuScreen* openMenu(int mode) {
     GoToMainMenu(mode);
