@@ -8,6 +8,7 @@
 #include "game/app/DebugCommands.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/Briefing.h"
+#include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/Loadout.h"
@@ -62,6 +63,18 @@ Vantir2App::Vantir2App() {
   mission_calls.BriefingStop = ::BriefingStop;
   // The aircraft's rearming stops open the loadout page.
   InstallLoadoutCalls();
+  // The end of a mission: the debrief page (the after-action page in a
+  // network game), every sound stopped before the end animation.
+  mission_calls.GoToDebrief = ::GoToDebrief;
+  mission_calls.ShowAfterAction = [] {
+    if (Vantir2App* app = TheApp()) app->ReplaceState(&app->after_action_state, 0);
+  };
+  mission_calls.StopPlayingSounds = [] {
+    if (Vantir2App* app = TheApp()) {
+      app->in_game_state.PauseSounds();
+      app->in_game_state.FreePausedSounds();
+    }
+  };
 }
 
 Vantir2App::~Vantir2App() {

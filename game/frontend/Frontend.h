@@ -25,6 +25,11 @@ void ShowMultiplayerScreen();
 void PushPilotLogState();
 // The high-score page over the debrief.
 void PushHighScoreState();
+// The confirmation before leaving a mission for the main menu, with its
+// question; its yes is LeaveToMainMenu.
+void ShowMultiExit(const char* text);
+// The HUD off and shut down, then the main menu in its first form.
+void LeaveToMainMenu();
 
 #include "game/frontend/CQFmvPlayer.h"
 

@@ -4,3 +4,6 @@
 void ShowMultiplayerScreen() {}
 
 void PushPilotLogState() {}
+
+// No confirmation page yet: the answer is yes.
+void ShowMultiExit(const char*) { LeaveToMainMenu(); }

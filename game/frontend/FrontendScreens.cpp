@@ -2,6 +2,7 @@
 #include "game/frontend/FrontendScreens.h"
 
 #include "app/shell/CQGameApp.h"
+#include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/Hud.h"
@@ -24,8 +25,6 @@ CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
 CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 
-
-CStandInPageState g_debrief_state("DEBRIEF", 1, 0);
 
 CStandInPageState g_options_state("OPTIONS_DIALOG", 0, 0);
 

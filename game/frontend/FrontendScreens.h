@@ -169,8 +169,6 @@ void DestroyInstantActionEnemyScreen();
 class CGameSetup;
 void ApplyInstantActionSettings(CGameSetup* setup);
 
-extern CStandInPageState g_debrief_state;
-
 extern CStandInPageState g_options_state;
 
 // The credits page over the main menu (Credits.cpp).

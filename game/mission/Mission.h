@@ -145,7 +145,7 @@ class CMission {
   QSndSound* mission_won_sound = nullptr;
   QSndSound* mission_lost_sound = nullptr;
   QSndSound* debrief_sound = nullptr;
-  int32_t end_anim = 0;  // the running win or loss animation's activation
+  Animation* end_anim = nullptr;  // the running win or loss animation's activation
   float mission_clock = 0;
   MissionCheckFunction check_function = nullptr;
   // Compiled reader archives and animations; frame command 40107 toggles it.

@@ -20,6 +20,7 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/FlightShared.h"
+#include "game/world/MissionStats.h"
 #include "game/world/WeaponShared.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
@@ -96,7 +97,7 @@ void installPlayerEventCalls() {
   };
   c.OnNetEdgeNodeDestroyed = OnNetEdgeNodeDestroyed;
   c.StartLossAnimation = startLossAnimation;
-  c.Debrief = [] { g_mission.PlayDebrief(); };
+  c.Debrief = [] { mission_calls.GoToDebrief(); };
 }
 
 // The vehicles' set-up with what the mission decides of it.
@@ -113,6 +114,7 @@ void playerSetup(Node* world, Node* camera) {
   g_weapon_calls.set_view_type = SetViewType;
   g_weapon_calls.turn_on_player = TurnOnPlayer;
   g_weapon_calls.network = GetNetwork;
+  g_weapon_calls.set_mission_outcome = SetMissionOutcome;
   ResetFriendlyFire();
   o.mission_id = g_mission.GetMissionId();
   o.time_of_day = g.time_of_day;
@@ -125,6 +127,7 @@ void playerSetup(Node* world, Node* camera) {
   InstallAiCalls();
   // What the flight model flies by and the aircraft parts it moves.
   g_flight_options = {g.brs != 0, g.unlimited_fuel != 0, g.altitude_factor};
+  g_flight_calls.set_mission_outcome = SetMissionOutcome;
   g_flight_calls.toggle_gear = ToggleGear;
   g_flight_calls.toggle_flaps = ToggleFlaps;
   g_flight_calls.update_shadow = UpdateShadow;
@@ -270,7 +273,7 @@ constexpr MissionCalls kMissionCalls = {
     .AIDisableAll = ::AIDisableAll,
     .StartDecoys = ::StartDecoys,
     .FreeDecoys = ::FreeDecoys,
-    .ResetKillCounts = [] {},
+    .ResetKillCounts = ::ResetKillCounts,
     .RegisterNetHandlers = ::RegisterNetHandlers,
     .StartNetGame = ::StartNetGame,
     .FreeNetPeers = ::FreeNetPeers,
@@ -306,8 +309,8 @@ constexpr MissionCalls kMissionCalls = {
     .SetScore = ::SetScore,
     .GetScore = ::GetScore,
     .HudSetHealth = ::HudSetHealth,
-    .ResetDebriefValues = [](int) {},
-    .ResetValueTotals = [] {},
+    .ResetDebriefValues = [](int) { ::ResetDebriefValues(); },
+    .ResetValueTotals = ::ResetValueTotals,
     .HudClearDebugLines = ::HudClearDebugLines,
     .qSndPlay = ::qSndPlay,
     .qEffAnimFind = ::qEffAnimFind,
@@ -315,6 +318,11 @@ constexpr MissionCalls kMissionCalls = {
     .CycleObjectiveView = ::CycleObjectiveView,
     .HudGetMfdPage = ::HudGetMfdPage,
     .HudSetMfdPage = ::HudSetMfdPage,
+
+    .qEffAnimActivate = [](Animation* animation) { return ::qEffAnimActivate(animation, nullptr, 0, 0, 0); },
+    .StopPlayingSounds = [] {},
+    .GoToDebrief = [] {},
+    .ShowAfterAction = [] {},
 };
 
 MissionCalls mission_calls = kMissionCalls;

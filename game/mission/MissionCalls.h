@@ -139,6 +139,14 @@ struct MissionCalls {
   void (*CycleObjectiveView)();
   int (*HudGetMfdPage)();
   void (*HudSetMfdPage)(int page);
+
+  // After the end: the win or loss animation started on no node; every
+  // playing sound stopped (the in-game state's pause, then its free); the
+  // debrief page, or in a network game the after-action page instead.
+  Animation* (*qEffAnimActivate)(Animation* animation);
+  void (*StopPlayingSounds)();
+  void (*GoToDebrief)();
+  void (*ShowAfterAction)();
 };
 
 // The real calls and the rooms' stand-ins.

@@ -776,6 +776,7 @@ void CMission::CompleteObjective(int index) {
   if (o.outcome == OUTCOME_INSTANTWIN && !ended) {
     if (o.not_counted) {
       ++primary_done;
+      SetPrimaryObjectivesDone(primary_done);
       o.not_counted = false;
     }
     won = 1;
@@ -872,6 +873,7 @@ int CMission::UpdateObjectives() {
   if (lost || won) {
     Finish(1, kEndDelay);
     mission_title = lost ? kMsgMissionFailed : kMsgMissionComplete;
+    SetMissionTitle(QLocMessage(mission_title));
     play(lost ? file_values.objectives_lost_sound : file_values.objectives_won_sound);
     g_mission_timer.Stop();
     return 1;
@@ -885,6 +887,8 @@ void CMission::Decide() {
     CObjective& o = objectives[i];
     if (o.completed && o.not_counted) {
       if (outcomeWins(o.outcome)) ++(o.primary ? primary_done : secondary_done);
+      SetPrimaryObjectivesDone(primary_done);
+      SetSecondaryObjectivesDone(secondary_done);
       o.not_counted = false;
     }
     if (!o.primary) continue;

@@ -18,7 +18,6 @@
 
 namespace {
 
-enum { KILL_GROUND = 0, KILL_SHIPS = 1, KILL_AIR = 2, KILL_SITES = 3 };
 constexpr uint32_t kAlliedColour = 0x00ff00u;
 
 FriendlyFire g_friendly_fire = {0, 0};
@@ -29,11 +28,13 @@ void play(const char* name) {
 
 bool shotByPlayer(Node* shooter) { return g_player_vehicle && shooter && shooter == g_player_vehicle->node; }
 
-void countKill(int kill_class, bool hostile, bool by_player) {
-  ++g_weapon_stats.kills[kill_class][hostile ? 1 : 0];
-  if (!by_player) return;
-  ++g_weapon_stats.player_kills[kill_class][hostile ? 1 : 0];
-  ++g_mission_stats.kills;
+void countKill(int kill_class, bool hostile, bool by_player) { CountKill(kill_class, hostile ? 1 : 0, by_player ? 1 : 0); }
+
+// The value of a vehicle the player destroyed, in its column.
+void addKillValue(int kill_class, bool hostile, float value) {
+  if (kill_class == KILL_GROUND) AddKillValueType2(hostile, value);
+  else if (kill_class == KILL_SHIPS) AddKillValueType3(hostile, value);
+  else AddKillValueOther(hostile, value);
 }
 
 int killClassOf(const CVehicle* v) {
@@ -94,14 +95,8 @@ int WeaponClassOf(const WeaponDef* w) {
   const uint32_t flags = WeaponTraitFlags(w);
   return (flags & WEAPON_CANNON) ? 0 : (flags & WEAPON_GLIDE_BOMB) ? 2 : 1;
 }
-void CountShot(const WeaponDef* w) {
-  ++g_weapon_stats.shots[WeaponClassOf(w)];
-  ++g_mission_stats.shots;
-}
-void CountHit(const WeaponDef* w) {
-  ++g_weapon_stats.hits[WeaponClassOf(w)];
-  ++g_mission_stats.hits;
-}
+void CountShot(const WeaponDef* w) { CountShot(WeaponClassOf(w)); }
+void CountHit(const WeaponDef* w) { CountHit(WeaponClassOf(w)); }
 
 void AddHealth(CVehicle* v, float add, bool set) {
   if (!v) return;
@@ -136,7 +131,7 @@ int OnVehicleHit(void* owner, WeaponDef* weapon, const WeaponHit* hit, float dam
   if (by_wingman && PlayerLives() && hostile) play("sg_wingman_kill");
   const int kill_class = killClassOf(v);
   countKill(kill_class, hostile, by_player);
-  if (by_player) g_weapon_stats.kill_values[kill_class == KILL_GROUND ? 0 : kill_class == KILL_SHIPS ? 1 : 2] += v->health_max;
+  if (by_player) addKillValue(kill_class, hostile, v->health_max);
   return 0;
 }
 
@@ -158,7 +153,6 @@ int OnPlayerHit(void* owner, WeaponDef*, const WeaponHit*, float damage) {
       if (g_weapon_calls.send_net_kill) g_weapon_calls.send_net_kill(killer);
     } else {
       countKill(KILL_AIR, false, false);
-      g_weapon_stats.outcome = 0;
       if (g_weapon_calls.set_mission_outcome) g_weapon_calls.set_mission_outcome(0);
     }
     return 1;

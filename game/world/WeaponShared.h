@@ -1,8 +1,8 @@
 // What the weapon layer takes from the rooms above it: the mission's tags on
 // ground objects, the views, the mission's outcome, the enemy generators, the
 // impact push and the network game, which their rooms install (a call left
-// null does nothing); the player's loadout table; and the statistics the
-// weapons count until the debrief's pages take them.
+// null does nothing); the player's loadout table; and the score of the
+// vehicles destroyed.
 #pragma once
 #include <cstdint>
 
@@ -72,16 +72,10 @@ extern PlayerLoadout g_player_loadout;
 // on 4, two bombs a side on 5, the centre empty.
 inline constexpr PlayerLoadout kDefaultPlayerLoadout = {{1, 1, 2, 2, 3, 4, -1}, {600, 600, 2, 2, 1, 2, -1}};
 
-// Counted by weapon class (0 shells, 1 missiles, 2 bombs) and kill class (0
-// ground, 1 ships, 2 air, 3 sites), the side 1 hostile.
+// The score of the vehicles destroyed (the kills, shots and hits are the
+// mission's statistics, MissionStats.h).
 struct WeaponStats {
-  int32_t shots[3];
-  int32_t hits[3];
-  int32_t kills[4][2];
-  int32_t player_kills[4][2];
-  float kill_values[3];  // ground, ships, other
   int64_t score;
-  int32_t outcome;  // -1 open, 0 lost
 };
 extern WeaponStats g_weapon_stats;
 void ResetWeaponStats();

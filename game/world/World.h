@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/world/MissionStats.h"
 #include "game/world/Vehicle.h"
 
 struct Animation;
@@ -13,12 +14,6 @@ extern float g_vehicle_clock;  // the time base of the AI's waits
 // integrates with it.
 extern float g_vehicle_dt;
 
-struct MissionStats {
-  int32_t kills = 0;
-  int32_t shots = 0;
-  int32_t hits = 0;
-};
-extern MissionStats g_mission_stats;
 
 // The running game-over animation (while set no objective is updated and a
 // key press stops it), and the frames not to present.

@@ -4,6 +4,5 @@
 
 float g_vehicle_clock = 0;
 float g_vehicle_dt = 0;
-MissionStats g_mission_stats;
 Animation* g_game_over_anim = nullptr;
 int32_t g_present_skip = 0;

@@ -1,7 +1,8 @@
 // The first demo mission flown whole in the program, each case in a child
 // process in a mirror of the run tree: the start, the mission's load, the
 // launch from the catapult, the enemy's wake and attack, the objectives'
-// decision and the restart after it, on a virtual clock (the platform's
+// decision, the end animation and the way into the debrief, and the restart
+// after it, on a virtual clock (the platform's
 // manual clock moves one fixed frame time a frame, and every wait of the
 // loading road advances it), so a slow machine flies the same mission.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "game/app/Vantir2App.h"
 #include "game/ai/RouteGraph.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/Debrief.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
@@ -56,6 +58,9 @@ struct MissionCase {
   const char* name;
   Ending ending;
   bool won;
+  // Into the debrief page and out by its restart; else the case restarts
+  // the mission itself when the debrief is asked for.
+  bool debrief_page = false;
 };
 void PrintTo(const MissionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -78,6 +83,8 @@ enum Exit : int {
   kNoRestart = 15,
   kNoSecondLaunch = 16,
   kNoLoadout = 17,
+  kNoDebrief = 18,
+  kDebriefCountsWrong = 19,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -124,6 +131,7 @@ class MissionEventLog {
 MissionEventLog* g_log = nullptr;
 int g_frame = 0;
 int g_takeoffs = 0;  // the loadout page's takeoffs so far
+bool g_debrief_asked = false;
 
 // The program's frame in the in-game state, at the fixed frame time. The
 // loadout page, which the aircraft's starts and rearming stops open, is left
@@ -245,6 +253,7 @@ void prepareRun(const std::filesystem::path& mirror) {
   platShutdown();
   platClockSetManual(true);
   g_mission = CMission{};
+  g_debrief_asked = false;
   // The engine seeds its generator from the wall clock as the world loads:
   // here it starts from one fixed value instead, the effects' table with it.
   mission_calls.qDecInit = [](Node* world) {
@@ -289,6 +298,9 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   MissionEventLog& log = *g_log;
   prepareRun(mirror);
   Vantir2App app;
+  // The end animation's last event asks for the debrief: the case answers
+  // it after the frame, as the page would.
+  if (!c.debrief_page) mission_calls.GoToDebrief = [] { g_debrief_asked = true; };
   if (int e = startMission(app)) return e;
   CVehicle* jet = g_player_vehicle;
   if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
@@ -314,11 +326,36 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   }
   if (int e = endTheFight(app, c)) return e;
 
-  // After the end delay the mission starts again: the jet waits on the deck
-  // for the catapult, and the mission can be flown again.
+  // After the end delay and the end animation the debrief is asked for.
+  if (c.debrief_page) {
+    if (!flyUntil(app, 10, [&] { return app.GetCurrentState() == &g_debrief_state; })) return kNoDebrief;
+    log.Note(g_frame, "debrief");
+    CDebriefScreen* debrief = g_debrief_state.Page();
+    if (!debrief || !debrief->active) return kNoDebrief;
+    // The fighters destroyed show among the enemy's losses, the shots fired
+    // among the shells.
+    const int enemy_air = GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1);
+    if (enemy_air == 0 || std::to_string(enemy_air) != debrief->counts[0].Text()) return kDebriefCountsWrong;
+    if (std::to_string(GetShotCount(0)) != debrief->counts[16].Text()) return kDebriefCountsWrong;
+    debrief->restart_mission.OnClick();
+    if (!flyUntil(app, 1, [&] { return app.GetCurrentState() == &app.in_game_state; })) return kNoRestart;
+  } else {
+    if (!flyUntil(app, 10, [] { return g_debrief_asked; })) return kNoDebrief;
+    log.Note(g_frame, "debrief");
+    HudShutdown();
+    g_mission.Restart();
+  }
+  // The mission starts again: the jet waits on the deck for the catapult.
   if (!flyUntil(app, 10, [] { return !g_mission.IsEnded(); })) return kNoRestart;
   log.Note(g_frame, "restarted");
   if (g_mission.IsWon() || g_mission.IsLost() || !g_player_vehicle) return kNoRestart;
+  if (c.debrief_page) {
+    auto onDeck = [] { return g_player_vehicle && g_player_vehicle->state == VEHICLE_LIVE && g_player_vehicle->surface_class == SURFACE_DECK; };
+    if (!flyUntil(app, 10, onDeck)) return kNoRestart;
+    log.Snapshot();
+    app.ExitInstance();
+    return kOk;
+  }
   if (launchFrom(app, deck) != kOk) return kNoSecondLaunch;
   log.Note(g_frame, "launched again");
   flyUntil(app, 5, [] { return g_mission.IsEnded() != 0; });
@@ -352,6 +389,7 @@ class DemoMission : public ::testing::TestWithParam<MissionCase> {};
 
 TEST_P(DemoMission, FliesFromTheCatapultIntoTheFightTheObjectivesDecideAndItRestarts) {
   const std::string events = flyInChild(GetParam());
+  EXPECT_NE(events.find("debrief"), std::string::npos) << events;
   EXPECT_NE(events.find("restarted"), std::string::npos) << events;
   EXPECT_NE(events.find("launched again"), std::string::npos) << events;
 }
@@ -361,6 +399,15 @@ INSTANTIATE_TEST_SUITE_P(Endings, DemoMission,
                                            MissionCase{"CarrierDestroyedLoses", Ending::CarrierDestroyed, false},
                                            MissionCase{"CountdownRunsOutLoses", Ending::CountdownRunsOut, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The win ends on the debrief page, which shows the flight's kills and
+// shots, and its restart puts the jet back on the deck.
+TEST(DemoMissionDebrief, TheDebriefShowsTheFlightAndRestartsIt) {
+  const std::string events =
+      flyInChild(MissionCase{"EnemiesAndTargetDestroyedWin", Ending::EnemiesAndTargetDestroyed, true, true});
+  EXPECT_NE(events.find("debrief"), std::string::npos) << events;
+  EXPECT_NE(events.find("restarted"), std::string::npos) << events;
+}
 
 // Flown twice from the same random start, the mission takes the same course:
 // the same outcome, the same events in the same frames, the same end state.

@@ -10,6 +10,7 @@
 #include "game/frontend/InstantAction.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
+#include "game/settings/Settings.h"
 #include "page_fixture.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"

@@ -10,6 +10,7 @@
 #include "engine/qTwoD/screen_fixture.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/settings/Settings.h"
+#include "state_requests.h"
 
 class PageTestApp : public CQGameApp {
  public:
@@ -30,12 +31,7 @@ class PageTest : public ScreenFixture {
     ScreenFixture::TearDown();
   }
   // The requests queued, as kind and target, and then forgotten.
-  std::vector<std::pair<int, CQGameState*>> taken() {
-    std::vector<std::pair<int, CQGameState*>> out;
-    for (const QStateTransition& t : app.transitions) out.emplace_back(t.kind, t.target);
-    app.transitions.clear();
-    return out;
-  }
+  std::vector<std::pair<int, CQGameState*>> taken() { return TakeStateRequests(app); }
 
   PageTestApp app;
 };

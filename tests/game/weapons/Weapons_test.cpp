@@ -41,7 +41,8 @@ class WeaponsTest : public DemoPlayerTest {
     ASSERT_NE(qWepFind("wep_01"), nullptr);
     ResetWeaponStats();
     ResetFriendlyFire();
-    g_mission_stats = {};
+    ResetKillCounts();
+    ResetValueTotals();
     g_player_loadout = kDefaultPlayerLoadout;
     player_ = SetUpJetOnDeck();
     ASSERT_NE(player_, nullptr);
@@ -275,7 +276,7 @@ TEST_F(WeaponsTest, ARackKeepsItsStoresAndAnOrdinaryStationLosesOnePerShot) {
     }
   EXPECT_EQ(ordinary, (std::vector<int>{3, 2, 1, 0}));
   EXPECT_EQ(rack, (std::vector<int>{3, 3, 3, 3}));
-  EXPECT_EQ(g_weapon_stats.shots[1], 8);
+  EXPECT_EQ(GetShotCount(1), 8);
 }
 
 struct AdvanceCase {
@@ -455,7 +456,7 @@ TEST_F(WeaponsTest, FriendlyFireCountsAtMostTheHealthLeftAndTurnsThePlayerRogue)
   EXPECT_FLOAT_EQ(GetFriendlyFire().total, 30);
   EXPECT_EQ(GetFriendlyFire().level, 0);
   EXPECT_EQ(ally->state, VEHICLE_DEAD);
-  EXPECT_EQ(g_weapon_stats.player_kills[2][0], 1);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 0, 1), 1);
   AddFriendlyFireDamage(31);
   EXPECT_EQ(GetFriendlyFire().level, 1);
   AddFriendlyFireDamage(30);
@@ -472,10 +473,21 @@ TEST_F(WeaponsTest, ThePlayersOwnShotsNeverHarmIt) {
   EXPECT_EQ(player_->health, health);
   hit(enemy->node, player_->healthy_node, qWepFind("wep_12"), 30);
   EXPECT_EQ(player_->health, health - 30);
+  // Killed by the enemy: one allied aircraft lost, to no player, and the
+  // debrief's outcome text says so.
+  ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
+  g_weapon_calls.set_mission_outcome = SetMissionOutcome;
+  ResetDebriefValues();
   hit(enemy->node, player_->healthy_node, qWepFind("wep_12"), 1000);
+  g_weapon_calls.set_mission_outcome = nullptr;
   EXPECT_EQ(player_->health, 0);
   EXPECT_EQ(player_->state, VEHICLE_DEAD);
-  EXPECT_EQ(g_weapon_stats.outcome, 0);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 0, 0), 1);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 0, 1), 0);
+  EXPECT_EQ(g_debrief_values.outcome, 0);
+  EXPECT_STREQ(g_debrief_values.outcome_text, QLocMessage(28682));
+  EXPECT_STRNE(g_debrief_values.outcome_text, "");
+  QLocFreeLibrary();
 }
 
 // The bunker's damage points run down with the player's hits; the hit that
@@ -492,12 +504,12 @@ TEST_F(WeaponsTest, AGroundTargetLosesItsPointsAndCountsOneKill) {
   WeaponDef* bomb = qWepFind("wep_04");
   hit(player_->node, bunker, bomb, 30);
   EXPECT_FLOAT_EQ(ref.HealthRatio(), 20.0f / 50);
-  EXPECT_EQ(g_weapon_stats.player_kills[3][1], 0);
+  EXPECT_EQ(GetKillCount(KILL_SITES, 1, 1), 0);
   hit(player_->node, bunker, bomb, 30);
-  EXPECT_EQ(g_weapon_stats.player_kills[3][1], 1);
+  EXPECT_EQ(GetKillCount(KILL_SITES, 1, 1), 1);
   hit(player_->node, bunker, bomb, 30);
-  EXPECT_EQ(g_weapon_stats.player_kills[3][1], 1);
-  EXPECT_EQ(g_weapon_stats.hits[2], 3);
+  EXPECT_EQ(GetKillCount(KILL_SITES, 1, 1), 1);
+  EXPECT_EQ(GetHitCount(2), 3);
 }
 
 // The player's cannon, then a heat seeker's blast, bring down a demo fighter: its
@@ -518,8 +530,8 @@ TEST_F(WeaponsTest, TheCannonAndAMissileKillAFighterThatIsThenForgotten) {
     fly(0.1f);
   }
   fly(2);
-  EXPECT_EQ(g_weapon_stats.shots[0], 10);
-  EXPECT_EQ(g_weapon_stats.hits[0], 10);
+  EXPECT_EQ(GetShotCount(0), 10);
+  EXPECT_EQ(GetHitCount(0), 10);
   EXPECT_FLOAT_EQ(enemy->health, full - 10 * qWepFind("wep_01")->damage);
   EXPECT_EQ(player_->weapon_slots[1].rounds, 600 - 10);
   EXPECT_EQ(enemy->state, VEHICLE_LIVE);
@@ -530,10 +542,11 @@ TEST_F(WeaponsTest, TheCannonAndAMissileKillAFighterThatIsThenForgotten) {
   fly(10);
   ASSERT_EQ(enemy->state, VEHICLE_DEAD);
   EXPECT_NE(enemy->node_anim_run, nullptr);
-  EXPECT_EQ(g_mission_stats.kills, 1);
-  EXPECT_EQ(g_weapon_stats.player_kills[2][1], 1);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 1, 1), 1);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 1, 0), 0);
+  EXPECT_FLOAT_EQ(g_mission_stats.value_totals[1][2], full);
   EXPECT_EQ(g_weapon_stats.score, static_cast<int64_t>(full * 1000));
-  EXPECT_EQ(g_weapon_stats.hits[1], 1);
+  EXPECT_EQ(GetHitCount(1), 1);
 
   // Only the bunker, off to the side, is left to target.
   auto refersToEnemy = [enemy] {
