@@ -2,7 +2,9 @@
 #include "game/frontend/FrontendScreens.h"
 
 #include "app/shell/CQGameApp.h"
+#include "game/frontend/Commands.h"
 #include "game/frontend/Frontend.h"
+#include "game/frontend/Options.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -26,8 +28,6 @@ CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 CStandInPageState g_instant_action_state("INSTANTACTION", 1, 0);
 
 CStandInPageState g_debrief_state("DEBRIEF", 1, 0);
-
-CStandInPageState g_options_state("OPTIONS_DIALOG", 0, 0);
 
 CStandInPageState g_credits_state("CREDITSPANEL", 0, 1);
 
@@ -115,7 +115,11 @@ void newGameClick(CTwoDButton*) {
 void nothingClick(CTwoDButton*) {}
 void configureClick(CTwoDButton* b) {
   PlainButtonClick(b);
-  push(&g_options_state);
+  PushOptionsState();
+}
+void commandsClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  PushCommandsState();
 }
 void creditsClick(CTwoDButton* b) {
   PlainButtonClick(b);
@@ -267,7 +271,7 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
       new_game(newGameClick),
       plain(PlainButtonClick),
       multiplayer(nothingClick),
-      commands(PlainButtonClick),
+      commands(commandsClick),
       quit(quitClick),
       restart_mission(restartMissionClick),
       resume_action(resumeActionClick),

@@ -154,6 +154,4 @@ extern CStandInPageState g_instant_action_state;
 
 extern CStandInPageState g_debrief_state;
 
-extern CStandInPageState g_options_state;
-
 extern CStandInPageState g_credits_state;
