@@ -35,26 +35,25 @@ std::vector<int> settings() {
   return out;
 }
 
-std::vector<uint8_t> written(const CGameSetup& setup) {
-  QUtlByteWriter out;
-  setup.WriteChunk(out);
-  return out.bytes();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   registerOnce();
   for (const char* name : kOptionSettings) qAppFindSetting(name)->value.i = 5;
   CGameSetup& setup = g_mission.game_setup;
+  auto written = [&setup] {
+    QUtlByteWriter out;
+    setup.WriteChunk(out);
+    return out.bytes();
+  };
   setup.Reset();
   setup.enemy_types = {"mig29"};
-  const std::vector<uint8_t> before = written(setup);
+  const std::vector<uint8_t> before = written();
   const int result = LoadOptionsChunk(nullptr, kGameOptionsChunk, data, static_cast<int>(size), nullptr);
   check(setup.enemy_types.size() == 1);
   if (size != static_cast<size_t>(kGameOptionsChunkSize)) {
     check(result == -1);
-    check(written(setup) == before);
+    check(written() == before);
     check(settings() == std::vector<int>(std::size(kOptionSettings), 5));
     return 0;
   }
