@@ -146,6 +146,23 @@ TEST_F(OptionsPageTest, ResetShowsTheSettingsAgainAndBackAppliesThenPops) {
   EXPECT_EQ(g_mission.game_setup.unlimited_fuel, 1);
 }
 
+TEST_F(OptionsPageTest, AnOptionLeftWithBackSurvivesQuittingAndStartingAgain) {
+  const int fuel = 1 - GetFuel();
+  page->fuel.SetIndex(fuel);
+  page->back.OnClick();
+  ASSERT_EQ(SaveSettings(), 1);
+  // The program's end and its next start.
+  g_options_state.Destroy();
+  qInDestroyCommandMap();
+  qAppFreeSettings();
+  qAppInitSettings("QuellmarchTest", "SettingsPages", "1");
+  qInCreateCommandMap(600);
+  ASSERT_EQ(LoadSettings(BuildDefaultCommands), 1);
+  g_options_state.Create();
+  page = g_options_state.Page();
+  EXPECT_EQ(page->fuel.index, fuel);
+}
+
 TEST_F(OptionsPageTest, TheChunkRoundTripsByteForByteAndKeepsTheRecordsEnemyTypes) {
   ASSERT_EQ(kOptionsGoldenChunk.size(), static_cast<size_t>(kGameOptionsChunkSize));
   g_mission.game_setup.enemy_types = {"mig29"};
