@@ -97,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(Items, OptionsItemRoundTrip,
                                            OptionsItemCase{"SKILL", 2, 3}, OptionsItemCase{"VIEW", 0, 1},
                                            OptionsItemCase{"VIEW", 1, 0}));
 
+TEST_F(OptionsPageTest, TheMainMenusConfigureButtonOpensThisPage) {
+  CMainMenuScreen menu(0, 5);
+  menu.configure.OnClick();
+  ASSERT_EQ(app.transitions.size(), 1u);
+  EXPECT_EQ(app.transitions[0].kind, QSTATE_PUSH);
+  EXPECT_EQ(app.transitions[0].target, &g_options_state);
+  app.transitions.clear();
+  ASSERT_EQ(g_options_state.Enter(), 1);
+  EXPECT_EQ(g_options_state.Page(), page) << "the page built at the start is the one shown";
+  g_options_state.Exit();
+}
+
 TEST_F(OptionsPageTest, AStoredSkillOfNoItemShowsAsNormal) {
   for (int stored : {0, 7, -1}) {
     SetEnemySkill(stored);
