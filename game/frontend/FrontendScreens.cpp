@@ -2,9 +2,11 @@
 #include "game/frontend/FrontendScreens.h"
 
 #include "app/shell/CQGameApp.h"
+#include "game/frontend/Commands.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/Loadout.h"
+#include "game/frontend/Options.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -25,8 +27,6 @@ CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
 CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 
-
-CStandInPageState g_options_state("OPTIONS_DIALOG", 0, 0);
 
 
 namespace {
@@ -105,7 +105,11 @@ void newGameClick(CTwoDButton*) {
 void nothingClick(CTwoDButton*) {}
 void configureClick(CTwoDButton* b) {
   PlainButtonClick(b);
-  push(&g_options_state);
+  PushOptionsState();
+}
+void commandsClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  PushCommandsState();
 }
 void creditsClick(CTwoDButton* b) {
   PlainButtonClick(b);
@@ -263,7 +267,7 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
       new_game(newGameClick),
       plain(PlainButtonClick),
       multiplayer(nothingClick),
-      commands(PlainButtonClick),
+      commands(commandsClick),
       quit(quitClick),
       restart_mission(restartMissionClick),
       resume_action(resumeActionClick),

@@ -169,7 +169,5 @@ void DestroyInstantActionEnemyScreen();
 class CGameSetup;
 void ApplyInstantActionSettings(CGameSetup* setup);
 
-extern CStandInPageState g_options_state;
-
 // The credits page over the main menu (Credits.cpp).
 void PushCreditsState();
