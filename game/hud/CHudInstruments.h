@@ -28,10 +28,7 @@ class CHudInset : public CHudElement {
 
 #include "game/hud/CHudGbMarker.h"
 
-class CHudObjectives : public CHudElement {
- public:
-  QVidRect clip_rect = {};
-};
+#include "game/hud/CHudObjectives.h"
 
 #include "game/hud/CHudTargets.h"
 

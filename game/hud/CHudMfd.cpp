@@ -58,7 +58,7 @@ void CHudMfd::Attach() {
   pages[HUD_MFD_MAP] = map_page;
   stores_page.Layout(x, y);
   damage_page.AttachAt(x, y);
-  obj_list_page.Attach();
+  obj_list_page.AttachAt(x, y);
   if (map_page) map_page->frame = {x, y, width, height};
   hilite.SetPosition(x, y);
   hilite.Show(1);

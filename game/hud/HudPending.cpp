@@ -7,8 +7,4 @@ void HudMapSetWorld(Node*) {}
 void FitBounds() {}
 void HudTimerCommand(int) {}
 
-void HudUpdateMarkers(int) {}
 void HudSetInsetMode(int) {}
-int HudSelectedMarker() { return -1; }
-// No landing site is known until the navigation markers are built.
-float HudNearestLandingRange() { return 0; }
