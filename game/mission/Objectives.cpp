@@ -1049,6 +1049,9 @@ bool GetNodeHealth(Node* node, float* health, float* maximum) {
 }
 
 void AddNavigationMarkers(CMission& m) {
+  // The markers read their objectives through these from the first one on.
+  g_hud_marker_calls.objective = objectiveFacts;
+  g_hud_marker_calls.node_health = GetNodeHealth;
   for (int k = 0; k < m.objective_count; ++k) {
     const CObjective& o = m.objectives[k];
     if (o.invisible) continue;
@@ -1070,8 +1073,6 @@ void AddNavigationMarkers(CMission& m) {
 void InstallObjectiveViews() {
   g_window_camera_mission.SelectObjectiveView = windowSelect;
   g_window_camera_mission.StopObjectiveView = windowStop;
-  g_hud_marker_calls.objective = objectiveFacts;
-  g_hud_marker_calls.node_health = GetNodeHealth;
   InstallHudLandingCalls();
 }
 
