@@ -24,6 +24,8 @@
 #include "game/settings/Settings.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwTransform.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "game/world/Vehicle.h"
@@ -714,6 +716,28 @@ TEST_F(HudMarkersGoldenTest, LabelsHealthBarsAndEdgeArrowsOverTheView) {
 TEST_F(HudMarkersGoldenTest, TheObjectiveListShowsEachMarkerInItsKindsColourAndBoxesTheSelected) {
   HudSetMfdPage(HUD_MFD_OBJECTIVES);
   expectGolden("hud_objective_list", run(2));
+}
+
+TEST_F(HudMarkersGoldenTest, TheSightTestPutsBothNodesSurfacesBackAsTheyWere) {
+  Node* jet = kwListFindNode(KW_LIST_ALL, "pilotjet_00");
+  Node* tower = kwListFindNode(KW_LIST_ALL, "tower_0");
+  ASSERT_TRUE(jet && tower);
+  own_->node = jet;
+  kwNodeSetIntersectSurface(jet, 1);
+  kwNodeSetIntersectSurface(tower, 0);
+  target_.facts.inactive_nodes = {tower};
+  HudInstance().world = demo_.world;
+  HudUpdateMarkers(-1);
+  HudInstance().world = nullptr;
+  own_->node = nullptr;
+  EXPECT_NE(jet->flags & KW_INTERSECT_SURFACE, 0u);
+  EXPECT_EQ(tower->flags & KW_INTERSECT_SURFACE, 0u);
+  CHudMarker* m = HudGetMarker(0);
+  EXPECT_EQ(m->nearest_node, tower);
+  Vec3 centre{};
+  kwNodeGetWorldCenter(tower, &centre);
+  EXPECT_FLOAT_EQ(m->position.x, centre.x);
+  EXPECT_FLOAT_EQ(m->position.z, centre.z);
 }
 
 }  // namespace
