@@ -320,8 +320,10 @@ float CHudMarkers::NearestLandingRange() const {
 }
 
 CHudMarkers& HudMarkers() {
-  static CHudMarkers markers;
-  return markers;
+  // Never destroyed: a mission may be freed by another static's destructor
+  // at exit, after a function-local list would be gone.
+  static CHudMarkers* const markers = new CHudMarkers;
+  return *markers;
 }
 
 bool HudTapeSelectedMarker(HudTapeMarker* out) {
