@@ -2,9 +2,17 @@
 #include "game/hud/CHudClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "qImage/qImage.h"
 #include "qRender/qRender.h"
+
+int HudScreenInt(float v, bool replicate) {
+  if (!std::isfinite(v)) return 0;
+  const double d = std::clamp(static_cast<double>(v), -1.0e8, 1.0e8);
+  const int i = static_cast<int>(std::trunc(d));
+  return replicate ? i * 2 : i;
+}
 
 void ClipBlitImage(QImgImage* image, int x, int y, const QVidRect* source, const QVidRect* clip) {
   if (!image || !clip) return;

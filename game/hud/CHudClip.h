@@ -4,8 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "qImage/qImage.h"
 #include "qTwoD/CTwoDFlashImage.h"
 #include "qTwoD/CTwoDText.h"
+
+// An image's size, 0 for none.
+inline int HudImageWidth(const QImgImage* i) { return i ? i->width : 0; }
+inline int HudImageHeight(const QImgImage* i) { return i ? i->height : 0; }
+// A projected screen coordinate as an int, doubled with Replicate on; a
+// point far off the screen stays a far int, a non-number is 0.
+int HudScreenInt(float v, bool replicate);
 
 // Draws the part of the source rectangle (null: the whole image) placed at
 // x, y that lies inside clip, its right and bottom edges exclusive; nothing

@@ -25,10 +25,7 @@ struct CVehicle;
 
 #include "game/hud/CHudGbMarker.h"
 
-class CHudObjectives : public CHudElement {
- public:
-  QVidRect clip_rect = {};
-};
+#include "game/hud/CHudObjectives.h"
 
 #include "game/hud/CHudTargets.h"
 

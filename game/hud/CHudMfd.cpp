@@ -62,7 +62,7 @@ void CHudMfd::Attach() {
   pages[HUD_MFD_MAP] = map_page;
   stores_page.Layout(x, y);
   damage_page.AttachAt(x, y);
-  obj_list_page.Attach();
+  obj_list_page.AttachAt(x, y);
   hilite.SetPosition(x, y);
   hilite.Show(1);
   stores_page.Show();

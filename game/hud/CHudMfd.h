@@ -6,14 +6,11 @@
 
 #include "game/hud/CHudDamagePage.h"
 #include "game/hud/CHudElement.h"
+#include "game/hud/CHudObjListPage.h"
 #include "game/hud/CHudStoresPage.h"
 #include "qTwoD/CTwoDControl.h"
 
 class CHudMapPage;
-
-// The objective list's page slot; the page itself comes with the objective
-// list, and until then the slot draws nothing.
-class CHudObjListPage : public CHudElement {};
 
 enum { HUD_MFD_STORES = 0, HUD_MFD_DAMAGE = 1, HUD_MFD_OBJECTIVES = 2, HUD_MFD_MAP = 3, HUD_MFD_PAGES = 4 };
 

@@ -25,18 +25,7 @@ constexpr size_t kNameLength = 63;
 constexpr int kShootMessage = 16391;
 constexpr float kShootSeconds = 0.5f;
 
-int widthOf(const QImgImage* i) { return i ? i->width : 0; }
-int heightOf(const QImgImage* i) { return i ? i->height : 0; }
-
 bool allied(const TargetRef& t) { return t.Team() == TEAM_ALLIED; }
-
-// Screen points are doubled with Replicate on.
-int screenInt(float v, bool replicate) {
-  if (!std::isfinite(v)) return 0;
-  const double d = std::clamp(static_cast<double>(v), -1.0e8, 1.0e8);
-  const int i = static_cast<int>(std::trunc(d));
-  return replicate ? i * 2 : i;
-}
 
 // The other coordinate of an edge arrow: the point, held within lo..hi.
 int follow(int p, int size, int lo, int hi) {
@@ -216,7 +205,7 @@ void CHudTargets::PublishNone() {
 }
 
 void CHudTargets::PlaceAtEdge(CHudClipImage* image, QImgImage* picture, int code, int sx, int sy) const {
-  const int w = widthOf(picture), h = heightOf(picture);
+  const int w = HudImageWidth(picture), h = HudImageHeight(picture);
   const int x1 = clip_rect[0], y1 = clip_rect[1], x2 = clip_rect[2], y2 = clip_rect[3];
   int x = 0, y = 0;
   if (code == 1 || code == 2) {
@@ -231,7 +220,7 @@ void CHudTargets::PlaceAtEdge(CHudClipImage* image, QImgImage* picture, int code
 }
 
 void CHudTargets::ShowInView(CHudTargetBox* box, QImgImage* symbol, const TargetRef& t) {
-  const int w = widthOf(symbol), h = heightOf(symbol);
+  const int w = HudImageWidth(symbol), h = HudImageHeight(symbol);
   const int bx = box->screen_x - w / 2, by = box->screen_y - h / 2;
   box->box_image.SetImage(symbol);
   box->box_image.SetPosition(bx, by);
@@ -241,8 +230,8 @@ void CHudTargets::ShowInView(CHudTargetBox* box, QImgImage* symbol, const Target
   const int p = armourPercent(ratio);
   QImgImage* bar = p >= thresholds[0] ? images[GOODBAR] : p >= thresholds[1] ? images[WARNBAR] : images[DANGERBAR];
   // Never more of the bar than its image holds.
-  const int bw = std::min(HudTargetBarWidth(ratio, w), widthOf(bar));
-  box->bar_source = {0, 0, bw, heightOf(bar)};
+  const int bw = std::min(HudTargetBarWidth(ratio, w), HudImageWidth(bar));
+  box->bar_source = {0, 0, bw, HudImageHeight(bar)};
   box->bar.SetImage(bar);
   box->bar.source_rect = &box->bar_source;
   box->bar.SetPosition(bx + 1, by + h + 2);
@@ -271,8 +260,8 @@ void CHudTargets::AddTarget(const TargetRef* target) {
   box->projected[0] = screen.x;
   box->projected[1] = screen.y;
   const bool replicate = GetReplicate() != 0;
-  box->screen_x = screenInt(screen.x, replicate);
-  box->screen_y = screenInt(screen.y, replicate);
+  box->screen_x = HudScreenInt(screen.x, replicate);
+  box->screen_y = HudScreenInt(screen.y, replicate);
   // Entry box_count - 1: the sixtieth box still has its entry.
   g_hud_screen_targets.entries[box_count - 1] = {*target, box->screen_x, box->screen_y};
   if (const CVehicle* p = g_player_vehicle)
@@ -343,7 +332,7 @@ void CHudTargets::SetLocked(const TargetRef* target) {
   if (code == 0) {
     QImgImage* picture = friendly ? images[FOV_FRIEND] : images[LOCKON_BITMAP];
     lock.SetImage(picture);
-    lock.SetPosition(locked_box->screen_x - widthOf(picture) / 2, locked_box->screen_y - heightOf(picture) / 2);
+    lock.SetPosition(locked_box->screen_x - HudImageWidth(picture) / 2, locked_box->screen_y - HudImageHeight(picture) / 2);
     shown = true;
   } else if ((code == 1 || code == 2 || code == 4 || code == 8) && !friendly) {
     const int which = code == 1 ? L_LOCKON : code == 2 ? R_LOCKON : code == 4 ? U_LOCKON : D_LOCKON;

@@ -131,9 +131,10 @@ void HudSetBingoFuelWarning(int on);
 float GetRadarAltitude();
 // The picture-in-picture inset's mode (the window camera's).
 void HudSetInsetMode(int mode);
-// World units from the viewed vehicle to the nearest landing site.
+// Nautical miles to the nearest landing-zone marker; the largest float
+// without one.
 float HudNearestLandingRange();
-// The selected navigation marker, -1 for none.
+// The index of the selected navigation marker, -1 for none.
 int HudSelectedMarker();
 // The radar's smallest selectable range index.
 void HudSetRadarMinRange(int index);

@@ -2,6 +2,7 @@
 // HudInit, after HudShutdown and with no current view it does nothing (the
 // lamps still keep their states while the HUD is built).
 #include "game/hud/CHud.h"
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "qMath/qMath.h"
 #include "qUtil/qUtlTimer.h"
@@ -19,6 +20,7 @@ CHudView* view() {
 }  // namespace
 
 void HudInit(const ViewRect* display, const ViewRect* window, Node* world) {
+  g_hud_tape_calls.selected_marker = HudTapeSelectedMarker;
   HudInstance().Init(display, window, world);
 }
 void HudShutdown() { HudInstance().Shutdown(); }

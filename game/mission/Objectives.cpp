@@ -8,12 +8,14 @@
 #include <cstring>
 #include <span>
 
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingSites.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_file.h"
@@ -689,6 +691,7 @@ int CMission::ReadObjectivesTree(QRdrNode* root, const char* file) {
   if (read.timer) g_mission_timer.SetCountdown(read.countdown);
   if (read.no_loss) g_mission_timer.SetNoLoss(1);
   objective_count = count;
+  AddNavigationMarkers(*this);
   return 0;
 }
 
@@ -697,6 +700,7 @@ void CMission::FreeObjectives() {
   view_animation = nullptr;
   view_animation_index = -1;
   viewed_objective = -1;
+  HudClearMarkers();
   for (CObjective& o : objectives) o = CObjective{};
   objective_count = 0;
   file_values = MissionFileValues{};
@@ -1013,11 +1017,67 @@ bool windowSelect(int code, int direction, int* shown) {
 
 void windowStop() { g_mission.StopObjectiveView(); }
 
+void objectiveFacts(const void* objective, HudObjectiveFacts* out) {
+  const CObjective& o = *static_cast<const CObjective*>(objective);
+  out->primary = o.primary;
+  out->awake = o.awake;
+  out->completed = o.completed;
+  out->has_view = o.has_view;
+  out->invisible = o.invisible;
+  out->moving_view = o.moving_view;
+  out->name = o.lines[0];
+  out->description = o.lines[1];
+  out->view_node = o.view_node;
+  out->view_position = o.view_position;
+  out->camera_position = o.camera_position;
+  out->view_group = o.view_group;
+  out->inactive_nodes = o.inactive_nodes;
+  out->zoom = o.zoom;
+  out->fixed_zoom = o.fixed_zoom;
+}
+
 }  // namespace
+
+bool GetNodeHealth(Node* node, float* health, float* maximum) {
+  *health = *maximum = 0;
+  if (!node) return false;
+  Animation* table = qEffAnimTable();
+  for (int i = 0, n = table ? qEffAnimCount() : 0; i < n; ++i) {
+    Animation& a = table[i];
+    if (a.trigger != node || a.trigger_kind > QEFF_TRIGGER_DAMAGE) continue;
+    *health = qEffAnimGetHealth(&a);
+    *maximum = qEffAnimGetMaxHealth(&a);
+    return true;
+  }
+  return false;
+}
+
+void AddNavigationMarkers(CMission& m) {
+  // The markers read their objectives through these from the first one on.
+  g_hud_marker_calls.objective = objectiveFacts;
+  g_hud_marker_calls.node_health = GetNodeHealth;
+  for (int k = 0; k < m.objective_count; ++k) {
+    const CObjective& o = m.objectives[k];
+    if (o.invisible) continue;
+    HudAddMarker(o.primary ? MARKER_PRIMARY : MARKER_SECONDARY, &o, o.has_view && o.awake && !o.completed, nullptr);
+  }
+  // A launch entry with a name is a landing zone, on the node its LZ names
+  // (else the first of its HEALTHY path).
+  for (const MissionLaunchEntry& l : m.file_values.launch) {
+    if (l.name.empty()) continue;
+    const std::string& site = !l.lz.empty() ? l.lz : l.healthy.empty() ? std::string() : l.healthy.front();
+    if (Node* node = findNode(site.c_str())) HudAddMarker(MARKER_LANDING, node, 1, l.name.c_str());
+  }
+  for (const MissionMarker& w : m.file_values.markers)
+    HudAddMarker(MARKER_WAYPOINT, &w.position, 1, w.description.c_str());
+  HudSortMarkers();
+  HudSelectMarker(0);
+}
 
 void InstallObjectiveViews() {
   g_window_camera_mission.SelectObjectiveView = windowSelect;
   g_window_camera_mission.StopObjectiveView = windowStop;
+  InstallHudLandingCalls();
 }
 
 void ReadObjectives(const char* file) { g_mission.ReadObjectives(file); }

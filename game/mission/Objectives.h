@@ -183,6 +183,15 @@ struct MissionFileValues {
 // last of them in the vehicle list is written there.
 int CountGeneratorVehicles(int group, CVehicle** remember = nullptr);
 
+// The remaining and total damage points of the first damage-triggered
+// animation on the node; false (both 0) when it has none.
+bool GetNodeHealth(Node* node, float* health, float* maximum);
+class CMission;
+// The HUD's navigation markers for the objectives just read: the visible
+// objectives, the named launch entries' landing zones and the waypoints;
+// the first primary selected.
+void AddNavigationMarkers(CMission& mission);
+
 // Collapses a text the way objective texts are shown: leading newlines go,
 // every further newline becomes a space unless a space stands beside it.
 std::string CollapseObjectiveText(const char* text);

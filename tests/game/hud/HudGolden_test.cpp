@@ -19,10 +19,13 @@
 #include "app/qAppSettings.h"
 #include "game/demo/demo_screen.h"
 #include "game/hud/CHud.h"
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwTransform.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "game/world/Vehicle.h"
@@ -624,6 +627,117 @@ TEST_F(HudInstrumentsGoldenTest, BoxesTheTapeTheSpeedAndTheMessagesOverTheView) 
   hud_.messages.Add("MIG destroyed", 5.0f)->SetColors(hud_.current.rgb, hud_.current.rgb);
   expectGolden("hud_instruments", run(2));
   g_current_vehicle = nullptr;
+}
+
+// The markers over the view and the MFD's objective list: the TARGET images
+// the markers take, the OBJECTIVES labels and the list page.
+constexpr const char* kMarkersLayout = R"({
+  HUD_COMMON {
+    LIGHT_HUD_NORM { 24 240 16 } LIGHT_HUD_BRIGHT { 160 255 150 }
+    DARK_HUD_NORM { 240 96 24 } DARK_HUD_BRIGHT { 255 160 90 }
+  }
+  THIRD_PERSON {
+    TARGET {
+      FOV_THREAT "tgt_threat" FOV_THREAT2 "tgt_threat2" L_THREAT "tgt_l_threat" R_THREAT "tgt_r_threat"
+      U_THREAT "tgt_u_threat" D_THREAT "tgt_d_threat" L_THREAT2 "tgt_l_threat2" R_THREAT2 "tgt_r_threat2"
+      U_THREAT2 "tgt_u_threat2" D_THREAT2 "tgt_d_threat2" FOV_FRIEND "tgt_friend" ARMOR_FRAME "tgt_armor_frame"
+      GOODBAR "tgt_goodbar" WARNBAR "tgt_warnbar" DANGERBAR "tgt_dangerbar" LOCKON_BITMAP "tgt_lockon"
+      L_LOCKON "tgt_l_lockon" R_LOCKON "tgt_r_lockon" U_LOCKON "tgt_u_lockon" D_LOCKON "tgt_d_lockon"
+      THRESHOLDS { 60 30 } DESC_FONT { "verdana" 9 500 } CLIP_RECT { { 0 0 } { 639 479 } }
+    }
+    OBJECTIVES {
+      CLIP_RECT { 10 10 629 469 }
+      PRIMARY_TEXT_FONT { "verdana" 10 500 }
+      PRIMARY_TEXT_COLOR { 255 255 0 }
+    }
+    MFD {
+      POSITION { 470 340 }
+      DIMS { 160 130 }
+      OBJ_LIST { POSITION { 5 5 } BACKGROUND "mfd_objlist" TEXT_FONT { "verdana" 9 500 } }
+    }
+  }
+})";
+
+struct GoldenObjective {
+  HudObjectiveFacts facts;
+};
+void goldenObjectiveFacts(const void* o, HudObjectiveFacts* out) { *out = static_cast<const GoldenObjective*>(o)->facts; }
+bool goldenNodeHealth(Node* node, float* health, float* maximum) {
+  *health = 45;
+  *maximum = 100;
+  return node != nullptr;
+}
+
+class HudMarkersGoldenTest : public HudGoldenTest {
+ protected:
+  HudMarkersGoldenTest() { layout_text_ = kMarkersLayout; }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HudGoldenTest::SetUp());
+    HudClearMarkers();
+    g_hud_marker_calls.objective = goldenObjectiveFacts;
+    g_hud_marker_calls.node_health = goldenNodeHealth;
+    own_ = spawn({1330, 35, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.85f);
+    g_player_vehicle = own_;
+    // A damaged primary ahead, a secondary beside it, a waypoint beyond the
+    // right edge and one behind, and the carrier's landing zone.
+    for (GoldenObjective* o : {&target_, &depot_}) o->facts.awake = o->facts.has_view = true;
+    target_.facts.primary = true;
+    target_.facts.name = "Bunker";
+    target_.facts.view_node = kwListFindNode(KW_LIST_ALL, "acarrier_01");
+    target_.facts.view_position = {1330 + 240, 40, 150 - 200};
+    depot_.facts.name = "Depot 50%";
+    depot_.facts.view_position = {1330 + 200, 30, 150 - 300};
+    HudAddMarker(MARKER_PRIMARY, &target_, 1, nullptr);
+    HudAddMarker(MARKER_SECONDARY, &depot_, 1, nullptr);
+    HudAddMarker(MARKER_WAYPOINT, &right_, 1, "East");
+    HudAddMarker(MARKER_WAYPOINT, &behind_, 1, "Home");
+    HudAddMarker(MARKER_LANDING, kwListFindNode(KW_LIST_ALL, "acarrier_01"), 1, "Carrier");
+    HudSortMarkers();
+    HudSelectMarker(100);
+    before_hud_ = [] { HudUpdateMarkers(-1); };
+    hud_.Show();
+  }
+  void TearDown() override {
+    HudClearMarkers();
+    g_hud_marker_calls = {};
+    g_player_vehicle = nullptr;
+    HudGoldenTest::TearDown();
+  }
+  CVehicle* own_ = nullptr;
+  GoldenObjective target_, depot_;
+  Vec3 right_{1330 + 100, 35, 150 + 300};
+  Vec3 behind_{1330 - 300, 35, 150 + 300};
+};
+
+TEST_F(HudMarkersGoldenTest, LabelsHealthBarsAndEdgeArrowsOverTheView) {
+  expectGolden("hud_markers", run(2));
+}
+
+TEST_F(HudMarkersGoldenTest, TheObjectiveListShowsEachMarkerInItsKindsColourAndBoxesTheSelected) {
+  HudSetMfdPage(HUD_MFD_OBJECTIVES);
+  expectGolden("hud_objective_list", run(2));
+}
+
+TEST_F(HudMarkersGoldenTest, TheSightTestPutsBothNodesSurfacesBackAsTheyWere) {
+  Node* jet = kwListFindNode(KW_LIST_ALL, "pilotjet_00");
+  Node* tower = kwListFindNode(KW_LIST_ALL, "tower_0");
+  ASSERT_TRUE(jet && tower);
+  own_->node = jet;
+  kwNodeSetIntersectSurface(jet, 1);
+  kwNodeSetIntersectSurface(tower, 0);
+  target_.facts.inactive_nodes = {tower};
+  HudInstance().world = demo_.world;
+  HudUpdateMarkers(-1);
+  HudInstance().world = nullptr;
+  own_->node = nullptr;
+  EXPECT_NE(jet->flags & KW_INTERSECT_SURFACE, 0u);
+  EXPECT_EQ(tower->flags & KW_INTERSECT_SURFACE, 0u);
+  CHudMarker* m = HudGetMarker(0);
+  EXPECT_EQ(m->nearest_node, tower);
+  Vec3 centre{};
+  kwNodeGetWorldCenter(tower, &centre);
+  EXPECT_FLOAT_EQ(m->position.x, centre.x);
+  EXPECT_FLOAT_EQ(m->position.z, centre.z);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 // and the first demo mission's file as the program's archive holds it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <list>
 #include <string>
 #include <vector>
 
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
@@ -424,9 +427,23 @@ TEST_F(ObjectivesTest, TheDemoMissionLoadsWithoutAReportAndIsWonOnceItsEnemiesAr
   CVehicle* fighter = AddVehicle(1, {400, 300, -2000});
   CVehicle* heli = AddVehicle(1, {-600, 150, -1500});
   const int reports = qErrReportCount();
-  ASSERT_EQ(g_mission.ReadObjectives("objectives.qrd"), 0);
+  // The objective pictures are looked for as the program does, from its
+  // working directory.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(KELVO_RUN_DIR);
+  const int read = g_mission.ReadObjectives("objectives.qrd");
+  std::filesystem::current_path(before);
+  ASSERT_EQ(read, 0);
   EXPECT_EQ(qErrReportCount(), reports);
   ASSERT_EQ(g_mission.objective_count, 4);
+  // The visible objectives, the carrier's landing zone (the strip is not in
+  // this world) and the two waypoints, the first primary selected.
+  std::vector<std::string> labels;
+  for (int i = 0; i < HudMarkerCount(); ++i) labels.push_back(HudGetMarker(i)->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"PRI Destroy the ground target.", "SEC Return to the carrier.",
+                                              "LZ Carrier", "WP Patrol circuit", "WP SAM site"}));
+  EXPECT_EQ(HudSelectedMarker(), 0);
+  EXPECT_EQ(HudGetMarker(0)->description, "The bunker west of the carrier.");
   EXPECT_EQ(g_mission.player_lives, 3);
   EXPECT_EQ(g_mission.file_values.win_anim, "mission_won");
   EXPECT_EQ(g_mission.file_values.loss_anim, "mission_lost");

@@ -1,0 +1,246 @@
+// The objective markers over the 3D view and the ILS lamp.
+#include "game/hud/CHudObjectives.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/hud/CHud.h"
+#include "game/hud/CHudMarkers.h"
+#include "game/hud/CHudTargets.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudLayout.h"
+#include "game/settings/Settings.h"
+#include "game/world/Vehicle.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwTransform.h"
+#include "qImage/qImage.h"
+#include "qModel/kModView.h"
+
+HudLandingCalls g_hud_landing_calls;
+HudObjectiveNodes g_hud_objective_nodes;
+
+namespace {
+
+constexpr size_t kFaceLength = 255;
+constexpr float kMilesPerUnit = 0.005399568f;
+constexpr float kMinRadarAltitude = 200.0f;
+constexpr float kGoodHealth = 0.6f, kWarnHealth = 0.3f;
+
+CHudObjectives* currentObjectives() {
+  CHud& hud = HudInstance();
+  return hud.initialised && hud.current_view ? hud.current_view->GetObjectives() : nullptr;
+}
+
+}  // namespace
+
+void CHudObjectives::Read(QRdrNode* block) {
+  HudMarkerDisplay& d = HudMarkers().display;
+  HudReadWithModes(block, GetVMode(), [this, &d](QRdrNode* b) {
+    HudReadRgb(b, "PRIMARY_TEXT_COLOR", &d.label_color);
+    HudFont font;
+    if (HudReadFont(b, "PRIMARY_TEXT_FONT", kFaceLength, &font)) {
+      d.font_face = font.face;
+      d.font_height = font.height;
+      d.font_weight = font.weight;
+    }
+    int rect[4];
+    if (HudReadInts(b, "CLIP_RECT", 4, rect)) {
+      clip_rect = {rect[0], rect[1], rect[2], rect[3]};
+      draw_clip = {rect[0], rect[1], rect[2] + 1, rect[3] + 1};
+    }
+  });
+}
+
+void CHudObjectives::Attach() {
+  CHudElement::Attach();
+  active = 1;
+  sites_pending = 1;
+  // The TARGET element's images are its layout's: a new mission's layout
+  // has new ones.
+  HudMarkers().display.images_pending = 1;
+}
+
+void CHudObjectives::Show() {
+  CHudElement::Show();
+  active = 1;
+}
+
+void CHudObjectives::Hide() {
+  CHudElement::Hide();
+  active = 0;
+}
+
+int CHudObjectives::IlsLampState() const {
+  const HudLandingCalls& L = g_hud_landing_calls;
+  const CVehicle* p = g_player_vehicle;
+  if (!p || !L.site || !L.check_approach || !L.limits) return 0;
+  if (L.friendly_fire_level && L.friendly_fire_level() >= 2) return 0;
+  Vec3 c = p->position;
+  if (p->node) kwNodeGetWorldCenter(p->node, &c);
+  const Vec3& v = p->velocity;
+  const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  Angles a{0, 0, 0};
+  qMthMatrixToAngles(&p->matrix, &a);
+  const HudIlsLimits lim = L.limits();
+  HudLandingSite site;
+  if (std::fabs(a.z) > lim.max_roll || std::fabs(a.x) > lim.max_pitch || !p->gear_down || !p->flaps_down ||
+      speed > lim.max_speed || GetRadarAltitude() < kMinRadarAltitude || !L.site(0, &site))
+    return 0;
+  for (int i = 0; L.site(i, &site); ++i) {
+    if (!site.node || !(site.node->flags & KW_ACTIVE)) continue;
+    const float dx = c.x - site.centre.x, dy = c.y - site.centre.y, dz = c.z - site.centre.z;
+    const float d2 = (dx * dx + dy * dy + dz * dz) * kMilesPerUnit * kMilesPerUnit;
+    if (d2 <= lim.max_range && d2 >= lim.min_range && L.check_approach(i)) return 2;
+  }
+  return 0;
+}
+
+void CHudObjectives::PlaceMarker(CHudMarker& m, bool forward) {
+  const HudMarkerDisplay& d = HudMarkers().display;
+  CHudClipText& label = m.label_text;
+  if (m.label_fresh) {
+    label.SetColors(d.label_color, d.label_color);
+    label.CreateFont(d.font_face.c_str(), d.font_height, d.font_weight, 0, 0, 0, 0);
+    m.label_fresh = 0;
+  }
+  label.SetClipRect(&draw_clip);
+  // Names are shown as they are: a "%" in one is no format.
+  label.SetText(m.label.c_str());
+  for (CTwoDElement* e : {static_cast<CTwoDElement*>(&m.image), static_cast<CTwoDElement*>(&m.frame),
+                          static_cast<CTwoDElement*>(&m.bar), static_cast<CTwoDElement*>(&label)})
+    e->Show(0);
+  Vec3 screen{0, 0, 0};
+  int code = (project ? project : kModProjectToEdges)(&m.position, &screen);
+  const bool replicate = GetReplicate() != 0;
+  int x = HudScreenInt(screen.x, replicate), y = HudScreenInt(screen.y, replicate);
+  const int x0 = clip_rect.left, y0 = clip_rect.top, x1 = clip_rect.right, y1 = clip_rect.bottom;
+  if (x < x0) code = 1;
+  else if (x > x1) code = 2;
+  if (y < y0) code = 4;
+  else if (y > y1) code = 8;
+  const int hl = label.GetHeight();
+  const int wl = label.rendered_width;
+  m.image.SetClipRect(&draw_clip);
+  m.frame.SetClipRect(&draw_clip);
+  m.bar.SetClipRect(&draw_clip);
+  if (code == 0) {
+    QImgImage* symbol = d.images[HudMarkerDisplay::ON_SCREEN];
+    const int w = HudImageWidth(symbol), h = HudImageHeight(symbol);
+    m.image.SetImage(symbol);
+    m.frame.SetImage(d.images[HudMarkerDisplay::FRAME]);
+    m.image.SetPosition(x - w / 2, y - h / 2);
+    float health = 0, maximum = 0;
+    Node* node = m.HealthNode();
+    m.progress_shown = g_hud_marker_calls.node_health && g_hud_marker_calls.node_health(node, &health, &maximum);
+    if (m.progress_shown) {
+      m.frame.SetPosition(m.image.x, m.image.y + h + 1);
+      float p = maximum != 0 ? health / maximum : 1;
+      if (!(p <= 1)) p = 1;
+      if (p < 0) p = 0;
+      QImgImage* bar = d.images[p >= kGoodHealth   ? HudMarkerDisplay::GOOD_BAR
+                                : p >= kWarnHealth ? HudMarkerDisplay::WARN_BAR
+                                                   : HudMarkerDisplay::DANGER_BAR];
+      m.bar.SetImage(bar);
+      m.bar_source = {0, 0, static_cast<int>(std::trunc((w - 1) * p + 0.5f)), HudImageHeight(bar)};
+      m.bar.source_rect = &m.bar_source;
+      m.bar.SetPosition(m.frame.x + 1, m.frame.y + 1);
+      for (CTwoDElement* e : {static_cast<CTwoDElement*>(&m.bar), static_cast<CTwoDElement*>(&m.frame),
+                              static_cast<CTwoDElement*>(&m.image)})
+        e->Show(1);
+    }
+    label.SetPosition(x - w / 2 - wl / 2, y - h / 2 - hl - 2);
+    label.Show(1);
+  } else if (code == 1 || code == 2 || code == 4 || code == 8) {
+    const int which = code == 1   ? HudMarkerDisplay::LEFT
+                      : code == 2 ? HudMarkerDisplay::RIGHT
+                      : code == 4 ? HudMarkerDisplay::UP
+                                  : HudMarkerDisplay::DOWN;
+    QImgImage* arrow = d.images[which];
+    const int w = HudImageWidth(arrow), h = HudImageHeight(arrow);
+    if (code == 1 || code == 2) {
+      const int cy = std::clamp(y, y0, y1);
+      m.image.SetPosition(code == 1 ? x0 : x1 - w + 1, cy - h / 2);
+    } else {
+      const int cx = std::clamp(x, x0, x1);
+      m.image.SetPosition(cx - w / 2, code == 4 ? y0 : y1 - h + 1);
+    }
+    m.image.SetImage(arrow);
+    // Off the view the arrow is what shows where the marker lies.
+    m.image.Show(1);
+  }
+  if (forward)
+    for (CTwoDElement* e : {static_cast<CTwoDElement*>(&m.image), static_cast<CTwoDElement*>(&label),
+                            static_cast<CTwoDElement*>(&m.frame), static_cast<CTwoDElement*>(&m.bar)})
+      e->Update(0);
+}
+
+void CHudObjectives::Update(float dt) {
+  ++ticks;
+  if (!active) return;
+  HudLandingCalls& L = g_hud_landing_calls;
+  if (sites_pending) {
+    if (L.find_sites) L.find_sites();
+    sites_pending = 0;
+  }
+  if (L.clear_approach) L.clear_approach();
+  HudSetIlsLamp(IlsLampState());
+  // The view that holds this element; the program's current one when it
+  // stands in no view.
+  CHudView* view = dynamic_cast<CHudView*>(parent);
+  if (!view) view = HudInstance().initialised ? HudInstance().current_view : nullptr;
+  HudMarkerDisplay& d = HudMarkers().display;
+  if (d.images_pending && view) {
+    HudTakeMarkerImages(*view->GetTargets());
+    d.images_pending = 0;
+  }
+  if (!view) return;
+  CHudMarkers& list = HudMarkers();
+  const bool forward = view->hud->virtual_cockpit_view.forward != 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    CHudMarker& m = *list.Get(i);
+    const bool shown = m.kind == MARKER_LANDING || m.kind == MARKER_WAYPOINT || list.Selectable(i);
+    if (!shown) {
+      for (CTwoDElement* e : {static_cast<CTwoDElement*>(&m.image), static_cast<CTwoDElement*>(&m.frame),
+                              static_cast<CTwoDElement*>(&m.bar), static_cast<CTwoDElement*>(&m.label_text)})
+        e->Show(0);
+      continue;
+    }
+    PlaceMarker(m, forward);
+  }
+  group.Update(dt);
+}
+
+void HudTakeMarkerImages(const CHudTargets& t) {
+  HudMarkerDisplay& d = HudMarkers().display;
+  d.images[HudMarkerDisplay::ON_SCREEN] = t.current_set[0];
+  d.images[HudMarkerDisplay::LEFT] = t.current_set[1];
+  d.images[HudMarkerDisplay::RIGHT] = t.current_set[2];
+  d.images[HudMarkerDisplay::UP] = t.current_set[3];
+  d.images[HudMarkerDisplay::DOWN] = t.current_set[4];
+  d.images[HudMarkerDisplay::FRAME] = t.images[CHudTargets::ARMOR_FRAME];
+  d.images[HudMarkerDisplay::GOOD_BAR] = t.images[CHudTargets::GOODBAR];
+  d.images[HudMarkerDisplay::WARN_BAR] = t.images[CHudTargets::WARNBAR];
+  d.images[HudMarkerDisplay::DANGER_BAR] = t.images[CHudTargets::DANGERBAR];
+}
+
+void HudShowObjectives(int flag) {
+  CHudObjectives* o = currentObjectives();
+  if (!o) return;
+  if (flag == 1) o->Show();
+  else if (flag == 0) o->Hide();
+}
+
+void HudObjectiveEvent(int, int) {}
+
+void HudAddObjectiveNode(int index, Node* node) {
+  HudObjectiveNodes& t = g_hud_objective_nodes;
+  if (index < 0 || index >= HUD_OBJECTIVE_INDICES) return;
+  if (index == t.last_objective) {
+    if (t.node_count >= HUD_OBJECTIVE_NODE_SLOTS) return;
+    t.slots[index][t.node_count++] = node;
+    return;
+  }
+  t.last_objective = index;
+  t.node_count = 1;
+  t.slots[index][0] = node;
+}

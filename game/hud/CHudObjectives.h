@@ -1,0 +1,84 @@
+// The OBJECTIVES element: the navigation markers drawn over the 3D view (a
+// label on the screen, a health bar for a target with a damage-triggered
+// animation, an arrow at the clip rectangle's edge for one outside it), and
+// the ILS lamp, lit while the player flies a landing approach.
+#pragma once
+#include <cstdint>
+
+#include "game/hud/CHudElement.h"
+#include "qMath/qMath.h"
+#include "qVideo/qVideo.h"
+
+struct CHudMarker;
+struct Node;
+
+// A landing site as the lamp tests it.
+struct HudLandingSite {
+  Node* node = nullptr;
+  Vec3 centre = {0, 0, 0};
+};
+// The approach limits: radians, world units per second, and the two
+// ranges kept as the squared distance times the nautical-mile factor
+// squared.
+struct HudIlsLimits {
+  float max_roll = 0, max_pitch = 0, max_speed = 0;
+  float min_range = 0, max_range = 0;
+};
+// The landing approach and the friendly-fire standing belong to the rooms
+// above; they fill these. Left null, the lamp stays off.
+struct HudLandingCalls {
+  // The landing-site table made anew from the mission's landing zones.
+  void (*find_sites)() = nullptr;
+  // The table's site; false at its end.
+  bool (*site)(int index, HudLandingSite* out) = nullptr;
+  bool (*check_approach)(int index) = nullptr;
+  void (*clear_approach)() = nullptr;
+  HudIlsLimits (*limits)() = nullptr;
+  // 2: the player has turned rogue.
+  int (*friendly_fire_level)() = nullptr;
+};
+extern HudLandingCalls g_hud_landing_calls;
+
+// The objective node table: ten slots per objective index.
+enum { HUD_OBJECTIVE_NODE_SLOTS = 10, HUD_OBJECTIVE_INDICES = 25 };
+struct HudObjectiveNodes {
+  Node* slots[HUD_OBJECTIVE_INDICES][HUD_OBJECTIVE_NODE_SLOTS] = {};
+  int32_t last_objective = -1;
+  int32_t node_count = 0;
+};
+extern HudObjectiveNodes g_hud_objective_nodes;
+
+class CHudObjectives : public CHudElement {
+ public:
+  // PRIMARY_TEXT_COLOR and PRIMARY_TEXT_FONT into the marker list's
+  // settings, CLIP_RECT, then the mode block.
+  void Read(QRdrNode* block) override;
+  // The landing sites and the marker images are taken anew at the first
+  // update: once per mission.
+  void Attach() override;
+  void Show() override;
+  void Hide() override;
+  void Update(float dt) override;
+
+  // The lamp's state this frame: 2 on, 0 off.
+  int IlsLampState() const;
+  // One marker's widgets for this frame.
+  void PlaceMarker(CHudMarker& marker, bool forward);
+
+  QVidRect clip_rect = {0, 0, 639, 479};  // inclusive
+  QVidRect draw_clip = {0, 0, 640, 480};  // the same, right and bottom exclusive
+  int32_t active = 0;
+  int32_t sites_pending = 1;
+  // A world point to the screen with its edge bits; null: the model view's.
+  int (*project)(const Vec3* world, Vec3* screen) = nullptr;
+};
+
+// On the current view's OBJECTIVES: 1 shows it, 0 hides it.
+void HudShowObjectives(int flag);
+// An objective's event; the element does nothing with it.
+void HudObjectiveEvent(int index, int event);
+// Records a node under an objective index (the table nothing reads).
+void HudAddObjectiveNode(int index, Node* node);
+// The marker images from the TARGET element's current set.
+class CHudTargets;
+void HudTakeMarkerImages(const CHudTargets& targets);
