@@ -4,8 +4,6 @@
 
 void ShowMultiplayerScreen() {}
 
-void PushPilotLogState() {}
-
 void PushHighScoreState() {}
 
 int CAboutDialog::DoModal() {

@@ -3,6 +3,7 @@
 
 #include "app/shell/CQGameApp.h"
 #include "game/frontend/Frontend.h"
+#include "game/frontend/NewGame.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -21,7 +22,6 @@ int g_main_menu_mode = 0;
 int g_main_menu_skip_present = 0;
 CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
-CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 
 CStandInPageState g_instant_action_state("INSTANTACTION", 1, 0);
 
@@ -107,10 +107,9 @@ void deactivateDrawingBackdrop(CTwoDScreen* s) {
 
 // ---- Main-menu button actions ----
 
-void newGameClick(CTwoDButton*) {
-  // Until the new-game page exists, the first demo mission flies at once.
-  g_mission.SetMission(1, 1);
-  if (g_frontend.app && g_frontend.mission_start) g_frontend.app->ReplaceState(g_frontend.mission_start, 0);
+void newGameClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  push(&g_new_game_state);
 }
 void nothingClick(CTwoDButton*) {}
 void configureClick(CTwoDButton* b) {

@@ -148,7 +148,6 @@ uint64_t TimedImageDuration(float seconds);
 void ShowTimedImage(CQGameState* next, int replace, float seconds);
 
 // The stand-in pages, each replaced by its own page.
-extern CStandInPageState g_new_game_state;
 
 extern CStandInPageState g_instant_action_state;
 

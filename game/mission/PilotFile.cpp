@@ -43,6 +43,20 @@ int listIndexOf(int theatre, int mission) {
 
 }  // namespace
 
+bool PilotNameCharAllowed(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+         c == '_';
+}
+
+bool PilotNameAllowed(const char* name) {
+  if (!name) return false;
+  const size_t length = std::strlen(name);
+  if (length < 1 || length > static_cast<size_t>(kPilotNameMax)) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (!PilotNameCharAllowed(static_cast<unsigned char>(name[i]))) return false;
+  return name[0] != ' ' && name[length - 1] != ' ';
+}
+
 int PilotResultIndex(int theatre, int mission) {
   if (theatre < 1 || theatre > 3 || mission < 1 || mission > 10) return -1;
   return (theatre - 1) * 10 + mission - 1;

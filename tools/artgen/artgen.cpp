@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame_art.h"
 #include "qimg_png.h"
 
 namespace {
@@ -547,6 +548,7 @@ bool writeBriefingArt(const std::string& dir) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "dialog") return writeDialogArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "hud") return writeHudArt(std::string(argv[2]) + "/") ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "newgame") return writeNewGameArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen hud OUTDIR\n");
     return 2;
