@@ -19,6 +19,11 @@
 #include "qVideo/qVideo.h"
 
 CNewGameState g_new_game_state;
+NewGameLoads g_new_game_loads = {
+    [] { g_mission.End(); },
+    [] { return g_mission.Start(1); },
+    [](int m) { return g_mission.Continue(0, m); },
+};
 
 namespace {
 
@@ -292,7 +297,7 @@ void CNewGameScreen::StartMission(int position, int from_row) {
   const bool same = from_row && g_mission.GetLoadedMission(&loaded_theatre, &loaded_mission) &&
                     loaded_theatre == theatre;
   if (!same) {
-    g_mission.End();
+    g_new_game_loads.end();
     g_mission.SetMission(theatre, number);
   }
   CQGameApp* app = g_frontend.app;
@@ -304,8 +309,8 @@ void CNewGameScreen::StartMission(int position, int from_row) {
     return;
   }
   qVidUnlockBack();
-  if (same) g_mission.Continue(0, number);
-  else g_mission.Start(1);
+  if (same) g_new_game_loads.continue_theatre(number);
+  else g_new_game_loads.start();
   g_new_game_state.skip_present = 1;
   qVidLockBack();
   if (app) app->PopToState(nullptr, 0);

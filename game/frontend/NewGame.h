@@ -121,6 +121,15 @@ class CNewGameScreen : public CTwoDScreen {
   CTwoDActionButton start, main_menu, remove, demo;
 };
 
+// How a chosen mission replaces the one loaded: the mission's own orders,
+// which the tests replace by recorders.
+struct NewGameLoads {
+  void (*end)();
+  int (*start)();                   // a fresh world, behind the loading screen
+  int (*continue_theatre)(int m);   // mission m on the world as it is
+};
+extern NewGameLoads g_new_game_loads;
+
 class CNewGameState : public CScreenState {
  public:
   CNewGameState();

@@ -206,6 +206,60 @@ TEST_F(NewGameTest, AMissionRowStartsThatMissionAndOnlyOpenRowsAnswer) {
   EXPECT_TRUE(taken().empty());
 }
 
+// Over a loaded world: the orders the page gives the mission, as text.
+std::vector<std::string> g_ng_loads;
+
+class NewGameOverAWorld : public NewGameTest {
+ protected:
+  void SetUp() override {
+    NewGameTest::SetUp();
+    saved_loads_ = g_new_game_loads;
+    g_new_game_loads = {[] { g_ng_loads.push_back("end"); },
+                        [] {
+                          g_ng_loads.push_back("start " + std::to_string(g_mission.mission));
+                          return 1;
+                        },
+                        [](int m) {
+                          g_ng_loads.push_back("continue " + std::to_string(m));
+                          return 1;
+                        }};
+    g_ng_loads.clear();
+    savePilot("Ace", {1});
+  }
+  void TearDown() override {
+    g_new_game_loads = saved_loads_;
+    NewGameTest::TearDown();
+  }
+  // A mission of that theatre loaded on its world.
+  static void loaded(int theatre, int mission) {
+    g_mission.SetMission(theatre, mission);
+    g_mission.loaded = g_mission.world_loaded = 1;
+  }
+  NewGameLoads saved_loads_{};
+};
+
+TEST_F(NewGameOverAWorld, AMissionOfTheLoadedTheatreContinuesOnItsWorld) {
+  CNewGameScreen* page = enter("Ace");
+  loaded(1, 1);
+  page->missions.rows[1]->OnClick();
+  EXPECT_EQ(g_ng_loads, (std::vector<std::string>{"continue 5"}));
+  EXPECT_EQ(g_mission_list_position, 1);
+  EXPECT_EQ(g_new_game_state.skip_present, 1);
+  EXPECT_TRUE(taken().empty()) << "the in-game state below stays; no new one";
+}
+
+TEST_F(NewGameOverAWorld, AnotherTheatreOrTheStartButtonEndsTheMissionAndStartsAnew) {
+  CNewGameScreen* page = enter("Ace");
+  loaded(2, 3);  // an instant mission's world
+  page->missions.rows[1]->OnClick();
+  EXPECT_EQ(g_ng_loads, (std::vector<std::string>{"end", "start 5"}));
+  g_ng_loads.clear();
+  loaded(1, 5);
+  page->start.OnClick();
+  EXPECT_EQ(g_ng_loads, (std::vector<std::string>{"end", "start 1"}));
+  EXPECT_EQ(g_mission_list_position, 0);
+}
+
 TEST_F(NewGameTest, EnterCreatesThePilotAndDeleteLeavesTheNameInTheField) {
   CNewGameScreen* page = enter("");
   for (char c : std::string("Maverick")) page->name_field.OnChar(c);
