@@ -93,7 +93,12 @@ int CNewGameList::Load(QRdrNode* entry, CTwoDScreen* screen) {
   return 1;
 }
 
-int CNewGameList::RowPitch() { return prototype.GetHeight() + spacing; }
+int CNewGameList::RowPitch() {
+  // The font's line height: the prototype holds no text to measure.
+  QVidRect line = {};
+  prototype.MeasurePrefix(0, &line);
+  return line.bottom - line.top + spacing;
+}
 
 void CNewGameList::SetRow(int i, const char* text) {
   if (i < 0) return;
@@ -110,7 +115,7 @@ void CNewGameList::Layout() {
   const int pitch = RowPitch();
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     CNewGameListRow& row = *rows[i];
-    row.SetPosition(x, y + (i - first_visible) * pitch);
+    row.SetPosition(base_x, base_y + (i - first_visible) * pitch);
     row.Show(i >= first_visible && i < first_visible + visible && i < in_use ? 1 : 0);
   }
 }

@@ -59,7 +59,8 @@ class CNewGameList : public CTwoDButton {
   void ScrollTo(int first);
   // The slider's range and step for the rows in use and visible.
   void SetUpSlider();
-  // The rows' page (each row is text height + 5 pixels).
+  // A row's height and the spacing below it. Rows stand from the entry's
+  // position, which the frame's image may surround.
   int RowPitch();
   // The row's select operation.
   void Select(int i);

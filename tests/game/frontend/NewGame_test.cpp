@@ -20,6 +20,7 @@
 #include "game/settings/Settings.h"
 #include "platform/plat_file.h"
 #include "qUtil/qLoc.h"
+#include "test_golden.h"
 
 namespace {
 
@@ -155,10 +156,20 @@ TEST_F(NewGameTest, FourteenPilotsShowTenAndTheSliderScrollsToTheOtherFour) {
   page->pilot_slider.increment.OnClick();
   EXPECT_EQ(list.first_visible, 4);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(shown(*list.rows[i]), i >= 4) << i;
-  EXPECT_EQ(list.rows[4]->y, list.y);
+  EXPECT_EQ(list.rows[4]->y, list.base_y);
   page->pilot_slider.decrement.OnClick();
   EXPECT_EQ(list.first_visible, 0);
-  EXPECT_EQ(list.rows[0]->y, list.y);
+  EXPECT_EQ(list.rows[0]->y, list.base_y);
+}
+
+// The page as the demo builds it: the name in its field, one pilot, two
+// mission rows one below the other, the second highlighted.
+TEST_F(NewGameTest, ThePageAsTheDemoBuildsIt) {
+  savePilot("Ace", {1});
+  enter("Ace");
+  tick();
+  goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/new_game.txt",
+               goldenDump(140, 150, [](int x, int y) { return back(40 + 4 * x, 100 + 2 * y); }));
 }
 
 TEST_F(NewGameTest, TheSliderStepFollowsTheRowsInUse) {
