@@ -4,6 +4,7 @@
 #include "app/shell/CQGameApp.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/NewGame.h"
+#include "game/frontend/PilotLog.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -388,6 +389,7 @@ void CreateFrontEndScreens() {
 
 void DestroyFrontEndScreens() {
   g_new_game_state.Destroy();
+  g_pilot_log_state.Destroy();
   DestroyMainMenuScreens();
   g_instant_action_state.Destroy();
   g_debrief_state.Destroy();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/shell/CQGameApp.h"
@@ -221,7 +222,8 @@ void CNewGameScreen::ListMissions(const char* pilot_name) {
   missions.ScrollTo(0);
   missions.SetCounts(0, 0);
   SetPlayerName(name.c_str());
-  name_field.SetText(GetPlayerName());
+  // Set only when it differs: setting it moves the cursor to the end.
+  if (std::strcmp(name_field.GetText(), GetPlayerName()) != 0) name_field.SetText(GetPlayerName());
   g_mission.LoadPilot();  // a missing or unreadable file leaves the results cleared
   FillMissions();
 }

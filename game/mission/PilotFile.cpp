@@ -125,9 +125,16 @@ int CMission::LoadPilot() {
   const char* name = GetPlayerName();
   if (!name || !*name) return 1;
   const std::string directory = SaveDirectory();
+  const std::string path = directory + ".000";
+  // A name with no file yet is a new pilot, typed a letter at a time: its
+  // results start cleared without a report.
+  if (!directory.empty() && !platPathExists(path.c_str())) {
+    pilot_status = PilotStatus{};
+    return 0;
+  }
   PilotStatus read;
   CQarFile archive;
-  if (!directory.empty() && archive.OpenRead((directory + ".000").c_str())) {
+  if (!directory.empty() && archive.OpenRead(path.c_str())) {
     uint8_t version[4];
     int version_size = 4;
     archive.ReadEntry(kVersionEntry, version, &version_size);  // read back, not compared

@@ -305,6 +305,12 @@ TEST_F(NewGameTest, TypingFollowsThePilotOfEachName) {
   tick();
   EXPECT_EQ(page->missions.in_use, 1);
   EXPECT_EQ(g_mission.pilot_status.results[0].completed, 0);
+  // Typed in the middle: the follow-up leaves the cursor where it was.
+  page->name_field.OnChar(2);  // cursor left
+  page->name_field.OnChar('x');
+  tick();
+  EXPECT_STREQ(GetPlayerName(), "Axc");
+  EXPECT_EQ(page->name_field.editor.GetCursor(), 2);
 }
 
 TEST_F(NewGameTest, TheNameFieldTakesOnlyAPilotNamesCharactersAndEighteenOfThem) {
