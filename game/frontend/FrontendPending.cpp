@@ -3,7 +3,5 @@
 
 void ShowMultiplayerScreen() {}
 
-void PushPilotLogState() {}
-
 // No confirmation page yet: the answer is yes.
 void ShowMultiExit(const char*) { LeaveToMainMenu(); }

@@ -7,6 +7,8 @@
 #include "game/frontend/Frontend.h"
 #include "game/frontend/Loadout.h"
 #include "game/frontend/Options.h"
+#include "game/frontend/NewGame.h"
+#include "game/frontend/PilotLog.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -25,7 +27,6 @@ int g_main_menu_mode = 0;
 int g_main_menu_skip_present = 0;
 CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
-CStandInPageState g_new_game_state("NEWGAME", 1, 0);
 
 
 
@@ -97,10 +98,9 @@ void deactivateDrawingBackdrop(CTwoDScreen* s) {
 
 // ---- Main-menu button actions ----
 
-void newGameClick(CTwoDButton*) {
-  // Until the new-game page exists, the first demo mission flies at once.
-  g_mission.SetMission(1, 1);
-  if (g_frontend.app && g_frontend.mission_start) g_frontend.app->ReplaceState(g_frontend.mission_start, 0);
+void newGameClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  push(&g_new_game_state);
 }
 void nothingClick(CTwoDButton*) {}
 void configureClick(CTwoDButton* b) {
@@ -391,6 +391,7 @@ void CreateFrontEndScreens() {
 
 void DestroyFrontEndScreens() {
   g_new_game_state.Destroy();
+  g_pilot_log_state.Destroy();
   DestroyMainMenuScreens();
   DestroyInstantActionScreen();
   g_debrief_state.Destroy();

@@ -153,7 +153,6 @@ uint64_t TimedImageDuration(float seconds);
 void ShowTimedImage(CQGameState* next, int replace, float seconds);
 
 // The stand-in pages, each replaced by its own page.
-extern CStandInPageState g_new_game_state;
 
 // The instant-action pages (InstantAction.cpp). The mode is kept; nothing reads it.
 void GoToInstantAction(int mode);

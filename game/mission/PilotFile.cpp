@@ -43,6 +43,20 @@ int listIndexOf(int theatre, int mission) {
 
 }  // namespace
 
+bool PilotNameCharAllowed(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+         c == '_';
+}
+
+bool PilotNameAllowed(const char* name) {
+  if (!name) return false;
+  const size_t length = std::strlen(name);
+  if (length < 1 || length > static_cast<size_t>(kPilotNameMax)) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (!PilotNameCharAllowed(static_cast<unsigned char>(name[i]))) return false;
+  return name[0] != ' ' && name[length - 1] != ' ';
+}
+
 int PilotResultIndex(int theatre, int mission) {
   if (theatre < 1 || theatre > 3 || mission < 1 || mission > 10) return -1;
   return (theatre - 1) * 10 + mission - 1;
@@ -111,9 +125,16 @@ int CMission::LoadPilot() {
   const char* name = GetPlayerName();
   if (!name || !*name) return 1;
   const std::string directory = SaveDirectory();
+  const std::string path = directory + ".000";
+  // A name with no file yet is a new pilot, typed a letter at a time: its
+  // results start cleared without a report.
+  if (!directory.empty() && !platPathExists(path.c_str())) {
+    pilot_status = PilotStatus{};
+    return 0;
+  }
   PilotStatus read;
   CQarFile archive;
-  if (!directory.empty() && archive.OpenRead((directory + ".000").c_str())) {
+  if (!directory.empty() && archive.OpenRead(path.c_str())) {
     uint8_t version[4];
     int version_size = 4;
     archive.ReadEntry(kVersionEntry, version, &version_size);  // read back, not compared

@@ -33,3 +33,11 @@ inline constexpr int kCampaignLength = 2;
 inline constexpr int kCampaignMissions[kCampaignLength] = {1, 5};
 // The current list position; the new-game page sets it to 0.
 extern int g_mission_list_position;
+
+// A pilot's name as the new-game page takes it: letters, digits, space, "-"
+// and "_", at most kPilotNameMax of them.
+inline constexpr int kPilotNameMax = 18;
+bool PilotNameCharAllowed(int c);
+// 1 to kPilotNameMax allowed characters, no blank at either end: the names
+// whose files the page lists (a file named otherwise is never shown).
+bool PilotNameAllowed(const char* name);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame_art.h"
 #include "qimg_png.h"
 #include "objectives_art.h"
 
@@ -558,6 +559,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "cockpit") return writeCockpitArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "loadout") return writeLoadoutArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "objectives") return writeObjectivesArt(std::string(argv[2]) + "/") ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "newgame") return writeNewGameArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen hud OUTDIR\n");
     return 2;

@@ -8,6 +8,7 @@
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/InstantAction.h"
+#include "game/frontend/NewGame.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/settings/Settings.h"
@@ -271,13 +272,19 @@ TEST_F(MenuTest, TheMenusLoopingSoundPlaysOnAcrossFrames) {
   menu->sounds[0].sound = nullptr;
 }
 
-TEST_F(MenuTest, NewGameFliesTheFirstDemoMission) {
+TEST_F(MenuTest, NewGameOpensTheNewGamePageWhoseStartFliesTheFirstDemoMission) {
   CMainMenuScreen* menu = openMenu(0);
   g_mission.SetMission(2, 3);
   menu->new_game.OnClick();
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &g_new_game_state}}));
+  g_main_menu_state.Suspend(0);
+  ASSERT_EQ(g_new_game_state.Enter(), 1);
+  g_new_game_state.Page()->start.OnClick();
   EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_REPLACE, &flight}}));
   EXPECT_EQ(g_mission.theatre, 1);
   EXPECT_EQ(g_mission.mission, 1);
+  g_new_game_state.Exit();
+  g_new_game_state.Destroy();
   g_main_menu_state.Exit();
 }
 
