@@ -182,16 +182,7 @@ CHighScoreState::CHighScoreState() {
 
 CTwoDScreen* CHighScoreState::Build() { return new CHighScoreScreen(GetVMode()); }
 
-int CHighScoreState::Tick() {
-  qInPoll(0);
-  if (screen) {
-    qVidLockBack();
-    screen->Update(0.0f);
-    qVidUnlockBack();
-  }
-  qVidPresent(nullptr, nullptr, 1, 1);
-  return 0;
-}
+int CHighScoreState::Tick() { return StillTick(); }
 
 CHighScoreState& HighScoreState() { return g_high_score_state; }
 void PushHighScoreState() { push(&g_high_score_state); }

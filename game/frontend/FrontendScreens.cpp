@@ -220,6 +220,17 @@ void CScreenState::ScreenStateExitDelete() {
   Destroy();
 }
 
+int CScreenState::StillTick() {
+  qInPoll(0);
+  if (screen) {
+    qVidLockBack();
+    screen->Update(0.0f);
+    qVidUnlockBack();
+  }
+  qVidPresent(nullptr, nullptr, 1, 1);
+  return 0;
+}
+
 void CScreenState::ScreenStateSuspend() {
   if (screen) deactivateDrawingBackdrop(screen);
 }

@@ -58,6 +58,9 @@ class CScreenState : public CQGameState {
 
   void ScreenStateExit();
   void ScreenStateExitDelete();
+  // A tick with no time passing: input polled, the screen updated with a
+  // frame time of 0, presented; 0.
+  int StillTick();
   void ScreenStateSuspend();
   void ScreenStateResume(int p);
 

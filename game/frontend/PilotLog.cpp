@@ -22,16 +22,7 @@ CPilotLogScreen::CPilotLogScreen(int vmode) : CTwoDScreen(vmode) {
 
 CTwoDScreen* CPilotLogState::Build() { return new CPilotLogScreen(GetVMode()); }
 
-int CPilotLogState::Tick() {
-  qInPoll(0);
-  if (screen) {
-    qVidLockBack();
-    screen->Update(0.0f);
-    qVidUnlockBack();
-  }
-  qVidPresent(nullptr, nullptr, 1, 1);
-  return 0;
-}
+int CPilotLogState::Tick() { return StillTick(); }
 
 void PushPilotLogState() {
   if (g_frontend.app) g_frontend.app->PushState(&g_pilot_log_state, 0);
