@@ -16,6 +16,9 @@ enum { FRAME_GO_ON = 0, FRAME_MISSION_ENDED = 1, FRAME_ESCAPE = 3 };
 
 class CInGameState : public CQGameState {
  public:
+  // A quit while a page lies over the flight leaves the state suspended,
+  // its sounds' snapshot still held.
+  ~CInGameState() override { FreePausedSounds(); }
   void OnActivate(int active) override;
   int Enter() override;
   int Tick() override;
