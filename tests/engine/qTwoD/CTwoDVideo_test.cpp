@@ -11,6 +11,7 @@
 #include "engine/qTwoD/twod_fixture.h"
 #include "qTwoD/CTwoDVideo.h"
 #include "qVideo/qVideo.h"
+#include "test_temp_dir.h"
 #include "tools/qavi/avi_write.h"
 
 namespace {
@@ -23,10 +24,7 @@ class TwoDVideoTest : public RenderVideoTest {
     ASSERT_EQ(open(QVID_640x480x16), 0);
     twodStartRenderer(target);
   }
-  void TearDown() override {
-    std::filesystem::remove(file);
-    RenderVideoTest::TearDown();
-  }
+  void TearDown() override { RenderVideoTest::TearDown(); }
 
   // 50 frames of 4 x 2 at 10 a second: frame 0 red, the others green, the
   // left column of each black (the transparent colour).
@@ -55,7 +53,8 @@ class TwoDVideoTest : public RenderVideoTest {
 
   static constexpr int kW = 16, kH = 8;
   TestTarget target{kW, kH};
-  std::string file = (std::filesystem::path(::testing::TempDir()) / "twod_video.avi").string();
+  TestTempDir dir_;  // each test its own, as ctest runs them side by side
+  std::string file = (dir_.path() / "twod_video.avi").string();
 };
 
 TEST_F(TwoDVideoTest, TheMovieLoopsWithTheClockAndDrawsAroundItsTransparentColour) {
