@@ -1021,9 +1021,11 @@ float cloudTint(Node* camera, float dt) {
   return a;
 }
 
-void render(Node* camera) {
-  if (qVidHardwareMode) kwCameraRenderHardware(camera, 0);
-  else kwCameraRender(camera, 0);
+// The effect layer (the weather's particles, the tint, the glows) steps and
+// draws with the main view alone, once a frame.
+void render(Node* camera, int update_effects) {
+  if (qVidHardwareMode) kwCameraRenderHardware(camera, update_effects);
+  else kwCameraRender(camera, update_effects);
 }
 
 // The picture-in-picture inset: a quarter of the view across, in its upper
@@ -1040,7 +1042,7 @@ void drawWindowCamera() {
   if (player_on) kwNodeSetActive(player, 0);
   kwWindowSetOrigin(w.window, x + width - inset_w - 8, y + 8);
   kwWindowSetResolution(w.window, inset_w, inset_h);
-  render(w.camera);
+  render(w.camera, 0);
   kwWindowSetOrigin(w.window, x, y);
   kwWindowSetResolution(w.window, width, height);
   if (player_on) kwNodeSetActive(player, 1);
@@ -1059,6 +1061,6 @@ void DrawViewEffects(int draw_window) {
   float alpha = 0;
   if (ViewTint(a, g_blackout_level, g_redout_level, rgb, &alpha))
     qTwoDFlashScreen(qVidPackColor(rgb[0], rgb[1], rgb[2]), alpha);
-  render(camera);
+  render(camera, 1);
   if (draw_window) drawWindowCamera();
 }

@@ -23,6 +23,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
+#include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/weapons/Weapons.h"
@@ -256,6 +257,12 @@ void prepareRun(const std::filesystem::path& mirror) {
   g_debrief_asked = false;
   // The engine seeds its generator from the wall clock as the world loads:
   // here it starts from one fixed value instead, the effects' table with it.
+  // The weather's flakes, placed a step before, start from it too: they go
+  // on drawing from the generator while the mission flies.
+  mission_calls.CWeather_Load = [](const char* file) {
+    qUtlSRand(kRandomStart);
+    return CWeather::Load(file);
+  };
   mission_calls.qDecInit = [](Node* world) {
     const int result = ::qDecInit(world);
     qUtlSRand(kRandomStart);
