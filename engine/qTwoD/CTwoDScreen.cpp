@@ -284,6 +284,9 @@ void CTwoDScreen::SetActive(int flag) {
       s.voice = qSndPlay(s.sound, s.volume);
     }
     MarkAllDirty();
+    // The pixels under the cursor were saved over an earlier picture: the
+    // first frame must not put them back.
+    if (cursor) cursor->SetBackground(nullptr, nullptr);
   } else {
     StopSounds();
   }

@@ -273,6 +273,20 @@ TEST_F(ScreenFixture, TheCursorEntryLoadsTheBitmapCentresItAndTurnsCaptureOff) {
   EXPECT_EQ(s.screen_cursor.GetX(), 100);
 }
 
+TEST_F(ScreenFixture, APageActivatedOverAnotherPicturePutsBackNothingItsCursorSavedBefore) {
+  fillBack(0x0101);
+  CTwoDScreen s;
+  s.LoadSection(tree("{ PAGE { CURSOR { BITMAP ptr CAPTURE 1 } } }"), "PAGE", 1);
+  fillBack(0x0202);  // the page below, drawn since
+  s.SetActive(1);
+  frame(s, 200, 200);
+  EXPECT_EQ(back(0, 0), 0x0202) << "no patch of the old picture where the cursor was made";
+  EXPECT_EQ(back(200, 200), 0x7777);
+  frame(s, 300, 300);
+  EXPECT_EQ(back(200, 200), 0x0202) << "the patch saved this time is put back";
+  s.SetActive(0);
+}
+
 TEST_F(ScreenFixture, ACursorLeavingTheTopLeftCornerIsDrawnAndRestoredCut) {
   fillBack(0x0101);
   QImgImage* ptr = qImgFind("ptr");
