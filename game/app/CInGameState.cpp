@@ -70,6 +70,9 @@ int CInGameState::Enter() {
   C.ShowCursor(1);
   C.qSndLoadConfig(qutl_main_window, "sounds.qrd");
   C.CreateNewGameScreen();
+  // A sortie reached by the fast start has no front end yet: its choices are
+  // the pages' own, built unseen before the load copies them.
+  if (id % 100 == kInstantActionMission) C.CreateInstantActionScreens();
   C.BriefingStart(id / 100, id % 100);
   C.BriefingSetProgress(0.1f);
   C.qSndUnloadSet("DIALOG");

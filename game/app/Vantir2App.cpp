@@ -154,6 +154,7 @@ void Vantir2App::RunStartCommands(Vantir2Frame* frame) {
     const int now = c.id == CMD_JOYSTICK ? GetJoystick() != 0 : c.id == CMD_FULL_HUD ? GetHUDFlag() != 0 : -1;
     if (c.want < 0 || c.want != now) frame->Vantir2Commands::OnCommand(c.id);
   }
+  if (options.instant_action_theatre) g_mission.SetMission(options.instant_action_theatre, kInstantActionMission);
   if (options.start) platPostMessage(frame->GetSafeHwnd(), PLAT_WM_COMMAND, options.start, 0);
   if (options.menu) frame->OpenMenu();
 }

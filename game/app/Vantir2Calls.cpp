@@ -142,6 +142,7 @@ constexpr Vantir2Calls kVantir2Calls = {
     .ShowCursor = [](int show) { platDDShowCursor(show != 0); },
     .qSndLoadConfig = ::qSndLoadConfig,
     .CreateNewGameScreen = ::CreateNewGameScreen,
+    .CreateInstantActionScreens = ::CreateInstantActionScreens,
     .BriefingStart = ::BriefingStart,
     .qSndUnloadSet = ::qSndUnloadSet,
     .qSndLoadSet = ::qSndLoadSet,

@@ -89,6 +89,7 @@ struct Vantir2Calls {
   void (*ShowCursor)(int show);
   int (*qSndLoadConfig)(PlatWindow* window, const char* file);
   void (*CreateNewGameScreen)();
+  void (*CreateInstantActionScreens)();
   void (*BriefingStart)(int theatre, int mission);
   int (*qSndUnloadSet)(const char* name);
   int (*qSndLoadSet)(const char* name);

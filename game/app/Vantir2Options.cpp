@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/app/Vantir2Frame.h"
+#include "game/mission/Mission.h"
 #include "qUtil/qUtlString.h"
 
 namespace {
@@ -26,7 +27,8 @@ const char* OptionsHelpText() {
          "Without options the introduction and then the main menu show.\n"
          "\n"
          "  --fast-start          fly the first demo mission (theatre 1, mission 1) straight away\n"
-         "  --mission T M         start instant mission M (1-10) of theatre T (1-3)\n"
+         "  --mission T M         start instant mission M (1-10) of theatre T (1-3); M 99 is the\n"
+         "                        instant-action sortie with the instant-action page's choices\n"
          "  --world FILE.gs       the game file the mission's world is read from\n"
          "  --software            draw with the software renderer\n"
          "  --accelerator N       draw through 3D device N (1-3)\n"
@@ -58,11 +60,14 @@ int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::st
     } else if (name == "--software") {
       o.commands.push_back({CMD_SOFTWARE});
     } else if (name == "--mission") {
-      if (!number(a, 1, 3, &n) || !number(b, 1, 10, &m)) {
-        *error = "--mission takes a theatre (1-3) and a mission (1-10)";
+      const bool sortie = number(b, kInstantActionMission, kInstantActionMission, &m);
+      if (!number(a, 1, 3, &n) || (!sortie && !number(b, 1, 10, &m))) {
+        *error = "--mission takes a theatre (1-3) and a mission (1-10, or 99 for instant action)";
         return 0;
       }
-      start = InstantMissionCommand(n, m);
+      // The sortie has no menu command: the fast start flies the mission chosen before it.
+      start = sortie ? CMD_FAST_START : InstantMissionCommand(n, m);
+      o.instant_action_theatre = sortie ? n : 0;
       i += 2;
     } else if (name == "--world") {
       std::string why;

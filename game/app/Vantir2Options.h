@@ -17,6 +17,9 @@ struct Vantir2Options {
   std::vector<StartCommand> commands;  // in the order given
   // The start command, issued last; 0 for none (the in-window menu starts).
   int start = CMD_NEW_GAME;
+  // --mission T 99: the theatre of the instant-action sortie the fast start
+  // flies; 0 for none.
+  int instant_action_theatre = 0;
   std::string world;  // --world: the game file of command 101
   int menu = 0;       // --menu: the in-window menu opens over the splash
   int debug_commands = 0;  // --debug-commands: the console takes the debug commands

@@ -14,6 +14,9 @@ void BriefingGo();
 void BriefingStop(int wait_script);
 // The new-game page, made once.
 void CreateNewGameScreen();
+// The three instant-action pages, each made once: their controls hold the
+// choices an instant-action sortie reads at its load.
+void CreateInstantActionScreens();
 // The main menu; mode 1 is its in-mission form.
 void GoToMainMenu(int mode);
 // The page screens, made once before the main menu first shows; and freed.

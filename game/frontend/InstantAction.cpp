@@ -26,7 +26,6 @@ const char* const kInstantEnemyTypes[CInstantActionEnemyScreen::kToggles] = {
 namespace {
 
 constexpr char kDialogFile[] = "dialog.qrd";
-constexpr int kInstantActionMission = 99;
 constexpr int kLoadingText = 16409;
 constexpr int kTimeEditLength = 4;
 
@@ -275,6 +274,11 @@ void CreateInstantActionScreen() {
 }
 void CreateInstantActionPlayerScreen() { g_instant_action_player_state.Create(); }
 void CreateInstantActionEnemyScreen() { g_instant_action_enemy_state.Create(); }
+void CreateInstantActionScreens() {
+  CreateInstantActionScreen();
+  CreateInstantActionPlayerScreen();
+  CreateInstantActionEnemyScreen();
+}
 void DestroyInstantActionScreen() { g_instant_action_state.Destroy(); }
 void DestroyInstantActionPlayerScreen() { g_instant_action_player_state.Destroy(); }
 void DestroyInstantActionEnemyScreen() { g_instant_action_enemy_state.Destroy(); }

@@ -18,6 +18,9 @@ struct Node;
 struct QRdrNode;
 struct QSndSound;
 
+// The mission number of an instant-action sortie, in any theatre.
+inline constexpr int kInstantActionMission = 99;
+
 // The per-mission extra win/loss test: 1 lost, 2 won, 0 undecided.
 using MissionCheckFunction = int (*)();
 // One entry per mission of the three theatres: theatre x 10 + mission - 11.

@@ -47,7 +47,6 @@ constexpr RangeCylinder kCountedEnemyZone = {81000000.0f, 9000.0f, -9000.0f};
 constexpr Vec3 kDefaultViewDelta = {0, 20, 20};
 constexpr int kIndexRecall = 1000;
 constexpr int kDefaultLives = 1;
-constexpr int kInstantAction = 99;
 
 const int32_t kStationsAam[kPlayerStations] = {0, 2, 4, 15, 8, 4, 6};
 const int32_t kStationsAgm[kPlayerStations] = {1, 3, 4, 14, 15, 5, 20};
@@ -645,7 +644,7 @@ int CMission::ReadObjectivesTree(QRdrNode* root, const char* file) {
   g_mission_timer.Clear();
   primary_done = secondary_done = 0;
   game_setup.Reset();
-  game_setup.ApplyFrontEndChoices(mission == kInstantAction);
+  game_setup.ApplyFrontEndChoices(mission == kInstantActionMission);
   g_mission_timer.SetCountdown(game_setup.no_time_limit ? 0.0f : game_setup.time_limit);
   if (!root) {
     qErrReport(QERR_MISSING, __FILE__, __LINE__, "Failed to read %s", file);

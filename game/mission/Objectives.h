@@ -168,7 +168,8 @@ struct MissionFileValues {
   QSndSound* objectives_won_sound = nullptr;
   QSndSound* objectives_lost_sound = nullptr;
   std::vector<MissionLaunchEntry> launch;
-  StationWeapon weapons[kPlayerStations] = {{0, -1}, {2, -1}, {4, -1}, {7, -1}, {8, -1}, {5, -1}, {6, -1}};
+  // "struct": the weapons room has a function of the same name.
+  struct StationWeapon weapons[kPlayerStations] = {{0, -1}, {2, -1}, {4, -1}, {7, -1}, {8, -1}, {5, -1}, {6, -1}};
   int32_t player_loadout = 1;
   Vec3 wander_centre = {0, 0, 0};
   float wander_radius_sq = 0;

@@ -235,6 +235,7 @@ struct OptionCase {
   std::vector<int> commands;  // ids; a toggle's wanted value follows as -(want + 10)
   int start;
   bool ok;
+  int sortie = 0;  // the instant-action sortie's theatre
 };
 
 class CommandLine : public ::testing::TestWithParam<OptionCase> {};
@@ -257,6 +258,7 @@ TEST_P(CommandLine, IssuesItsCommandsThenTheStart) {
   }
   EXPECT_EQ(got, c.commands);
   EXPECT_EQ(o.start, c.start);
+  EXPECT_EQ(o.instant_action_theatre, c.sortie);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"NoneOpensTheMainMenu", {}, {}, CMD_NEW_GAME, true},
         OptionCase{"FastStartFliesAtOnce", {"--fast-start"}, {}, CMD_FAST_START, true},
         OptionCase{"MissionIsItsInstantCommand", {"--mission", "2", "3"}, {}, 40069, true},
+        OptionCase{"MissionNinetyNineIsTheSortieByFastStart", {"--mission", "1", "99"}, {}, CMD_FAST_START, true, 1},
+        OptionCase{"NoMissionBetweenTenAndTheSortie", {"--mission", "1", "11"}, {}, 0, false},
         OptionCase{"SettingsBeforeTheStart",
                    {"--mission", "3", "10", "--software", "--video-mode", "3", "--cd-track", "0"},
                    {CMD_SOFTWARE, CMD_VMODE_3, CMD_CD_DISABLED},

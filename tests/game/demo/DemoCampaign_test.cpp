@@ -6,14 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/app/Vantir2App.h"
-#include "game/app/Vantir2Calls.h"
-#include "game/mission/Mission.h"
 #include "game/mission/PilotFile.h"
 #include "game/world/World.h"
-#include "platform/plat_time.h"
-#include "platform/plat_window.h"
-#include "qUtil/qUtlTimer.h"
+#include "program_child.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -22,34 +17,13 @@ namespace demo_campaign_test {
 // The child's exit codes, each the step that failed.
 enum : int { kFlown = 0, kNoFirst = 2, kNoContinue = 3, kNotTheSecond = 4, kSecondStalls = 5, kPastTheList = 6 };
 
-// A bounded number of the program's frames, each 1/30 s on the manual clock.
-bool campaignFrames(Vantir2App& app, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    int result = 0;
-    if (app.RunPass(&result)) return false;
-  }
-  return true;
-}
-
 int flyCampaign(const std::filesystem::path& mirror) {
-  std::filesystem::current_path(mirror / "game");
-  for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) setenv(v, mirror.c_str(), 1);
-  // Space again and again: it passes each loading screen's key wait.
-  setenv("KELVO_INPUT_SCRIPT", (mirror / "keys.txt").c_str(), 1);
-  setenv("KELVO_QUIT_AFTER_MS", "900000", 1);
-  platShutdown();
-  platClockSetManual(true);
-  g_mission = CMission{};
-  vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(33333);
-    qutl_frame_time = 1.0f / 30;
-    return qutl_frame_time;
-  };
+  ProgramChildStart(mirror);
   Vantir2App app;
   app.options.start = CMD_FAST_START;
   if (!app.InitInstance()) return kNoFirst;
   for (int i = 0; i < 3000 && app.in_game_state.flight_seconds <= 0; ++i)
-    if (!campaignFrames(app, 1)) return kNoFirst;
+    if (!ProgramFrames(app, 1)) return kNoFirst;
   if (!g_mission.loaded || g_mission.mission != 1 || !g_player_vehicle) return kNoFirst;
   Node* const world = g_mission.world;
   g_mission.SetWon(1);
@@ -57,7 +31,7 @@ int flyCampaign(const std::filesystem::path& mirror) {
   if (g_mission.mission != 5 || !g_mission.loaded || g_mission.world != world || g_mission_list_position != 1 ||
       g_mission.objective_count != 2 || !g_player_vehicle)
     return kNotTheSecond;
-  if (!campaignFrames(app, 60) || !g_mission.loaded || !g_player_vehicle) return kSecondStalls;
+  if (!ProgramFrames(app, 60) || !g_mission.loaded || !g_player_vehicle) return kSecondStalls;
   g_mission.SetWon(1);
   if (g_mission.Continue(1, 0) != 0 || g_mission.mission != 5) return kPastTheList;
   app.ExitInstance();

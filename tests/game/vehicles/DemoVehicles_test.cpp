@@ -32,7 +32,7 @@ TEST_P(DemoVehiclesTest, TheSkillsFilesLoadWithoutADiagnostic) {
   ASSERT_EQ(LoadVehicleTypes(options), 0);
   EXPECT_EQ(qErrReportCount(), before);
 
-  ASSERT_EQ(g_vehicle_types.size(), 6u);
+  ASSERT_EQ(g_vehicle_types.size(), 7u);
   const CVehicle* jet = FindVehicleType("pilotjet");
   ASSERT_NE(jet, nullptr);
   EXPECT_EQ(jet->mode, MODE_JET);
@@ -49,6 +49,7 @@ TEST_P(DemoVehiclesTest, TheSkillsFilesLoadWithoutADiagnostic) {
   const CVehicle* heli = FindVehicleType("heli_a");
   EXPECT_EQ(heli->mode, MODE_HELI);
   EXPECT_TRUE(heli->wind_sound_name.empty());
+  EXPECT_EQ(FindVehicleType("vtol_a")->mode, MODE_HELI);
   const CVehicle* tank = FindVehicleType("tank_a");
   ASSERT_NE(tank, nullptr);
   EXPECT_EQ(tank->mode, MODE_TANK);
