@@ -2,9 +2,7 @@
 // path at 640 x 480 (display mode 5), the demo world from a fixed camera, a
 // layout compiled here, a fixed frame time of 1/30 s and frame count, and
 // the random generator started from one value. Each scene's 16-bit frame is compared exactly with
-// its PNG in golden/; KELVO_UPDATE_GOLDEN=1 writes them anew. On a mismatch
-// the frame and a difference image (differing pixels red, the rest dimmed)
-// are written beside the test program.
+// its PNG in golden/ (test_golden_png.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,7 +32,7 @@
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
-#include "qimg_png.h"
+#include "test_golden_png.h"
 #include "test_temp_dir.h"
 #include "tools/qrd/qrd_text.h"
 
@@ -158,71 +156,15 @@ constexpr const char* kGoldenMfdLayout = R"({
   }
 })";
 
+// The render buffer's whole frame.
 QimgRgba toRgba() {
   const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
   PlatDDLocked m = platDDSurfaceMemory(b->surface);
-  uint32_t masks[3];
-  qVidGetPixelMasks(&masks[0], &masks[1], &masks[2]);
-  QimgRgba out;
-  out.width = DemoScreen::kWidth;
-  out.height = DemoScreen::kHeight;
-  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const uint32_t p = m.pixels[y * (m.pitch / 2) + x];
-      uint8_t* o = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t mask = masks[c];
-        const int low = mask ? __builtin_ctz(mask) : 0;
-        const uint32_t top = mask >> low;
-        o[c] = static_cast<uint8_t>(top ? ((p & mask) >> low) * 255 / top : 0);
-      }
-      o[3] = 255;
-    }
-  return out;
-}
-
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-void writePng(const std::string& path, const QimgRgba& image) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(qimgWritePng(image, bytes, error)) << error;
-  ASSERT_TRUE(writeBytes(path, bytes)) << path;
+  return goldenRgba(m.pixels, m.pitch / 2, DemoScreen::kWidth, DemoScreen::kHeight);
 }
 
 void expectGolden(const std::string& name, const QimgRgba& frame) {
-  const std::string golden = std::string(KELVO_GOLDEN_DIR) + "/" + name + ".png";
-  const char* update = std::getenv("KELVO_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_NO_FATAL_FAILURE(writePng(golden, frame));
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden image " << golden << " (KELVO_UPDATE_GOLDEN=1 writes it)";
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  QimgRgba expected;
-  std::string error;
-  ASSERT_TRUE(qimgReadPng(bytes, expected, error)) << error;
-  ASSERT_EQ(expected.width, frame.width);
-  ASSERT_EQ(expected.height, frame.height);
-  size_t differing = 0;
-  QimgRgba diff = frame;
-  for (size_t i = 0; i < frame.rgba.size(); i += 4) {
-    const bool same = std::equal(&frame.rgba[i], &frame.rgba[i] + 3, &expected.rgba[i]);
-    differing += same ? 0 : 1;
-    for (int c = 0; c < 3; ++c) diff.rgba[i + c] = same ? static_cast<uint8_t>(frame.rgba[i + c] / 4) : c == 0 ? 255 : 0;
-  }
-  if (differing) {
-    const std::string out = std::filesystem::current_path().string() + "/" + name;
-    writePng(out + ".actual.png", frame);
-    writePng(out + ".diff.png", diff);
-    ADD_FAILURE() << differing << " pixels differ from " << golden << "; see " << out << ".actual.png and .diff.png";
-  }
+  goldenExpectPng(std::string(KELVO_GOLDEN_DIR) + "/" + name + ".png", frame);
 }
 
 class HudGoldenTest : public ::testing::Test {
