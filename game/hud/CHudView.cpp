@@ -171,9 +171,12 @@ void CHudThirdPersonView::Hide() {
 
 int CHudThirdPersonView::Activate(int on) {
   CHudView::Activate(on);
-  // The inset's size and mode and the 3D view's rectangle are the inset's
-  // and the 2D cockpit's own steps, not built yet.
-  if (on) ActivateShared();
+  if (!on) return 1;
+  HudReapplyInset(this);
+  // The whole display again, after a 2D cockpit that held a part of it.
+  const ViewRect* d = GetDisplay();
+  ApplyViewRect(d->left, d->top, d->left + d->width, d->top + d->height);
+  ActivateShared();
   return 1;
 }
 
