@@ -1,9 +1,9 @@
 # Runs the program full screen on an X display without a window manager
 # (Xvfb alone, 800 x 600), where the window keeps its 640 x 480 size, and
-# checks the screen: the window in the middle shows the whole picture, no
-# ground along its top rows and the ground along its bottom ones, and the
-# screen around it stays black. A picture scaled for a full screen that
-# never came would show only its lower part, magnified.
+# checks the screen: the window in the middle shows the whole picture, the
+# sky along its top rows and the cockpit and the sea along its bottom ones,
+# and the screen around it stays black. A picture scaled for a full screen
+# that never came would show only its lower part, magnified.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 # Keys while the mission loads, for the briefing's prompt and the wait after
@@ -19,15 +19,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
 run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=13000 XDG_CONFIG_HOME=${CONFIG_HOME}
   KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
 
-# Whether a pixel is ground: red or green, bright and above its blue (the
-# sky is blue or the cleared black).
+# Whether a pixel is of the picture's lower part (the cockpit's panel, the
+# sea, the deck or the ground): neither the sky, bright and bluest, nor the
+# cleared black.
 function(is_ground rgb var)
   list(GET rgb 0 r)
   list(GET rgb 1 g)
   list(GET rgb 2 b)
-  set(ground FALSE)
-  if((r GREATER 60 AND r GREATER b) OR (g GREATER 60 AND g GREATER b))
-    set(ground TRUE)
+  math(EXPR sum "${r} + ${g} + ${b}")
+  set(ground TRUE)
+  if(sum EQUAL 0 OR (sum GREATER 450 AND b GREATER r AND b GREATER g))
+    set(ground FALSE)
   endif()
   set(${var} ${ground} PARENT_SCOPE)
 endfunction()
@@ -38,25 +40,25 @@ function(check_shot shot var)
   set(faults "")
   # The window is centred: 80 .. 719 by 60 .. 539.
   foreach(x 100 400 700)
-    # Above the horizon: sky or the cleared screen, never the ground that a
-    # magnified crop of the picture's lower part would put there.
+    # Above the horizon: sky or the cleared screen, never the lower part that
+    # a magnified crop of the picture would put there.
     screen_pixel(${x} 64 top)
     is_ground("${top}" ground)
     if(ground)
-      string(APPEND faults "the window's top row at x ${x} is ground, not sky: ${top}\n")
+      string(APPEND faults "the window's top row at x ${x} is not sky: ${top}\n")
     endif()
     screen_pixel(${x} 535 bottom)
     is_ground("${bottom}" ground)
     if(NOT ground)
-      string(APPEND faults "the window's bottom row at x ${x} is not ground: ${bottom}\n")
+      string(APPEND faults "the window's bottom row at x ${x} is sky or black: ${bottom}\n")
     endif()
   endforeach()
-  # The ground reaches both sides of the window and no further.
+  # The picture's lower part reaches both sides of the window and no further.
   foreach(x 82 717)
     screen_pixel(${x} 500 side)
     is_ground("${side}" ground)
     if(NOT ground)
-      string(APPEND faults "the window's side at x ${x} is not ground: ${side}\n")
+      string(APPEND faults "the window's side at x ${x} is sky or black: ${side}\n")
     endif()
   endforeach()
   foreach(point "40;300" "760;300" "400;20" "400;580")

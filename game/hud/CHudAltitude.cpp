@@ -53,9 +53,17 @@ float HudProbeRadarAltitude(Node* world, const CVehicle* v) {
   const int found = world ? kwDIAltitude(world, &hits, v->position.x, v->position.y, v->position.z) : 1;
   if (had_surface) kwNodeSetAltitudeSurface(node, 1);
   if (found != 0 || hits.count <= 0) return kHudNoGroundFeet;
-  float ground = hits.hits[0].point.y;
-  for (int i = 1; i < hits.count && i < KW_MAX_HITS; ++i) ground = std::max(ground, hits.hits[i].point.y);
-  return (v->position.y - ground) * kHudFeetPerUnit;
+  // The query gives every surface on the vertical line; one above the
+  // aircraft (a bridge, the cloud layer) is no ground to read.
+  bool below = false;
+  float ground = 0;
+  for (int i = 0; i < hits.count && i < KW_MAX_HITS; ++i) {
+    const float y = hits.hits[i].point.y;
+    if (y > v->position.y) continue;
+    ground = below ? std::max(ground, y) : y;
+    below = true;
+  }
+  return below ? (v->position.y - ground) * kHudFeetPerUnit : kHudNoGroundFeet;
 }
 
 void CHudAltitude::Read(QRdrNode* block) {

@@ -143,10 +143,7 @@ int CHudFirstPersonView::Activate(int on) {
   CHudView::Activate(on);
   Window* window = mainWindow();
   if (on) {
-    inset.CycleSize(inset.size_index);
-    const int mode = HudInsetMode();
-    if (g_hud_inset_calls.set_window_camera_mode) g_hud_inset_calls.set_window_camera_mode(mode);
-    HudSetInsetMode(mode);
+    HudReapplyInset(this);
     if (view_rect_set) ApplyViewRect(view_rect[0], view_rect[1], view_rect[2], view_rect[3]);
     if (clear_poly_set && window)
       for (int i = 0; i < 4; ++i) {

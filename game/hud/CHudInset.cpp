@@ -251,7 +251,10 @@ int CHudInset::SetText(const char* new_text, float seconds) {
   text.Printf("%s", text_buffer);
   if (seconds != -1) {
     text.Show(1);
-    if (seconds >= 0) text.SetTimer(seconds);
+    // The objective and marker views give 0: a text to keep, not one that a
+    // flash text's timer would hide before its first draw.
+    if (seconds > 0) text.SetTimer(seconds);
+    else if (seconds == 0) text.display_flags &= ~QTWOD_TIMED;
   }
   text.SetPosition(text_x, text_y);
   return 1;
@@ -304,14 +307,24 @@ int HudHideInset() {
   return was;
 }
 
-void HudSetInsetMode(int mode) {
-  CHudView* v = currentView();
+void HudSetViewInsetMode(CHudView* v, int mode) {
   if (!v) return;
   if (v->view_id == HUD_VIEW_COCKPIT_2D && mode == 0) mode = HUD_INSET_TARGET;
   setCameraMode(mode);
   g_hud_inset_mode = mode;
   v->GetInset()->SetMode(mode);
 }
+
+void HudReapplyInset(CHudView* v) {
+  if (!v) return;
+  CHudInset* inset = v->GetInset();
+  inset->CycleSize(inset->size_index);
+  const int mode = HudInsetMode();
+  setCameraMode(mode);
+  HudSetViewInsetMode(v, mode);
+}
+
+void HudSetInsetMode(int mode) { HudSetViewInsetMode(currentView(), mode); }
 
 void HudHideInsetFrame() {
   if (CHudInset* i = currentInset()) i->group.SetActive(0);

@@ -21,6 +21,8 @@ struct QImgImage;
 struct HudInsetCalls {
   void (*set_window_camera_mode)(int mode) = nullptr;
   int (*get_window_camera_mode)() = nullptr;
+  // The mode the player last chose.
+  int (*get_selected_window_camera_mode)() = nullptr;
   void (*view_current_objective)() = nullptr;
 };
 extern HudInsetCalls g_hud_inset_calls;
@@ -53,8 +55,8 @@ class CHudInset : public CHudElement {
   int GetRect(QVidRect* rect) const;
   void SetMode(int mode);
   void SetTitle(int mode);
-  // seconds -1: the visibility stays; 0 or more: shown that long. 0 when
-  // the inset is not shown.
+  // seconds -1: the visibility stays; above 0: shown that long; 0: shown
+  // until the next text or the frame's hiding. 0 when the inset is not shown.
   int SetText(const char* text, float seconds);
   // The cockpit copy of the frame buffer; 0 on screen.
   int CaptureTexture();
@@ -89,6 +91,14 @@ class CHudInset : public CHudElement {
   int32_t window_x = 0, window_y = 0, window_w = 0, window_h = 0;
   Vec3 clear_poly[4] = {};
 };
+
+// HudSetInsetMode on that view's inset: the views' activation and the
+// HUD's start, before the HUD counts as up.
+class CHudView;
+void HudSetViewInsetMode(CHudView* view, int mode);
+// At a view's activation: the inset at its size again, and the stored mode
+// (7 when none is stored) for the window camera and the inset.
+void HudReapplyInset(CHudView* view);
 
 // The calls on the current view's inset; nothing without a current view.
 void HudShowInset();

@@ -38,9 +38,3 @@ struct CVehicle;
 #include "game/hud/CHudNetplay.h"
 #include "game/hud/CHudMapPage.h"
 
-// The filled bar of the left cockpit display: four points in a pixel colour.
-class CHudBlackoutBar : public CTwoDElement {
- public:
-  int32_t points[4][2] = {};
-  uint32_t pixel = 0;
-};

@@ -129,6 +129,34 @@ void CMapLine::Draw(CHudMapPage* page) {
     const QRndrPoint diamond[5] = {{c.x - 4, c.y}, {c.x, c.y + 4}, {c.x + 4, c.y}, {c.x, c.y - 4}, {c.x - 4, c.y}};
     qRndrPolyline(diamond, 4, &page->frame, colors >> 16);
   }
+  if (page->overlay) DrawOverlay(page);
+}
+
+void CMapLine::DrawOverlay(const CHudMapPage* page) const {
+  // The projection's near depth is the camera's near clip.
+  const float near_z = qMthProjection.k1;
+  Matrix34 level;
+  qMthPush(&level);
+  qMthLoadInverseCamera();
+  for (int i = 0; i < count; ++i) {
+    Vec3 seg[2] = {points[i], points[(i + 1) % count]};
+    qMthTransformPoints(seg, 2);
+    if (seg[0].z <= near_z && seg[1].z <= near_z) continue;
+    // The end behind the near depth moves along the segment onto it.
+    for (int k = 0; k < 2; ++k) {
+      Vec3& behind = seg[k];
+      const Vec3& ahead = seg[1 - k];
+      if (behind.z > near_z) continue;
+      const float t = (near_z - ahead.z) / (behind.z - ahead.z);
+      behind = {ahead.x + (behind.x - ahead.x) * t, ahead.y + (behind.y - ahead.y) * t, near_z};
+    }
+    Vec3 screen[2];
+    qMthProjectPoints(seg, screen, 2);
+    const QRndrPoint line[2] = {{qMthBoundedInt(screen[0].x * 2), qMthBoundedInt(screen[0].y * 2)},
+                                {qMthBoundedInt(screen[1].x * 2), qMthBoundedInt(screen[1].y * 2)}};
+    qRndrPolyline(line, 1, &page->frame, colors >> 16);
+  }
+  qMthPop();
 }
 
 // ---- the page ----

@@ -50,6 +50,10 @@ struct CMapLine {
   // the record is cut short or its point count is not 1..1023.
   int Read(const uint8_t* data, size_t size, size_t* at);
   void Draw(CHudMapPage* page);
+  // The outline in the 3D view through the current camera: each segment,
+  // the closing one too, cut at the near depth, its screen points doubled,
+  // in the second colour, clipped to the page's frame.
+  void DrawOverlay(const CHudMapPage* page) const;
 
   float bounds[6] = {};
   CMapLine* next = nullptr;
@@ -107,7 +111,7 @@ class CHudMapPage : public CHudElement {
   QSndSound* snd_off = nullptr;
   QSndSound* snd_click = nullptr;
   int32_t open = 0;
-  int32_t overlay = 0;
+  int32_t overlay = 0;  // nothing switches it on
   int32_t scaling = 0;
   const Vec3* reference = nullptr;
   Vec3 zoom_point = {};

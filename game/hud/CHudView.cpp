@@ -171,9 +171,12 @@ void CHudThirdPersonView::Hide() {
 
 int CHudThirdPersonView::Activate(int on) {
   CHudView::Activate(on);
-  // The inset's size and mode and the 3D view's rectangle are the inset's
-  // and the 2D cockpit's own steps, not built yet.
-  if (on) ActivateShared();
+  if (!on) return 1;
+  HudReapplyInset(this);
+  // The whole display again, after a 2D cockpit that held a part of it.
+  const ViewRect* d = GetDisplay();
+  ApplyViewRect(d->left, d->top, d->left + d->width, d->top + d->height);
+  ActivateShared();
   return 1;
 }
 
@@ -218,11 +221,9 @@ void CHudVirtualCockpitView::Attach() {
   AttachTo(&idiots, &middle_group);
   const int x = blackout_x, y = blackout_y, w = blackout_w, h = blackout_h;
   const int points[4][2] = {{x, y}, {x, y + h}, {x + w + 1, y + h}, {x + w + 1, y}};
-  for (int i = 0; i < 4; ++i) {
-    blackout_bar.points[i][0] = points[i][0];
-    blackout_bar.points[i][1] = points[i][1];
-  }
-  blackout_bar.pixel = qVidPackColor(0, 0, 0);
+  for (int i = 0; i < 4; ++i)
+    blackout_bar.SetPoint(i, static_cast<float>(points[i][0]), static_cast<float>(points[i][1]));
+  blackout_bar.colour = qVidPackColor(0, 0, 0);
   blackout_bar.Show(1);
   left_group.Add(&blackout_bar);
   AttachTo(&timer, &left_group);

@@ -111,7 +111,9 @@ class CHudVirtualCockpitView : public CHudView {
   QImgTextureEntry* display_left = nullptr;
   CHudDisplayGroup left_group, middle_group, right_group;
   CTwoDGroup forward_group;
-  CHudBlackoutBar blackout_bar;
+  // Filled black in the left display, under the timer: it wipes the last
+  // second's digits from the face.
+  CTwoDPolygon blackout_bar;
   int32_t blackout_x = 0, blackout_y = 0, blackout_w = 0, blackout_h = 0;
 };
 

@@ -31,5 +31,6 @@ void InstallHudLinks() {
   };
   g_hud_inset_calls.set_window_camera_mode = SetWindowCameraMode;
   g_hud_inset_calls.get_window_camera_mode = GetWindowCameraMode;
+  g_hud_inset_calls.get_selected_window_camera_mode = GetSelectedWindowCameraMode;
   g_hud_inset_calls.view_current_objective = [] { g_mission.ViewCurrentObjective(); };
 }

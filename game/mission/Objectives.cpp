@@ -2,13 +2,16 @@
 // timers, conditions and links, the decision, and the objective views.
 #include "game/mission/Objectives.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
+#include "game/hud/CHudInset.h"
 #include "game/hud/CHudMarkers.h"
+#include "game/hud/CHudObjectives.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
@@ -313,7 +316,10 @@ void readSection(Reader& r, QRdrNode* s, CObjective& o, RawLinks& links, int num
     char key[16];
     std::snprintf(key, sizeof key, "INACTIVE%d", k);
     if (QRdrNode* v = qRdrFindKey(s, key))
-      if (Node* node = nodePath(v)) o.inactive_nodes.push_back(node);
+      if (Node* node = nodePath(v)) {
+        o.inactive_nodes.push_back(node);
+        HudAddObjectiveNode(number - 1, node);
+      }
   }
   r.numbers(s, "RESET_TIMER", &o.reset_timer, 1, 1);
   float dormant[4] = {-1, -1, -1, -1};
@@ -996,6 +1002,37 @@ void CMission::StopObjectiveView() {
   if (view_animation) qEffAnimStop(view_animation, nullptr);
 }
 
+namespace {
+
+// The window camera's zoom that makes an object of that radius fill the
+// view from `from`: the fixed-zoom flag takes the radius as it is, else it
+// is scaled by (2 - zoom).
+float computeObjectZoom(Node* camera, int fixed_zoom, const Vec3& from, const Vec3& at, float radius, float zoom) {
+  const float size = fixed_zoom ? radius : radius * (2 - zoom);
+  const float angle = std::max(2 * std::atan2(size, qMthFastSqrt(qMthDistanceSquared(&from, &at))), 0.001f);
+  float h = 1, v = 1;
+  kwCameraGetFOV(camera, &h, &v);
+  return h / angle;
+}
+
+}  // namespace
+
+void ApplyObjectiveCameraView(CHudMarker* marker, int, Node* camera) {
+  if (!marker) return;
+  marker->caption_time -= qutl_frame_time;
+  const std::string& caption =
+      marker->caption_time > 0 && !marker->description.empty() ? marker->description : marker->label;
+  if (!caption.empty()) HudSetInsetText(caption.c_str(), 0);
+  if (!camera) return;
+  kwCameraSetTranslate(camera, marker->view_from.x, marker->view_from.y, marker->view_from.z);
+  kwCameraSetRotate(camera, marker->view_angles.x, marker->view_angles.y, marker->view_angles.z);
+  if (marker->target_count == 0) return;
+  const float zoom =
+      computeObjectZoom(camera, marker->fixed_zoom, marker->view_from, marker->position, marker->radius, marker->zoom);
+  kwCameraSetZoom(camera, zoom, zoom);
+  kwCameraSetLODMultiplier(camera, 3 * zoom);
+}
+
 // ---- the joins
 
 namespace {
@@ -1015,6 +1052,8 @@ bool windowSelect(int code, int direction, int* shown) {
 }
 
 void windowStop() { g_mission.StopObjectiveView(); }
+
+void windowMarker(int index) { ApplyObjectiveCameraView(HudGetMarker(index), 0, g_window_camera.camera); }
 
 void objectiveFacts(const void* objective, HudObjectiveFacts* out) {
   const CObjective& o = *static_cast<const CObjective*>(objective);
@@ -1076,6 +1115,7 @@ void AddNavigationMarkers(CMission& m) {
 void InstallObjectiveViews() {
   g_window_camera_mission.SelectObjectiveView = windowSelect;
   g_window_camera_mission.StopObjectiveView = windowStop;
+  g_window_camera_mission.ApplyObjectiveCameraView = windowMarker;
   InstallHudLandingCalls();
 }
 

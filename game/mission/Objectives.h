@@ -187,6 +187,12 @@ int CountGeneratorVehicles(int group, CVehicle** remember = nullptr);
 // The remaining and total damage points of the first damage-triggered
 // animation on the node; false (both 0) when it has none.
 bool GetNodeHealth(Node* node, float* health, float* maximum);
+// The window camera's view of a navigation marker, every frame it is shown:
+// its description for the first seconds of its caption, then its label, in
+// the inset; the camera at the marker's viewpoint, zoomed on a marker with
+// a target. The flag is not used.
+struct CHudMarker;
+void ApplyObjectiveCameraView(CHudMarker* marker, int flag, Node* camera);
 class CMission;
 // The HUD's navigation markers for the objectives just read: the visible
 // objectives, the named launch entries' landing zones and the waypoints;

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "game/flight/FlightModel.h"
+#include "game/hud/CHudInset.h"
 #include "game/hud/Hud.h"
+#include "game/settings/Settings.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleRead.h"
@@ -26,6 +28,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qInput/qInput.h"
+#include "qModel/kModView.h"
 #include "qReader/qRdr.h"
 #include "qTwoD/CTwoDEffectLayer.h"
 #include "qTwoD/CTwoDSnowFX.h"
@@ -724,6 +727,7 @@ void TrackLaunchedWeapon(CVehicle* v, float speed) {
 void UpdateWindowCameraTarget() {
   WindowCamera& w = g_window_camera;
   if (w.tracking) return;
+  HudHideInsetFrame();
   resetZoom(w.camera);
   stopObjectiveView();
   const int marker = HudSelectedMarker();
@@ -1028,24 +1032,50 @@ void render(Node* camera, int update_effects) {
   else kwCameraRender(camera, update_effects);
 }
 
-// The picture-in-picture inset: a quarter of the view across, in its upper
-// right corner, drawn through "window1" resized for the render.
-void drawWindowCamera() {
+// The window camera's picture, where the HUD's inset placed its window (in
+// the virtual cockpit, the part of the frame that its display copies), else
+// a quarter of the view across in its upper right corner; drawn through
+// "window1" resized for the render. The rectangle drawn, or false for none.
+bool drawWindowCamera(bool into_cockpit, QVidRect* drawn) {
   WindowCamera& w = g_window_camera;
-  if (!w.camera || !w.window || w.mode == WINDOW_OFF || !w.shown) return;
+  if (!w.camera || !w.window || w.mode == WINDOW_OFF || !w.shown) return false;
   int x = 0, y = 0, width = 0, height = 0;
   kwWindowGetOrigin(w.window, &x, &y);
   kwWindowGetResolution(w.window, &width, &height);
-  const int inset_w = width / 4, inset_h = height / 4;
+  QVidRect r{};
+  if (HudGetInsetRect(&r)) {
+    // On screen the inset speaks in display pixels, the render in its own.
+    const int scale = !into_cockpit && GetReplicate() ? 2 : 1;
+    r = {r.left / scale, r.top / scale, r.right / scale, r.bottom / scale};
+  } else if (into_cockpit) {
+    return false;
+  } else {
+    const int inset_w = width / 4, inset_h = height / 4;
+    r = {x + width - inset_w - 8, y + 8, x + width - 8, y + 8 + inset_h};
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return false;
   Node* player = g_player_vehicle ? g_player_vehicle->node : nullptr;
   const bool player_on = player && (player->flags & KW_ACTIVE);
   if (player_on) kwNodeSetActive(player, 0);
-  kwWindowSetOrigin(w.window, x + width - inset_w - 8, y + 8);
-  kwWindowSetResolution(w.window, inset_w, inset_h);
+  if (qVidHardwareMode) qVidClearDepth(&r);
+  kwWindowSetOrigin(w.window, r.left, r.top);
+  kwWindowSetResolution(w.window, r.right - r.left, r.bottom - r.top);
   render(w.camera, 0);
   kwWindowSetOrigin(w.window, x, y);
   kwWindowSetResolution(w.window, width, height);
   if (player_on) kwNodeSetActive(player, 1);
+  *drawn = r;
+  return true;
+}
+
+// The HUD projects its marks through the view drawn last: after the window
+// camera's picture, the main camera's view again (its matrix as this
+// frame's render left it).
+void mainViewAgain(Node* camera) {
+  auto* cam = static_cast<Camera*>(camera->class_data);
+  if (camera->class_type != KW_CLASS_CAMERA || !cam) return;
+  qMthSetCamera(&cam->mtw_matrix);
+  kModSetView(cam);
 }
 
 }  // namespace
@@ -1061,6 +1091,15 @@ void DrawViewEffects(int draw_window) {
   float alpha = 0;
   if (ViewTint(a, g_blackout_level, g_redout_level, rgb, &alpha))
     qTwoDFlashScreen(qVidPackColor(rgb[0], rgb[1], rgb[2]), alpha);
+  // Under the virtual cockpit the picture goes into the inset's display: it
+  // is drawn first, copied, and its place cleared for the view ahead.
+  const bool cockpit = HudGetViewId() == HUD_VIEW_VIRTUAL_COCKPIT && g_view.type != VIEW_COCKPIT_HUD;
+  QVidRect drawn{};
+  if (draw_window && cockpit && drawWindowCamera(true, &drawn)) {
+    HudCaptureInsetTexture();
+    if (qVidHardwareMode) qVidClearRender(&drawn);
+    else qVidClearBack(&drawn);
+  }
   render(camera, 1);
-  if (draw_window) drawWindowCamera();
+  if (draw_window && !cockpit && drawWindowCamera(false, &drawn)) mainViewAgain(camera);
 }

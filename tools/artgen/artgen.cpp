@@ -547,7 +547,7 @@ bool writeBriefingArt(const std::string& dir) {
 }  // namespace
 
 bool writeDialogSkinArt(const std::string& dir);  // dlgskin_art.cpp
-// The 2D cockpit's dashboard panels (cockpit_art.cpp).
+// The 2D cockpit's dashboard panels and the virtual cockpit's display faces (cockpit_art.cpp).
 bool writeCockpitArt(const std::string& dir);
 // The loadout page's pictures (loadout_art.cpp).
 bool writeLoadoutArt(const std::string& dir);

@@ -1,10 +1,11 @@
 // The first demo mission flown whole in the program, each case in a child
 // process in a mirror of the run tree: the start, the mission's load, the
 // launch from the catapult, the enemy's wake and attack, the objectives'
-// decision, the end animation and the way into the debrief, and the restart
-// after it, on a virtual clock (the platform's
-// manual clock moves one fixed frame time a frame, and every wait of the
-// loading road advances it), so a slow machine flies the same mission.
+// decision, the end animation and the way into the debrief, the restart
+// after it, and the landing lamp on an approach to the carrier; on a virtual
+// clock (the platform's manual clock moves one fixed frame time a frame, and
+// every wait of the loading road advances it), so a slow machine flies the
+// same mission.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,12 +21,15 @@
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Loadout.h"
+#include "game/hud/CHud.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
@@ -86,6 +90,11 @@ enum Exit : int {
   kNoLoadout = 17,
   kNoDebrief = 18,
   kDebriefCountsWrong = 19,
+  kLampOnDeck = 20,
+  kNoCarrierSite = 21,
+  kLampNeverLit = 22,
+  kLampWentOut = 23,
+  kLampStaysLit = 24,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -390,6 +399,55 @@ std::string flyInChild(const MissionCase& c) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The HUD's landing lamp: 2 while lit.
+bool ilsLampLit() { return HudInstance().lamp_states[HUD_LAMP_ILS] == 2; }
+
+// The lamp over a flown approach to the carrier, in this (child) process: off
+// on the deck; lit, with the gear and flaps down, within a second of the
+// jet's start astern of the carrier on its landing corridor, slow and
+// level, and lit while it flies down it; out once the gear comes up. The
+// flight starts near the approach rather than flying the whole mission.
+int flyIlsApproach(const std::filesystem::path& mirror) {
+  prepareRun(mirror);
+  Vantir2App app;
+  if (int e = startMission(app)) return e;
+  CVehicle* jet = g_player_vehicle;
+  // The OBJECTIVES element finds the landing sites at its first update.
+  for (int i = 0; i < kFramesPerSecond; ++i)
+    if (!pass(app)) return kPassFailed;
+  if (ilsLampLit()) return kLampOnDeck;
+  const LandingSite* site = FindLandingSite("acarrier_01");
+  if (!site) return kNoCarrierSite;
+  const Vec3 stern = site->corridor1_start, bow = site->corridor1_end;
+  const float dx = bow.x - stern.x, dz = bow.z - stern.z, len = std::sqrt(dx * dx + dz * dz);
+  const Vec3 along = {dx / len, 0, dz / len};
+  // Heading 0 faces -z.
+  PlacePlayer({stern.x - along.x * 400, stern.y + 25, stern.z - along.z * 400},
+              {0, std::atan2(-along.x, -along.z), 0}, 10, 0.3f);
+  ResetGearAndFlaps(jet, true);
+  bool lit = false;
+  for (int i = 0; i < kFramesPerSecond && !lit; ++i) {
+    if (!pass(app)) return kPassFailed;
+    lit = ilsLampLit();
+  }
+  if (!lit) return kLampNeverLit;
+  for (int i = 0; i < kFramesPerSecond; ++i) {
+    if (!pass(app)) return kPassFailed;
+    if (!ilsLampLit()) return kLampWentOut;
+  }
+  ResetGearAndFlaps(jet, false);
+  pass(app);
+  if (ilsLampLit()) return kLampStaysLit;
+  app.ExitInstance();
+  return kOk;
+}
+
+TEST(DemoMissionLanding, TheIlsLampLightsOnAFlownApproachToTheCarrierAndGoesOutWithTheGearUp) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  EXPECT_EXIT(std::_Exit(flyIlsApproach(mirror.path())), ::testing::ExitedWithCode(kOk), "");
 }
 
 class DemoMission : public ::testing::TestWithParam<MissionCase> {};

@@ -4,7 +4,8 @@
 // landing direction; the demo mission's whole set-up, with its sounds,
 // animations, soils and placements, as a log kept beside the tests; and the
 // camera views of it, drawn as recorded (every eighth pixel of every eighth
-// row of 640 x 480; KELVO_VIEW_DUMP=prefix writes each whole frame's pixels).
+// row of 640 x 480; KELVO_VIEW_DUMP=prefix writes each whole frame's pixels),
+// and the HUD's projection after the window camera's picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/world/WeaponShared.h"
 #include "platform/plat_ddraw.h"
+#include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
@@ -34,6 +36,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffect.h"
 #include "qModel/kModMaterial.h"
+#include "qModel/kModView.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
 #include "qUtil/qUtlTimer.h"
@@ -107,6 +110,40 @@ TEST_F(DemoSetupTest, TheCockpitViewFromTheJetOnTheDeckDrawsAsRecorded) {
   SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/view_cockpit_sw.txt", frame(VIEW_COCKPIT, "cockpit"));
+}
+
+// The HUD places its marks through the view drawn last: after the window
+// camera's picture (another camera, in a quarter of the window) a point
+// ahead of the main camera still lands in the middle of the screen.
+TEST_F(DemoSetupTest, AfterTheWindowCamerasPictureTheHudProjectsThroughTheMainCamera) {
+  LoadCameraParams();
+  SetUpJetOnDeck();
+  ASSERT_NE(g_player_vehicle, nullptr);
+  SetViewType(VIEW_CHASE);
+  ResetViewCamera(g_player_vehicle);
+  qutl_frame_time = 1.0f / 30;
+  for (int i = 0; i < 10; ++i) UpdateViewedVehicleCamera(g_player_vehicle);
+  Node* window_camera = kwListFindNode(KW_LIST_CAMERAS, "camera2");
+  ASSERT_NE(window_camera, nullptr);
+  kwCameraSetTranslate(window_camera, 0, 300, 0);
+  kwCameraSetRotate(window_camera, -1.2f, 2.0f, 0);
+  g_window_camera.camera = window_camera;
+  g_window_camera.window = demo_.window;
+  g_window_camera.mode = WINDOW_MARKER;
+  kwListRunFrame();
+  g_window_camera.shown = true;  // as a marker's view would leave it
+  DrawViewEffects(1);
+  Vec3 at, ahead;
+  Angles a;
+  kwCameraGetTranslate(demo_.camera, &at.x, &at.y, &at.z);
+  kwCameraGetRotate(demo_.camera, &a.x, &a.y, &a.z);
+  qMthForwardVector(&a, &ahead);
+  const Vec3 point = {at.x + ahead.x * 100, at.y + ahead.y * 100, at.z + ahead.z * 100};
+  Vec3 screen;
+  EXPECT_EQ(kModProjectToEdges(&point, &screen), 0);
+  EXPECT_NEAR(screen.x, DemoScreen::kWidth / 2, 2);
+  EXPECT_NEAR(screen.y, DemoScreen::kHeight / 2, 2);
+  g_window_camera = WindowCamera{};
 }
 
 // The gun ray leaves the jet's own body out: pointed down it meets the deck

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/qSound/sound_fixture.h"
+#include "engine_scene.h"
+#include "game/polygon_world.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudAltitude.h"
 #include "game/hud/CHudArmorFuel.h"
@@ -131,6 +133,24 @@ TEST_F(ReadoutTest, TheProbeLeavesTheVehiclesAltitudeSurfaceAsItWas) {
     EXPECT_EQ(HudProbeRadarAltitude(nullptr, &v), kHudNoGroundFeet);
     EXPECT_EQ(node.flags, flags);
   }
+}
+
+// Over two floors and under a roof (a bridge, the cloud layer): the feet
+// over the higher floor; the roof above is no ground, nor is one alone.
+TEST(RadarProbeTest, ReadsTheHighestSurfaceBelowTheAircraftAndNoneAboveIt) {
+  EngineSceneOptions options;
+  options.node_pool = 64;
+  EngineScene scene(options);
+  Node* world = polygon_world::NewWorld(100);
+  Material* m = polygon_world::SoilMaterial(0);
+  polygon_world::Place(world, polygon_world::Floor(m, 100, 100), 0, 0, 0);
+  polygon_world::Place(world, polygon_world::Floor(m, 100, 100), 0, 5, 0);
+  polygon_world::Place(world, polygon_world::Floor(m, 100, 100), 0, 100, 0);
+  CVehicle v{};
+  v.position = {50, 45, -50};
+  EXPECT_FLOAT_EQ(HudProbeRadarAltitude(world, &v), 40 * kHudFeetPerUnit);
+  v.position.y = -10;
+  EXPECT_EQ(HudProbeRadarAltitude(world, &v), kHudNoGroundFeet);
 }
 
 TEST_F(ReadoutTest, LowThenBingoKeepsTheLampSteadyAndPlaysEachSoundOnce) {

@@ -3,6 +3,9 @@
 // displays and the life cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/hud/HudLayout.h"
 #include "hud_fixture.h"
 #include "qError/qError.h"
@@ -227,17 +230,44 @@ TEST_F(HudTest, WithoutAMessagesBlockTheSettingsStayZero) {
 
 // ---- the virtual cockpit ----
 
+// The three display textures with white 16-bit faces of the test's own.
 class CockpitTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
+    // The spans that draw into the test's screen.
+    qRndrInit();
+    const QVidRect screen{0, 0, 640, 480};
+    qRndrSetTarget(pixels_.data(), &screen, 16, 640 * 2);
+    qRndrSelectSpans();
     qImgResetTextures(0);
-    for (const char* name : {"displayl", "displaym", "displayr"}) qImgAddTexture(name);
+    for (int i = 0; i < 3; ++i) {
+      QImgTextureEntry* e = qImgAddTexture(kDisplays[i]);
+      faces_[i].assign(static_cast<size_t>(kFace) * kFace, 0xFFFF);
+      images_[i].width = images_[i].height = kFace;
+      images_[i].row_length = kFace;
+      images_[i].pixel_count = kFace * kFace;
+      images_[i].flags = QIMG_FLAG_16BIT;
+      images_[i].pixels = faces_[i].data();
+      e->image = &images_[i];
+    }
     ASSERT_NO_FATAL_FAILURE(Layout(withColours("VIRTUAL_COCKPIT { BLACKOUT_BAR { POSITION { 4 5 } SIZE { 8 120 } } }")));
     hud_->Init(nullptr, nullptr, nullptr);
     hud_->SelectView(3);
   }
+  void TearDown() override {
+    // The faces are the test's, never the texture table's to free.
+    for (const char* name : kDisplays)
+      if (QImgTextureEntry* e = qImgFindTexture(name)) e->image = nullptr;
+    HudTest::TearDown();
+  }
   CHudVirtualCockpitView& vc() { return hud_->virtual_cockpit_view; }
+  uint16_t Face(int display, int x, int y) const { return faces_[display][static_cast<size_t>(y) * kFace + x]; }
+
+  static constexpr const char* kDisplays[3] = {"displayl", "displaym", "displayr"};
+  static constexpr int kFace = 64;
+  std::vector<uint16_t> faces_[3];
+  QImgImage images_[3] = {};
 };
 
 TEST_F(CockpitTest, LookingAroundStopsTheForwardGroupWhileTheDisplaysAndTargetBoxesGoOn) {
@@ -256,18 +286,39 @@ TEST_F(CockpitTest, LookingAroundStopsTheForwardGroupWhileTheDisplaysAndTargetBo
 }
 
 TEST_F(CockpitTest, TheDisplaysAreDrawnInTheFrameAndUploadedAtTheStartOfTheNext) {
-  EXPECT_EQ(vc().left_group.texture, qImgFindTexture("displayl"));
-  EXPECT_EQ(vc().right_group.texture, qImgFindTexture("displayr"));
+  EXPECT_EQ(vc().left_group.texture_entry, qImgFindTexture("displayl"));
+  EXPECT_EQ(vc().right_group.texture_entry, qImgFindTexture("displayr"));
   ASSERT_EQ(hud_->textures.count, 3);
   EXPECT_EQ(hud_->textures.groups[0], &vc().left_group);
+  std::fill(pixels_.begin(), pixels_.end(), 0xFFFF);
   hud_->FrameTick(1.0f / 30);
   EXPECT_EQ(vc().left_group.uploads, 0) << "deferred to the next frame";
   hud_->textures.UploadAll();
   EXPECT_EQ(vc().left_group.uploads, 1);
   hud_->textures.UploadAll();
   EXPECT_EQ(vc().left_group.uploads, 1) << "an unchanged image is not uploaded again";
-  EXPECT_EQ(vc().blackout_bar.points[2][0], 4 + 8 + 1);
-  EXPECT_EQ(vc().blackout_bar.points[2][1], 5 + 120);
+  EXPECT_FLOAT_EQ(vc().blackout_bar.points[2].x, 4 + 8 + 1);
+  EXPECT_FLOAT_EQ(vc().blackout_bar.points[2].y, 5 + 120);
+  EXPECT_EQ(Face(0, 8, 40), 0) << "the black bar is drawn on the left display's face";
+  EXPECT_EQ(pixels_[40 * 640 + 8], 0xFFFF) << "and not on the screen";
+  EXPECT_EQ(Face(1, 8, 40), 0xFFFF);
+  // Each draw starts from the face: a bar moved away leaves nothing behind.
+  CTwoDPolygon& bar = vc().blackout_bar;
+  for (int i = 0; i < 4; ++i) bar.SetPoint(i, bar.points[i].x + 30, bar.points[i].y);
+  hud_->FrameTick(1.0f / 30);
+  EXPECT_EQ(Face(0, 8, 40), 0xFFFF);
+  EXPECT_EQ(Face(0, 38, 40), 0);
+}
+
+TEST_F(CockpitTest, ADisplayTextureTheLibrariesLackIsNotDrawnOn) {
+  QImgTextureEntry* left = qImgFindTexture("displayl");
+  left->image = qImgGetDefaultImage();
+  QImgImage& shared = *qImgGetDefaultImage();
+  const uint16_t before = static_cast<const uint16_t*>(shared.pixels)[0];
+  hud_->FrameTick(1.0f / 30);
+  EXPECT_EQ(static_cast<const uint16_t*>(shared.pixels)[0], before);
+  EXPECT_EQ(vc().left_group.draws, 0);
+  left->image = nullptr;
 }
 
 TEST_F(CockpitTest, HidingTheCockpitKeepsTheTexturesWithTheirLastContent) {
@@ -276,7 +327,7 @@ TEST_F(CockpitTest, HidingTheCockpitKeepsTheTexturesWithTheirLastContent) {
   hud_->SelectView(1);
   hud_->FrameTick(1.0f / 30);
   EXPECT_EQ(vc().middle_group.draws, draws) << "not drawn while hidden";
-  EXPECT_EQ(vc().middle_group.texture, qImgFindTexture("displaym"));
+  EXPECT_EQ(vc().middle_group.texture_entry, qImgFindTexture("displaym"));
   EXPECT_EQ(vc().middle_group.changed, 1) << "the last drawing still waits for its upload";
 }
 
@@ -288,7 +339,7 @@ TEST_F(HudTest, ACockpitModelWithoutTheDisplayTexturesDrawsWithoutThem) {
   hud_->FrameTick(1.0f / 30);
   hud_->textures.UploadAll();
   CHudVirtualCockpitView& vc = hud_->virtual_cockpit_view;
-  EXPECT_EQ(vc.left_group.texture, nullptr);
+  EXPECT_EQ(vc.left_group.texture_entry, nullptr);
   EXPECT_EQ(vc.left_group.draws, 0);
   EXPECT_EQ(vc.left_group.uploads, 0);
   EXPECT_GT(vc.altitude.ticks, 0) << "the forward instruments still draw";

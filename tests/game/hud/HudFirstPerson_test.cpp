@@ -109,9 +109,13 @@ TEST_F(HudFirstPersonTest, ActivationSwapsTheRectangleAndTheClearPolygonAndGives
   EXPECT_EQ(g_first_person_camera, HUD_INSET_MARKER) << "with no inset mode stored the marker view";
   EXPECT_EQ(g_hud_inset_mode, HUD_INSET_MARKER);
 
+  g_first_person_camera = -1;
   HudSelectView(1);
   EXPECT_EQ(GetDisplay()->width, window_w);
   EXPECT_EQ(GetDisplay()->height, window_h);
+  kwCameraGetFOV(camera, &h, &v);
+  EXPECT_NEAR(v, std::asin(std::sin(hfov) * window_h / window_w), 1e-5) << "the outside view's whole display";
+  EXPECT_EQ(g_first_person_camera, HUD_INSET_MARKER) << "and its activation gives the camera the stored mode";
   // The polygon the layout's replaced is back: the one the inset had placed
   // at the activation's start.
   EXPECT_FLOAT_EQ(w->clear_polygons[0].vertices[1].x, View().inset.clear_poly[1].x);

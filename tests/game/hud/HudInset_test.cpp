@@ -99,6 +99,10 @@ TEST_F(HudInsetTest, TextKeepsItsVisibilityAtMinusOneAndLivesItsSeconds) {
   EXPECT_NE(inset.text.display_flags & QTWOD_TIMED, 0u);
   EXPECT_FLOAT_EQ(inset.text.display_timer, 3);
   EXPECT_EQ(inset.text.x, 630 - 200 + 5);
+  // 0 seconds, as the objective and marker views give it: kept, drawn.
+  ASSERT_EQ(inset.SetText("Destroy the bunker", 0), 1);
+  inset.Update(1.0f);
+  EXPECT_EQ(inset.text.display_flags & (QTWOD_HIDDEN | QTWOD_TIMED), 0u);
 }
 
 TEST_F(HudInsetTest, TheCallsReachTheCurrentViewsInsetAndTheTwoDCockpitNeverSwitchesItOff) {
@@ -124,6 +128,33 @@ TEST_F(HudInsetTest, TheCallsReachTheCurrentViewsInsetAndTheTwoDCockpitNeverSwit
   EXPECT_EQ(g_hud_inset_mode, HUD_INSET_TARGET);
   EXPECT_EQ(g_inset_test_camera, HUD_INSET_TARGET);
   EXPECT_STREQ(HudInstance().current_view->GetInset()->title.Text(), QLocMessage(4111));
+  HudShutdown();
+}
+
+// The HUD starts with the window-camera mode the player last chose; every
+// activation of the outside view puts the inset back at its size and gives
+// the camera the stored mode again, 7 while none is stored.
+TEST_F(HudInsetTest, TheHudStartsWithThePlayersModeAndEachActivationReappliesTheStoredOne) {
+  ASSERT_NO_FATAL_FAILURE(Layout(DemoLayoutText()));
+  g_hud_inset_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_TARGET); };
+  HudInit(nullptr, nullptr, nullptr);
+  CHudInset* third = HudInstance().current_view->GetInset();
+  EXPECT_EQ(g_hud_inset_mode, HUD_INSET_TARGET);
+  EXPECT_EQ(g_inset_test_camera, HUD_INSET_TARGET);
+  EXPECT_STREQ(third->title.Text(), QLocMessage(4111));
+  EXPECT_EQ(third->shown, 1);
+  EXPECT_EQ(third->window_w, 160) << "placed at its size";
+  g_inset_test_camera = -1;
+  HudSelectView(3);
+  HudSelectView(1);
+  EXPECT_EQ(g_inset_test_camera, HUD_INSET_TARGET) << "the stored mode, not the first one";
+  HudShutdown();
+
+  g_hud_inset_mode = HUD_INSET_MODE_NONE;
+  g_hud_inset_calls.get_selected_window_camera_mode = nullptr;
+  HudInit(nullptr, nullptr, nullptr);
+  EXPECT_EQ(g_inset_test_camera, HUD_INSET_MARKER);
+  EXPECT_STREQ(HudInstance().current_view->GetInset()->title.Text(), QLocMessage(16390));
   HudShutdown();
 }
 

@@ -1,8 +1,10 @@
 // The map page: its file reader against whole, cut and hostile files, the
 // two paths of a mission's map, the frame and scale, the close zoom, the
-// markers and the arrow, and what it draws without a map.
+// markers and the arrow, what it draws without a map, and the outline's
+// overlay in the 3D view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +148,11 @@ class HudMapDrawTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
+    // The spans that draw into the test's screen.
+    qRndrInit();
+    const QVidRect screen{0, 0, 640, 480};
+    qRndrSetTarget(pixels_.data(), &screen, 16, 640 * 2);
+    qRndrSelectSpans();
     // The partition of the demo world: x -2000..2000, z 2000..-2000.
     world_record_.origin_x = -2000;
     world_record_.origin_z = 2000;
@@ -325,6 +332,27 @@ TEST_F(HudMapDrawTest, TheArrowPointsAlongTheHeading) {
     EXPECT_NEAR(page_.arrow.points[1].y, 100 + static_cast<int>(-8 * std::cos(a)), 0.01) << heading;
   }
   EXPECT_EQ(page_.arrow.count, 3);
+}
+
+// A camera at the origin looking along -z, the view 320 x 240 (its points
+// doubled onto the 640 x 480 screen): a segment ahead lands where the
+// projection puts it, one reaching behind the camera is cut at the near
+// depth instead of folding back over the view.
+TEST_F(HudMapDrawTest, TheOverlayDrawsTheOutlineIntoTheViewCutAtTheNearDepth) {
+  Load("qmap 5\nline 1 1 1 0\n 0 -1 -10\n 1 -1 -10\n 0 -1 10\nend\n");
+  page_.SetRect(0, 0, 639, 479);
+  Matrix34 camera = {};
+  camera.r[0][0] = camera.r[1][1] = camera.r[2][2] = 1;
+  qMthSetCamera(&camera);
+  qMthSetProjection(0, 0, 160, 120, 1, 1, 1, 1000);
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  page_.lines->DrawOverlay(&page_);
+  const uint16_t high = static_cast<uint16_t>(page_.lines->colors >> 16);
+  auto at = [&](int x, int y) { return pixels_[static_cast<size_t>(y) * 640 + x]; };
+  EXPECT_EQ(at(336, 264), high) << "the segment ahead, at twice its projected place";
+  EXPECT_EQ(at(320, 400), high) << "the segment towards the camera runs down to the frame's edge";
+  EXPECT_EQ(at(320, 240), 0) << "and never up past the point ahead";
+  EXPECT_EQ(page_.overlay, 0) << "nothing switches the overlay on";
 }
 
 }  // namespace

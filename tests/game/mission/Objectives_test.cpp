@@ -2,20 +2,25 @@
 // nodes' activity and the vehicle list set by each test: completion order,
 // the decision, the countdown's expiry, the links and timers, the faults of
 // numbers out of range, travellers, empty group views and wrong value types,
-// and the first demo mission's file as the program's archive holds it.
+// the inactive lists' node table, the window camera's view of a marker, and
+// the first demo mission's file as the program's archive holds it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <list>
 #include <string>
 #include <vector>
 
+#include "game/hud/CHud.h"
 #include "game/hud/CHudMarkers.h"
+#include "game/hud/CHudObjectives.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
 #include "game/world/World.h"
+#include "qClass/kwCamera.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
@@ -411,6 +416,73 @@ TEST_F(ObjectivesTest, TheObjectiveViewCyclesOverTheAwakeVisibleUnfinishedViews)
   g_mission.objectives[0].completed = g_mission.objectives[2].completed = true;
   EXPECT_EQ(g_mission.SelectObjectiveView(0, 0, nullptr, &placed, &at, &angles), -1);
   EXPECT_EQ(g_mission.viewed_objective, -1);
+}
+
+TEST_F(ObjectivesTest, TheInactiveListsRecordTheirNodesUnderTheirObjectivesIndex) {
+  g_hud_objective_nodes = {};
+  Node* a = MakeNode("a");
+  Node* b = MakeNode("b");
+  Node* c = MakeNode("c");
+  ASSERT_EQ(Read("{ OBJECTIVE1 { \"one\" INVISIBLE INACTIVE1 { a } INACTIVE2 { missing } INACTIVE3 { b } }"
+                 "  OBJECTIVE2 { \"two\" INVISIBLE INACTIVE1 { c } } }"),
+            0);
+  EXPECT_EQ(g_hud_objective_nodes.slots[0][0], a);
+  EXPECT_EQ(g_hud_objective_nodes.slots[0][1], b) << "a node not found takes no slot";
+  EXPECT_EQ(g_hud_objective_nodes.slots[1][0], c);
+  EXPECT_EQ(g_hud_objective_nodes.last_objective, 1);
+  g_hud_objective_nodes = {};
+}
+
+// The window camera on a marker: the caption for its first seconds, then
+// the label, in the inset; the camera at the marker's viewpoint, zoomed so
+// that a marker with a target fills the view.
+TEST_F(ObjectivesTest, TheWindowCameraShowsAMarkerFromItsViewpointWithItsCaptionThenItsLabel) {
+  HudInit(nullptr, nullptr, nullptr);
+  ASSERT_NE(HudInstance().current_view, nullptr);
+  const char* inset = HudInstance().current_view->GetInset()->text_buffer;
+  Node* camera = kwCameraNew();
+  const float hfov = 0.8f;
+  kwCameraSetFOV(camera, hfov, 0.6f);
+  CHudMarker m;
+  m.label = "PRI Bunker";
+  m.description = "Destroy the bunker";
+  m.caption_time = 8;
+  m.view_from = {0, 10, 0};
+  m.view_angles = {0.1f, 0.2f, 0};
+  m.position = {0, 10, -100};
+  m.radius = 2;
+  qutl_frame_time = 5;
+  ApplyObjectiveCameraView(&m, 0, camera);
+  EXPECT_STREQ(inset, "Destroy the bunker");
+  float x = 0, y = 0, z = 0, zoom = 0, v = 0, lod = 0;
+  kwCameraGetTranslate(camera, &x, &y, &z);
+  EXPECT_FLOAT_EQ(y, 10);
+  kwCameraGetRotate(camera, &x, &y, &z);
+  EXPECT_FLOAT_EQ(y, 0.2f);
+  kwCameraGetZoom(camera, &zoom, &v);
+  EXPECT_FLOAT_EQ(zoom, 1) << "no target: the zoom is left alone";
+  ApplyObjectiveCameraView(&m, 0, camera);
+  EXPECT_STREQ(inset, "PRI Bunker") << "the caption's time has run out";
+  m.description.clear();
+  m.caption_time = 8;
+  ApplyObjectiveCameraView(&m, 0, camera);
+  EXPECT_STREQ(inset, "PRI Bunker") << "without a description the label stands in";
+
+  // The object's size is the radius with the fixed-zoom flag, else the
+  // radius times (2 - zoom); its angle from 100 units gives the zoom.
+  m.target_count = 1;
+  for (const int fixed : {1, 0}) {
+    m.fixed_zoom = fixed;
+    m.zoom = 0.5f;
+    ApplyObjectiveCameraView(&m, 0, camera);
+    const float size = fixed ? 2.0f : 3.0f;
+    const float want = hfov / (2 * std::atan2(size, qMthFastSqrt(100.0f * 100.0f)));
+    kwCameraGetZoom(camera, &zoom, &v);
+    kwCameraGetLODMultiplier(camera, &lod);
+    EXPECT_FLOAT_EQ(zoom, want) << fixed;
+    EXPECT_FLOAT_EQ(lod, 3 * want) << fixed;
+  }
+  HudShutdown();
 }
 
 TEST_F(ObjectivesTest, TheDemoMissionLoadsWithoutAReportAndIsWonOnceItsEnemiesAreGone) {
