@@ -96,10 +96,17 @@ bool knownMission(int theatre, int mission) {
   return false;
 }
 
+// The mission flown so far unloaded, the flight's paused sounds first: they
+// are of the mission's sound set.
+void endMission() {
+  if (g_frontend.free_paused_sounds) g_frontend.free_paused_sounds();
+  g_mission.End();
+}
+
 // The session's mission on a fresh world, through the loading road of a
 // first flight: the in-game state's enter loads it behind the briefing.
 void startMission(int theatre, int mission) {
-  g_mission.End();
+  endMission();
   if (g_mission.world_loaded) g_mission.ShutdownWorld();
   // The HUD is built again with the load, with the scoreboard of a network game.
   SetHUDFlag(0);
@@ -197,7 +204,7 @@ int HostNetGame(const NetGameSettings& settings, const std::string& session_name
 void LeaveNetGame() {
   if (GetNetwork()) {
     // The mission's unload frees the peers and shuts the network game down.
-    g_mission.End();
+    endMission();
     SetNetwork(0);
   }
   // A session with no mission of its own yet (a join given up).

@@ -88,6 +88,11 @@ void defaultSleep(int ms) { platSleep(static_cast<uint32_t>(ms)); }
 void fatal(const char* text) {
   if (g_net_game_calls.fatal) g_net_game_calls.fatal(kCaption, text, 2);
 }
+// A wait that ends because the host is gone ends nothing more: the flight's
+// first frame leaves the lost session for the lobby.
+void fatalUnlessLost(const char* text) {
+  if (!qNetSessionLost()) fatal(text);
+}
 void pump() {
   if (g_net_game_calls.pump_events) g_net_game_calls.pump_events();
 }
@@ -369,13 +374,13 @@ void RequestNetGameInfo() {
     clampSettings(&g.settings);
     return;
   }
-  if (!WaitNetGameInfo(180)) fatal("Game Info. Timeout (game exiting)");
+  if (!WaitNetGameInfo(180)) fatalUnlessLost("Game Info. Timeout (game exiting)");
 }
 
 int WaitNetGameInfo(int seconds) {
   g.received = 0;
   broadcast(NetWrite(NetInfoRequest{qNetGetLocalId()}));
-  for (int i = 0; i < seconds; ++i) {
+  for (int i = 0; i < seconds && !qNetSessionLost(); ++i) {
     qNetReceive(-1);
     if (g.received) return 1;
     pump();
@@ -387,7 +392,7 @@ int WaitNetGameInfo(int seconds) {
 namespace {
 // Rounds of receive and a second's sleep while the slot is still unknown.
 int waitSlot(int seconds, int (*slot)()) {
-  for (int i = 0; i < seconds && slot() < 0; ++i) {
+  for (int i = 0; i < seconds && slot() < 0 && !qNetSessionLost(); ++i) {
     qNetReceive(-1);
     if (slot() >= 0) break;
     pump();
@@ -463,12 +468,13 @@ void StartNetGame() {
   peer->slot = qNetGetLocalSlot();
   if (peer->slot < 0) {
     if (isHost()) fatal("Host PlayerIndex Failure (game exiting)");
-    else if ((peer->slot = WaitNetPlayerIndex(60)) < 0) fatal("Index Assignment Timeout (game exiting)");
+    else if ((peer->slot = WaitNetPlayerIndex(60)) < 0) fatalUnlessLost("Index Assignment Timeout (game exiting)");
   }
   peer->team_slot = qNetGetLocalTeamSlot();
   if (peer->team_slot < 0) {
     if (isHost()) fatal("Host Team Index Failure (game exiting)");
-    else if ((peer->team_slot = WaitNetTeamIndex(60)) < 0) fatal("Index Assignment Timeout (game exiting)");
+    else if ((peer->team_slot = WaitNetTeamIndex(60)) < 0)
+      fatalUnlessLost("Index Assignment Timeout (game exiting)");
   }
   peer->team_group = qNetGetTeamGroup(peer->team_slot);
   peer->score = 0;

@@ -42,7 +42,15 @@
 namespace net_demo_mission_test {
 
 constexpr float kDt = 1.0f / 30;
+// A minute of flight; the sanitizers' build, whose frames cost many times
+// more, flies half of it and may take longer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFlightFrames = 30 * 30;
+constexpr int kDeadlineSeconds = 480;
+#else
 constexpr int kFlightFrames = 60 * 30;
+constexpr int kDeadlineSeconds = 240;
+#endif
 using Clock = std::chrono::steady_clock;
 
 // The child's exit codes: each names the step that failed.
@@ -159,7 +167,7 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
   if (!app.InitInstance()) return kNoStart;
   SetNetSessionPort(ports[0]);
   SetNetDiscoveryPort(ports[1]);
-  const auto deadline = Clock::now() + std::chrono::seconds(240);
+  const auto deadline = Clock::now() + std::chrono::seconds(kDeadlineSeconds);
   if (const int r = throughTheLobby(app, host, deadline); r != kOk) return r;
   if (!passUntil(app, deadline, [&] { return app.in_game_state.flight_seconds > 0; })) return kPassFailed;
   if (!g_player_vehicle || !g_mission.loaded) return kNoFlight;

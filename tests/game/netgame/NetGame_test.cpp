@@ -134,6 +134,18 @@ TEST_F(NetGameTest, AClientInTheLobbyAsksAgainUntilTheHostAnswers) {
   EXPECT_EQ(seen(0, NET_MSG_INFO_REQUEST).size(), 2u) << "one request a second";
 }
 
+// A host gone while a client loads ends the load's waits and nothing more:
+// no fatal box, no exit; the flight's first frame leaves for the lobby.
+TEST_F(NetGameTest, AHostGoneDuringTheLoadEndsTheWaitsButNotTheProgram) {
+  open(2, 1);
+  hub_->killHost();
+  testing::internal::CaptureStderr();
+  start();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(net_test_fatal.empty()) << net_test_fatal.front();
+  EXPECT_EQ(game([] { return qNetSessionLost(); }), 1);
+}
+
 TEST_F(NetGameTest, AFirstStateMakesATintedRemoteJetThatEasesTowardItsStates) {
   open(2, 0);
   start();

@@ -119,17 +119,20 @@ TEST(NetProgram, TheMainMenusMultiplayerButtonHostsAGameThatASecondCopyJoins) {
   ASSERT_TRUE(FreeNetPorts(ports));
   TestTempDir host_dir{"lobby_host"}, client_dir{"lobby_client"};
   Instance host{host_dir.path()}, client{client_dir.path()};
+  // Seconds on the window's clock: the main menu is up well before the
+  // first click, however busy the machine.
   const int s = 1000 * kStretch;
-  host.keys = pageClick(3 * s, kMultiplayerButton[0], kMultiplayerButton[1]) +
-              pageClick(4 * s, kNewSessionButton[0], kNewSessionButton[1]) +
-              click(5 * s, kCreationPlay[0], kCreationPlay[1]);
-  client.keys = pageClick(3 * s, kMultiplayerButton[0], kMultiplayerButton[1]) +
-                pageClick(4 * s, kPlayButton[0], kPlayButton[1]);
-  // "Join" stays disabled until the host's session answers: clicked once a
-  // second until then; later clicks land on the flight.
-  for (int ms = 6 * s; ms <= 16 * s; ms += 1000) client.keys += click(ms, kJoinButton[0], kJoinButton[1]);
-  client.quit_ms = 24 * s;
-  host.quit_ms = 26 * s;
+  host.keys = pageClick(5 * s, kMultiplayerButton[0], kMultiplayerButton[1]) +
+              pageClick(6 * s, kNewSessionButton[0], kNewSessionButton[1]) +
+              click(7 * s, kCreationPlay[0], kCreationPlay[1]);
+  client.keys = pageClick(5 * s, kMultiplayerButton[0], kMultiplayerButton[1]) +
+                pageClick(6 * s, kPlayButton[0], kPlayButton[1]);
+  // "Join" stays disabled until the host's session answers (once its
+  // mission has loaded): clicked once a second until then; later clicks
+  // land on the flight.
+  for (int ms = 8 * s; ms <= 20 * s; ms += 1000) client.keys += click(ms, kJoinButton[0], kJoinButton[1]);
+  client.quit_ms = 28 * s;
+  host.quit_ms = 30 * s;
   host.prepare(ports);
   client.prepare(ports);
   host.start();
