@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/plat_dinput.h"
+#include "platform/plat_window.h"
 
 namespace {
 
@@ -28,6 +29,26 @@ struct Event {
 std::mutex g_lock;
 std::vector<Event> g_events;  // sorted by due time, file order kept
 size_t g_next = 0;
+// The pointer the script's moves steer, in the main window's pixels: the
+// game's own dialogs read it from the window's messages, as a real mouse's.
+int g_pointer_x = 0, g_pointer_y = 0;
+
+void movePointer(int dx, int dy) {
+  PlatWindow* w = platMainWindow();
+  if (!w) return;
+  int width = 0, height = 0;
+  platWindowGetClientSize(w, &width, &height);
+  g_pointer_x = std::clamp(g_pointer_x + dx, 0, std::max(0, width - 1));
+  g_pointer_y = std::clamp(g_pointer_y + dy, 0, std::max(0, height - 1));
+  platPostMessage(w, PLAT_WM_MOUSEMOVE, g_pointer_x, g_pointer_y);
+}
+
+void pressPointer(int button, bool down) {
+  PlatWindow* w = platMainWindow();
+  if (!w) return;
+  const int64_t at = (static_cast<int64_t>(g_pointer_y) << 16) | (g_pointer_x & 0xFFFF);
+  platPostMessage(w, down ? PLAT_WM_MOUSEDOWN : PLAT_WM_MOUSEUP, button, at);
+}
 
 bool wholeNumber(const std::string& word, long long lo, long long hi, long long* out) {
   if (word.empty()) return false;
@@ -168,8 +189,14 @@ void platInputScriptPlay(uint64_t now_us) {
       case Kind::Key: platDIScriptKey(e.device, e.value != 0); break;
       case Kind::Axis: platDIScriptJoyAxis(e.device, static_cast<PlatDIAxis>(e.what), e.value); break;
       case Kind::Button: platDIScriptJoyButton(e.device, e.what, e.value != 0); break;
-      case Kind::MouseMove: platDIScriptMouseMove(e.what, e.value, 0); break;
-      case Kind::MouseButton: platDIScriptMouseButton(e.what, e.value != 0); break;
+      case Kind::MouseMove:
+        platDIScriptMouseMove(e.what, e.value, 0);
+        movePointer(e.what, e.value);
+        break;
+      case Kind::MouseButton:
+        platDIScriptMouseButton(e.what, e.value != 0);
+        pressPointer(e.what, e.value != 0);
+        break;
     }
   }
 }
@@ -183,4 +210,5 @@ void platInputScriptClear() {
   std::lock_guard<std::mutex> lock(g_lock);
   g_events.clear();
   g_next = 0;
+  g_pointer_x = g_pointer_y = 0;
 }

@@ -7,7 +7,9 @@
 //   <ms> mouse move <dx> <dy>
 //   <ms> mouse button <n from 0, 0 left> down|up
 // Joysticks count from 0; the script attaches as many scripted joysticks as
-// it names. A malformed line is reported on stderr and skipped.
+// it names. Mouse lines also move and press the window's pointer (its
+// messages, which the game's dialogs read), held inside the window from its
+// top-left corner. A malformed line is reported on stderr and skipped.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -30,6 +30,20 @@ uint32_t PlatNetStar::freshId() {
 
 std::vector<uint32_t> PlatNetStar::memberIds() const { return order_; }
 
+void PlatNetStar::roster() {
+  desc_.current_players = static_cast<int32_t>(order_.size());
+  desc_.groups.clear();
+  for (uint32_t g : group_order_) {
+    if (desc_.groups.size() >= PLAT_NET_MAX_PLAYERS) break;
+    desc_.groups.emplace_back(g, groups_[g]);
+  }
+  desc_.players.clear();
+  for (uint32_t m : order_) {
+    if (desc_.players.size() >= PLAT_NET_MAX_PLAYERS) break;
+    desc_.players.push_back(members_[m].name);
+  }
+}
+
 void PlatNetStar::toAllBut(uint32_t except, const PlatNetEvent& e) {
   for (uint32_t m : order_)
     if (m != except) deliver_(m, e);
@@ -42,7 +56,7 @@ uint32_t PlatNetStar::join(const std::string& name, const std::vector<uint8_t>& 
   const uint32_t id = freshId();
   members_[id] = Member{name, data, 0};
   order_.push_back(id);
-  desc_.current_players = static_cast<int32_t>(order_.size());
+  roster();
   if (admitted) admitted(id);
   // The joiner learns what exists: groups first, so that team data can name them.
   for (uint32_t g : group_order_) {
@@ -62,7 +76,7 @@ uint32_t PlatNetStar::join(const std::string& name, const std::vector<uint8_t>& 
 void PlatNetStar::leave(uint32_t member) {
   if (!members_.erase(member)) return;
   order_.erase(std::find(order_.begin(), order_.end(), member));
-  desc_.current_players = static_cast<int32_t>(order_.size());
+  roster();
   toAllBut(member, PlatNetEvent{PlatNetEventType::PLAYER_DESTROYED, 0, member, {}, {}});
 }
 
@@ -84,6 +98,7 @@ int32_t PlatNetStar::createGroup(uint32_t from, const std::string& name) {
   const uint32_t id = freshId();
   groups_[id] = name;
   group_order_.push_back(id);
+  roster();
   toAllBut(0, PlatNetEvent{PlatNetEventType::GROUP_CREATED, 0, id, name, {}});
   return DP_OK;
 }
@@ -92,6 +107,7 @@ int32_t PlatNetStar::destroyGroup(uint32_t from, uint32_t group) {
   if (!isMember(from)) return DPERR_INVALIDPLAYER;
   if (!groups_.erase(group)) return DPERR_INVALIDGROUP;
   group_order_.erase(std::find(group_order_.begin(), group_order_.end(), group));
+  roster();
   for (auto& [id, m] : members_)
     if (m.group == group) m.group = 0;
   toAllBut(0, PlatNetEvent{PlatNetEventType::GROUP_DESTROYED, 0, group, {}, {}});

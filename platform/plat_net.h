@@ -71,6 +71,10 @@ struct PlatNetSessionDesc {
   int32_t max_players = 0;
   int32_t current_players = 0;
   std::string address;  // where to join it: "host:port" (ENet), empty in memory
+  // The host's roster as discovery tells it before anyone joins: the teams
+  // and the players' names, each list at most PLAT_NET_MAX_PLAYERS long.
+  std::vector<std::pair<uint32_t, std::string>> groups;
+  std::vector<std::string> players;
 };
 
 // One peer's end of a session. Sends never reach the sender itself.
@@ -127,6 +131,8 @@ class PlatNetStar {
   };
   uint32_t freshId();
   void toAllBut(uint32_t except, const PlatNetEvent& e);
+  // The description's roster after a change of members or groups.
+  void roster();
   PlatNetSessionDesc desc_;
   Deliver deliver_;
   std::map<uint32_t, Member> members_;

@@ -2,6 +2,7 @@
 // talks to the host alone; LAN discovery over a datagram socket of its own.
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -107,6 +108,15 @@ void putDesc(Out& o, const PlatNetSessionDesc& d) {
   o.u32(static_cast<uint32_t>(d.max_players));
   o.u32(static_cast<uint32_t>(d.current_players));
   o.name(d.name);
+  const size_t groups = std::min<size_t>(d.groups.size(), PLAT_NET_MAX_PLAYERS);
+  o.u8(static_cast<uint8_t>(groups));
+  for (size_t i = 0; i < groups; ++i) {
+    o.u32(d.groups[i].first);
+    o.name(d.groups[i].second);
+  }
+  const size_t players = std::min<size_t>(d.players.size(), PLAT_NET_MAX_PLAYERS);
+  o.u8(static_cast<uint8_t>(players));
+  for (size_t i = 0; i < players; ++i) o.name(d.players[i]);
 }
 
 bool getDesc(In& in, PlatNetSessionDesc* d) {
@@ -115,6 +125,22 @@ bool getDesc(In& in, PlatNetSessionDesc* d) {
   d->max_players = static_cast<int32_t>(in.u32());
   d->current_players = static_cast<int32_t>(in.u32());
   d->name = in.name();
+  const uint8_t groups = in.u8();
+  if (groups > PLAT_NET_MAX_PLAYERS) return false;
+  d->groups.clear();
+  for (uint8_t i = 0; i < groups && in.ok; ++i) {
+    const uint32_t id = in.u32();
+    std::string name = in.name();
+    if (id == 0 || !platNetNameValid(name)) return false;
+    d->groups.emplace_back(id, std::move(name));
+  }
+  const uint8_t players = in.u8();
+  if (players > PLAT_NET_MAX_PLAYERS) return false;
+  d->players.clear();
+  for (uint8_t i = 0; i < players && in.ok; ++i) {
+    d->players.push_back(in.name());
+    if (!platNetNameValid(d->players.back())) return false;
+  }
   return in.ok && platNetNameValid(d->name) && d->max_players >= PLAT_NET_MIN_PLAYERS &&
          d->max_players <= PLAT_NET_MAX_PLAYERS;
 }
@@ -564,7 +590,8 @@ void PlatNetDiscovery::collect(uint32_t wait_ms) {
   enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
   if (wait_ms) enet_socket_wait(socket_->s, &condition, wait_ms);
   for (;;) {
-    uint8_t buf[256];
+    // The answer's largest: the description with eight teams and eight players.
+    uint8_t buf[2048];
     ENetBuffer b{buf, sizeof buf};
     ENetAddress from{};
     const int n = enet_socket_receive(socket_->s, &from, &b, 1);

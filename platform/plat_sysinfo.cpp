@@ -1,12 +1,15 @@
 // The machine's own answers to the system probe.
 #include "platform/plat_sysinfo.h"
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/plat_time.h"
 
@@ -97,3 +100,15 @@ PlatSysSource* platSysSource() {
 }
 
 void platSysSetSource(PlatSysSource* source) { g_source.store(source); }
+
+std::string platUserName() {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+      *found->pw_name)
+    return found->pw_name;
+  for (const char* name : {"USER", "LOGNAME"})
+    if (const char* v = std::getenv(name); v && *v) return v;
+  return "";
+}

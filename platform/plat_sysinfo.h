@@ -4,6 +4,7 @@
 // through one source object, so tests can stand in any processor and clock.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class PlatSysSource {
  public:
@@ -42,3 +43,7 @@ class PlatSysSource {
 PlatSysSource* platSysSource();
 // Null goes back to the machine's source. The caller keeps ownership.
 void platSysSetSource(PlatSysSource* source);
+
+// The name of the account the program runs under (its password entry, else
+// USER or LOGNAME); "" when there is none.
+std::string platUserName();

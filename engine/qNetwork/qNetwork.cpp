@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <chrono>
 #include <memory>
@@ -40,6 +41,7 @@ struct QNetContext {
   // Never grows past the largest message: a peer's size field is not trusted.
   std::vector<uint8_t> buffer;
   int dropped = 0;
+  const QNetConnection* connection = nullptr;
 };
 
 namespace {
@@ -240,9 +242,37 @@ QNetContext* qNetUseContext(QNetContext* context) {
   return previous;
 }
 
+const QNetConnection kConnections[] = {{"Local Area Network (UDP)"}};
+
+int qNetEnumConnections() { return static_cast<int>(std::size(kConnections)); }
+
+const QNetConnection* qNetGetConnection(int index) {
+  return index >= 0 && index < qNetEnumConnections() ? &kConnections[index] : nullptr;
+}
+
+int qNetSelectConnection(const QNetConnection* connection) {
+  for (const QNetConnection& k : kConnections)
+    if (connection == &k) {
+      C().connection = connection;
+      return 1;
+    }
+  return 0;
+}
+
+const QNetConnection* qNetSelectedConnection() { return C().connection; }
+
 int qNetConnect(PlatNetTransport* transport, const char* player_name) {
   QNetContext& c = C();
   if (!transport || !player_name) return 0;
+  // A new session starts from nothing: an earlier one's players would pass
+  // the message check, its slots stay taken and its host flag would stay.
+  c.players.clear();
+  c.groups.clear();
+  c.group_cursor = 0;
+  c.player_count = 1;
+  std::fill(std::begin(c.player_slots), std::end(c.player_slots), 0);
+  std::fill(std::begin(c.team_slots), std::end(c.team_slots), 0u);
+  c.is_host = 0;
   c.transport.reset(transport);
   const PlatNetSessionDesc& desc = transport->session();
   c.session = QNetSession{};
@@ -317,6 +347,17 @@ int qNetEnumSessions() {
     s.max_players = d.max_players;
     s.current_players = d.current_players;
     qUtlStringCopy(s.address, d.address.c_str(), sizeof s.address);
+    for (const auto& [id, name] : d.groups) {
+      if (s.group_count >= QNET_LISTED) break;
+      QNetGroup& g = s.groups[s.group_count++];
+      g.id = id;
+      qUtlStringCopy(g.name, name.c_str(), QNET_NAME_SIZE);
+      g.slot = -1;
+    }
+    for (const std::string& name : d.players) {
+      if (s.listed_players >= QNET_LISTED) break;
+      qUtlStringCopy(s.players[s.listed_players++], name.c_str(), QNET_NAME_SIZE);
+    }
     c.sessions.push_back(s);
   }
   return static_cast<int>(c.sessions.size());
@@ -342,15 +383,30 @@ int qNetJoinSession(int index, const char* player_name) {
   return qNetConnect(t.release(), player_name);
 }
 
+namespace {
+// The n-th session of the last enumeration: reading it never enumerates
+// again, so a refresh's lines all come from one answer.
+const QNetSession* sessionAt(int index) {
+  const auto& list = C().sessions;
+  return index >= 0 && index < static_cast<int>(list.size()) ? &list[static_cast<size_t>(index)] : nullptr;
+}
+}  // namespace
+
 const char* qNetSessionName(int index) {
-  if (index < 0 || index >= qNetEnumSessions()) return nullptr;
-  return C().sessions[index].name;
+  const QNetSession* s = sessionAt(index);
+  return s ? s->name : nullptr;
 }
 
 void qNetSessionPlayers(int index, int32_t* cur, int32_t* maximum) {
-  if (index < 0 || index >= qNetEnumSessions()) return;
-  if (cur) *cur = C().sessions[index].current_players;
-  if (maximum) *maximum = C().sessions[index].max_players;
+  const QNetSession* s = sessionAt(index);
+  if (!s) return;
+  if (cur) *cur = s->current_players;
+  if (maximum) *maximum = s->max_players;
+}
+
+const char* qNetSessionPlayerName(int index, int i) {
+  const QNetSession* s = sessionAt(index);
+  return s && i >= 0 && i < s->listed_players ? s->players[i] : nullptr;
 }
 
 int qNetCreateGroup(const char* name) {
@@ -370,9 +426,15 @@ int qNetJoinGroup(uint32_t group_id) {
 }
 
 int qNetEnumGroups(int index) {
-  // Groups of the current session are learnt as they are made; other
-  // sessions' groups are not told before joining.
-  return index < 0 && C().has_session ? static_cast<int>(C().groups.size()) : 0;
+  // Groups of the current session are learnt as they are made; another
+  // session's are those its answer listed.
+  QNetContext& c = C();
+  if (index < 0) return c.has_session ? static_cast<int>(c.groups.size()) : 0;
+  qNetClearGroups();
+  const QNetSession* s = sessionAt(index);
+  if (!s) return 0;
+  for (int i = 0; i < s->group_count; ++i) c.groups.push_back(std::make_unique<QNetGroup>(s->groups[i]));
+  return static_cast<int>(c.groups.size());
 }
 
 void qNetClearGroups() {

@@ -45,12 +45,25 @@ struct QNetPlayer {
   int32_t data_size;
 };
 
+// A session's description lists at most this many teams and players: a
+// session never holds more players.
+enum : int { QNET_LISTED = 8 };
 struct QNetSession {
   uint8_t instance[16];
   char name[QNET_NAME_SIZE];
   int32_t max_players;
   int32_t current_players;
   char address[64];  // where to join it, "host:port"
+  // The host's roster when the session answered.
+  int32_t group_count;
+  QNetGroup groups[QNET_LISTED];
+  int32_t listed_players;
+  char players[QNET_LISTED][QNET_NAME_SIZE];
+};
+
+// A way to reach sessions. This transport has one, the local network.
+struct QNetConnection {
+  const char* name;
 };
 
 using QNetCallback = void (*)(uint32_t sender, const QNetMessage* message);
@@ -67,9 +80,19 @@ void qNetDestroyContext(QNetContext* context);
 QNetContext* qNetUseContext(QNetContext* context);
 QNetContext* qNetCurrentContext();
 
+// The connections: their number and each by its index (null outside).
+int qNetEnumConnections();
+const QNetConnection* qNetGetConnection(int index);
+// Sessions are looked for and made through this connection from now: 1, or
+// 0 for one that is not in the list.
+int qNetSelectConnection(const QNetConnection* connection);
+const QNetConnection* qNetSelectedConnection();
+
 // The connect step: takes a joined transport (the context owns it from now),
 // creates the local player's record, sets the connected and in-session
-// flags and registers the handlers of kinds 1 and 2. 1 on success.
+// flags and registers the handlers of kinds 1 and 2. Whatever an earlier
+// session left (players, groups, slots, the host flag) is cleared first.
+// 1 on success.
 int qNetConnect(PlatNetTransport* transport, const char* player_name);
 // The application id that sessions are created and looked for with.
 extern const uint8_t QNET_APPLICATION[16];
@@ -85,17 +108,22 @@ int qNetHostSession(const char* session_name, int max_players, const char* playe
 // Where sessions are looked for: the discovery port, addresses queried
 // beside the broadcast address, and how long answers are collected.
 void qNetSetDiscovery(uint16_t port, const char* const* addresses, int count, uint32_t time_ms);
-// Looks for sessions of this application: their number (0 when none answered).
+// Looks for sessions of this application: their number (0 when none
+// answered). The list stays until the next call.
 int qNetEnumSessions();
 // Joins the n-th enumerated session, waiting a bounded time for the host's
 // welcome, and connects this context to it. 1 on success.
 int qNetJoinSession(int index, const char* player_name);
 const char* qNetSessionName(int index);
 void qNetSessionPlayers(int index, int32_t* current, int32_t* maximum);
+// The i-th player name the n-th enumerated session listed; null outside.
+const char* qNetSessionPlayerName(int index, int i);
 
 // Groups: made by the host of the session, learnt by every peer.
 int qNetCreateGroup(const char* name);
 int qNetJoinGroup(uint32_t group_id);
+// index >= 0: the groups the n-th enumerated session listed become the group
+// list; below 0: the current session's groups, the list as it is.
 int qNetEnumGroups(int index);
 void qNetClearGroups();
 int qNetFirstGroup(uint32_t* group_id, const char** name);

@@ -175,6 +175,8 @@ int CInGameState::RunFrame() {
 
 int CInGameState::Tick() {
   if (!active) return 0;
+  // A lost session leaves no game to fly: the lobby instead.
+  if (GetNetwork() && C.LeaveLostNetGame()) return 0;
   switch (RunFrame()) {
     case FRAME_MISSION_ENDED: C.CMission_PlayDebrief(); break;
     case FRAME_ESCAPE: C.GoToMainMenu(1); break;

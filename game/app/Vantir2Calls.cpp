@@ -232,6 +232,7 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qVidLockBack = ::qVidLockBack,
     .qVidUnlockBack = ::qVidUnlockBack,
     .ShowMultiplayerScreen = ::ShowMultiplayerScreen,
+    .LeaveLostNetGame = ::LeaveLostNetGame,
     .PlayerNameDialog = [] { return CInputNameDialog().DoModal(); },
     .ReplaceState = [](CQGameState* target) {
         if (TheApp()) TheApp()->ReplaceState(target, 0);

@@ -183,6 +183,8 @@ struct Vantir2Calls {
   int (*qVidLockBack)();
   int (*qVidUnlockBack)();
   void (*ShowMultiplayerScreen)();
+  // A network game whose session is lost ends for the lobby: 1 when it did.
+  int (*LeaveLostNetGame)();
   int (*PlayerNameDialog)();  // the dialog's result: 1 OK, 2 Cancel
   void (*ReplaceState)(CQGameState* target);
 };

@@ -24,8 +24,9 @@ enum class DlgKind {
   ComboBox,
 };
 
-// Button styles a template may give (the Windows words).
-enum : uint32_t { DLG_BS_LEFT = 0x100, DLG_BS_RIGHT = 0x200 };
+// Styles a template may give (the Windows words): a button's text
+// alignment, and a control that starts disabled.
+enum : uint32_t { DLG_BS_LEFT = 0x100, DLG_BS_RIGHT = 0x200, DLG_WS_DISABLED = 0x08000000 };
 
 struct DlgControlTemplate {
   int id = 0;

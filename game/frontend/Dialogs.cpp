@@ -16,6 +16,7 @@
 #include "platform/plat_window.h"
 #include "qError/qError.h"
 #include "qInput/qInput.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
 
@@ -548,6 +549,23 @@ CDlgControl* CDlgCmn::GetDlgItem(int id) const {
   return nullptr;
 }
 
+void CDlgCmn::CheckRadioButton(int first, int last, int id) {
+  for (int i = first; i <= last; ++i)
+    if (CDlgControl* c = GetDlgItem(i)) c->checked = i == id;
+}
+
+int CDlgCmn::GetCheckedRadioButton(int first, int last) const {
+  for (int i = first; i <= last; ++i)
+    if (const CDlgControl* c = GetDlgItem(i); c && c->checked) return i;
+  return 0;
+}
+
+void CDlgCmn::LocaliseTexts() {
+  if (!caption.empty()) caption = QLocString(caption.c_str());
+  for (CDlgControl* c : controls)
+    if (!c->text.empty()) c->text = QLocString(c->text.c_str());
+}
+
 bool CDlgCmn::Create() {
   if (created) return true;
   if (template_id) {
@@ -573,6 +591,7 @@ bool CDlgCmn::Create() {
       }
       c->id = t.id, c->kind = t.kind, c->text = t.kind == DlgKind::Icon ? "" : t.text, c->style = t.style;
       c->rect = {t.x, t.y, t.x + t.width, t.y + t.height};
+      c->enabled = (t.style & DLG_WS_DISABLED) == 0;
       AddControl(std::move(c));
     }
     CentreOnParent();
@@ -835,9 +854,11 @@ void CDlgCmn::endLoop() {
 
 int CDlgCmn::DoModal() {
   PlatWindow* main = platMainWindow();
-  if (g_running || BriefingIsRunning() || !main) {
+  CDlgCmn* const outer = g_running;
+  const bool over = outer && !(is_box_ && !outer->is_box_);
+  if (over || BriefingIsRunning() || !main) {
     qErrReport(QERR_INTERNAL, __FILE__, __LINE__, "Dialog %d refused: %s", template_id,
-               !main ? "no window" : g_running ? "another dialog runs" : "the briefing runs");
+               !main ? "no window" : over ? "another dialog runs" : "the briefing runs");
     return -1;
   }
   g_running = this;
@@ -853,7 +874,7 @@ int CDlgCmn::DoModal() {
   takeSnapshot();
   if (!Create()) {
     platCursorShow(false);
-    g_running = nullptr;
+    g_running = outer;
     return -1;
   }
   for (int pass = 0; !ended; ++pass) {
@@ -877,7 +898,8 @@ int CDlgCmn::DoModal() {
   if (!qVidGetBackPixels()) platPostMessage(main, PLAT_WM_PAINT, 0, 0);
   if (close_seen == 2) platPostQuitMessage(quit_code);
   else if (close_seen == 1) platPostMessage(main, PLAT_WM_CLOSE, 0, 0);
-  g_running = nullptr;
+  // The dialog below runs on; its loop draws it again at its next pass.
+  g_running = outer;
   return result;
 }
 
@@ -889,6 +911,7 @@ class CMessageBoxDialog : public CDlgCmn {
  public:
   CMessageBoxDialog(const char* text, const char* title, unsigned type) : message(text ? text : ""), type(type) {
     caption = title ? title : "";
+    is_box_ = true;
   }
   int OnInitDialog() override;
   void OnCommand(int id) override {
@@ -986,7 +1009,7 @@ int MessageBoxDefault(unsigned type) {
 }
 
 int GameMessageBox(PlatWindow*, const char* text, const char* caption, unsigned type) {
-  if (!platMainWindow() || DialogIsRunning() || BriefingIsRunning()) {
+  if (!platMainWindow() || (g_running && g_running->IsMessageBox()) || BriefingIsRunning()) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     return MessageBoxDefault(type);
   }

@@ -268,7 +268,8 @@ class CDlgCmn {
   // for its lifetime, events pumped and the dialog presented each pass.
   // IDOK, IDCANCEL, IDYES, IDNO; a window close ends it with IDCANCEL and the
   // close is posted again for the main loop. -1 when it cannot run: no main
-  // window, no template, another dialog running, or the briefing on screen.
+  // window, no template, another dialog running (a message box may open
+  // over a dialog that is not itself a box), or the briefing on screen.
   virtual int DoModal();
   void EndDialog(int result);
 
@@ -290,6 +291,13 @@ class CDlgCmn {
   virtual bool OnKey(int usage);
 
   CDlgControl* GetDlgItem(int id) const;
+  bool IsMessageBox() const { return is_box_; }
+  // The radio buttons first..last: only `id` checked.
+  void CheckRadioButton(int first, int last, int id);
+  // The checked one of first..last; 0 when none is.
+  int GetCheckedRadioButton(int first, int last) const;
+  // The caption and every control's text through the message table.
+  void LocaliseTexts();
   void SetFocus(CDlgControl* control);
   CDlgControl* GetFocus() const { return focus_; }
   void SetTimer(int id, unsigned ms);
@@ -340,6 +348,8 @@ class CDlgCmn {
   CDlgControl* focus_ = nullptr;
   CDlgControl* capture_ = nullptr;
   std::map<int, std::pair<unsigned, uint64_t>> timers_;  // id: interval, due (ms)
+  // A message box: it may open over another dialog, never over a box.
+  bool is_box_ = false;
   std::vector<uint16_t> snapshot_;
   int snap_w_ = 0, snap_h_ = 0;
   std::vector<int> keys_down_;
@@ -357,9 +367,10 @@ bool DialogIsRunning();
 
 // The message box: OK, OK/Cancel or Yes/No with an icon, a caption and the
 // text word-wrapped; Enter chooses the default button, Escape the cancel
-// answer (OK of an OK box, No of a Yes/No box). With no window, or while
-// another dialog or the briefing runs, the text goes to standard error and
-// the default answer comes back.
+// answer (OK of an OK box, No of a Yes/No box). Over a running dialog it
+// opens on top (the dialog's own checks); with no window, over another box
+// or while the briefing runs, the text goes to standard error and the
+// default answer comes back.
 int GameMessageBox(PlatWindow* owner, const char* text, const char* caption, unsigned type);
 // The answer of the default button of a type.
 int MessageBoxDefault(unsigned type);

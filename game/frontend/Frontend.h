@@ -22,14 +22,18 @@ void GoToMainMenu(int mode);
 // The page screens, made once before the main menu first shows; and freed.
 void CreateFrontEndScreens();
 void DestroyFrontEndScreens();
-// The multiplayer page (the after-action screen's new game).
+// The multiplayer page (the main menu's and the after-action screen's).
 void ShowMultiplayerScreen();
+// Each flying frame of a network game: once its session is lost the game
+// ends and the multiplayer page shows over the main menu. 1 when it did.
+int LeaveLostNetGame();
 // The pilot-log page over the debrief.
 void PushPilotLogState();
 // The high-score page over the debrief.
 void PushHighScoreState();
 // The confirmation before leaving a mission for the main menu, with its
-// question; its yes is LeaveToMainMenu.
+// question; its yes is LeaveToMainMenu (a network game's session left
+// first), its no goes back to the page below.
 void ShowMultiExit(const char* text);
 // The HUD off and shut down, then the main menu in its first form.
 void LeaveToMainMenu();

@@ -18,6 +18,7 @@
 #include "qInput/qInput.h"
 #include "qRender/qRender.h"
 #include "qSound/qSound.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlPath.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr char kDialogFile[] = "dialog.qrd";
 constexpr char kDialogImages[] = "..\\data\\common\\images\\dialog\\shared";
+constexpr int kMsgLeaveMission = 36989;
 
 uint64_t nowMs() { return g_frontend.now_ms ? g_frontend.now_ms() : platTimeMicros() / 1000; }
 
@@ -102,7 +104,10 @@ void newGameClick(CTwoDButton* b) {
   PlainButtonClick(b);
   push(&g_new_game_state);
 }
-void nothingClick(CTwoDButton*) {}
+void multiplayerClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  ShowMultiplayerScreen();
+}
 void configureClick(CTwoDButton* b) {
   PlainButtonClick(b);
   PushOptionsState();
@@ -136,10 +141,11 @@ void restartMissionClick(CTwoDButton* b) {
   freePausedSounds();
   pop();
 }
-// No confirmation page yet: back to the start menu over the mission.
+// The confirmation page decides: its yes leads to the start menu.
 void mainMenuClick(CTwoDButton* b) {
   PlainButtonClick(b);
-  g_main_menu_mode = 0;
+  pop();
+  ShowMultiExit(QLocMessage(kMsgLeaveMission));
 }
 void quitClick(CTwoDButton*) {
   freePausedSounds();
@@ -277,7 +283,7 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
       resume_mission(resumeClick),
       new_game(newGameClick),
       plain(PlainButtonClick),
-      multiplayer(nothingClick),
+      multiplayer(multiplayerClick),
       commands(commandsClick),
       quit(quitClick),
       restart_mission(restartMissionClick),

@@ -57,6 +57,9 @@ struct NetGameState {
   std::vector<NetSpawnPoint> spawns;
   NetGameSettings settings;
   int received = 0;
+  // The host's choices from the lobby, kept across its missions.
+  NetGameSettings host_choices;
+  int has_host_choices = 0;
   int time_up = 0;
   float next_clock_time = 0;
   int warned = 0;
@@ -84,6 +87,11 @@ void defaultSleep(int ms) { platSleep(static_cast<uint32_t>(ms)); }
 
 void fatal(const char* text) {
   if (g_net_game_calls.fatal) g_net_game_calls.fatal(kCaption, text, 2);
+}
+// A wait that ends because the host is gone ends nothing more: the flight's
+// first frame leaves the lost session for the lobby.
+void fatalUnlessLost(const char* text) {
+  if (!qNetSessionLost()) fatal(text);
 }
 void pump() {
   if (g_net_game_calls.pump_events) g_net_game_calls.pump_events();
@@ -326,23 +334,53 @@ uint32_t NetTeamColour(int slot) {
   return static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[0];
 }
 
+void SetNetHostSettings(const NetGameSettings* settings) {
+  g.has_host_choices = settings ? 1 : 0;
+  g.host_choices = settings ? *settings : NetGameSettings{};
+}
+
+int FetchNetGameSettings(int seconds, NetGameSettings* out) {
+  constexpr int kRoundMs = 50, kRoundsPerAsk = 1000 / kRoundMs;
+  g.received = 0;
+  qNetAddHandler(NET_MSG_SETTINGS, OnNetGameSettings);
+  for (int round = 0; round < seconds * kRoundsPerAsk && !g.received && !qNetSessionLost(); ++round) {
+    // The host answers once its mission's load has begun: ask until then.
+    if (round % kRoundsPerAsk == 0) broadcast(NetWrite(NetInfoRequest{qNetGetLocalId()}));
+    qNetReceive(-1);
+    if (g.received) break;
+    pump();
+    if (g_net_game_calls.sleep_ms) g_net_game_calls.sleep_ms(kRoundMs);
+  }
+  qNetRemoveHandler(NET_MSG_SETTINGS, OnNetGameSettings);
+  const int got = g.received;
+  if (got && out) *out = g.settings;
+  g.received = 0;
+  return got;
+}
+
 void RequestNetGameInfo() {
   for (const HandlerEntry& h : kInfoHandlers) qNetAddHandler(h.kind, h.callback);
   if (isHost()) {
     // The host's own choices, so that the time limit is never an accidental 0.
     g.settings = NetGameSettings{};
     g.settings.values[2] = kDefaultMinutes;
-    if (g_net_game_calls.host_settings) g_net_game_calls.host_settings(&g.settings);
+    if (g.has_host_choices) {
+      g.settings = g.host_choices;
+      // The options read applies them here too, as on every client.
+      g.received = 1;
+    } else if (g_net_game_calls.host_settings) {
+      g_net_game_calls.host_settings(&g.settings);
+    }
     clampSettings(&g.settings);
     return;
   }
-  if (!WaitNetGameInfo(180)) fatal("Game Info. Timeout (game exiting)");
+  if (!WaitNetGameInfo(180)) fatalUnlessLost("Game Info. Timeout (game exiting)");
 }
 
 int WaitNetGameInfo(int seconds) {
   g.received = 0;
   broadcast(NetWrite(NetInfoRequest{qNetGetLocalId()}));
-  for (int i = 0; i < seconds; ++i) {
+  for (int i = 0; i < seconds && !qNetSessionLost(); ++i) {
     qNetReceive(-1);
     if (g.received) return 1;
     pump();
@@ -354,7 +392,7 @@ int WaitNetGameInfo(int seconds) {
 namespace {
 // Rounds of receive and a second's sleep while the slot is still unknown.
 int waitSlot(int seconds, int (*slot)()) {
-  for (int i = 0; i < seconds && slot() < 0; ++i) {
+  for (int i = 0; i < seconds && slot() < 0 && !qNetSessionLost(); ++i) {
     qNetReceive(-1);
     if (slot() >= 0) break;
     pump();
@@ -368,7 +406,9 @@ int WaitNetPlayerIndex(int seconds) { return waitSlot(seconds, qNetGetLocalSlot)
 int WaitNetTeamIndex(int seconds) { return waitSlot(seconds, qNetGetLocalTeamSlot); }
 
 void ApplyNetGameSettings(const NetGameOptionFields& f) {
-  if (!g.received || isHost()) return;
+  // A host applies only the choices it made in the lobby (received is set
+  // for them alone); its mission's own options stay otherwise.
+  if (!g.received) return;
   const int32_t* s = g.settings.values;
   auto set = [](auto* field, auto value) {
     if (field) *field = static_cast<std::remove_pointer_t<decltype(field)>>(value);
@@ -428,12 +468,13 @@ void StartNetGame() {
   peer->slot = qNetGetLocalSlot();
   if (peer->slot < 0) {
     if (isHost()) fatal("Host PlayerIndex Failure (game exiting)");
-    else if ((peer->slot = WaitNetPlayerIndex(60)) < 0) fatal("Index Assignment Timeout (game exiting)");
+    else if ((peer->slot = WaitNetPlayerIndex(60)) < 0) fatalUnlessLost("Index Assignment Timeout (game exiting)");
   }
   peer->team_slot = qNetGetLocalTeamSlot();
   if (peer->team_slot < 0) {
     if (isHost()) fatal("Host Team Index Failure (game exiting)");
-    else if ((peer->team_slot = WaitNetTeamIndex(60)) < 0) fatal("Index Assignment Timeout (game exiting)");
+    else if ((peer->team_slot = WaitNetTeamIndex(60)) < 0)
+      fatalUnlessLost("Index Assignment Timeout (game exiting)");
   }
   peer->team_group = qNetGetTeamGroup(peer->team_slot);
   peer->score = 0;

@@ -60,6 +60,19 @@ struct NetSpawnPoint {
   float x = 0, y = 0, z = 0, heading = 0;  // heading in degrees
 };
 
+// What the settings' indexes 0 and 1 hold: the theatre and the mission
+// every player of the session loads.
+enum : int { NET_SETTING_THEATRE = 0, NET_SETTING_MISSION = 1, NET_SETTING_MINUTES = 2 };
+
+// The host's own choices from the game-creation dialog (null: none, the
+// mission's options then give them). With choices the host plays by them
+// too, as every client does.
+void SetNetHostSettings(const NetGameSettings* settings);
+// A client before it loads anything: asks the host for its settings again
+// every second and takes the first answer; 0 when none came within the
+// seconds or the session was lost.
+int FetchNetGameSettings(int seconds, NetGameSettings* out);
+
 // The mission's load, options and unload.
 void RequestNetGameInfo();
 // The host's settings received so far go into the options record.

@@ -385,6 +385,42 @@ Rgba closingImage(int x, int y) {
   return edge ? Rgba{200, 170, 90} : mix(c, {90, 20, 10}, 0.7);
 }
 
+// The confirmation's panel "mx_panel": deep blue under a gold frame, a
+// little lighter towards the top where the question stands.
+Rgba confirmationPanel(int x, int y) {
+  constexpr int w = 392, h = 184;
+  const bool edge = x < 3 || x >= w - 3 || y < 3 || y >= h - 3;
+  if (edge) return x < 1 || y < 1 || x >= w - 1 || y >= h - 1 ? Rgba{90, 70, 30} : Rgba{210, 176, 96};
+  return mix(Rgba{24, 40, 96}, {6, 10, 34}, y / static_cast<double>(h));
+}
+
+// The lobby's picture "mp_network": a dark scope with its rings, four jets'
+// blips on it and the links between them.
+Rgba networkPicture(int x, int y) {
+  constexpr int w = 240, h = 180;
+  const double cx = w / 2.0, cy = h / 2.0, dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+  const double r = std::sqrt(dx * dx + dy * dy), radius = 84;
+  if (r > radius + 2) return {4, 8, 20};
+  if (r > radius) return {210, 176, 96};
+  Rgba c = mix(Rgba{6, 40, 24}, {2, 14, 8}, r / radius);
+  for (double ring : {28.0, 56.0})
+    if (std::fabs(r - ring) < 0.7) c = {30, 120, 60};
+  if (std::fabs(dx) < 0.6 || std::fabs(dy) < 0.6) c = {30, 120, 60};
+  const double blips[4][2] = {{-46, -30}, {38, -42}, {50, 34}, {-30, 48}};
+  for (int i = 0; i < 4; ++i) {
+    const double* a = blips[i];
+    const double* b = blips[(i + 1) % 4];
+    // The link from this blip to the next: near the segment between them.
+    const double lx = b[0] - a[0], ly = b[1] - a[1];
+    const double t = std::clamp(((dx - a[0]) * lx + (dy - a[1]) * ly) / (lx * lx + ly * ly), 0.0, 1.0);
+    const double ex = dx - a[0] - t * lx, ey = dy - a[1] - t * ly;
+    if (ex * ex + ey * ey < 0.5) c = {120, 230, 140};
+  }
+  for (const auto& b : blips)
+    if ((dx - b[0]) * (dx - b[0]) + (dy - b[1]) * (dy - b[1]) < 16) return {246, 210, 120};
+  return c;
+}
+
 // The HUD's target symbols: boxes, edge arrows and lock symbols in the light
 // and dark colour sets, the armour bars and their frame; transparent around
 // the strokes.
@@ -454,8 +490,9 @@ bool writeTargetArt(const std::string& dir) {
 
 bool writeBriefingArt(const std::string& dir);
 
-// The menu's backdrop "vantir2d", the four looks of a button, the cursor and
-// the closing image, for the dialog image library; and the briefing's art.
+// The menu's backdrop "vantir2d", the four looks of a button, the cursor,
+// the closing image and the multiplayer pages' pictures, for the dialog
+// image library; and the briefing's art.
 bool writeDialogArt(const std::string& dir) {
   return writePicture(dir + "vantir2d.png", 640, 480, menuBackdrop) &&
          writePicture(dir + "dlg_button.png", 200, 32, buttonFace({40, 60, 120}, 200, 32)) &&
@@ -463,7 +500,9 @@ bool writeDialogArt(const std::string& dir) {
          writePicture(dir + "dlg_button_press.png", 200, 32, buttonFace({200, 150, 60}, 200, 32)) &&
          writePicture(dir + "dlg_button_off.png", 200, 32, buttonFace({70, 70, 76}, 200, 32)) &&
          writePicture(dir + "dlg_cursor.png", 16, 16, pointer) &&
-         writePicture(dir + "market1.png", 640, 480, closingImage) && writeBriefingArt(dir);
+         writePicture(dir + "market1.png", 640, 480, closingImage) &&
+         writePicture(dir + "mx_panel.png", 392, 184, confirmationPanel) &&
+         writePicture(dir + "mp_network.png", 240, 180, networkPicture) && writeBriefingArt(dir);
 }
 
 // ---- The briefing screen and the pages' compound controls ----

@@ -3,6 +3,7 @@
 // learns, and how leaving and a lost host look. Every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -34,6 +35,7 @@ class EnetSession : public ::testing::Test {
     ASSERT_NE(t, nullptr) << r;
     session_port = t->sessionPort();
     discovery_port = t->discoveryPort();
+    host_transport = t.get();
     connect(t.release(), "host");
   }
   void connect(PlatNetTransport* t, const char* name) {
@@ -72,6 +74,7 @@ class EnetSession : public ::testing::Test {
   }
   NetPeers peers;
   uint16_t session_port = 0, discovery_port = 0;
+  PlatNetTransport* host_transport = nullptr;  // owned by peer 0's context
 };
 
 TEST_F(EnetSession, DiscoveryFindsTheSessionByAddressAndByBroadcast) {
@@ -102,6 +105,63 @@ TEST_F(EnetSession, DiscoveryFindsTheSessionByAddressAndByBroadcast) {
       },
       nullptr, 300);
   EXPECT_TRUE(d.sessions().empty());
+}
+
+// A session's answer lists its teams and players, so that a joiner can
+// pick a team before it joins; the layer keeps them with the session.
+TEST_F(EnetSession, DiscoveryTellsTheSessionsTeamsAndPlayers) {
+  host(4);
+  peers.with(0, [] { return qNetCreateGroup("Blue"); });
+  peers.with(0, [] { return qNetCreateGroup("Red"); });
+  ASSERT_TRUE(join("near"));
+  ASSERT_TRUE(pump([&] { return peers.with(0, [] { return qNetEnumGroups(-1); }) == 2; }));
+  std::vector<std::pair<uint32_t, std::string>> groups;
+  uint32_t id = 0;
+  const char* name = nullptr;
+  peers.with(0, [&] {
+    for (int ok = qNetFirstGroup(&id, &name); ok; ok = qNetNextGroup(&id, &name)) groups.emplace_back(id, name);
+    return 0;
+  });
+  PlatNetDiscovery d(kApp, discovery_port, {"127.0.0.1"}, "");
+  d.query();
+  ASSERT_TRUE(pump([&] {
+    d.collect(0);
+    return !d.sessions().empty();
+  }));
+  EXPECT_EQ(d.sessions()[0].groups, groups);
+  EXPECT_EQ(d.sessions()[0].players, (std::vector<std::string>{"host", "near"}));
+
+  // The layer's enumeration waits for its answers; meanwhile the host's
+  // transport answers on a thread of its own (nothing else touches it).
+  peers.contexts.push_back(qNetCreateContext());
+  const int looker = static_cast<int>(peers.contexts.size()) - 1;
+  const char* loopback[] = {"127.0.0.1"};
+  std::atomic<bool> looking{true};
+  std::thread answers([&] {
+    while (looking) {
+      host_transport->service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const int found = peers.with(looker, [&] {
+    qNetSetDiscovery(discovery_port, loopback, 1, 300);
+    return qNetEnumSessions();
+  });
+  looking = false;
+  answers.join();
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(peers.with(looker, [] { return qNetEnumGroups(0); }), 2);
+  peers.with(looker, [&] {
+    EXPECT_EQ(qNetFirstGroup(&id, &name), 1);
+    EXPECT_EQ(id, groups[0].first);
+    EXPECT_STREQ(name, "Blue");
+    EXPECT_EQ(qNetNextGroup(&id, &name), 1);
+    EXPECT_STREQ(name, "Red");
+    EXPECT_STREQ(qNetSessionPlayerName(0, 1), "near");
+    EXPECT_EQ(qNetSessionPlayerName(0, 2), nullptr);
+    EXPECT_STREQ(qNetSessionName(0), "Loopback");
+    return 0;
+  });
 }
 
 TEST_F(EnetSession, GuaranteedMessagesArriveInOrderAndUnreliableOnesIntact) {

@@ -55,6 +55,37 @@ TEST_F(MemorySession, SlotsFillTheSessionAndAFullSessionGivesMinusOne) {
   EXPECT_EQ(peers.with(0, [] { return qNetGetPlayerCount(); }), 3);
 }
 
+// A context that joins a second session keeps nothing of the first: its
+// players, slots and host flag would let old ids through and fill the slots.
+TEST_F(MemorySession, ASecondSessionStartsWithNothingOfTheFirst) {
+  open(4);
+  const int host = join("host");
+  join("one");
+  peers.settle();
+  const uint32_t old_player = peers.id(1);
+  ASSERT_EQ(peers.with(host, [] { return qNetIsHost(); }), 1);
+  ASSERT_EQ(peers.with(host, [] { return qNetGetRemoteCount(); }), 1);
+  PlatNetMemoryHub second("Second", 4);
+  auto other_host = second.join("other host");
+  ASSERT_NE(other_host, nullptr);
+  peers.with(host, [&] {
+    qNetShutdown();
+    return qNetConnect(second.join("host again").release(), "host again");
+  });
+  EXPECT_EQ(peers.with(host, [] { return qNetIsHost(); }), 0);
+  EXPECT_EQ(peers.with(host, [&] { return qNetFindPlayer(old_player) != nullptr; }), false);
+  EXPECT_EQ(peers.with(host, [] { return qNetGetPlayerCount(); }), 1);
+  EXPECT_EQ(peers.with(host, [] { return qNetGetLocalSlot(); }), -1);
+  EXPECT_EQ(peers.with(host, [] { return qNetEnumGroups(-1); }), 0);
+  peers.with(host, [] { return qNetReceive(-1); });
+  EXPECT_EQ(peers.with(host, [] { return qNetGetRemoteCount(); }), 1) << "the second session's host alone";
+  // The second hub goes first: its peer may not outlive it.
+  peers.with(host, [] {
+    qNetShutdown();
+    return 0;
+  });
+}
+
 TEST_F(MemorySession, ReceiveTakesEveryPendingMessageOrAtMostN) {
   open(2);
   join("host");

@@ -8,6 +8,7 @@
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/InstantAction.h"
+#include "game/frontend/Multiplayer.h"
 #include "game/frontend/NewGame.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
@@ -286,6 +287,27 @@ TEST_F(MenuTest, NewGameOpensTheNewGamePageWhoseStartFliesTheFirstDemoMission) {
   g_new_game_state.Exit();
   g_new_game_state.Destroy();
   g_main_menu_state.Exit();
+}
+
+// The start menu's multiplayer button opens the lobby; in a mission the
+// main-menu button asks first, on the confirmation page.
+TEST_F(MenuTest, MultiplayerOpensTheLobbyAndMainMenuAsksBeforeLeavingTheMission) {
+  ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
+  CMainMenuScreen* menu = openMenu(0);
+  ASSERT_NE(menu->multiplayer.image, nullptr) << "the section binds MULTI_BTN_DEMO";
+  menu->multiplayer.OnClick();
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &g_multiplayer_state}}));
+  g_main_menu_state.Exit();
+
+  g_mission.loaded = 1;
+  menu = openMenu(1);
+  ASSERT_NE(menu->main_menu.image, nullptr);
+  menu->main_menu.OnClick();
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}, {QSTATE_PUSH, &g_multi_exit_state}}));
+  EXPECT_STREQ(g_multi_exit_text, QLocMessage(36989));
+  EXPECT_EQ(g_main_menu_mode, 1) << "the mode stays until the answer";
+  g_main_menu_state.Exit();
+  QLocFreeLibrary();
 }
 
 class MenuGolden : public MenuTest, public ::testing::WithParamInterface<int> {};

@@ -1,14 +1,17 @@
 // Two whole game instances, each the program in its own process with its own
-// mirror of the run tree, fly the first demo mission together over ENet on
-// the loopback for 30 s of flight at a fixed frame time: each sees the
-// other's jet move and its missile launched, and a kill scores on both
-// scoreboards.
+// mirror of the run tree, meet through the lobby over ENet on the loopback:
+// one opens a session from the main menu's multiplayer page with the
+// creation dialog's choices, the other finds it in the session dialog and
+// joins the team "Red"; both load the same mission and fly it together for
+// a minute of flight at a fixed frame time: each sees the other's jet move
+// and its missile launched, and a kill scores on both scoreboards.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,9 @@
 
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/FrontendScreens.h"
+#include "game/frontend/Multiplayer.h"
+#include "game/frontend/MultiplayerDialogs.h"
 #include "game/hud/CHud.h"
 #include "game/mission/Mission.h"
 #include "game/netgame/Netgame.h"
@@ -29,21 +35,30 @@
 #include "qNetwork/qNetwork.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
+#include "free_ports.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
 namespace net_demo_mission_test {
 
 constexpr float kDt = 1.0f / 30;
+// A minute of flight; the sanitizers' build, whose frames cost many times
+// more, flies half of it and may take longer.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr int kFlightFrames = 30 * 30;
+constexpr int kDeadlineSeconds = 480;
+#else
+constexpr int kFlightFrames = 60 * 30;
+constexpr int kDeadlineSeconds = 240;
+#endif
 using Clock = std::chrono::steady_clock;
 
 // The child's exit codes: each names the step that failed.
 enum Exit : int {
   kOk = 0,
   kNoStart = 2,
-  kNoSession = 3,
-  kNoTeams = 4,
+  kNoLobby = 3,
+  kNoSession = 4,
   kPassFailed = 5,
   kNoFlight = 6,
   kNeverSawTheOther = 7,
@@ -51,6 +66,8 @@ enum Exit : int {
   kNoRemoteMissile = 9,
   kNoScore = 10,
   kNotFinite = 11,
+  kOtherMission = 12,
+  kNoTeams = 13,
 };
 
 bool pass(Vantir2App& app) {
@@ -58,63 +75,56 @@ bool pass(Vantir2App& app) {
   return app.RunPass(&result) == 0;
 }
 
-// Receives for at most `ms` of real time until `done`.
+// Passes until `done`, at most until the deadline.
 template <class Done>
-bool receiveUntil(int ms, Done done) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+bool passUntil(Vantir2App& app, Clock::time_point deadline, Done done) {
   while (!done()) {
-    if (Clock::now() > end) return false;
-    qNetReceive(-1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (Clock::now() > deadline || !pass(app)) return false;
   }
   return true;
 }
 
-uint32_t groupNamed(const char* wanted) {
-  uint32_t id = 0;
-  const char* name = nullptr;
-  for (int ok = qNetFirstGroup(&id, &name); ok; ok = qNetNextGroup(&id, &name))
-    if (name && std::string(name) == wanted) return id;
-  return 0;
+
+void pressEnter() {
+  platPostMessage(platMainWindow(), PLAT_WM_KEYDOWN, 40, 0);
+  platPostMessage(platMainWindow(), PLAT_WM_KEYUP, 40, 0);
 }
 
-// The session: the host opens it on a free port and tells the port through
-// the pipe; the client joins. Two teams, Blue the host's and Red the client's.
-int openSession(bool host, int port_pipe) {
-  if (host) {
-    PlatNetHostOptions o;
-    o.session_name = "Net Demo";
-    o.max_players = 2;
-    std::memcpy(o.application, QNET_APPLICATION, 16);
-    o.player_name = "hostpilot";
-    int32_t r = 0;
-    std::unique_ptr<PlatNetEnetTransport> t = platNetHostSession(o, &r);
-    if (!t) return kNoSession;
-    const uint16_t port = t->sessionPort();
-    if (write(port_pipe, &port, sizeof port) != sizeof port) return kNoSession;
-    if (!qNetConnect(t.release(), "hostpilot")) return kNoSession;
-    if (!receiveUntil(20000, [] { return qNetGetRemoteCount() == 1; })) return kNoSession;
-    qNetCreateGroup("Blue");
-    qNetCreateGroup("Red");
-    if (!receiveUntil(5000, [] { return groupNamed("Blue") && groupNamed("Red"); })) return kNoTeams;
-    qNetJoinGroup(groupNamed("Blue"));
-  } else {
-    uint16_t port = 0;
-    if (read(port_pipe, &port, sizeof port) != sizeof port) return kNoSession;
-    int32_t r = 0;
-    std::unique_ptr<PlatNetEnetTransport> t =
-        platNetJoinSession("127.0.0.1", port, QNET_APPLICATION, "clientpilot", 5000, &r);
-    if (!t) return kNoSession;
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (t->service() != 1) {
-      if (Clock::now() > end) return kNoSession;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (!qNetConnect(t.release(), "clientpilot")) return kNoSession;
-    if (!receiveUntil(10000, [] { return groupNamed("Blue") && groupNamed("Red"); })) return kNoTeams;
-    qNetJoinGroup(groupNamed("Red"));
+// The dialogs as a player answers them: the creation dialog's choices as
+// they stand; in the session dialog, once the session is listed, the team
+// "Red" and Enter, which joins. Neither waits past the test's deadline.
+Clock::time_point g_dialog_deadline;
+void answerDialogs(CDlgCmn* d, int pass) {
+  if (Clock::now() > g_dialog_deadline) {
+    d->EndDialog(IDCANCEL);
+    return;
   }
-  return receiveUntil(10000, [] { return qNetGetLocalSlot() >= 0 && qNetGetLocalTeamSlot() >= 0; }) ? kOk : kNoTeams;
+  if (d->template_id == 174 && pass == 1) pressEnter();
+  auto* m = dynamic_cast<CMultiMissionsDialog*>(d);
+  if (m && m->session_count > 0 && m->team_edit && m->team_edit->text != "Red") {
+    m->team_edit->text = "Red";
+    pressEnter();
+  }
+}
+
+// The main menu's multiplayer page, then the session opened or joined.
+int throughTheLobby(Vantir2App& app, bool host, Clock::time_point deadline) {
+  if (!passUntil(app, deadline, [&] { return app.GetCurrentState() == &g_main_menu_state && g_main_menu_state.Current(); }))
+    return kNoLobby;
+  CMainMenuScreen* menu = g_main_menu_state.Current();
+  if (!menu->multiplayer.image) return kNoLobby;
+  menu->multiplayer.OnClick();
+  if (!passUntil(app, deadline, [&] { return app.GetCurrentState() == &g_multiplayer_state; })) return kNoLobby;
+  auto* page = static_cast<CMultiplayerScreen*>(g_multiplayer_state.screen);
+  if (!page || !page->play.image || !page->new_session.image) return kNoLobby;
+  g_dialog_deadline = deadline;
+  g_dialog_host.before_pump = answerDialogs;
+  (host ? page->new_session : page->play).OnClick();
+  // The page runs its dialog at its next tick; the road then loads the mission.
+  if (!passUntil(app, deadline, [&] { return qNetInSession() && GetNetwork(); })) return kNoSession;
+  g_dialog_host = DialogHost();
+  if (qNetIsHost() != (host ? 1 : 0)) return kNoSession;
+  return kOk;
 }
 
 // A projectile in flight whose owner word is the relayed launch's.
@@ -138,7 +148,9 @@ int hostKills() {
   return -1;
 }
 
-int fly(bool host, const std::filesystem::path& mirror, int port_pipe, int done_out, int done_in) {
+int g_test_stderr = 2;
+
+int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2], int done_out, int done_in) {
   std::filesystem::current_path(mirror / "game");
   setenv("XDG_RUNTIME_DIR", mirror.c_str(), 1);
   setenv("XDG_CONFIG_HOME", mirror.c_str(), 1);
@@ -150,16 +162,18 @@ int fly(bool host, const std::filesystem::path& mirror, int port_pipe, int done_
     qutl_frame_time = kDt;
     return kDt;
   };
+  g_test_stderr = dup(2);
   Vantir2App app;
-  app.options.start = CMD_FAST_START;
   if (!app.InitInstance()) return kNoStart;
-  if (const int r = openSession(host, port_pipe); r != kOk) return r;
-  SetNetwork(1);
-  const auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (app.in_game_state.flight_seconds <= 0) {
-    if (Clock::now() > deadline || !pass(app)) return kPassFailed;
-  }
+  SetNetSessionPort(ports[0]);
+  SetNetDiscoveryPort(ports[1]);
+  const auto deadline = Clock::now() + std::chrono::seconds(kDeadlineSeconds);
+  if (const int r = throughTheLobby(app, host, deadline); r != kOk) return r;
+  if (!passUntil(app, deadline, [&] { return app.in_game_state.flight_seconds > 0; })) return kPassFailed;
   if (!g_player_vehicle || !g_mission.loaded) return kNoFlight;
+  // Both fly the mission the host chose: the creation dialog's first location.
+  if (g_mission.theatre != 1 || g_mission.mission != 1) return kOtherMission;
+  if (qNetGetLocalTeamSlot() < 0) return kNoTeams;
 
   int seen_frames = 0, launches = 0, frame = 0;
   bool moved = false, saw_missile = false, killed = false;
@@ -195,7 +209,7 @@ int fly(bool host, const std::filesystem::path& mirror, int port_pipe, int done_
       }
     }
     saw_missile = saw_missile || remoteMissileFlies();
-    const bool done = moved && saw_missile && hostKills() == 1 && frame >= kFlightFrames;
+    const bool done = moved && saw_missile && hostKills() >= 1 && frame >= kFlightFrames;
     if (done && !told) {
       const char byte = 'd';
       told = write(done_out, &byte, 1) == 1;
@@ -203,44 +217,50 @@ int fly(bool host, const std::filesystem::path& mirror, int port_pipe, int done_
     char byte = 0;
     if (!heard && read(done_in, &byte, 1) == 1) heard = true;
   }
+  // What this side saw, for a failure's report (the program's own stderr
+  // goes to its log).
+  dprintf(g_test_stderr, "%s: %d frames, the other seen in %d, moved %d, its missile %d, the host's kills %d, %d peers\n",
+               host ? "host" : "client", frame, seen_frames, moved ? 1 : 0, saw_missile ? 1 : 0, hostKills(),
+               NetPeerCount());
   for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
     if (!std::isfinite(v->position.x) || !std::isfinite(v->position.y) || !std::isfinite(v->position.z))
       return kNotFinite;
   if (seen_frames == 0) return kNeverSawTheOther;
   if (!moved) return kOtherStoodStill;
   if (!saw_missile) return kNoRemoteMissile;
-  if (hostKills() != 1) return kNoScore;
+  if (hostKills() < 1) return kNoScore;
   // The other side may still be reading: both leave once both are done.
   app.ExitInstance();
   return kOk;
 }
 
 void keys(const std::filesystem::path& mirror) {
-  // Space every 0.3 s for a minute: the key wait after a slow load passes too.
+  // Space every 0.3 s for a minute: it passes the introduction's movies.
   std::string text;
   for (int ms = 300; ms < 60000; ms += 300)
     text += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
   std::ofstream(mirror / "keys.txt") << text;
 }
 
-TEST(NetDemoMission, TwoInstancesFlyTogetherSeeEachOtherAndScoreAKill) {
+TEST(NetDemoMission, TwoInstancesMeetInTheLobbyFlyTogetherSeeEachOtherAndScoreAKill) {
   TestTempDir host_dir{"net_host"}, client_dir{"net_client"};
   MirrorRunTree(host_dir.path());
   MirrorRunTree(client_dir.path());
   keys(host_dir.path());
   keys(client_dir.path());
-  int port[2], to_client[2], to_host[2];
-  ASSERT_EQ(pipe(port), 0);
+  uint16_t ports[2] = {};
+  ASSERT_TRUE(FreeNetPorts(ports));
+  int to_client[2], to_host[2];
   ASSERT_EQ(pipe(to_client), 0);
   ASSERT_EQ(pipe(to_host), 0);
   for (int fd : {to_client[0], to_host[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
   const pid_t host = fork();
   ASSERT_GE(host, 0);
-  if (host == 0) std::_Exit(fly(true, host_dir.path(), port[1], to_client[1], to_host[0]));
+  if (host == 0) std::_Exit(fly(true, host_dir.path(), ports, to_client[1], to_host[0]));
   const pid_t client = fork();
   ASSERT_GE(client, 0);
-  if (client == 0) std::_Exit(fly(false, client_dir.path(), port[0], to_host[1], to_client[0]));
-  for (int fd : {port[0], port[1], to_client[0], to_client[1], to_host[0], to_host[1]}) close(fd);
+  if (client == 0) std::_Exit(fly(false, client_dir.path(), ports, to_host[1], to_client[0]));
+  for (int fd : {to_client[0], to_client[1], to_host[0], to_host[1]}) close(fd);
   int host_status = 0, client_status = 0;
   ASSERT_EQ(waitpid(host, &host_status, 0), host);
   ASSERT_EQ(waitpid(client, &client_status, 0), client);

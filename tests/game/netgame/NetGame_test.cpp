@@ -2,8 +2,10 @@
 // settings, remote vehicles and their smoothing, fire counters and aim
 // points, relayed launches, respawns, kills and the host's scores, and the
 // messages dropped.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "game/netgame/net_game_fixture.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -54,6 +56,94 @@ TEST_F(NetGameTest, TheHostAnswersARequestWithItsOwnSettingsNeverAZeroTimeLimit)
   NetSettingsMessage m;
   ASSERT_TRUE(NetRead(answers[0].data(), static_cast<int>(answers[0].size()), &m));
   EXPECT_EQ(m.settings.values[2], 10);
+}
+
+// What the host chose in the lobby is what it answers with, and it flies by
+// those choices itself; once the game is shut down nothing of them applies.
+TEST_F(NetGameTest, TheHostsLobbyChoicesAreItsAnswerAndItsOwnOptions) {
+  open(2, 0);
+  NetGameSettings choices;
+  const int32_t values[NET_SETTINGS_COUNT] = {1, 5, 25, 0, 0, 1, 0, 0, 1, 1, 0};
+  std::copy(values, values + NET_SETTINGS_COUNT, choices.values);
+  SetNetHostSettings(&choices);
+  start();
+  EXPECT_FLOAT_EQ(net_test_countdown, 25 * 60.0f);
+  send(1, NetWrite(NetInfoRequest{id(1)}));
+  const auto answers = seen(1, NET_MSG_SETTINGS);
+  ASSERT_EQ(answers.size(), 1u);
+  NetSettingsMessage m;
+  ASSERT_TRUE(NetRead(answers[0].data(), static_cast<int>(answers[0].size()), &m));
+  EXPECT_EQ(std::vector<int32_t>(m.settings.values, m.settings.values + NET_SETTINGS_COUNT),
+            std::vector<int32_t>(values, values + NET_SETTINGS_COUNT));
+  uint8_t fuel = 0, guns_only = 0, weather = 0;
+  float altitude = 0;
+  NetGameOptionFields f;
+  f.unlimited_fuel = &fuel;
+  f.guns_only = &guns_only;
+  f.weather = &weather;
+  f.altitude_factor = &altitude;
+  game([&] {
+    ApplyNetGameSettings(f);
+    return 0;
+  });
+  EXPECT_EQ(fuel, 1);
+  EXPECT_EQ(guns_only, 1);
+  EXPECT_EQ(weather, 1);
+  EXPECT_FLOAT_EQ(altitude, 5000.0f);
+  game([] {
+    ShutdownNetGame();
+    return 0;
+  });
+  fuel = 0;
+  game([&] {
+    ApplyNetGameSettings(f);
+    return 0;
+  });
+  EXPECT_EQ(fuel, 0) << "a later mission flown alone keeps its own options";
+  SetNetHostSettings(nullptr);
+}
+
+// Before it loads, a client asks the host again each second until the
+// settings come (the host answers once its own load has begun), and gives
+// up after the seconds it was given.
+TEST_F(NetGameTest, AClientInTheLobbyAsksAgainUntilTheHostAnswers) {
+  open(2, 1);
+  static std::function<void()> between;
+  static int rounds = 0;
+  rounds = 0;
+  between = [this] {
+    ++rounds;
+    peers_->settle();
+    // The host's answer once it has heard the third request.
+    if (seen(0, NET_MSG_INFO_REQUEST).size() == 3 && rounds % 20 == 1) {
+      NetSettingsMessage m;
+      m.sender = id(0);
+      m.settings.values[NET_SETTING_MISSION] = 5;
+      send(0, NetWrite(m), false);
+    }
+  };
+  g_net_game_calls.sleep_ms = [](int) { between(); };
+  NetGameSettings got;
+  EXPECT_EQ(game([&] { return FetchNetGameSettings(10, &got); }), 1);
+  EXPECT_EQ(got.values[NET_SETTING_MISSION], 5);
+  EXPECT_EQ(got.values[NET_SETTING_MINUTES], 1) << "held within the limits";
+  EXPECT_EQ(seen(0, NET_MSG_INFO_REQUEST).size(), 3u);
+  net_seen.clear();
+  rounds = 0;
+  EXPECT_EQ(game([&] { return FetchNetGameSettings(2, &got); }), 0) << "no answer";
+  EXPECT_EQ(seen(0, NET_MSG_INFO_REQUEST).size(), 2u) << "one request a second";
+}
+
+// A host gone while a client loads ends the load's waits and nothing more:
+// no fatal box, no exit; the flight's first frame leaves for the lobby.
+TEST_F(NetGameTest, AHostGoneDuringTheLoadEndsTheWaitsButNotTheProgram) {
+  open(2, 1);
+  hub_->killHost();
+  testing::internal::CaptureStderr();
+  start();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(net_test_fatal.empty()) << net_test_fatal.front();
+  EXPECT_EQ(game([] { return qNetSessionLost(); }), 1);
 }
 
 TEST_F(NetGameTest, AFirstStateMakesATintedRemoteJetThatEasesTowardItsStates) {
