@@ -345,6 +345,8 @@ const QWepLastImpact* qWepGetLastImpact();
 Node* qWepGetLastShooter();
 // The hit counter of the watched node's hits (the "WeaponData" chunk).
 int qWepGetHitCount();
+// The counter back to 0, at a mission's counter reset.
+void qWepClearHitCount();
 void qWepSetWatchedNode(Node* node, const Vec3* position);
 // The queued area hits.
 int qWepPendingCount();

@@ -507,6 +507,7 @@ void qWepForgetTarget(const Vec3* position, const Vec3* velocity, Node* owner) {
 const QWepLastImpact* qWepGetLastImpact() { return &qwep.last_impact; }
 Node* qWepGetLastShooter() { return qwep.last_shooter; }
 int qWepGetHitCount() { return qwep.hit_count; }
+void qWepClearHitCount() { qwep.hit_count = 0; }
 void qWepSetWatchedNode(Node* node, const Vec3* position) {
   qwep.watched = node;
   qwep.watched_position = position;

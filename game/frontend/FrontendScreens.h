@@ -155,8 +155,6 @@ extern CTimedImageState g_timed_image_state;
 uint64_t TimedImageDuration(float seconds);
 void ShowTimedImage(CQGameState* next, int replace, float seconds);
 
-// The stand-in pages, each replaced by its own page.
-
 // The instant-action pages (InstantAction.cpp). The mode is kept; nothing reads it.
 void GoToInstantAction(int mode);
 void PushInstantActionPlayerState();

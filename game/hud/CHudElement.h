@@ -36,8 +36,8 @@ class CHudElement : public CTwoDElement {
 
   CTwoDGroup group;
   int32_t attached = 0;
-  // What an instrument not built yet keeps of its calls; the HUD's tests
-  // read it.
+  // How often the element was ticked and recoloured; the HUD's tests read
+  // it.
   int32_t ticks = 0;
   int32_t recolours = 0;
   HudColors colors;

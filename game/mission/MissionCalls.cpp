@@ -1,7 +1,6 @@
-// The real calls behind the mission's table, and the stand-ins of what is
-// not built yet: the rooms below have theirs in their Pending files; the
-// front end's briefing and debrief and the application's splash, which lie
-// above the mission, are stood in for here until they install their own.
+// The real calls behind the mission's table. The front end's briefing and
+// debrief and the application's splash lie above the mission: they are
+// stood in for here until the application installs its own.
 #include "game/mission/MissionCalls.h"
 
 #include "game/ai/Ai.h"

@@ -1,7 +1,6 @@
 // Every call the mission's start, load, restart, unload and end make into
 // the engine and the other rooms, through one table: the program runs the
-// real calls (and, for rooms not built yet, their stand-ins), and the
-// call-order tests put recording ones in their place. Each entry carries the
+// real calls, and the call-order tests put recording ones in their place. Each entry carries the
 // name of the call it makes.
 #pragma once
 #include <cstdint>
@@ -149,7 +148,7 @@ struct MissionCalls {
   void (*ShowAfterAction)();
 };
 
-// The real calls and the rooms' stand-ins.
+// The real calls, with stand-ins for the calls above the mission.
 extern const MissionCalls kMissionCalls;
 // What the mission calls: the real calls unless a test put others in.
 extern MissionCalls mission_calls;

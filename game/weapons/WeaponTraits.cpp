@@ -139,3 +139,4 @@ void LoadWeapons(Node* world, const char* file, int network) {
 }
 
 void RecallWeapons() { qWepRecallAll(); }
+void ClearWeaponHitCount() { qWepClearHitCount(); }

@@ -271,6 +271,8 @@ TEST_F(WeaponTest, TheWatchedNodesHitsCountAndTheCountIsSaved) {
   EXPECT_EQ(qWepGetHitCount(), 0);
   EXPECT_EQ(qAppLoadGame(path.c_str()), 1);
   EXPECT_EQ(qWepGetHitCount(), 3);
+  qWepClearHitCount();
+  EXPECT_EQ(qWepGetHitCount(), 0);
   qWepSetSaveEnabled(0);
   qAppFreeSaveRegistry();
 }

@@ -1,5 +1,5 @@
-// The shared records not built yet: the clocks and counts at zero, every
-// pointer empty.
+// The flying frame's shared values: the vehicle clock and its frame time,
+// the running game-over animation, the frames not to present.
 #include "game/world/World.h"
 
 float g_vehicle_clock = 0;
