@@ -101,17 +101,37 @@ int CQuitState::Enter() {
 
 // ---- The after-action screen ----
 
-CAfterActionScreen::CAfterActionScreen() {
-  static const char* const kButtons[] = {"AANEWGAME", "AAEXITBTN"};
-  loaded = C.LoadDialogScreen("AFTERACTION", kButtons, 2);
+CAfterActionScreen::CAfterActionScreen()
+    : new_game([](CTwoDButton* b) {
+        if (g_after_action_screen) g_after_action_screen->OnNewGame();
+        b->CTwoDButton::OnClick();
+      }),
+      exit_button([](CTwoDButton* b) {
+        b->CTwoDButton::OnClick();
+        if (g_after_action_screen) g_after_action_screen->OnExit();
+      }) {
+  C.HudScoreboardSetBlend(0);
+  static const char* const kNames[] = {"AANEWGAME", "AAEXITBTN"};
+  CTwoDButton* const buttons[] = {&new_game, &exit_button};
+  loaded = C.LoadDialogScreen(this, "AFTERACTION", kNames, buttons, 2);
   C.qInMouseUseBegin();
+  // Only the winner starts the next game.
+  new_game.enabled = C.HudScoreboardLocalLeads();
+  new_game.RefreshEnabled();
+  SetActive(1);
 }
 
-CAfterActionScreen::~CAfterActionScreen() { C.qInMouseUseEnd(); }
+CAfterActionScreen::~CAfterActionScreen() {
+  SetActive(0);
+  C.qInMouseUseEnd();
+}
 
-void CAfterActionScreen::Update(double seconds) {
+void CAfterActionScreen::Update(float seconds) {
   clock += seconds;
+  C.HudScoreboardSetBlend(clock < 1.0 ? static_cast<float>(clock) : 1.0f);
   C.qVidLockBack();
+  C.DrawDialogScreen(this, seconds);
+  C.HudScoreboardTick(seconds);
   C.qVidUnlockBack();
   const QVidRect window = vidRect(GetWindow());
   C.qVidPresent(&window, &window, 1, 1);
@@ -140,7 +160,7 @@ int CAfterActionState::Tick() {
   const double seconds = static_cast<double>(now - last_micros) / 1e6;
   last_micros = now;
   if (!screen) return 0;
-  screen->Update(seconds);
+  screen->Update(static_cast<float>(seconds));
   if (screen->clock > kIdleSeconds) {
     C.ShowCursor(1);
     C.Sleep(kCursorShowMs);
@@ -162,13 +182,14 @@ void CAfterActionState::Exit() {
 
 // ---- The test screen ----
 
-CTestGameScreen::CTestGameScreen() {
-  static const char* const kButtons[] = {"TEST_BTN"};
-  loaded = C.LoadDialogScreen("TESTGAME", kButtons, 1);
-  shown = 1;
+CTestGameScreen::CTestGameScreen() : test_button([](CTwoDButton* b) { b->CTwoDButton::OnClick(); }) {
+  static const char* const kNames[] = {"TEST_BTN"};
+  CTwoDButton* const buttons[] = {&test_button};
+  loaded = C.LoadDialogScreen(this, "TESTGAME", kNames, buttons, 1);
+  SetActive(1);
 }
 
-void CTestGameScreen::Update(float) {}
+CTestGameScreen::~CTestGameScreen() { SetActive(0); }
 
 CTestGameState::~CTestGameState() { delete screen; }
 
@@ -186,7 +207,7 @@ int CTestGameState::Tick() {
   C.qInPoll(1);
   const float seconds = C.qUtlTimerUpdate();
   C.qVidLockBack();
-  if (screen) screen->Update(seconds);
+  if (screen) C.DrawDialogScreen(screen, seconds);
   C.qVidUnlockBack();
   C.qVidPresent(nullptr, nullptr, 1, 1);
   return 0;

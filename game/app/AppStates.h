@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/shell/CQGameState.h"
+#include "game/frontend/FrontendScreens.h"
 #include "game/frontend/StartupState.h"
 
 // The initial state after "&New Game": the introduction movies, then the
@@ -40,18 +41,21 @@ class CQuitState : public CQGameState {
   int Tick() override { return 1; }
 };
 
-// The after-action screen: two buttons and the seconds it has been shown.
-class CAfterActionScreen {
+// The after-action screen of a network game: its page with two buttons, the
+// flight's scoreboard moving into the page's layout over the first second,
+// and the seconds it has been shown.
+class CAfterActionScreen : public CTwoDScreen {
  public:
   CAfterActionScreen();
-  ~CAfterActionScreen();
-  CAfterActionScreen(const CAfterActionScreen&) = delete;
-  CAfterActionScreen& operator=(const CAfterActionScreen&) = delete;
+  ~CAfterActionScreen() override;
 
-  void Update(double seconds);
+  // The clock, the scoreboard's blend, then the page and the scoreboard
+  // drawn and the Window rectangle presented.
+  void Update(float seconds) override;
   void OnNewGame();  // AANEWGAME
   void OnExit();     // AAEXITBTN
 
+  CTwoDActionButton new_game, exit_button;
   double clock = 0;  // seconds shown
   int loaded = 0;    // the section and both buttons were found
 };
@@ -74,12 +78,12 @@ class CAfterActionState : public CQGameState {
   uint64_t last_micros = 0;
 };
 
-class CTestGameScreen {
+class CTestGameScreen : public CTwoDScreen {
  public:
   CTestGameScreen();
-  void Update(float seconds);
+  ~CTestGameScreen() override;
+  CTwoDActionButton test_button;
   int loaded = 0;
-  int shown = 0;
 };
 
 // Shows the test screen; nothing makes it current.

@@ -8,6 +8,8 @@
 #include "game/app/Vantir2App.h"
 #include "game/frontend/Briefing.h"
 #include "game/frontend/Frontend.h"
+#include "game/frontend/FrontendScreens.h"
+#include "game/hud/CHudNetplay.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
@@ -57,20 +59,18 @@ void playMusic(const char* name) {
   music = qSndPlay(sound, 1.0f);
 }
 
-// Until the screen files are read, a screen is its section of "dialog.qrd"
-// with every button it binds.
-int loadDialogScreen(const char* section, const char* const* buttons, int count) {
-  QRdrNode* tree = qRdrOpen("dialog.qrd", 0);
-  QRdrNode* screen = tree ? qRdrFindKey(tree, section) : nullptr;
-  int found = screen && screen->type == QRDR_LIST;
-  for (int i = 0; found && i < count; ++i)
-    if (!qRdrFindKey(screen, buttons[i])) {
-      qErrReport(QERR_DATA, __FILE__, __LINE__, "No button %s in the screen %s of dialog.qrd", buttons[i], section);
+int loadDialogScreen(CTwoDScreen* screen, const char* section, const char* const* names, CTwoDButton* const* buttons,
+                     int count) {
+  int found = screen->Load("dialog.qrd", section, 0) != nullptr;
+  if (!found) qErrReport(QERR_DATA, __FILE__, __LINE__, "No screen %s in dialog.qrd", section);
+  for (int i = 0; found && i < count; ++i) {
+    if (!screen->FindEntry("BUTTONS", names[i])) {
+      qErrReport(QERR_DATA, __FILE__, __LINE__, "No button %s in the screen %s of dialog.qrd", names[i], section);
       found = 0;
     }
-  if (!screen || screen->type != QRDR_LIST)
-    qErrReport(QERR_DATA, __FILE__, __LINE__, "No screen %s in dialog.qrd", section);
-  qRdrFree(tree);
+    screen->BindButton(buttons[i], names[i]);
+  }
+  FinishScreenLoad(screen);
   return found;
 }
 
@@ -229,6 +229,10 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qInMouseUseBegin = ::qInMouseUseBegin,
     .qInMouseUseEnd = ::qInMouseUseEnd,
     .LoadDialogScreen = loadDialogScreen,
+    .DrawDialogScreen = [](CTwoDScreen* screen, float seconds) { screen->CTwoDScreen::Update(seconds); },
+    .HudScoreboardSetBlend = ::HudScoreboardSetBlend,
+    .HudScoreboardTick = ::HudScoreboardTick,
+    .HudScoreboardLocalLeads = ::HudScoreboardLocalLeads,
     .qVidLockBack = ::qVidLockBack,
     .qVidUnlockBack = ::qVidUnlockBack,
     .ShowMultiplayerScreen = ::ShowMultiplayerScreen,

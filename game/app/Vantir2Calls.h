@@ -13,6 +13,8 @@ struct QSndSnapshot;
 struct QVidRect;
 struct ViewRect;
 class CQInterpConsole;
+class CTwoDButton;
+class CTwoDScreen;
 class CQGameApp;
 class CQGameState;
 
@@ -178,8 +180,15 @@ struct Vantir2Calls {
   void (*qInPoll)(int dispatch);
   int (*qInMouseUseBegin)();
   int (*qInMouseUseEnd)();
-  // A screen of "dialog.qrd": 1 when its section holds every button named.
-  int (*LoadDialogScreen)(const char* section, const char* const* buttons, int count);
+  // The screen built from its section of "dialog.qrd", each button bound
+  // to its name: 1 when the section holds every button named.
+  int (*LoadDialogScreen)(CTwoDScreen* screen, const char* section, const char* const* names,
+                          CTwoDButton* const* buttons, int count);
+  // The screen's children updated and drawn, the back buffer locked.
+  void (*DrawDialogScreen)(CTwoDScreen* screen, float seconds);
+  void (*HudScoreboardSetBlend)(float f);
+  void (*HudScoreboardTick)(float dt);
+  int (*HudScoreboardLocalLeads)();
   int (*qVidLockBack)();
   int (*qVidUnlockBack)();
   void (*ShowMultiplayerScreen)();

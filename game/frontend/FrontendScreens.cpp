@@ -245,17 +245,6 @@ void CScreenState::ScreenStateResume(int p) {
   if (screen && p == 0) redraw(screen);
 }
 
-CStandInScreen::CStandInScreen(int vmode, const char* section) : CTwoDScreen(vmode) {
-  if (Load(kDialogFile, section, 0)) BindButton(&back, "BACK_BTN");
-  FinishScreenLoad(this);
-}
-
-CStandInPageState::CStandInPageState(const char* section, int sounds, int every_enter) : section(section) {
-  loads_sounds = sounds;
-  build_every_enter = every_enter;
-}
-
-CTwoDScreen* CStandInPageState::Build() { return new CStandInScreen(GetVMode(), section); }
 
 // ---- The main menu ----
 

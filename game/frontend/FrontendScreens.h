@@ -75,22 +75,6 @@ class CScreenState : public CQGameState {
   int build_every_enter = 0;  // built at enter, deleted at exit
 };
 
-// A page of a later step: its section with a back button.
-class CStandInScreen : public CTwoDScreen {
- public:
-  CStandInScreen(int vmode, const char* section);
-  CTwoDActionButton back{BackButtonClick};
-};
-
-class CStandInPageState : public CScreenState {
- public:
-  CStandInPageState(const char* section, int sounds, int every_enter);
-  const char* section;
-
- protected:
-  CTwoDScreen* Build() override;
-};
-
 // Hidden and deaf while no mission is loaded.
 class CResumeMissionButton : public CTwoDActionButton {
  public:

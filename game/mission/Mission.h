@@ -113,6 +113,9 @@ class CMission {
   void ShowObjectiveNodes(int index);
   // After the end: the debrief road, called every frame until it changes state.
   void PlayDebrief();
+  // The road's last step, also the end animation's: the after-action page
+  // in a network game, else the debrief.
+  static void ShowDebrief();
 
   // The pilot file: "SavedGames\NAME" (the directory made when the name is
   // set; empty for no name or one that cannot name a file). Save: 1, or 0

@@ -96,7 +96,7 @@ void installPlayerEventCalls() {
   };
   c.OnNetEdgeNodeDestroyed = OnNetEdgeNodeDestroyed;
   c.StartLossAnimation = startLossAnimation;
-  c.Debrief = [] { mission_calls.GoToDebrief(); };
+  c.Debrief = CMission::ShowDebrief;
 }
 
 // The vehicles' set-up with what the mission decides of it.

@@ -22,6 +22,10 @@ void CMission::PlayDebrief() {
   Animation* animation = animate ? C.qEffAnimFind(name.c_str()) : nullptr;
   if (animation) end_anim = C.qEffAnimActivate(animation);
   if (end_anim) return;
-  if (GetNetwork()) C.ShowAfterAction();
-  else C.GoToDebrief();
+  ShowDebrief();
+}
+
+void CMission::ShowDebrief() {
+  if (GetNetwork()) mission_calls.ShowAfterAction();
+  else mission_calls.GoToDebrief();
 }

@@ -176,6 +176,10 @@ void recordAll(Vantir2Calls& calls) {
   RECORD(qInMouseUseBegin);
   RECORD(qInMouseUseEnd);
   RECORD(LoadDialogScreen);
+  RECORD(DrawDialogScreen);
+  RECORD(HudScoreboardSetBlend);
+  RECORD(HudScoreboardTick);
+  RECORD(HudScoreboardLocalLeads);
   RECORD(qVidLockBack);
   RECORD(qVidUnlockBack);
   RECORD(ShowMultiplayerScreen);
@@ -724,8 +728,8 @@ TEST_F(OtherStates, TheAfterActionScreenLeftAloneFor600SecondsEndsAfterAPauseWit
   CAfterActionState& s = app.after_action_state;
   ASSERT_EQ(s.Enter(), 1);
   EXPECT_EQ(g_calls, (Calls{"qVidSetSwapMode(0)", "qTwoDSetDoubleBuffered(0)", "qRndrSetTarget(16,0)",
-                            "qSndLoadSet(DIALOG)", "qInPushCommandMap", "LoadDialogScreen(AFTERACTION,2)",
-                            "qInMouseUseBegin"}));
+                            "qSndLoadSet(DIALOG)", "qInPushCommandMap", "HudScoreboardSetBlend(0)",
+                            "LoadDialogScreen(AFTERACTION,2)", "qInMouseUseBegin", "HudScoreboardLocalLeads"}));
   ASSERT_NE(g_after_action_screen, nullptr);
   EXPECT_EQ(g_after_action_screen->loaded, 1);
   for (int step = 0; step < 600; ++step) {
@@ -734,12 +738,14 @@ TEST_F(OtherStates, TheAfterActionScreenLeftAloneFor600SecondsEndsAfterAPauseWit
     s.Tick();
     ASSERT_EQ(g_replaced, nullptr) << "ended after " << step + 1 << " s";
   }
-  EXPECT_EQ(g_calls, (Calls{"qInPoll(0)", "qUtlTimerUpdate", "qVidLockBack", "qVidUnlockBack", "qVidPresent(1,1)"}));
+  EXPECT_EQ(g_calls, (Calls{"qInPoll(0)", "qUtlTimerUpdate", "HudScoreboardSetBlend(1)", "qVidLockBack",
+                            "DrawDialogScreen(1)", "HudScoreboardTick(1)", "qVidUnlockBack", "qVidPresent(1,1)"}));
   platClockAdvance(100000);
   g_calls.clear();
   s.Tick();
   EXPECT_NEAR(s.screen->clock, 600.1, 1e-6);
-  EXPECT_EQ(g_calls, (Calls{"qInPoll(0)", "qUtlTimerUpdate", "qVidLockBack", "qVidUnlockBack", "qVidPresent(1,1)",
+  EXPECT_EQ(g_calls, (Calls{"qInPoll(0)", "qUtlTimerUpdate", "HudScoreboardSetBlend(1)", "qVidLockBack",
+                            "DrawDialogScreen(0.1)", "HudScoreboardTick(0.1)", "qVidUnlockBack", "qVidPresent(1,1)",
                             "ShowCursor(1)", "Sleep(5000)", "ShowCursor(0)", "ReplaceState"}));
   EXPECT_EQ(g_replaced, &app.quit_state);
   g_calls.clear();
@@ -749,12 +755,35 @@ TEST_F(OtherStates, TheAfterActionScreenLeftAloneFor600SecondsEndsAfterAPauseWit
 }
 
 TEST_F(OtherStates, TheAfterActionButtonsGoToTheMultiplayerPageOrTheQuit) {
-  CAfterActionScreen screen;
+  CAfterActionState& s = app.after_action_state;
+  ASSERT_EQ(s.Enter(), 1);
   g_calls.clear();
-  screen.OnNewGame();
+  s.screen->new_game.OnClick();
   EXPECT_EQ(g_calls, Calls{"ShowMultiplayerScreen"});
-  screen.OnExit();
+  s.screen->exit_button.OnClick();
   EXPECT_EQ(g_replaced, &app.quit_state);
+  s.Exit();
+}
+
+// The scoreboard slides into the page's layout over the first second, and
+// only a local player who leads may start the next game.
+TEST_F(OtherStates, TheAfterActionScoreboardBlendsInAndTheNewGameButtonFollowsTheLead) {
+  platClockSetManual(true);
+  for (const int leads : {0, 1}) {
+    g_answer["HudScoreboardLocalLeads"] = leads;
+    CAfterActionState& s = app.after_action_state;
+    ASSERT_EQ(s.Enter(), 1);
+    EXPECT_EQ(s.screen->new_game.enabled, leads);
+    g_calls.clear();
+    platClockAdvance(250000);
+    s.Tick();
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "HudScoreboardSetBlend(0.25)"), g_calls.end());
+    platClockAdvance(2000000);
+    g_calls.clear();
+    s.Tick();
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "HudScoreboardSetBlend(1)"), g_calls.end());
+    s.Exit();
+  }
 }
 
 }  // namespace

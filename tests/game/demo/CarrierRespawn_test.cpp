@@ -121,4 +121,26 @@ TEST_F(CarrierRespawn, TheJetCrashesComesBackOnTheCarrierLandsOnTheArresterAndLa
   EXPECT_EQ(g_player_mission.lives, 1);
 }
 
+// Shot down and left dead, the jet's own crash animation bursts and smokes
+// and then hands over to the mission's loss (the game's after-crash step),
+// whose loss animation ends in the debrief: a crash never leaves the game
+// with a dead player and nothing to follow.
+TEST_F(CarrierRespawn, ACrashedJetThatIsNotRevivedStartsTheMissionsLoss) {
+  CVehicle* jet = SetUpJetOnDeck();
+  ASSERT_NE(jet, nullptr);
+  const PlayerEventCalls saved = player_event_calls;
+  static int losses;
+  losses = 0;
+  player_event_calls.StartLossAnimation = []() -> Animation* {
+    ++losses;
+    return nullptr;
+  };
+  player_event_calls.Debrief = [] { ++losses; };
+  for (int i = 0; i < 30; ++i) frame();
+  PlacePlayer({0, 40, 0}, {-0.6f, 0, 0}, 30, 1.0f);
+  ASSERT_TRUE(run(30 * 20, [&] { return g_player_vehicle->state == VEHICLE_DEAD; })) << "no crash";
+  EXPECT_TRUE(run(30 * 6, [] { return losses > 0; })) << "the crash led nowhere";
+  player_event_calls = saved;
+}
+
 }  // namespace carrier_respawn_test

@@ -97,7 +97,7 @@ TEST_P(DemoAnimationsTest, EveryDemoAnimationBindsToTheDemoWorldAndItsEffectsAnd
   const int nodes = kwNodeCountInUse();
   qEffSetCopyNodeTrees(GetParam());
   ASSERT_EQ(loadAnimations(), 0);
-  ASSERT_EQ(qEffAnimCount(), 28);
+  ASSERT_EQ(qEffAnimCount(), 29);
   for (int i = 1; i < qEffAnimCount(); ++i) {
     const Animation& a = qEffAnimTable()[i];
     EXPECT_NE(a.state, QEFF_ANIM_INVALID) << a.name;

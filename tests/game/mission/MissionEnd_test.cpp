@@ -3,9 +3,11 @@
 // sounds stopped, and the debrief.
 #include <gtest/gtest.h>
 
+#include "app/qAppSettings.h"
 #include "game/call_recorder.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
+#include "game/settings/Settings.h"
 #include "game/world/World.h"
 
 namespace {
@@ -99,6 +101,24 @@ TEST_F(MissionEnd, AMissionWithoutAnAnimationOpensTheDebriefAtOnce) {
   g_mission.file_values.win_anim.clear();
   g_mission.PlayDebrief();
   EXPECT_EQ(rec::calls, kEndStraightToDebrief);
+}
+
+// The end animation's last event takes the same last step as the road: in a
+// network game the after-action page, never the single player's debrief.
+TEST_F(MissionEnd, TheLastStepIsTheAfterActionPageInANetworkGame) {
+  qAppAddSetting("Network", QSETTING_INT, 4, QSETTING_TRANSIENT);
+  for (const int network : {0, 1}) {
+    SetNetwork(network);
+    rec::clear();
+    CMission::ShowDebrief();
+    EXPECT_EQ(rec::calls, Calls{network ? "ShowAfterAction" : "GoToDebrief"});
+    g_mission.won = 1;
+    g_mission.file_values.win_anim.clear();
+    rec::clear();
+    g_mission.PlayDebrief();
+    EXPECT_EQ(rec::calls.back(), network ? "ShowAfterAction" : "GoToDebrief");
+  }
+  qAppFreeSettings();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // creation dialog's choices, the other finds it in the session dialog and
 // joins the team "Red"; both load the same mission and fly it together for
 // a minute of flight at a fixed frame time: each sees the other's jet move
-// and its missile launched, and a kill scores on both scoreboards.
+// and its missile launched, and a kill scores on both scoreboards; when the
+// time runs out both end on the after-action page.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "game/app/AppStates.h"
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/FrontendScreens.h"
@@ -26,6 +28,7 @@
 #include "game/frontend/MultiplayerDialogs.h"
 #include "game/hud/CHud.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionTimer.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/weapons/Weapons.h"
@@ -68,6 +71,8 @@ enum Exit : int {
   kNotFinite = 11,
   kOtherMission = 12,
   kNoTeams = 13,
+  kNoAfterAction = 14,
+  kWrongLead = 15,
 };
 
 bool pass(Vantir2App& app) {
@@ -229,9 +234,31 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
   if (!moved) return kOtherStoodStill;
   if (!saw_missile) return kNoRemoteMissile;
   if (hostKills() < 1) return kNoScore;
-  // The other side may still be reading: both leave once both are done.
+  // The time runs out: the mission ends on the after-action page, whose
+  // scoreboard leads with the host's kill, so only the host may start the
+  // next game; its exit ends the program.
+  g_mission_timer.SetCountdown(0.5f);
+  if (!passUntil(app, deadline, [&] { return app.GetCurrentState() == &app.after_action_state; }))
+    return kNoAfterAction;
+  CAfterActionScreen* page = app.after_action_state.screen;
+  if (!page || !page->loaded || !page->exit_button.image) return kNoAfterAction;
+  if (page->new_game.enabled != (host ? 1 : 0)) return kWrongLead;
+  // Neither leaves (which ends its session) before both are here.
+  const char here = 'a';
+  if (write(done_out, &here, 1) != 1) return kNoAfterAction;
+  bool other_here = false;
+  if (!passUntil(app, deadline, [&] {
+        char b = 0;
+        other_here = other_here || (read(done_in, &b, 1) == 1 && b == 'a');
+        return other_here && page->clock > 1.5;
+      }))
+    return kNoAfterAction;
+  page->exit_button.OnClick();
+  int result = 0;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) ended = app.RunPass(&result) != 0;
   app.ExitInstance();
-  return kOk;
+  return ended ? kOk : kNoAfterAction;
 }
 
 void keys(const std::filesystem::path& mirror) {

@@ -257,8 +257,8 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
                          "open_pilotjetexhaust", "chaf.flt",     "zone2_camera",          "close_pilotjetexhaust",
                          "target_destroyed", "bridge_01_destroyed", "takefury",       "crater_puff",
                          "carrier_approach", "runway_approach", "fighter_a",
-                         "bam_destroyed",    "fighter_a_smoke", "heli_a",              "sam_destroyed",
-                         "heli_a_smoke",     "mpwingman",
+                         "bam_destroyed",    "pilotjet",        "fighter_a_smoke",     "heli_a",
+                         "sam_destroyed",    "heli_a_smoke",   "mpwingman",
                          "hanga_open01",     "hanga_close01"};
   constexpr int kNames = static_cast<int>(sizeof names / sizeof names[0]);
   ASSERT_EQ(img.image.count, kNames + 1);
