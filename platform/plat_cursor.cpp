@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/plat_dinput.h"
 #include "platform/plat_window.h"
 
 namespace {
@@ -21,7 +22,10 @@ int platCursorShow(bool show) {
   // the count starts again from what the window shows.
   if (sdl && (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) != (g_count >= 0)) g_count = g_count >= 0 ? -1 : 0;
   const int count = g_count += show ? 1 : -1;
-  if (sdl) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (sdl) {
+    platDISetPointerFree(count >= 0);
+    SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  }
   return count;
 }
 

@@ -79,6 +79,24 @@ struct PlatDIDevice {
 
 namespace {
 
+bool sdl() { return platBackend() == PlatBackend::Sdl; }
+
+// A shown pointer (a dialog's) moves freely; else an acquired exclusive
+// mouse owns it, which SDL's relative mode hides and holds.
+bool g_pointer_free = false;
+
+void holdPointer(PlatDIDevice* d) {
+  const bool hold = d->acquired && d->kind == PlatDIDeviceKind::Mouse && (d->level & PLAT_DISCL_EXCLUSIVE) &&
+                    !g_pointer_free && sdl() && platSdlWindow();
+  if (hold == d->relative_mode) return;
+  if (hold) {
+    d->relative_mode = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+  } else {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    d->relative_mode = false;
+  }
+}
+
 // Lost devices must be acquired again before they deliver anything.
 int32_t deviceFault(PlatDIDevice* d, PlatDIOp op) {
   int32_t r = enter(op);
@@ -116,7 +134,6 @@ int SDLCALL watchKeys(void*, SDL_Event* e) {
   return 1;
 }
 
-bool sdl() { return platBackend() == PlatBackend::Sdl; }
 
 int sdlJoystickCount() { return g_sdl_joysticks ? std::max(0, SDL_NumJoysticks()) : 0; }
 int joystickCount() { return sdlJoystickCount() + static_cast<int>(g_scripted.size()); }
@@ -426,11 +443,7 @@ int32_t platDIAcquire(PlatDIDevice* device) {
   device->events.clear();
   device->overflow = false;
   device->mx = device->my = device->mz = 0;
-  // An exclusive mouse owns the pointer: SDL's relative mode hides and holds it.
-  if (device->kind == PlatDIDeviceKind::Mouse && (device->level & PLAT_DISCL_EXCLUSIVE) && sdl() &&
-      platSdlWindow()) {
-    device->relative_mode = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-  }
+  holdPointer(device);
   if (device->kind == PlatDIDeviceKind::Mouse && sdl()) SDL_GetRelativeMouseState(nullptr, nullptr);
   return DI_OK;
 }
@@ -439,11 +452,15 @@ int32_t platDIUnacquire(PlatDIDevice* device) {
   if (!device) return DIERR_INVALIDPARAM;
   if (!device->acquired) return DI_PROPNOEFFECT;
   device->acquired = false;
-  if (device->relative_mode) {
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    device->relative_mode = false;
-  }
+  holdPointer(device);
   return DI_OK;
+}
+
+void platDISetPointerFree(bool free) {
+  g_pointer_free = free;
+  for (PlatDIDevice* d : g_devices) holdPointer(d);
+  // What the free pointer moved is no motion of the game's cursor.
+  if (!free && sdl()) SDL_GetRelativeMouseState(nullptr, nullptr);
 }
 
 bool platDIIsAcquired(PlatDIDevice* device) { return device && device->acquired; }

@@ -92,6 +92,9 @@ int32_t platDISetBufferSize(PlatDIDevice* device, uint32_t events);
 int32_t platDIAcquire(PlatDIDevice* device);
 int32_t platDIUnacquire(PlatDIDevice* device);
 bool platDIIsAcquired(PlatDIDevice* device);
+// While the pointer is shown (a dialog over the game), no mouse holds it:
+// it moves on the screen and the window reports where it is.
+void platDISetPointerFree(bool free);
 
 // One buffered event (16 bytes in the original record): the key's scan code,
 // 0x80 in the low byte of `data` when pressed.

@@ -4,14 +4,26 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/plat_sdl.h"
 #include "platform/plat_window.h"
 
 namespace {
 std::atomic<unsigned> g_paints{0};
+
+// Where the last paint put its picture, for the pointer's window
+// positions; the briefing's thread paints too.
+struct LastPaint {
+  int picture_w = 0, picture_h = 0;
+  PlatPaintRect where{0, 0, 0, 0};
+  int out_w = 0, out_h = 0;
+};
+std::mutex g_last_lock;
+LastPaint g_last;
 }
 
 namespace {
@@ -40,6 +52,10 @@ void paint(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_b
   }
   SDL_RenderCopy(renderer, texture, nullptr, &dst);
   SDL_RenderPresent(renderer);
+  int ow = w, oh = h;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  std::lock_guard<std::mutex> hold(g_last_lock);
+  g_last = LastPaint{w, h, PlatPaintRect{dst.x, dst.y, dst.w, dst.h}, ow, oh};
 }
 
 }  // namespace
@@ -65,3 +81,23 @@ void platWindowPaintPixels(PlatWindow* window, const uint16_t* pixels, int w, in
 }
 
 unsigned platWindowPaintCount() { return g_paints.load(std::memory_order_relaxed); }
+
+void platPaintToPicture(const PlatPaintRect& where, int picture_w, int picture_h, int out_w, int out_h,
+                        int window_w, int window_h, int* x, int* y) {
+  if (where.w <= 0 || where.h <= 0 || picture_w <= 0 || picture_h <= 0 || window_w <= 0 || window_h <= 0) return;
+  // Window points to output pixels (they differ on a high-density screen),
+  // then into the picture's own pixels.
+  const int64_t ox = static_cast<int64_t>(*x) * out_w / window_w - where.x;
+  const int64_t oy = static_cast<int64_t>(*y) * out_h / window_h - where.y;
+  *x = static_cast<int>(std::clamp<int64_t>(ox * picture_w / where.w, 0, picture_w - 1));
+  *y = static_cast<int>(std::clamp<int64_t>(oy * picture_h / where.h, 0, picture_h - 1));
+}
+
+void platPaintWindowToPicture(int window_w, int window_h, int* x, int* y) {
+  LastPaint p;
+  {
+    std::lock_guard<std::mutex> hold(g_last_lock);
+    p = g_last;
+  }
+  platPaintToPicture(p.where, p.picture_w, p.picture_h, p.out_w, p.out_h, window_w, window_h, x, y);
+}

@@ -23,3 +23,11 @@ struct PlatPaintRect {
 PlatPaintRect platPaintFit(int w, int h, int out_w, int out_h);
 // Paints that reached the main window since the layer started (tests).
 unsigned platWindowPaintCount();
+// A position in a window of window_w x window_h points, whose renderer has
+// out_w x out_h pixels and showed a picture_w x picture_h picture at `where`,
+// into the picture's pixels, clamped to it; unchanged when any size is 0.
+void platPaintToPicture(const PlatPaintRect& where, int picture_w, int picture_h, int out_w, int out_h,
+                        int window_w, int window_h, int* x, int* y);
+// The same for the picture the last paint showed (the full-screen scaling
+// undone); unchanged before the first paint.
+void platPaintWindowToPicture(int window_w, int window_h, int* x, int* y);

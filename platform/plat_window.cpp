@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/plat_inputscript.h"
+#include "platform/plat_paint.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_stream.h"
 #include "platform/plat_time.h"
@@ -186,6 +187,14 @@ void postText(const char* utf8) {
   }
 }
 
+// The window's messages speak in the picture's pixels, as they would if the
+// picture filled the window: a full screen scales it.
+void pointerToPicture(PlatWindow* w, int* x, int* y) {
+  int ww = 0, wh = 0;
+  if (w->sdl) SDL_GetWindowSize(w->sdl, &ww, &wh);
+  platPaintWindowToPicture(ww, wh, x, y);
+}
+
 void translate(const SDL_Event& e) {
   PlatWindow* w = g_layer.main;
   if (!w) return;
@@ -209,11 +218,18 @@ void translate(const SDL_Event& e) {
     case SDL_KEYDOWN: post(w, PLAT_WM_KEYDOWN, e.key.keysym.scancode, e.key.repeat ? 1 : 0); break;
     case SDL_KEYUP: post(w, PLAT_WM_KEYUP, e.key.keysym.scancode, 0); break;
     case SDL_TEXTINPUT: postText(e.text.text); break;
-    case SDL_MOUSEMOTION: post(w, PLAT_WM_MOUSEMOVE, e.motion.x, e.motion.y); break;
+    case SDL_MOUSEMOTION: {
+      int x = e.motion.x, y = e.motion.y;
+      pointerToPicture(w, &x, &y);
+      post(w, PLAT_WM_MOUSEMOVE, x, y);
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-      int64_t pos = (static_cast<int64_t>(e.button.y) << 16) | (e.button.x & 0xFFFF);
+      int x = e.button.x, y = e.button.y;
+      pointerToPicture(w, &x, &y);
+      int64_t pos = (static_cast<int64_t>(y) << 16) | (x & 0xFFFF);
       post(w, e.type == SDL_MOUSEBUTTONDOWN ? PLAT_WM_MOUSEDOWN : PLAT_WM_MOUSEUP, button, pos);
       break;
     }

@@ -80,11 +80,12 @@ int32_t buttonState(bool now, bool before) {
   return before ? 4 : 0;
 }
 
-void pressKey(int code) {
+// `typed`: the code whose character the text hook hears.
+void pressKey(int code, int typed) {
   if (!validCode(code)) return;
   int32_t& s = S.keys[code].state;
   s = s == 1 ? 3 : 1;
-  if (S.text_hook) S.text_hook(qInKeyToAscii(code), S.text_arg);
+  if (S.text_hook) S.text_hook(qInKeyToAscii(typed), S.text_arg);
 }
 
 void releaseKey(int code) {
@@ -100,7 +101,7 @@ int keyEvent(const PlatDIObjectData& e, int* applied) {
   *applied = 0;
   if (int bit = modifierBit(scan)) {
     S.mods = down ? (S.mods | bit) : (S.mods & ~bit);
-    if (down) pressKey(scan); else releaseKey(scan);
+    if (down) pressKey(scan, scan); else releaseKey(scan);
     return scan;
   }
   if (!down) {
@@ -128,7 +129,9 @@ int keyEvent(const PlatDIObjectData& e, int* applied) {
     }
   }
   S.pressed_as[scan] = code;
-  pressKey(code);
+  // A held Shift always reaches the text: a command map that binds the bare
+  // key keeps its command, not the typist's capital.
+  pressKey(code, scan | (S.mods & QIN_SHIFT));
   return code;
 }
 

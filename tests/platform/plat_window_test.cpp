@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_paint.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 
@@ -230,3 +231,38 @@ TEST_F(QueueTest, SleepAdvancesTheManualClock) {
 }
 
 }  // namespace
+
+// The pointer's window positions land on the picture's pixels whatever the
+// full screen did to it: scaled, between bars, on a high-density screen.
+struct PointerCase {
+  const char* name;
+  int out_w, out_h, window_w, window_h;
+  int x, y;            // in the window
+  int want_x, want_y;  // in the 640 x 480 picture
+};
+class PointerToPicture : public ::testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerToPicture, UndoesTheFit) {
+  const PointerCase& c = GetParam();
+  const PlatPaintRect where = platPaintFit(640, 480, c.out_w, c.out_h);
+  int x = c.x, y = c.y;
+  platPaintToPicture(where, 640, 480, c.out_w, c.out_h, c.window_w, c.window_h, &x, &y);
+  EXPECT_EQ(x, c.want_x);
+  EXPECT_EQ(y, c.want_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PointerToPicture,
+    ::testing::Values(PointerCase{"AWindowOfThePicturesSize", 640, 480, 640, 480, 418, 235, 418, 235},
+                      PointerCase{"FullScreenScaledUp", 1024, 768, 1024, 768, 669, 376, 418, 235},
+                      PointerCase{"WideScreenWithBars", 1920, 1080, 1920, 1080, 240 + 720, 540, 320, 240},
+                      PointerCase{"ABarClampsToTheEdge", 1920, 1080, 1920, 1080, 10, 1079, 0, 479},
+                      PointerCase{"HighDensityPixels", 2048, 1536, 1024, 768, 512, 384, 320, 240}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PointerToPictureBeforeAnyPaint, LeavesThePositionAlone) {
+  int x = 5, y = 7;
+  platPaintToPicture(PlatPaintRect{0, 0, 0, 0}, 640, 480, 640, 480, 640, 480, &x, &y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 7);
+}

@@ -87,6 +87,19 @@ TEST_F(KeyboardTest, ModifiersApplyOnlyWhenTheMapBindsTheCombination) {
   qInKbdPoll(0);
   qInKeyState(kA);
 
+  // The text still hears the capital: Shift+A typed while only A is bound.
+  int calls = 0;
+  g_text.clear();
+  qInSetTextHook(textHook, &calls);
+  key(kLShift, true);
+  tap(kA);
+  key(kLShift, false);
+  qInKbdPoll(0);
+  qInSetTextHook(nullptr, nullptr);
+  EXPECT_EQ(g_text, "0A");
+  EXPECT_EQ(qInKeyState(kA), 5);
+  qInKeyState(kA);
+
   // Ctrl+A bound too: held Shift now applies, and an unread bare A is released.
   qInSetKey2(QIN_CTRL | kA, 11);
   tap(kA);
