@@ -356,10 +356,13 @@ bool writeHudArt(const std::string& dir) {
 
 // ---- The front end's dialog pages ----
 
-// The menu backdrop: the title's dusk, darkened towards the left where the
-// buttons stand, with a framed panel behind them.
+// The pages' backdrop: the title's dusk, darkened towards the left where
+// the pages' controls stand.
+Rgba pageBackdrop(int x, int y) { return mix(backdrop(x, y), {0, 0, 0}, 0.55 * (1.0 - x / 640.0)); }
+
+// The main menu's: the same with a framed panel behind its buttons.
 Rgba menuBackdrop(int x, int y) {
-  Rgba c = mix(backdrop(x, y), {0, 0, 0}, 0.55 * (1.0 - x / 640.0));
+  Rgba c = pageBackdrop(x, y);
   const bool frame = x >= 36 && x < 284 && y >= 96 && y < 420;
   if (!frame) return c;
   const bool edge = x < 38 || x >= 282 || y < 98 || y >= 418;
@@ -490,11 +493,12 @@ bool writeTargetArt(const std::string& dir) {
 
 bool writeBriefingArt(const std::string& dir);
 
-// The menu's backdrop "vantir2d", the four looks of a button, the cursor,
+// The pages' backdrop "vantir2d" and the main menu's "vantir2m", the four looks of a button, the cursor,
 // the closing image and the multiplayer pages' pictures, for the dialog
 // image library; and the briefing's art.
 bool writeDialogArt(const std::string& dir) {
-  return writePicture(dir + "vantir2d.png", 640, 480, menuBackdrop) &&
+  return writePicture(dir + "vantir2d.png", 640, 480, pageBackdrop) &&
+         writePicture(dir + "vantir2m.png", 640, 480, menuBackdrop) &&
          writePicture(dir + "dlg_button.png", 200, 32, buttonFace({40, 60, 120}, 200, 32)) &&
          writePicture(dir + "dlg_button_roll.png", 200, 32, buttonFace({70, 110, 200}, 200, 32)) &&
          writePicture(dir + "dlg_button_press.png", 200, 32, buttonFace({200, 150, 60}, 200, 32)) &&
