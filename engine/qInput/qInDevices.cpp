@@ -37,6 +37,9 @@ struct QInState {
   PlatDIObjectData events[kEvents];
   int event_mods[kEvents] = {};  // modifiers applied to each event of the last read
   int pressed_as[256] = {};      // the code each held scan code was pressed under
+  // Scan codes down as of the last event read or discarded: a flush forgets
+  // the states, not which keys the player still holds.
+  bool held[256] = {};
   QInTextHook text_hook = nullptr;
   void* text_arg = nullptr;
 
@@ -99,6 +102,7 @@ int keyEvent(const PlatDIObjectData& e, int* applied) {
   int scan = static_cast<int>(e.ofs & 0xFF);
   bool down = (e.data & 0x80) != 0;
   *applied = 0;
+  S.held[scan] = down;
   if (int bit = modifierBit(scan)) {
     S.mods = down ? (S.mods | bit) : (S.mods & ~bit);
     if (down) pressKey(scan, scan); else releaseKey(scan);
@@ -322,6 +326,7 @@ int qInKbdShutdown() {
   }
   S.kbd = nullptr;
   S.kbd_status = 0;
+  std::fill(std::begin(S.held), std::end(S.held), false);
   return 0;
 }
 
@@ -349,6 +354,7 @@ void qInKbdFlush() {
       if (n <= 0) break;
       for (int i = 0; i < n; ++i) {
         int scan = static_cast<int>(S.events[i].ofs & 0xFF);
+        S.held[scan] = (S.events[i].data & 0x80) != 0;
         if (int bit = modifierBit(scan)) S.mods = (S.events[i].data & 0x80) ? (S.mods | bit) : (S.mods & ~bit);
       }
     }
@@ -356,6 +362,14 @@ void qInKbdFlush() {
   for (KeyEntry& k : S.keys) k.state = 0;
   std::fill(std::begin(S.pressed_as), std::end(S.pressed_as), 0);
   S.mods = 0;
+}
+
+void qInKbdTakeHeld() {
+  for (int scan = 1; scan < 256; ++scan) {
+    if (!S.held[scan]) continue;
+    if (S.keys[scan].state == 0) S.keys[scan].state = 2;
+    S.mods |= modifierBit(scan);
+  }
 }
 
 int qInKeyState(int code) {

@@ -63,6 +63,10 @@ int qInKbdInit();  // 0 success, 1 failure
 int qInKbdShutdown();
 void qInKbdPoll(int dispatch);
 void qInKbdFlush();
+// After a flush, when the game takes the keyboard back from a page: every key
+// still held down reads as held (2), never as newly pressed, so a held
+// command acts again and no press callback fires for it.
+void qInKbdTakeHeld();
 // Returns the state and advances it: released (4 bit) becomes 0, 1 becomes 2.
 int qInKeyState(int code);
 // -1 when the code already has a callback.

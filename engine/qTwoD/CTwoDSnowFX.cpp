@@ -166,7 +166,10 @@ void CTwoDSnowFX::Draw() {
       }
     qVidTextureReload(texture, texture_image);
   }
-  qVidBeginScene();
+  // Inside the camera's own scene (the effect layer updates within it) the
+  // scene is left open for the flares and the tint drawn after.
+  const bool own_scene = !qVidInScene();
+  if (own_scene) qVidBeginScene();
   for (int i = 0; i < n_active; ++i) {
     const QRndrLineRecord& l = lines[i];
     const float sx = static_cast<float>(l.x), sy = static_cast<float>(l.y);
@@ -186,6 +189,6 @@ void CTwoDSnowFX::Draw() {
     qVidDrawPolyTextured(v, uv, 4, texture, 0, 1.0f, 0);
   }
   qVidFlushTransparent();
-  qVidEndScene();
+  if (own_scene) qVidEndScene();
   if (relock) qVidLockRender();
 }

@@ -329,6 +329,11 @@ int qVidEndScene() {
   return r;
 }
 
+int qVidInScene() {
+  QVID_LOCK();
+  return S.scene_depth > 0 ? 1 : 0;
+}
+
 int qVidBeginSceneD3D() {
   QVID_LOCK();
   if (!S.device) return 0;

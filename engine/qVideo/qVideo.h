@@ -277,6 +277,10 @@ int qVidSetPalette(const uint8_t* entries);
 // One scene at a time: a second begin does nothing, and one end closes it.
 int qVidBeginScene();
 int qVidEndScene();
+// 1 while a scene is open: a drawing that may run inside another's scene
+// opens and closes one only when none is open, or its end would close the
+// other's before that one has drawn everything.
+int qVidInScene();
 // Fog of the device. The fog that shows is each polygon's own fog amounts.
 void qVidSetFogEnable(int on);
 void qVidSetFogStart(float start);

@@ -218,9 +218,12 @@ void CInGameState::Suspend(int) {
   C.qSndLoadSet("DIALOG");
 }
 
+// The page's flush dropped what was pressed while it closed: a key the player
+// still holds (the trigger pressed as the menu's resume was clicked) acts again.
 void CInGameState::Resume(int) {
   C.qSndUnloadSet("DIALOG");
   ResumeSounds();
+  C.qInKbdTakeHeld();
 }
 
 void CInGameState::ToggleConsole() {

@@ -188,6 +188,7 @@ constexpr Vantir2Calls kVantir2Calls = {
     .ExpireDecoys = ::ExpireDecoys,
     .qInKeyState = ::qInKeyState,
     .qInKbdFlush = ::qInKbdFlush,
+    .qInKbdTakeHeld = ::qInKbdTakeHeld,
     .CMission_UpdateObjectives = [] { g_mission.UpdateObjectives(); },
     .qRndrClearLightPoints = ::qRndrClearLightPoints,
     .qVidLockRender = ::qVidLockRender,

@@ -139,6 +139,7 @@ struct Vantir2Calls {
   void (*ExpireDecoys)();
   int (*qInKeyState)(int code);
   void (*qInKbdFlush)();
+  void (*qInKbdTakeHeld)();
   void (*CMission_UpdateObjectives)();
   void (*qRndrClearLightPoints)();
   int (*qVidLockRender)();

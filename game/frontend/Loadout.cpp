@@ -125,6 +125,21 @@ void viewForFlight(bool default_view) {
   HudSelectView(default_view ? 2 : 1);
 }
 
+// "window1" on the whole screen of a display mode, and the mode's views.
+void restoreWholeView(int vmode) {
+  static const struct {
+    int vmode, width, height;
+  } kModes[] = {{5, 640, 480}, {6, 800, 600}, {7, 1024, 768}};
+  for (const auto& m : kModes) {
+    if (m.vmode != vmode) continue;
+    if (Node* window = kwListFindNode(KW_LIST_WINDOWS, "window1")) {
+      kwWindowSetResolution(window, m.width, m.height);
+      kwWindowSetOrigin(window, 0, 0);
+    }
+    SetVideoMode(vmode);
+  }
+}
+
 void takeoffClick(CTwoDButton* b) {
   if (CLoadoutScreen* p = page()) p->Takeoff(true);
   PlainButtonClick(b);
@@ -459,6 +474,9 @@ void PushLoadoutState() {
   ResetViewCamera(v);
   HudSelectView(0);
   SetWindowCameraMode(GetWindowCameraMode());
+  // The flash of the effect layer lasts one frame: the preview asks for it
+  // every frame of the fade.
+  g_loadout_state.fade_left = kLoadoutFadeSeconds;
   push(&g_loadout_state);
   g_loadout_open = true;
 }
@@ -473,13 +491,16 @@ void InstallLoadoutCalls() {
 CTwoDScreen* CLoadoutState::Build() { return new CLoadoutScreen(GetVMode()); }
 
 int CLoadoutState::Enter() {
-  // What the flight showed, darkened under the page.
+  // What the flight showed, darkened under the page: the tint goes into the
+  // back buffer on the software path, whichever path draws the flight.
   const ViewRect* w = GetWindow();
   const QVidRect whole = {w->left, w->top, w->right, w->bottom};
   qVidLockBack();
+  const int driver = qVidSetDriverType(QVID_DRIVER_SOFTWARE);
   qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
   qRndrSetTint(0, &whole, 1.0);
   qRndrApplyTint();
+  qVidSetDriverType(driver);
   qVidUnlockBack();
   qVidPresent(nullptr, nullptr, 1, 1);
   leaving = false;
@@ -489,16 +510,73 @@ int CLoadoutState::Enter() {
   SetViewType(VIEW_ORBIT);
   ResetViewCamera(g_player_vehicle);
   CScreenState::Enter();
+  // No key command works on the page.
+  qInClearCommandMap();
   if (CLoadoutScreen* p = Page()) p->Setup();
   if (Node* window = kwListFindNode(KW_LIST_WINDOWS, "window1")) {
-    int ox = 0, oy = 0;
-    qTwoDScreenOrigin(saved_vmode, &ox, &oy);
+    const QVidRect preview = PreviewRect();
     kwWindowSetResolution(window, kPreviewWidth, kPreviewHeight);
     if (saved_vmode == 3) kwWindowSetOrigin(window, 0, 0);
-    else kwWindowSetOrigin(window, ox + kPreviewX, oy + kPreviewY);
+    else kwWindowSetOrigin(window, preview.left, preview.top);
   }
   kModRegionCulling = 0;
   return 1;
+}
+
+QVidRect CLoadoutState::PreviewRect() const {
+  int ox = 0, oy = 0;
+  qTwoDScreenOrigin(saved_vmode, &ox, &oy);
+  return {ox + kPreviewX, oy + kPreviewY, ox + kPreviewX + kPreviewWidth, oy + kPreviewY + kPreviewHeight};
+}
+
+void CLoadoutState::DrawPreview(const QVidRect& preview, float dt) {
+  const bool hardware = qVidHardwareMode != 0;
+  const bool replicate = GetReplicate() != 0;
+  uint16_t* pixels = replicate ? qVidGetRenderPixels() : qVidGetBackPixels();
+  const int pitch = replicate ? qVidGetRenderPitch() : qVidGetBackPitch();
+  const int width = replicate ? qVidGetRenderWidth() : qVidGetBackWidth();
+  const int height = replicate ? qVidGetRenderHeight() : qVidGetBackHeight();
+  const ViewRect* w = GetWindow();
+  const QVidRect whole = {w->left, w->top, w->right, w->bottom};
+  if (g_viewed_vehicle) UpdateViewedVehicleCamera(g_viewed_vehicle);
+  const ViewRect* r = GetRender();
+  const QVidRect render = {r->left, r->top, r->right, r->bottom};
+  qRndrSetTarget(pixels, &render, w->depth, pitch);
+  if (hardware) qVidClearRender(&preview);
+  qRndrSetEffectTarget(pixels, width, height, pitch);
+  qTwoDSetEffectTarget(pixels, width, height, pitch);
+  qTwoDSetEffectRect(0, &preview);
+  if (fade_left > 0) {
+    qTwoDFlashScreen(qVidPackColor(0, 0, 0), fade_left / kLoadoutFadeSeconds);
+    fade_left -= dt;
+  }
+  DrawViewEffects(1);
+  if (hardware) {
+    qVidFlushTransparent();
+    return;
+  }
+  qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
+  qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
+  if (replicate) qVidCopyRenderToBack(&preview, &preview);
+}
+
+void CLoadoutState::PutPreviewInPage(const QVidRect& preview) {
+  CLoadoutScreen* p = Page();
+  if (!p) return;
+  const ViewRect* w = GetWindow();
+  const QVidRect whole = {w->left, w->top, w->right, w->bottom};
+  qVidLockBack();
+  qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
+  if (qVidHardwareMode) {
+    if (QImgImage* picture = qVidCaptureRect(QVID_BUFFER_RENDER, &preview, nullptr)) {
+      qRndrBlit(picture, preview.left, preview.top, 0, nullptr);
+      qVidFreeImage(picture);
+    }
+  }
+  CTwoDScreenCursor& cursor = p->screen_cursor;
+  cursor.SaveUnder(cursor.x, cursor.y);
+  cursor.Render();
+  qVidUnlockBack();
 }
 
 int CLoadoutState::Tick() {
@@ -526,29 +604,11 @@ int CLoadoutState::Tick() {
     p->Update(dt);
     qVidUnlockBack();
   }
-  // The preview after the page, which would draw its backdrop over it: the
-  // aircraft through the orbiting camera into its window.
-  int ox = 0, oy = 0;
-  qTwoDScreenOrigin(saved_vmode, &ox, &oy);
-  const QVidRect preview = {ox + kPreviewX, oy + kPreviewY, ox + kPreviewX + kPreviewWidth,
-                            oy + kPreviewY + kPreviewHeight};
-  const bool replicate = GetReplicate() != 0;
-  uint16_t* pixels = replicate ? qVidGetRenderPixels() : qVidGetBackPixels();
-  const int pitch = replicate ? qVidGetRenderPitch() : qVidGetBackPitch();
-  const int width = replicate ? qVidGetRenderWidth() : qVidGetBackWidth();
-  const int height = replicate ? qVidGetRenderHeight() : qVidGetBackHeight();
+  // The preview after the page, which would draw its backdrop over it.
   if (!leaving) {
-    if (g_viewed_vehicle) UpdateViewedVehicleCamera(g_viewed_vehicle);
-    const ViewRect* r = GetRender();
-    const QVidRect render = {r->left, r->top, r->right, r->bottom};
-    qRndrSetTarget(pixels, &render, w->depth, pitch);
-    qRndrSetEffectTarget(pixels, width, height, pitch);
-    qTwoDSetEffectTarget(pixels, width, height, pitch);
-    qTwoDSetEffectRect(0, &preview);
-    DrawViewEffects(1);
-    qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
-    qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
-    if (replicate) qVidCopyRenderToBack(&preview, &preview);
+    const QVidRect preview = PreviewRect();
+    DrawPreview(preview, dt);
+    PutPreviewInPage(preview);
   }
   if (skip_present) skip_present = 0;
   else qVidPresent(nullptr, nullptr, 1, 1);
@@ -559,6 +619,9 @@ int CLoadoutState::Tick() {
 void CLoadoutState::Exit() {
   // Any close frees the queue; the aircraft may be gone by now.
   if (CLoadoutScreen* p = Page()) p->changes.Clear();
+  // On the software path the HUD view that every way out selects puts the
+  // render view back; the Direct3D path gets the whole screen back here.
+  if (qVidHardwareMode) restoreWholeView(saved_vmode);
   g_loadout_open = false;
   g_view.free_look = false;
   HudShow();

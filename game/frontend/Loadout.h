@@ -11,6 +11,7 @@
 #include "game/frontend/FrontendScreens.h"
 #include "qTwoD/CTwoDButton.h"
 #include "qTwoD/CTwoDText.h"
+#include "qVideo/qVideo.h"
 
 struct CVehicle;
 struct Node;
@@ -132,14 +133,31 @@ class CLoadoutState : public CScreenState {
   void Exit() override;
   CLoadoutScreen* Page() const { return static_cast<CLoadoutScreen*>(screen); }
 
+  // The preview's place on the screen: the screen origin + (6, 5), 320 x 240.
+  QVidRect PreviewRect() const;
+
   int32_t saved_vmode = 0;
   bool mouse_steering = false;
   bool leaving = false;  // the pop is queued
+  // Seconds of the preview's fade-in from black still to run; set when the
+  // page is pushed.
+  float fade_left = 0;
 
  protected:
   CTwoDScreen* Build() override;
+
+ private:
+  // The aircraft through the orbiting camera into "window1".
+  void DrawPreview(const QVidRect& preview, float dt);
+  // The picture drawn after the page goes over its cursor, which is drawn
+  // again; on the Direct3D path the picture is on the render buffer, under
+  // the page that the present lays over it, and is first copied in.
+  void PutPreviewInPage(const QVidRect& preview);
 };
 extern CLoadoutState g_loadout_state;
+
+// The preview's fade-in from black.
+inline constexpr float kLoadoutFadeSeconds = 1.0f;
 
 // Opens the page over the mission, unless the carrier the aircraft sits on
 // is destroyed or the page is open already.

@@ -137,6 +137,17 @@ void aimCamera(Node* camera, const Vec3& from, const Vec3& to) {
   placeCamera(camera, from, q);
 }
 
+// Level, from `from` at `to`: the shortest turn from (0, 0, -1) rolls the
+// picture as the look swings round behind, so heading and pitch are taken
+// apart and no roll is left.
+void lookLevel(Node* camera, const Vec3& from, const Vec3& to) {
+  Vec3 d = sub(to, from);
+  if (qMthNormalize(&d) <= 0) return;
+  Quaternion q;
+  qMthQuatFromTwoAngles(&q, heading({-d.x, -d.y, -d.z}), std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+  placeCamera(camera, from, q);
+}
+
 Node* mainCamera() {
   if (g_setup.camera) return g_setup.camera;
   return kwListFindNode(KW_LIST_CAMERAS, "camera1");
@@ -308,7 +319,7 @@ void orbitView(CVehicle* v, Node* camera, float dt) {
   const Vec3 at = CarryPoint(v->matrix, {kOrbitRadius * std::sin(a), -0.1f, -kOrbitRadius * std::cos(a)});
   Vec3 target = v->position;
   target.y += kOrbitRadius * std::sin(5 * kDegrees);
-  aimCamera(camera, at, target);
+  lookLevel(camera, at, target);
 }
 
 void updateViewCamera(CVehicle* v, Node* camera, float dt) {

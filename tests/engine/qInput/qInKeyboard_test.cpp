@@ -179,6 +179,35 @@ TEST_F(KeyboardTest, ASuspendedKeyboardIsNotPolledAndResumingFlushesIt) {
   EXPECT_EQ(qInKeyState(kA), 0);
 }
 
+// The flush forgets every state; taking the keyboard back after it, the keys
+// still held (read before the flush or still in its buffer) read as held, not
+// as new presses, and Shift held goes on modifying; keys let go stay up.
+TEST_F(KeyboardTest, KeysHeldThroughAFlushReadHeldWhenTheKeyboardIsTakenBack) {
+  key(kA, true);
+  qInKbdPoll(0);
+  key(kQ, true);
+  tap(kS);
+  key(kLShift, true);
+  qInKbdFlush();
+  EXPECT_EQ(qInKeyState(kA), 0);
+  EXPECT_EQ(qInKeyState(kQ), 0);
+  qInKbdTakeHeld();
+  EXPECT_EQ(qInKeyState(kA), 2);
+  EXPECT_EQ(qInKeyState(kQ), 2);
+  EXPECT_EQ(qInKeyState(kS), 0);
+  tap(k1);
+  qInKbdPoll(0);
+  EXPECT_EQ(qInKeyState(QIN_SHIFT | k1), 5);
+  key(kA, false);
+  key(kQ, false);
+  key(kLShift, false);
+  qInKbdPoll(0);
+  EXPECT_EQ(qInKeyState(kA), 6);
+  qInKbdFlush();
+  qInKbdTakeHeld();
+  for (const int k : {kA, kQ, kLShift}) EXPECT_EQ(qInKeyState(k), 0) << k;
+}
+
 TEST_F(KeyboardTest, ErrorsAreReportedByNameAndSuccessIsNot) {
   int reports = qErrReportCount();
   EXPECT_EQ(qInError(DI_OK, __FILE__, __LINE__), 1);

@@ -61,4 +61,27 @@ TEST_F(SnowHardwareTest, TheTextureTakesTheColourWithItsRampAndEachStreakIsAQuad
   EXPECT_EQ(d3d_test::renderPixel(321, 250), before);
 }
 
+// The effect layer draws inside the camera's scene: the streaks leave that
+// scene open, so the screen tint drawn after them still reaches the screen;
+// alone they open and close their own.
+TEST_F(SnowHardwareTest, StreaksInsideTheCamerasSceneLeaveItOpenForTheTint) {
+  CTwoDSnow snow(1);
+  snow.camera = camera;
+  snow.clip_rect = &area;
+  snow.intensity = 1;
+  snow.colour = 0xFFFF;
+  snow.Update(0.1f);
+  qVidClearRender(nullptr);
+  ASSERT_EQ(qVidBeginScene(), 0);
+  snow.Draw();
+  EXPECT_EQ(qVidInScene(), 1);
+  const QVidRect whole{0, 0, 640, 480};
+  qVidSetTint(qVidPackColor(255, 0, 0), &whole, 1.0);
+  qVidDrawTint();
+  qVidEndScene();
+  EXPECT_EQ(d3d_test::renderPixel(100, 100), qVidPackColor(255, 0, 0));
+  snow.Draw();
+  EXPECT_EQ(qVidInScene(), 0);
+}
+
 }  // namespace

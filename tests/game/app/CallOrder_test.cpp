@@ -140,6 +140,7 @@ void recordAll(Vantir2Calls& calls) {
   RECORD(ExpireDecoys);
   RECORD(qInKeyState);
   RECORD(qInKbdFlush);
+  RECORD(qInKbdTakeHeld);
   RECORD(CMission_UpdateObjectives);
   RECORD(qRndrClearLightPoints);
   RECORD(qVidLockRender);
@@ -610,11 +611,11 @@ TEST_F(CallOrder, APageOnTopPausesTheSoundsAndItsLeavingRestartsThem) {
                             "qSndLoadSet(DIALOG)"}));
   g_calls.clear();
   s.Resume(0);
-  EXPECT_EQ(g_calls, (Calls{"qSndUnloadSet(DIALOG)", "qSndRestartCaptured", "qSndFreeCaptured"}));
+  EXPECT_EQ(g_calls, (Calls{"qSndUnloadSet(DIALOG)", "qSndRestartCaptured", "qSndFreeCaptured", "qInKbdTakeHeld"}));
   EXPECT_EQ(s.paused_sounds, nullptr);
   g_calls.clear();
   s.Resume(0);
-  EXPECT_EQ(g_calls, Calls{"qSndUnloadSet(DIALOG)"});
+  EXPECT_EQ(g_calls, (Calls{"qSndUnloadSet(DIALOG)", "qInKbdTakeHeld"}));
 }
 
 // Closing the program exits the states on the stack, so the in-game state

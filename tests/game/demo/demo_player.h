@@ -23,7 +23,7 @@
 class DemoPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo set-up", 0));
+    ASSERT_NO_FATAL_FAILURE(screen_.Open("demo set-up", driver_));
     qRdrShutdown();
     qRdrInit("");
     ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 1), 1);
@@ -82,6 +82,8 @@ class DemoPlayerTest : public ::testing::Test {
     return c;
   }
 
+  // The screen's path, set before SetUp: 0 software, 1 Direct3D.
+  int driver_ = 0;
   DemoScreen screen_;
   DemoWorld demo_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "app/shell/CQGameApp.h"
 #include "game/demo/demo_player.h"
@@ -16,10 +17,15 @@
 #include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"
 #include "game/world/World.h"
+#include "platform/plat_time.h"
+#include "qClass/kwList.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwWindow.h"
+#include "qInput/qInput.h"
 #include "qImage/qImage.h"
 #include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
+#include "test_golden_png.h"
 
 namespace {
 
@@ -112,6 +118,19 @@ TEST_F(LoadoutTest, TheScreenFileGivesEveryGroupItsItems) {
   EXPECT_FALSE(LoadoutPositionChoice(0, 3, &c)) << "POSITION_1 has two items";
   EXPECT_FALSE(LoadoutPositionChoice(5, 1, &c));
   EXPECT_FALSE(LoadoutCannonChoice(1, 2, &c));
+}
+
+// A selection past the table (a screen file giving a group one item more)
+// queues nothing and loads no cannon.
+TEST_F(LoadoutTest, AnItemPastTheTableChangesNothing) {
+  open();
+  page_->positions[0].selected_index = page_->positions[0].count;
+  SelectLoadoutPosition(0);
+  EXPECT_TRUE(page_->changes.List().empty());
+  const int cannon = jet_->loadout[0];
+  page_->cannons[0].selected_index = 2;
+  ApplyLoadoutCannons();
+  EXPECT_EQ(jet_->loadout[0], cannon);
 }
 
 class LoadoutGunsOnly : public LoadoutTest, public ::testing::WithParamInterface<bool> {};
@@ -360,5 +379,119 @@ TEST_F(LoadoutTest, AnyCloseFreesTheQueue) {
   FreeVehicles();
   jet_ = nullptr;
 }
+
+// The preview on both paths: the aircraft drawn into the back buffer beside
+// the page (on the Direct3D path from the render buffer, under the page the
+// present lays over it), the cursor over it, a fade-in from black over the
+// first second, and on the Direct3D path the whole screen back at the close.
+class LoadoutPreview : public LoadoutTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    driver_ = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LoadoutTest::SetUp());
+    platClockSetManual(true);
+  }
+  void TearDown() override {
+    platClockSetManual(false);
+    LoadoutTest::TearDown();
+  }
+  void tick() {
+    platClockAdvance(33333);
+    g_loadout_state.Tick();
+  }
+  // The green of every second pixel of the preview outside the cursor.
+  static int64_t previewGreen(const QVidRect& preview, const QVidRect& cursor) {
+    uint32_t masks[3];
+    qVidGetPixelMasks(&masks[0], &masks[1], &masks[2]);
+    const uint16_t* back = qVidGetBackPixels();
+    const int pitch = qVidGetBackPitch() / 2;
+    int64_t sum = 0;
+    for (int y = preview.top; y < preview.bottom; y += 2)
+      for (int x = preview.left; x < preview.right; x += 2) {
+        if (x >= cursor.left && x < cursor.right && y >= cursor.top && y < cursor.bottom) continue;
+        sum += (back[y * pitch + x] & masks[1]) >> __builtin_ctz(masks[1]);
+      }
+    return sum;
+  }
+};
+
+TEST_P(LoadoutPreview, TheAircraftShowsUnderTheCursorFadingInFromBlack) {
+  LoadoutApp app;
+  g_frontend.app = &app;
+  jet_->surface_class = SURFACE_DECK;
+  PushLoadoutState();
+  ASSERT_TRUE(g_loadout_open);
+  ASSERT_EQ(g_loadout_state.Enter(), 1);
+  const QVidRect preview = g_loadout_state.PreviewRect();
+  EXPECT_EQ(preview.left, 6);
+  EXPECT_EQ(preview.bottom, 245);
+  // The cursor inside the preview.
+  qInGetMouseState()->x = 100;
+  qInGetMouseState()->y = 100;
+  const CTwoDScreenCursor& cursor = page_->screen_cursor;
+  tick();
+  ASSERT_NE(cursor.image, nullptr);
+  const QVidRect under = {cursor.x, cursor.y, cursor.x + cursor.image->width, cursor.y + cursor.image->height};
+  ASSERT_GT(under.left, preview.left);
+  ASSERT_LT(under.bottom, preview.bottom);
+  EXPECT_EQ(previewGreen(preview, under), 0) << "the first frame is black";
+  while (g_loadout_state.fade_left > kLoadoutFadeSeconds / 2) tick();
+  const int64_t half = previewGreen(preview, under);
+  while (g_loadout_state.fade_left > 0) tick();
+  tick();
+  const int64_t full = previewGreen(preview, under);
+  EXPECT_GT(full, 0);
+  EXPECT_GT(half, full / 4);
+  EXPECT_LT(half, full * 3 / 4);
+  // Every pixel the cursor's image shows is on the screen over the picture.
+  const uint16_t* back = qVidGetBackPixels();
+  const int pitch = qVidGetBackPitch() / 2;
+  const auto* image = static_cast<const uint16_t*>(cursor.image->pixels);
+  int shown = 0, drawn = 0;
+  for (int y = 0; y < cursor.image->height; ++y)
+    for (int x = 0; x < cursor.image->width; ++x) {
+      const uint16_t c = image[y * cursor.image->row_length + x];
+      if (!c) continue;
+      ++shown;
+      drawn += back[(under.top + y) * pitch + under.left + x] == c;
+    }
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(drawn, shown);
+  g_loadout_state.Exit();
+  Node* window = kwListFindNode(KW_LIST_WINDOWS, "window1");
+  ASSERT_NE(window, nullptr);
+  int x = -1, y = -1, width = 0, height = 0;
+  kwWindowGetOrigin(window, &x, &y);
+  kwWindowGetResolution(window, &width, &height);
+  if (GetParam() == 1) {
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+  }
+}
+
+// The page as the demo draws it, the mouse away: a station changed a second
+// ago, its new stores red on the model, the fade-in over.
+TEST_P(LoadoutPreview, AsTheDemoDrawsIt) {
+  LoadoutApp app;
+  g_frontend.app = &app;
+  jet_->surface_class = SURFACE_DECK;
+  PushLoadoutState();
+  ASSERT_EQ(g_loadout_state.Enter(), 1);
+  qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  tick();
+  click(3, 1);
+  for (int i = 0; i < 36; ++i) tick();
+  ASSERT_EQ(page_->changes.List().size(), 1u);
+  EXPECT_EQ(page_->changes.List().front().step, 2) << "the red fading";
+  const QimgRgba frame = goldenRgba(qVidGetBackPixels(), qVidGetBackPitch() / 2, 640, 480);
+  g_loadout_state.Exit();
+  goldenExpectPng(std::string(KELVO_GOLDEN_DIR) + (GetParam() ? "/loadout_direct3d.png" : "/loadout_software.png"),
+                  frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Path, LoadoutPreview, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Direct3D" : "Software"; });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The instant-action pages, the credits and the high-score page as the demo
-// builds them, each whole frame compared with its PNG in golden/: drawn at
-// VMode 5 from the demo's screen file and dialog images, the mouse away from
-// every control, each option page over the instant-action page it pops up on.
+// The instant-action pages, the credits, the high-score page and the debrief
+// as the demo builds them, each whole frame compared with its PNG in golden/:
+// drawn at VMode 5 from the demo's screen file and dialog images, the mouse
+// away from every control, each option page over the instant-action page it
+// pops up on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,9 +10,14 @@
 #include <string>
 
 #include "game/frontend/Credits.h"
+#include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/InstantAction.h"
 #include "game/mission/GameSetup.h"
+#include "game/mission/Mission.h"
+#include "game/mission/MissionTimer.h"
+#include "game/world/MissionStats.h"
+#include "qUtil/qLoc.h"
 #include "page_fixture.h"
 #include "test_golden_png.h"
 
@@ -66,6 +72,40 @@ void highScore(QimgRgba* frame) {
   HighScoreState().Exit();
 }
 
+// A won flight of an hour and more: kills on both sides, shells and
+// missiles fired, one primary and two secondary objectives done.
+void debrief(QimgRgba* frame) {
+  ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
+  g_mission = CMission{};
+  g_mission.theatre = 1;
+  g_mission.mission = 1;
+  g_mission.won = 1;
+  g_mission_timer.Clear();
+  g_mission_timer.elapsed = 3725.9f;
+  ResetKillCounts();
+  const int kills[][4] = {{KILL_AIR, 1, 1, 3}, {KILL_AIR, 1, 0, 1}, {KILL_GROUND, 1, 1, 2}, {KILL_SITES, 1, 1, 1},
+                          {KILL_AIR, 0, 0, 1}, {KILL_SHIPS, 0, 0, 1}};
+  for (const auto& k : kills)
+    for (int i = 0; i < k[3]; ++i) CountKill(k[0], k[1], k[2]);
+  for (int i = 0; i < 7; ++i) CountShot(0);
+  for (int i = 0; i < 3; ++i) CountHit(0);
+  for (int i = 0; i < 4; ++i) CountShot(1);
+  for (int i = 0; i < 3; ++i) CountHit(1);
+  ResetDebriefValues();
+  SetPrimaryObjectivesDone(1);
+  SetSecondaryObjectivesDone(2);
+  testing::internal::CaptureStdout();  // the outcome line of the output log
+  const int entered = g_debrief_state.Enter();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(entered, 1);
+  g_debrief_state.Tick();
+  *frame = backBuffer();
+  g_debrief_state.Exit();
+  g_debrief_state.Destroy();
+  g_mission = CMission{};
+  QLocFreeLibrary();
+}
+
 class PagesGolden : public PageTest, public ::testing::WithParamInterface<PageCase> {
  protected:
   void SetUp() override {
@@ -94,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"instant_action", instantAction},
                       PageCase{"instant_action_player", [](QimgRgba* f) { optionPage(InstantActionPlayerState(), f); }},
                       PageCase{"instant_action_enemy", [](QimgRgba* f) { optionPage(InstantActionEnemyState(), f); }},
-                      PageCase{"credits", credits}, PageCase{"high_score", highScore}),
+                      PageCase{"credits", credits}, PageCase{"high_score", highScore},
+                      PageCase{"debrief", debrief}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/qTwoD/screen_fixture.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/settings/Settings.h"
+#include "qRender/qRender.h"
 #include "state_requests.h"
 
 class PageTestApp : public CQGameApp {
@@ -22,6 +23,9 @@ class PageTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     ASSERT_TRUE(openDemoScreens());
+    // As the program does once the screen is its target: the line and pixel
+    // routines are chosen only for a 16-bit target.
+    qRndrSelectSpans();
     SetVideoMode(5);
     g_frontend = FrontendLinks();
     g_frontend.app = &app;

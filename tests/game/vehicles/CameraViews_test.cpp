@@ -231,6 +231,30 @@ TEST_F(CameraViewsTest, FreeLookTurnsWhileTheKeyIsHeldAndStaysWhenItIsLetGo) {
   EXPECT_NEAR(g_view.look_yaw_target, 2 * 0.7071068f, 1e-4f);
 }
 
+// The loadout's preview: wherever the turn has brought it round the
+// aircraft, the camera sits 2.2 units out at its place and looks at the
+// aircraft with the horizon level.
+TEST_F(CameraViewsTest, TheOrbitViewLooksLevelAtTheAircraftFromEveryPointOfItsTurn) {
+  SetViewType(VIEW_ORBIT);
+  ResetViewCamera(player_);
+  for (const float turn : {0.0f, 4 * kPi / 8, 3 * kPi / 8, kPi / 8, -kPi / 4, kPi}) {
+    g_view.orbit_target = turn;
+    frames(player_, 90, 0.05f);
+    const Vec3 local = {2.2f * std::sin(turn), -0.1f, -2.2f * std::cos(turn)};
+    const Vec3 at = CarryPoint(player_->matrix, local);
+    Vec3 c;
+    kwCameraGetTranslate(g_setup.camera, &c.x, &c.y, &c.z);
+    EXPECT_NEAR(c.x, at.x, 1e-3f) << turn;
+    EXPECT_NEAR(c.z, at.z, 1e-3f) << turn;
+    Angles a;
+    kwCameraGetRotate(g_setup.camera, &a.x, &a.y, &a.z);
+    EXPECT_NEAR(a.z, 0.0f, 1e-4f) << "rolled at " << turn;
+    Vec3 to = {player_->position.x - c.x, player_->position.y - c.y, player_->position.z - c.z};
+    qMthNormalize(&to);
+    EXPECT_GT(dot(cameraAhead(), to), 0.99f) << turn;
+  }
+}
+
 TEST_F(CameraViewsTest, TheFlybyCameraStaysWhileTheVehicleIsWithin150Units) {
   SetViewType(VIEW_FLYBY);
   ResetViewCamera(player_);
