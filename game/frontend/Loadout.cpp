@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/shell/CQGameApp.h"
+#include "game/hud/CHudInset.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
@@ -506,6 +507,7 @@ int CLoadoutState::Enter() {
   leaving = false;
   saved_vmode = GetVMode();
   SetWindowCameraMode(0);
+  inset_was_shown = HudHideInset() != 0;
   HudHide();
   SetViewType(VIEW_ORBIT);
   ResetViewCamera(g_player_vehicle);
@@ -625,6 +627,7 @@ void CLoadoutState::Exit() {
   g_loadout_open = false;
   g_view.free_look = false;
   HudShow();
+  if (inset_was_shown) HudShowInset();
   if (CLoadoutScreen* p = Page()) {
     qVidLockBack();
     p->SetActive(0);

@@ -139,6 +139,7 @@ class CLoadoutState : public CScreenState {
   int32_t saved_vmode = 0;
   bool mouse_steering = false;
   bool leaving = false;  // the pop is queued
+  bool inset_was_shown = false;
   // Seconds of the preview's fade-in from black still to run; set when the
   // page is pushed.
   float fade_left = 0;
