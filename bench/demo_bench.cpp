@@ -21,7 +21,6 @@
 #include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_window.h"
-#include "qClass/kwList.h"
 #include "qRender/qRndrInternal.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
@@ -83,9 +82,7 @@ Frames fly(benchmark::State& state, const Demo& d, bool present) {
   qutl_frame_time = 1.0f / 60;
   for (auto _ : state) {
     auto start = Clock::now();
-    DemoWorldFly(d.world, t);
-    kwListRunFrame();
-    DemoWorldDraw(d.world);
+    DemoBenchFrame(d.world, t);
     if (present) DemoWorldPresent();
     f.times.push_back(seconds(Clock::now() - start));
     t += 1.0f / 60;

@@ -12,6 +12,7 @@
 #include "game/demo/DemoWorld.h"
 #include "platform/plat_app.h"
 #include "platform/plat_window.h"
+#include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qImage/qImage.h"
 #include "qModel/kModel.h"
@@ -45,4 +46,12 @@ inline void DemoBenchClose() {
   DemoBenchScene().reset();
   qVidClose();
   platShutdown();
+}
+
+// One frame of the camera's fixed flight t seconds in: the world's step and
+// the draw into the render buffer, not presented.
+inline void DemoBenchFrame(const DemoWorld& world, float t) {
+  DemoWorldFly(world, t);
+  kwListRunFrame();
+  DemoWorldDraw(world);
 }

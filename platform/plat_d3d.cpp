@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/plat_ddraw_surface.h"
 
@@ -96,10 +97,16 @@ void setDefaults(PlatD3DDevice* d) {
 
 // ---- Pixel formats ----
 
+// A channel widens to 8 bits as (value * repeat) >> drop: the value's bits
+// side by side as often as 8 bits need, the surplus cut off the low end. It
+// narrows from 8 bits by losing the low `cut` ones.
 struct Channel {
   uint32_t mask = 0;
   int shift = 0;
   int bits = 0;
+  uint32_t repeat = 1;
+  int drop = 0;
+  int cut = 8;
 };
 
 struct Format {
@@ -112,6 +119,13 @@ Channel channelOf(uint32_t mask) {
   if (c.mask) {
     c.shift = std::countr_zero(c.mask);
     c.bits = std::popcount(c.mask);
+    int filled = c.bits;
+    while (filled < 8) {
+      c.repeat = (c.repeat << c.bits) | 1;
+      filled += c.bits;
+    }
+    c.drop = filled - 8;
+    c.cut = c.bits < 8 ? 8 - c.bits : 0;
   }
   return c;
 }
@@ -121,20 +135,9 @@ Format formatOf(const PlatDDPixelFormat& f) {
 }
 
 // A channel's bits repeated to fill 8 (0xA in 4 bits is 0xAA).
-int widenBits(uint32_t v, int bits) {
-  if (bits >= 8) return static_cast<int>(v >> (bits - 8));
-  uint32_t r = 0;
-  int filled = 0;
-  while (filled < 8) {
-    r = (r << bits) | v;
-    filled += bits;
-  }
-  return static_cast<int>(r >> (filled - 8));
-}
-
 int widen(uint16_t pixel, const Channel& c, int none) {
   if (!c.bits) return none;
-  return widenBits((pixel & c.mask) >> c.shift, c.bits);
+  return static_cast<int>((((pixel & c.mask) >> c.shift) * c.repeat) >> c.drop);
 }
 
 // Channels in the order red, green, blue, alpha.
@@ -148,12 +151,10 @@ Rgba decode(uint16_t pixel, const Format& f) {
 
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
+// A channel the format lacks has no mask bits: it comes out 0.
 [[gnu::always_inline]] inline uint32_t narrow(int v, const Channel& c, int dither) {
-  if (!c.bits) return 0;
-  int dropped = 8 - c.bits;
-  if (dither >= 0 && dropped > 0) v = std::min(255, v + (dropped >= 4 ? dither << (dropped - 4) : dither >> (4 - dropped)));
-  uint32_t kept = static_cast<uint32_t>(v) >> (dropped > 0 ? dropped : 0);
-  return (kept << c.shift) & c.mask;
+  if (dither >= 0 && c.cut > 0) v = std::min(255, v + (c.cut >= 4 ? dither << (c.cut - 4) : dither >> (4 - c.cut)));
+  return ((static_cast<uint32_t>(v) >> c.cut) << c.shift) & c.mask;
 }
 
 // n / 255 for 0 <= n < 65535, without a divide.
@@ -210,13 +211,19 @@ struct Sampler {
     const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * width;
     const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * width;
     uint32_t t0 = r0[s0], t1 = r0[s1], t2 = r1[s0], t3 = r1[s1];
-    int w0 = (256 - ax) * (256 - ay), w1 = ax * (256 - ay), w2 = (256 - ax) * ay, w3 = ax * ay;
-    auto mix = [&](int shift) {
-      int sum = 32768 + static_cast<int>((t0 >> shift) & 255) * w0 + static_cast<int>((t1 >> shift) & 255) * w1 +
-                static_cast<int>((t2 >> shift) & 255) * w2 + static_cast<int>((t3 >> shift) & 255) * w3;
-      return static_cast<uint32_t>(sum >> 16) << shift;
+    uint64_t w0 = static_cast<uint64_t>((256 - ax) * (256 - ay)), w1 = static_cast<uint64_t>(ax * (256 - ay)),
+             w2 = static_cast<uint64_t>((256 - ax) * ay), w3 = static_cast<uint64_t>(ax * ay);
+    // Two channels a multiply, one in each 32-bit half: a channel's sum,
+    // 32768 + 255 * 65536 at most, stays below 2^24 and never reaches the
+    // other half.
+    auto lanes = [](uint32_t t, int shift) {
+      return static_cast<uint64_t>((t >> shift) & 255) | static_cast<uint64_t>((t >> (shift + 16)) & 255) << 32;
     };
-    return mix(0) | mix(8) | mix(16) | mix(24);
+    constexpr uint64_t kHalf = 32768 | uint64_t{32768} << 32;
+    uint64_t even = kHalf + lanes(t0, 0) * w0 + lanes(t1, 0) * w1 + lanes(t2, 0) * w2 + lanes(t3, 0) * w3;
+    uint64_t odd = kHalf + lanes(t0, 8) * w0 + lanes(t1, 8) * w1 + lanes(t2, 8) * w2 + lanes(t3, 8) * w3;
+    return static_cast<uint32_t>((even >> 16) & 255) | static_cast<uint32_t>((odd >> 16) & 255) << 8 |
+           static_cast<uint32_t>((even >> 48) & 255) << 16 | static_cast<uint32_t>((odd >> 48) & 255) << 24;
   }
 };
 
@@ -227,19 +234,90 @@ uint32_t pack(const Rgba& c) {
          static_cast<uint32_t>(c.c[3]) << 24;
 }
 
+// Every 16-bit pixel of a texture format decoded, made at the format's
+// first decode, so that a texture's decode is one look-up a texel (the HUD's
+// displays are loaded again every frame). The engine uses a handful of
+// formats; one past the table's size is decoded pixel by pixel.
+struct DecodeTables {
+  static constexpr int kCount = 8;
+  struct Table {
+    PlatDDPixelFormat format;
+    std::vector<uint32_t> packed;  // by pixel value
+  } tables[kCount];
+  int count = 0;
+};
+DecodeTables g_decode;
+
+bool sameFormat(const PlatDDPixelFormat& a, const PlatDDPixelFormat& b) {
+  return a.red_mask == b.red_mask && a.green_mask == b.green_mask && a.blue_mask == b.blue_mask &&
+         a.alpha_mask == b.alpha_mask;
+}
+
+// Under plat_ddraw's lock, as every caller is; null when the tables are full.
+const uint32_t* decodeTable(const PlatDDPixelFormat& format) {
+  for (int i = 0; i < g_decode.count; ++i)
+    if (sameFormat(g_decode.tables[i].format, format)) return g_decode.tables[i].packed.data();
+  if (g_decode.count == DecodeTables::kCount) return nullptr;
+  DecodeTables::Table& t = g_decode.tables[g_decode.count++];
+  const Format f = formatOf(format);
+  t.format = format;
+  t.packed.resize(65536);
+  for (uint32_t p = 0; p < 65536; ++p) t.packed[p] = pack(decode(static_cast<uint16_t>(p), f));
+  return t.packed.data();
+}
+
 // A texture surface's decoded texels, made again only when its pixels may
 // have changed since.
 const uint32_t* decodedTexels(PlatDDSurface* s) {
   if (s->texels_version == s->version) return s->texels.data();
-  Format f = formatOf(s->format);
   s->texels.resize(static_cast<size_t>(s->width) * static_cast<size_t>(s->height));
   const int stride = s->pitch / 2;
-  for (int y = 0; y < s->height; ++y)
-    for (int x = 0; x < s->width; ++x)
-      s->texels[static_cast<size_t>(y) * s->width + x] = pack(decode(s->memory[static_cast<size_t>(y) * stride + x], f));
+  const uint32_t* table = decodeTable(s->format);
+  const Format f = formatOf(s->format);
+  for (int y = 0; y < s->height; ++y) {
+    const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * stride;
+    uint32_t* out = s->texels.data() + static_cast<size_t>(y) * s->width;
+    if (table) {
+      for (int x = 0; x < s->width; ++x) out[x] = table[in[x]];
+    } else {
+      for (int x = 0; x < s->width; ++x) out[x] = pack(decode(in[x], f));
+    }
+  }
   s->texels_version = s->version;
   return s->texels.data();
 }
+
+// A raster state fixed when a fragment loop is compiled, or read from the
+// draw (kAsk). The draws the game makes most get loops without the tests and
+// the work they do not need; every loop evaluates the same expressions in
+// the same order, so each gives the pixels the general one gives.
+enum class Is : uint8_t { kNo, kYes, kAsk };
+
+template <Is kFixed>
+[[gnu::always_inline]] inline bool on(bool asked) {
+  return kFixed == Is::kAsk ? asked : kFixed == Is::kYes;
+}
+
+constexpr bool fits(Is fixed, bool asked) { return fixed == Is::kAsk || (fixed == Is::kYes) == asked; }
+
+// Any draw: every state as the draw has it.
+struct AnyDraw {
+  static constexpr Is textured = Is::kAsk, modulate = Is::kAsk, flat = Is::kAsk, specular = Is::kAsk,
+                      fog = Is::kAsk, z = Is::kAsk, alpha_blend = Is::kAsk, dither = Is::kAsk,
+                      perspective = Is::kAsk;
+};
+// Untextured faces of one colour, fogged and depth-tested: most of the
+// scenery and the vehicles.
+struct FlatFoggedDraw : AnyDraw {
+  static constexpr Is textured = Is::kNo, flat = Is::kYes, specular = Is::kNo, fog = Is::kYes, z = Is::kYes,
+                      alpha_blend = Is::kNo, dither = Is::kNo, perspective = Is::kNo;
+};
+// Textured faces whose texel modulates the Gouraud colour, fogged and
+// depth-tested: the ground and the cockpit.
+struct TexturedFoggedDraw : AnyDraw {
+  static constexpr Is textured = Is::kYes, modulate = Is::kYes, flat = Is::kNo, specular = Is::kNo,
+                      fog = Is::kYes, z = Is::kYes, alpha_blend = Is::kNo, dither = Is::kNo;
+};
 
 // What one fragment brings: depth, diffuse, specular with the fog factor,
 // and texture coordinates.
@@ -288,18 +366,39 @@ struct Raster {
     wire = rs[D3DRENDERSTATE_FILLMODE] == D3DFILL_WIREFRAME;
   }
 
+  // Whether the draw is of the kind K (its perspective as drawTriangle found).
+  template <class K>
+  bool is(bool perspective) const {
+    return fits(K::textured, textured) && fits(K::modulate, blend == D3DTBLEND_MODULATE) && fits(K::flat, flat) &&
+           fits(K::specular, specular) && fits(K::fog, fog) && fits(K::z, z_on) &&
+           fits(K::alpha_blend, alpha_blend) && fits(K::dither, dither) && fits(K::perspective, perspective);
+  }
+
+  template <class K = AnyDraw>
+  uint32_t blendOf() const {
+    return K::modulate == Is::kYes ? D3DTBLEND_MODULATE : blend;
+  }
   // Which attributes a fragment reads: the diffuse colour is not read under
   // a decal.
-  bool needsDiffuse() const { return !textured || (blend != D3DTBLEND_DECAL && blend != D3DTBLEND_DECALMASK); }
+  template <class K = AnyDraw>
+  bool needsDiffuse() const {
+    const uint32_t b = blendOf<K>();
+    return !on<K::textured>(textured) || (b != D3DTBLEND_DECAL && b != D3DTBLEND_DECALMASK);
+  }
 
-  [[gnu::always_inline]] void fragment(int x, int y, const Attr& f, uint32_t filter) const {
+  // flat: a kind with flat shading brings the face's diffuse colour, clamped
+  // once for all its pixels.
+  template <class K = AnyDraw>
+  [[gnu::always_inline]] void fragment(int x, int y, const Attr& f, uint32_t filter, const Rgba* flat = nullptr) const {
+    const uint32_t mode = blendOf<K>();
     int cr = 0, cg = 0, cb = 0, ca = 0;
-    if (needsDiffuse()) cr = clamp255(f.r), cg = clamp255(f.g), cb = clamp255(f.b), ca = clamp255(f.a);
-    if (textured) {
-      if (blend == D3DTBLEND_DECALMASK && !(tex.nearest(f.u, f.v) & 0x80000000u)) return;
+    if (K::flat == Is::kYes) cr = flat->c[0], cg = flat->c[1], cb = flat->c[2], ca = flat->c[3];
+    else if (needsDiffuse<K>()) cr = clamp255(f.r), cg = clamp255(f.g), cb = clamp255(f.b), ca = clamp255(f.a);
+    if (on<K::textured>(textured)) {
+      if (mode == D3DTBLEND_DECALMASK && !(tex.nearest(f.u, f.v) & 0x80000000u)) return;
       uint32_t t = filter == D3DFILTER_LINEAR ? tex.bilinear(f.u, f.v) : tex.nearest(f.u, f.v);
       int t0 = byteOf(t, 0), t1 = byteOf(t, 1), t2 = byteOf(t, 2), t3 = byteOf(t, 3);
-      switch (blend) {
+      switch (mode) {
         case D3DTBLEND_DECAL:
         case D3DTBLEND_DECALMASK:
           cr = t0, cg = t1, cb = t2, ca = t3;
@@ -314,12 +413,12 @@ struct Raster {
         default: break;
       }
     }
-    if (specular) {
+    if (on<K::specular>(specular)) {
       cr = std::min(255, cr + clamp255(f.sr));
       cg = std::min(255, cg + clamp255(f.sg));
       cb = std::min(255, cb + clamp255(f.sb));
     }
-    if (fog) {
+    if (on<K::fog>(fog)) {
       int k = clamp255(f.fog);
       cr = div255(cr * k + fog_r * (255 - k) + 127);
       cg = div255(cg * k + fog_g * (255 - k) + 127);
@@ -327,13 +426,13 @@ struct Raster {
     }
     uint16_t zq = 0;
     uint16_t* zp = nullptr;
-    if (z_on) {
+    if (on<K::z>(z_on)) {
       zq = static_cast<uint16_t>(clampf(f.z, 0.0f, 1.0f) * 65535.0f + 0.5f);
       zp = depth + static_cast<size_t>(y) * depth_pitch + x;
       if (!depthPasses(zq, *zp)) return;
     }
     uint16_t* px = target + static_cast<size_t>(y) * pitch + x;
-    if (alpha_blend) {
+    if (on<K::alpha_blend>(alpha_blend)) {
       Rgba d = decode(*px, format);
       auto factor = [ca](uint32_t which) {
         switch (which) {
@@ -348,7 +447,7 @@ struct Raster {
       cg = std::min(255, mul8(cg, fs) + mul8(d.c[1], fd));
       cb = std::min(255, mul8(cb, fs) + mul8(d.c[2], fd));
     }
-    int dith = dither ? kBayer[y & 3][x & 3] : -1;
+    int dith = on<K::dither>(dither) ? kBayer[y & 3][x & 3] : -1;
     *px = static_cast<uint16_t>(narrow(cr, format.r, dith) | narrow(cg, format.g, dith) | narrow(cb, format.b, dith));
     if (z_write) *zp = zq;
   }
@@ -420,22 +519,25 @@ struct Weigher {
   float mix(float Vtx::*field, const float w[3]) const {
     return w[0] * (v[0]->*field) + w[1] * (v[1]->*field) + w[2] * (v[2]->*field);
   }
-  [[gnu::always_inline]] Attr operator()(const float w[3]) const {
+  // The fields K fixes are those of a draw of that kind (Raster::is).
+  template <class K = AnyDraw>
+  [[gnu::always_inline]] Attr at(const float w[3]) const {
+    const bool flat_on = on<K::flat>(flat);
     Attr a{};
-    if (z) a.z = mix(&Vtx::z, w);
-    if (fog) a.fog = mix(&Vtx::fog, w);
-    if (diffuse) {
-      if (flat) a.r = v[0]->r, a.g = v[0]->g, a.b = v[0]->b, a.a = v[0]->a;
+    if (on<K::z>(z)) a.z = mix(&Vtx::z, w);
+    if (on<K::fog>(fog)) a.fog = mix(&Vtx::fog, w);
+    if (K::flat != Is::kYes && (K::textured == Is::kNo || K::modulate == Is::kYes || diffuse)) {
+      if (flat_on) a.r = v[0]->r, a.g = v[0]->g, a.b = v[0]->b, a.a = v[0]->a;
       else a.r = mix(&Vtx::r, w), a.g = mix(&Vtx::g, w), a.b = mix(&Vtx::b, w), a.a = mix(&Vtx::a, w);
     }
-    if (specular) {
-      if (flat) a.sr = v[0]->sr, a.sg = v[0]->sg, a.sb = v[0]->sb;
+    if (on<K::specular>(specular)) {
+      if (flat_on) a.sr = v[0]->sr, a.sg = v[0]->sg, a.sb = v[0]->sb;
       else a.sr = mix(&Vtx::sr, w), a.sg = mix(&Vtx::sg, w), a.sb = mix(&Vtx::sb, w);
     }
-    if (uv) {
+    if (on<K::textured>(uv)) {
       a.u = mix(&Vtx::u, w);
       a.v = mix(&Vtx::v, w);
-      if (perspective) {
+      if (on<K::perspective>(perspective)) {
         float q = mix(&Vtx::q, w);
         a.u /= q;
         a.v /= q;
@@ -443,6 +545,7 @@ struct Weigher {
     }
     return a;
   }
+  [[gnu::always_inline]] Attr operator()(const float w[3]) const { return at(w); }
 };
 
 Weigher weigher(const Raster& r, const Vtx* v0, const Vtx* v1, const Vtx* v2, bool perspective) {
@@ -466,7 +569,8 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // Row by row: each edge function is linear along a row, so the covered
 // pixels of a row are one run whose ends are found by division, and only
 // they are visited.
-void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, uint32_t filter, int64_t area) {
+template <class K>
+void fillTriangleAs(const Raster& r, const Vtx* v[3], bool perspective, uint32_t filter, int64_t area) {
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];
@@ -488,6 +592,9 @@ void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, uint32_t f
   if (x0 >= x1) return;
   float inv_area = 1.0f / static_cast<float>(area);
   Weigher weigh = weigher(r, v[0], v[1], v[2], perspective);
+  Rgba flat{};
+  if (K::flat == Is::kYes && r.needsDiffuse<K>())
+    flat = {{clamp255(v[0]->r), clamp255(v[0]->g), clamp255(v[0]->b), clamp255(v[0]->a)}};
   // A centre is inside an edge when its value is at least `bias`: 0 on a
   // top-left edge, 1 on another (a centre on it is left to the neighbour).
   int64_t bias[3] = {top_left[0] ? 0 : 1, top_left[1] ? 0 : 1, top_left[2] ? 0 : 1};
@@ -507,9 +614,15 @@ void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, uint32_t f
     for (int64_t i = first; i <= last; ++i, e[0] += step[0], e[1] += step[1], e[2] += step[2]) {
       float w[3] = {static_cast<float>(e[0]) * inv_area, static_cast<float>(e[1]) * inv_area,
                     static_cast<float>(e[2]) * inv_area};
-      r.fragment(x0 + static_cast<int>(i), y, weigh(w), filter);
+      r.fragment<K>(x0 + static_cast<int>(i), y, weigh.at<K>(w), filter, &flat);
     }
   }
+}
+
+void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, uint32_t filter, int64_t area) {
+  if (r.is<FlatFoggedDraw>(perspective)) fillTriangleAs<FlatFoggedDraw>(r, v, perspective, filter, area);
+  else if (r.is<TexturedFoggedDraw>(perspective)) fillTriangleAs<TexturedFoggedDraw>(r, v, perspective, filter, area);
+  else fillTriangleAs<AnyDraw>(r, v, perspective, filter, area);
 }
 
 

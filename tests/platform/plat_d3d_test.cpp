@@ -238,6 +238,50 @@ TEST_F(D3DTest, SpecularIsAddedOnlyWhenEnabled) {
   EXPECT_EQ(px(0, 0), rgb565(120, 255, 30));
 }
 
+// The fogged, depth-tested draws that most of a scene is made of, flat or
+// textured, give the pixels and depths they give with a specular colour of
+// zero added.
+TEST_F(D3DTest, AZeroSpecularChangesNoPixelOrDepthOfFoggedDepthTestedDraws) {
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x4080C0);
+  state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+  std::vector<uint16_t> texels(16);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint16_t>(i * 4099 + 17);
+  PlatD3DTexture* tex = texture(4, 4, k565, texels);
+  // The vertices' specular colour is 0 (vtx puts only the fog factor there).
+  const std::vector<PlatD3DTLVertex> flat = {vtx(0.3f, 0.2f, 0.6f, argb(255, 250, 20, 90), 0, 0, 255),
+                                             vtx(15.7f, 3.1f, 0.2f, argb(255, 10, 200, 30), 0, 0, 40),
+                                             vtx(2.2f, 15.6f, 0.9f, argb(255, 90, 90, 250), 0, 0, 160)};
+  const std::vector<PlatD3DTLVertex> textured = {vtx(1.1f, 1.3f, 0.3f, argb(255, 255, 128, 64), 0, 0, 200, 1.0f),
+                                                 vtx(14.6f, 2.4f, 0.8f, argb(255, 64, 255, 128), 3, 0, 90, 0.3f),
+                                                 vtx(13.2f, 14.9f, 0.5f, argb(255, 128, 64, 255), 3, 3, 20, 0.5f),
+                                                 vtx(0.4f, 12.7f, 0.7f, argb(255, 200, 200, 200), 0, 3, 255, 0.8f)};
+  auto scene = [&](uint32_t specular) {
+    fill(0);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) zat(x, y) = 0;
+    state(D3DRENDERSTATE_SPECULARENABLE, specular);
+    state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+    EXPECT_EQ(platD3DDeviceSetTexture(device, nullptr), DD_OK);
+    EXPECT_EQ(fan(flat), DD_OK);
+    // Across the first: in front of it in places, behind it in others.
+    state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD);
+    EXPECT_EQ(platD3DDeviceSetTexture(device, tex), DD_OK);
+    EXPECT_EQ(fan(textured), DD_OK);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
+    return out;
+  };
+  const std::vector<uint16_t> plain = scene(0);
+  EXPECT_EQ(plain, scene(1));
+  // Not a match of empty targets: most of it is drawn.
+  EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
+}
+
 // ---- Depth ----
 
 TEST_F(D3DTest, DepthTestsAndWritesFollowZFuncZWriteAndZEnable) {
@@ -333,6 +377,34 @@ TEST_F(D3DTest, TextureBlendsCombineTexelAndDiffuseAsWrittenDown) {
     ASSERT_EQ(platD3DDeviceSetTexture(device, texture(1, 1, c.format, {c.texel})), DD_OK);
     ASSERT_EQ(fan(quad(0, 0, 4, 4, 0.5f, c.diffuse)), DD_OK);
     EXPECT_EQ(px(1, 1), c.expected);
+  }
+}
+
+// More formats than the device keeps decoded for the texture loads: every
+// one widens its channels by repeating their bits.
+TEST_F(D3DTest, TexelsOfManyFormatsWidenByRepeatingTheirBits) {
+  state(D3DRENDERSTATE_ZENABLE, 0);
+  state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_DECAL);
+  // Bit i of the widened byte (from the top) is bit i mod `bits` of the value.
+  auto widen = [](uint32_t value, int bits) {
+    int out = 0;
+    for (int i = 0; i < 8; ++i) out |= static_cast<int>((value >> (bits - 1 - i % bits)) & 1) << (7 - i);
+    return out;
+  };
+  const struct {
+    int r, g, b;
+  } formats[] = {{5, 6, 5}, {5, 5, 5}, {4, 4, 4}, {3, 3, 2}, {2, 3, 3}, {6, 5, 5},
+                 {1, 1, 1}, {3, 2, 3}, {2, 2, 2}, {7, 5, 4}, {4, 6, 6}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(testing::Message() << f.r << "-" << f.g << "-" << f.b);
+    const uint32_t blue_mask = (1u << f.b) - 1, green_mask = ((1u << f.g) - 1) << f.b,
+                   red_mask = ((1u << f.r) - 1) << (f.b + f.g);
+    const uint32_t r = (0xAAAAu >> (16 - f.r)), g = (0xCCCCu >> (16 - f.g)), b = (0x9999u >> (16 - f.b));
+    const uint16_t texel = static_cast<uint16_t>(r << (f.b + f.g) | g << f.b | b);
+    fill(0);
+    ASSERT_EQ(platD3DDeviceSetTexture(device, texture(1, 1, {16, red_mask, green_mask, blue_mask, 0}, {texel})), DD_OK);
+    ASSERT_EQ(fan(quad(0, 0, 2, 2, 0.5f, 0xFFFFFFFF)), DD_OK);
+    EXPECT_EQ(px(1, 1), rgb565(widen(r, f.r), widen(g, f.g), widen(b, f.b)));
   }
 }
 

@@ -43,16 +43,14 @@
 #include "qEffect/qEffAnimRun.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
+#include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
 namespace demo_mission_test {
 
-constexpr float kDt = 1.0f / 30;
-constexpr uint64_t kFrameMicros = 33333;
 constexpr int kSpace = 57;
 constexpr int kFramesPerSecond = 30;
-constexpr uint32_t kRandomStart = 1234;
 // The countdown case's time limit: short, so that it runs out before the fight.
 constexpr float kShortCountdown = 20.0f;
 
@@ -264,27 +262,7 @@ void prepareRun(const std::filesystem::path& mirror) {
   platClockSetManual(true);
   g_mission = CMission{};
   g_debrief_asked = false;
-  // The engine seeds its generator from the wall clock as the world loads:
-  // here it starts from one fixed value instead, the effects' table with it.
-  // The weather's flakes, placed a step before, start from it too: they go
-  // on drawing from the generator while the mission flies.
-  mission_calls.CWeather_Load = [](const char* file) {
-    qUtlSRand(kRandomStart);
-    return CWeather::Load(file);
-  };
-  mission_calls.qDecInit = [](Node* world) {
-    const int result = ::qDecInit(world);
-    qUtlSRand(kRandomStart);
-    qEffAnimFillRandom();
-    return result;
-  };
-  // Every frame is the same length, whatever the machine, and the clock the
-  // platform, the input script and the loading road read moves with it.
-  vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(kFrameMicros);
-    qutl_frame_time = kDt;
-    return kDt;
-  };
+  MakeRunRepeatable();
 }
 
 // The program started and flown to the deck: the jet armed and placed from
