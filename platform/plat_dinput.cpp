@@ -616,6 +616,13 @@ int platDIKeyFromUsage(int usage) {
   return usage >= 0 && usage < static_cast<int>(kUsageToDik.size()) ? kUsageToDik[static_cast<size_t>(usage)] : 0;
 }
 
+int platDIUsageFromKey(int dik) {
+  if (dik <= 0 || dik > 255) return 0;
+  for (size_t usage = 0; usage < kUsageToDik.size(); ++usage)
+    if (kUsageToDik[usage] == dik) return static_cast<int>(usage);
+  return 0;
+}
+
 uint32_t platDIKeyPresses(int dik) { return dik > 0 && dik <= 255 ? g_presses[static_cast<size_t>(dik)].load() : 0; }
 
 void platDIScriptKey(int dik, bool down) { feedKey(dik, down); }

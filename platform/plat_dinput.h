@@ -156,6 +156,9 @@ void platDISetCursorPos(PlatWindow* window, int x, int y);
 // The DIK scan code of a USB HID keyboard usage (what PLAT_WM_KEYDOWN and
 // PLAT_WM_KEYUP carry); 0 for a usage with no DirectInput key.
 int platDIKeyFromUsage(int usage);
+// The HID usage of a DIK scan code (the first when two keys share one); 0
+// for a code no usage maps to.
+int platDIUsageFromKey(int dik);
 // Presses of the key since the layer started, taken by a keyboard device or
 // not: the MCI movie device's break key watches it.
 uint32_t platDIKeyPresses(int dik);

@@ -43,6 +43,14 @@ void movePointer(int dx, int dy) {
   platPostMessage(w, PLAT_WM_MOUSEMOVE, g_pointer_x, g_pointer_y);
 }
 
+// A key reaches the window too, as a real keyboard's does: the frame's own
+// keys (Pause, F1) and the dialogs read its messages.
+void pressKey(int dik, bool down) {
+  PlatWindow* w = platMainWindow();
+  const int usage = platDIUsageFromKey(dik);
+  if (w && usage) platPostMessage(w, down ? PLAT_WM_KEYDOWN : PLAT_WM_KEYUP, usage, 0);
+}
+
 void pressPointer(int button, bool down) {
   PlatWindow* w = platMainWindow();
   if (!w) return;
@@ -186,7 +194,10 @@ void platInputScriptPlay(uint64_t now_us) {
       e = g_events[g_next++];
     }
     switch (e.kind) {
-      case Kind::Key: platDIScriptKey(e.device, e.value != 0); break;
+      case Kind::Key:
+        platDIScriptKey(e.device, e.value != 0);
+        pressKey(e.device, e.value != 0);
+        break;
       case Kind::Axis: platDIScriptJoyAxis(e.device, static_cast<PlatDIAxis>(e.what), e.value); break;
       case Kind::Button: platDIScriptJoyButton(e.device, e.what, e.value != 0); break;
       case Kind::MouseMove:

@@ -7,9 +7,10 @@
 //   <ms> mouse move <dx> <dy>
 //   <ms> mouse button <n from 0, 0 left> down|up
 // Joysticks count from 0; the script attaches as many scripted joysticks as
-// it names. Mouse lines also move and press the window's pointer (its
+// it names. Key lines also post the main window's key messages (the key's
+// USB HID usage), and mouse lines move and press the window's pointer (its
 // messages, which the game's dialogs read), held inside the window from its
-// top-left corner. A malformed line is reported on stderr and skipped.
+// top-left corner: as with a real keyboard and mouse. A malformed line is reported on stderr and skipped.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -82,11 +82,27 @@ TEST_F(InputScript, KeysArriveWhenDueInTheOrderOfTheirTimes) {
   after(200);
   EXPECT_EQ(keys(d), "57- ");
   EXPECT_EQ(platInputScriptNextDue(), platTimeMicros() + 700 * 1000);
-  // Waiting for a message wakes for the next line.
-  EXPECT_EQ(platWaitMessage(5000), 0);
+  // Waiting for a message wakes for the next line, whose key the window hears.
+  EXPECT_EQ(platWaitMessage(5000), 1);
   EXPECT_EQ(keys(d), "1+ ");
   EXPECT_EQ(platInputScriptNextDue(), UINT64_MAX);
   platDIDeviceRelease(d);
+}
+
+// A key line reaches the window as a real key does, by its USB HID usage:
+// Escape, Pause, the keypad's Enter and the arrows; a code no key has
+// posts nothing.
+TEST_F(InputScript, KeyLinesPostTheWindowsKeyMessagesToo) {
+  open("10 key 1 down\n20 key 1 up\n30 key 197 down\n40 key 156 down\n50 key 208 down\n60 key 84 down\n");
+  platClockAdvance(100 * 1000);
+  std::string seen;
+  PlatMessage m;
+  while (platPeekMessage(&m, true))
+    if (m.message == PLAT_WM_KEYDOWN || m.message == PLAT_WM_KEYUP)
+      seen += std::to_string(m.wparam) + (m.message == PLAT_WM_KEYDOWN ? "+ " : "- ");
+  EXPECT_EQ(seen, "41+ 41- 72+ 88+ 81+ ");
+  for (const int dik : {1, 14, 28, 43, 57, 156, 197, 200, 208, 29, 54})
+    EXPECT_EQ(platDIKeyFromUsage(platDIUsageFromKey(dik)), dik) << dik;
 }
 
 TEST_F(InputScript, JoystickLinesAttachTheJoysticksTheyNameAndMoveThem) {

@@ -97,8 +97,10 @@ int run(const std::filesystem::path& mirror) {
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
     if (!frames(app, 1)) return kNoFlight;
   // The script's keys have passed the loading wait; the start's loadout is
-  // left at once.
+  // left at once. The key the cleared script pressed last comes up, as its
+  // next line would have it.
   platInputScriptClear();
+  platDIScriptKey(kSpace, false);
   if (!frames(app, 30) || !onTheDeck()) return kNoFlight;
 
   if (!escapeToTheMenu(app)) return kNoMenu;
