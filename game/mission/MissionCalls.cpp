@@ -163,14 +163,17 @@ void playerSetup(Node* world, Node* camera) {
 
 }  // namespace
 
-// Stops at a close, a quit or a key: that message stays queued for the main
-// loop, so the window is still there for what follows the wait.
+// Stops at a close, a quit or a key. A close or a quit stays queued for the
+// main loop, so the window is still there for what follows the wait; the key
+// is used up by the wait it ended (the window still hears it), so that it
+// does not end the next wait as well.
 int MissionPumpEvents() {
   PlatMessage m;
   while (platPeekMessage(&m, false)) {
-    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT || m.message == PLAT_WM_KEYDOWN) return 1;
+    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT) return 1;
     platPeekMessage(&m, true);
     platDispatchMessage(&m);
+    if (m.message == PLAT_WM_KEYDOWN) return 1;
   }
   return platMainWindow() ? 0 : 1;
 }

@@ -158,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Actions, FmvKeyTest,
                                            FmvKeyCase{"fade", "{ FADEIN { 255 255 255 } 3.0 1.0 }"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The key that ends one sequence (on the keyboard and in the window's
+// messages, as a real key comes) is used up: the next plays whole, as the
+// stand-by loop does after a key skips the introduction.
+TEST_F(FmvPlayerTest, TheKeyThatEndsASequenceLeavesTheNextToPlayWhole) {
+  definitions("S { { WAIT 3.0 } } T { { WAIT 1.0 } }");
+  platInputScriptLoadText("500 key 57 down\n600 key 57 up\n", "keys", platTimeMicros());
+  EXPECT_NEAR(play("S"), 0.5, 0.021);
+  EXPECT_NEAR(play("T"), 1.0, 0.021);
+}
+
 TEST_F(FmvPlayerTest, AnMciMovieBlocksUntilItEndsAndEscapeCutsIt) {
   movie("clip.avi", 20, false);
   definitions("S { { PLAYMCI \"clip.avi\" } { WAIT 1.0 } }");
