@@ -216,9 +216,10 @@ void Vantir2Frame::menuClick(int x, int y, bool press) {
   }
 }
 
-// Until the front end has its own keys, Escape leaves the (full-screen)
-// program; on the splash F1 opens the menu, which then takes the keys and
-// the mouse.
+// On the splash Escape leaves the (full-screen) program and F1 opens the
+// menu, which then takes the keys and the mouse. Once the engine runs the
+// game reads Escape itself (the in-flight menu, the pages), so the window
+// leaves it alone.
 int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lparam) {
   if (menu_open && !qUtlIsRunning()) {
     switch (message) {
@@ -240,7 +241,7 @@ int64_t Vantir2Frame::WindowProc(uint32_t message, int64_t wparam, int64_t lpara
     OpenMenu();
     return 0;
   }
-  if (message == PLAT_WM_KEYDOWN && wparam == kKeyEscape) {
+  if (message == PLAT_WM_KEYDOWN && wparam == kKeyEscape && !qUtlIsRunning()) {
     CQGameFrame::OnClose();
     return 0;
   }

@@ -144,14 +144,19 @@ TEST(OutOfMemory, TheGameHandlerShowsMessages128And129AndEndsWithCode1) {
 namespace {
 
 // The game's frame opens the logs, so it runs in a child process: the test
-// runner's own output stays where it was.
-TEST(GameFrame, EscapeClosesTheWindowAndEndsTheLoop) {
+// runner's own output stays where it was. Over the running game Escape is
+// the game's (its in-flight menu), and the window stays.
+TEST(GameFrame, OnTheSplashEscapeClosesTheWindowAndEndsTheLoopButNotOverTheRunningGame) {
   EXPECT_EXIT(
       {
         platShutdown();
         Vantir2Frame frame;
         PlatWindow* window = frame.GetSafeHwnd();
         if (!window) std::_Exit(2);
+        qUtlSetRunning(1);
+        platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
+        if (platMainWindow() != window) std::_Exit(5);
+        qUtlSetRunning(0);
         platSendMessage(window, PLAT_WM_KEYDOWN, 41, 0);
         if (platMainWindow() != nullptr) std::_Exit(3);
         PlatMessage m;
