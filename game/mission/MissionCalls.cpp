@@ -77,8 +77,10 @@ void placementFromObjectives() {
 }
 
 // The mission's loss animation on the world, when the file names one that
-// was loaded.
+// was loaded. A crash while the mission's own end animation plays (the
+// mission decided already) starts none: that one leads to the debrief.
 Animation* startLossAnimation() {
+  if (g_mission.end_anim) return g_mission.end_anim;
   const std::string& name = g_mission.file_values.loss_anim;
   Animation* animation = name.empty() ? nullptr : qEffAnimFind(name.c_str());
   return animation ? qEffAnimActivate(animation, nullptr, 0, 0, 0) : nullptr;
