@@ -17,6 +17,7 @@
 #include "platform/plat_ddraw.h"
 #include "platform/plat_window.h"
 #include "qClass/kwCamera.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
@@ -97,7 +98,7 @@ TEST_P(DemoAnimationsTest, EveryDemoAnimationBindsToTheDemoWorldAndItsEffectsAnd
   const int nodes = kwNodeCountInUse();
   qEffSetCopyNodeTrees(GetParam());
   ASSERT_EQ(loadAnimations(), 0);
-  ASSERT_EQ(qEffAnimCount(), 29);
+  ASSERT_EQ(qEffAnimCount(), 30);
   for (int i = 1; i < qEffAnimCount(); ++i) {
     const Animation& a = qEffAnimTable()[i];
     EXPECT_NE(a.state, QEFF_ANIM_INVALID) << a.name;
@@ -126,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(TreeCopies, DemoAnimationsTest, ::testing::Values(0, 1)
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param ? "Copied" : "Shared");
                          });
+
+// The lost jet's healthy part, hidden after the crash of either aircraft, is
+// shown again when a restart resets the animations.
+TEST_F(DemoEffectsTest, AJetsCrashGivesItsHealthyPartBackWhenTheAnimationsAreReset) {
+  ASSERT_EQ(loadEffects(), 0);
+  ASSERT_EQ(loadAnimations(), 0);
+  Node* jet = kwListFindNode(KW_LIST_ALL, "pilotjet_00");
+  ASSERT_NE(jet, nullptr);
+  Node* healthy = kwNodeFindDescendant(jet, "healthy");
+  ASSERT_NE(healthy, nullptr);
+  for (const char* name : {"pilotjet", "fury"}) {
+    Animation* crash = qEffAnimFind(name);
+    ASSERT_NE(crash, nullptr) << name;
+    ASSERT_NE(qEffAnimActivate(crash, jet, 0, 0, 0), nullptr) << name;
+    qutl_frame_time = 0.5f;
+    kwListRunFrame();
+    kwNodeSetActive(healthy, 0);  // as the game's after-crash step does
+    qEffAnimResetAll(1);
+    EXPECT_NE(healthy->flags & KW_ACTIVE, 0u) << name;
+  }
+}
 
 TEST_F(DemoEffectsTest, AnExplosionInMidGrowthDrawsAsRecorded) {
   ASSERT_EQ(loadEffects(), 0);
