@@ -148,7 +148,13 @@ void startFlight() {
   if (C.ResumePausedSounds) C.ResumePausedSounds();
   EnsureHudShown();
   SyncPlayerFromNode();
+  // The catapult's stroke starts the flight from the deck the jet already
+  // left the loadout on: the page is not offered again.
+  PlayerMission& m = g_player_mission;
+  const bool offer = m.offer_loadout;
+  if (g_player_vehicle && g_player_vehicle->catapult_launched) m.offer_loadout = false;
   if (!GetNetwork()) RespawnPlayer(false, 0);
+  m.offer_loadout = offer;
   if (C.BeginFlight) C.BeginFlight();
   g_present_skip = 1;
 }
