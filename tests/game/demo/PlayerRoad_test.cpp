@@ -40,6 +40,7 @@
 #include "qReader/CQarFile.h"
 #include "qVideo/qVideo.h"
 #include "test_golden_png.h"
+#include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -48,7 +49,6 @@ namespace player_road_test {
 // DIK codes of the keys the player uses.
 constexpr int kEscape = 1, kEnter = 28, kSpace = 57, kNoseUp = 208, kNoseDown = 200, kAfterburner = 30, kGear = 34,
               kStation2 = 60, kFireMissile = 29, kPause = 197;
-constexpr uint64_t kFrameMicros = 33333;
 
 struct Point {
   int x, y;
@@ -260,11 +260,14 @@ enum : int { kEnded = 0, kNoStart = 2, kNoEnd = 3, kExitCode = 4, kThreadsLeft =
 int playRoad(const std::filesystem::path& mirror, const std::string& script, Fight fight) {
   std::ofstream(mirror / "keys.txt") << script;
   ProgramChildStart(mirror);
+  // The generator from one fixed value, so that each run takes the same
+  // course; the frame time below instead of the fixed one.
+  MakeRunRepeatable();
   RoadRecord record(mirror);
   g_run.record = &record;
   // The frame time from the clock, at the timer's scale, one frame a call.
   vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(kFrameMicros);
+    platClockAdvance(kRunFrameMicros);
     g_run.clock_moved = true;
     qUtlTimerUpdate();
     if (BriefingIsRunning()) {
@@ -298,7 +301,7 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
     g_run.clock_moved = false;
     ended = app.RunPass(&result);
     // The pages take their frame time from the clock without moving it.
-    if (!g_run.clock_moved) platClockAdvance(kFrameMicros);
+    if (!g_run.clock_moved) platClockAdvance(kRunFrameMicros);
     if (ended) break;
     const std::string state = stateName(app);
     // The options page with the enemy skill it shows.
