@@ -5,15 +5,18 @@
 #include <fstream>
 #include <string>
 
-// The run tree's files (not the program's own logs) linked under `to`, and
+// The run tree's files linked under `to` (not the program's own logs, nor
+// the pilots a run by hand left there: each mirror keeps its own), and
 // "keys.txt": Space pressed every 0.3 s for the first 8 s, which passes the
 // loading screen's key wait however long the load takes.
 inline void MirrorRunTree(const std::filesystem::path& to) {
   const std::filesystem::path run = std::filesystem::path(KELVO_RUN_DIR).parent_path();
   std::filesystem::create_directories(to / "game");
-  for (const auto& entry : std::filesystem::directory_iterator(run / "game"))
-    if (entry.path().filename().string().rfind("kelvo.", 0) != 0)
+  for (const auto& entry : std::filesystem::directory_iterator(run / "game")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("kelvo.", 0) != 0 && name != "SavedGames")
       std::filesystem::create_symlink(entry.path(), to / "game" / entry.path().filename());
+  }
   std::filesystem::create_symlink(run / "data", to / "data");
   std::string keys;
   for (int ms = 300; ms < 8000; ms += 300)
