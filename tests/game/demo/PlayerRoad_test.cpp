@@ -637,15 +637,22 @@ void rebindGear(const std::string& state, int state_frames) {
   if (g_frontend.app) g_frontend.app->PopState(0);
 }
 
-// The binding of the command that J holds, in the main menu.
+// The binding of the command that J holds, in the main menu; the jet's gear
+// as it moves in flight.
 void recordBinding(const std::string& state, int state_frames) {
+  static bool gear_down = true;
   recordPilots(state, state_frames);
   if (state == "main menu" && state_frames == 10) g_run.record->Line("now " + gearBinding(qInFindCommandByKey1(kRebound)));
+  const CVehicle* jet = g_player_vehicle;
+  if (state != "flight" || !jet || !jet->catapult_launched || jet->gear_down == gear_down) return;
+  gear_down = jet->gear_down;
+  g_run.record->Line(gear_down ? "gear down" : "gear up");
 }
 
 // A pilot created, an option and a key binding changed, and the program
 // quit; started again in the same place, the program lists the pilot and
-// shows its name, the option and the binding as they were left.
+// shows its name, the option and the binding as they were left, and the
+// binding flies.
 TEST(PlayerRoad, ASecondStartFindsThePilotTheOptionAndTheBindingAsTheyWereLeft) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
@@ -662,18 +669,23 @@ TEST(PlayerRoad, ASecondStartFindsThePilotTheOptionAndTheBindingAsTheyWereLeft) 
   const std::string binding = road.substr(bound + 7, road.find('\n', bound) - bound - 7);
   EXPECT_NE(binding.find(" key1 36 gear key holds 0"), std::string::npos) << road;
 
+  // Started again: the new-game page has the pilot, whose first mission
+  // starts with no name typed; climbing off the deck, G does nothing to the
+  // gear and J raises it. Back in the menu, the options.
   InputScript again;
-  again.Key(300, kSpace).Click(2500, kMenuNewGame).Click(4000, kNewGameMainMenu);
-  again.Click(5500, kMenuConfigure).Click(7000, kOptionsBack).Click(8500, kMenuQuit);
+  again.Key(300, kSpace).Click(2500, kMenuNewGame).Click(5000, kNewGameStart);
+  again.Key(9000, kSpace).Key(10500, kSpace).Click(13000, kTakeoff).Key(14000, kSpace, 300);
+  again.Key(17300, kAfterburner, 14000).Key(20000, kNoseUp, 3000).Key(27000, kGear).Key(29000, kRebound);
+  again.Key(32000, kEscape).Click(33500, kPausedMainMenu).Click(35000, kConfirmYes);
+  again.Click(36500, kMenuConfigure).Click(38000, kOptionsBack).Click(39500, kMenuQuit);
   g_run.each_pass = recordBinding;
   const std::string second = roadInChild(mirror.path(), again, Fight::None);
   g_run.each_pass = nullptr;
-  EXPECT_EQ(statesOf(second),
-            "introduction, main menu, new game, main menu, options, skill item 2, main menu, introduction, closing "
-            "image, quit")
-      << second;
   EXPECT_NE(second.find("pilots ace name ace"), std::string::npos) << second;
   EXPECT_NE(second.find("now " + binding), std::string::npos) << second;
+  EXPECT_GT(timeOf(second, "gear up"), 29000) << second;
+  EXPECT_LT(timeOf(second, "gear up"), 29500) << second;
+  EXPECT_NE(second.find("state options, skill item 2"), std::string::npos) << second;
   EXPECT_NE(second.find("exit code 0 threads 1"), std::string::npos) << second;
 }
 
