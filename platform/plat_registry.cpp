@@ -30,6 +30,7 @@ struct PlatRegKey {
   std::string banner;  // first comment line: which key of which hive
   bool writable = false;
   bool dirty = false;
+  int unread_lines = 0;  // lines of the file that held no value it could read
   std::vector<PlatRegValue> values;  // in file order, new ones appended
   // Each value's position by its name in lower case, so that reading a hive
   // stays linear in its size however many values it holds.
@@ -195,6 +196,7 @@ void parseHiveText(PlatRegKey* key, std::string_view text) {
   auto finish = [&] {
     PlatRegValue v;
     if (parseValueLine(logical, &v)) storeValue(key, std::move(v));
+    else ++key->unread_lines;
     logical.clear();
   };
   while (!text.empty()) {
@@ -269,6 +271,10 @@ std::string formatHive(const PlatRegKey* key) {
 
 int writeHiveFile(const PlatRegKey* key) {
   std::string text = formatHive(key);
+  // What could not be read would be gone with the rewrite: the damaged file
+  // stays beside the new one.
+  if (key->unread_lines > 0 && platRename(key->file.c_str(), platRegDamagedCopy(key).c_str()) != 0)
+    return PLAT_REG_FAILED;
   return platReplaceFile(key->file.c_str(), text.data(), text.size()) == 0 ? PLAT_REG_OK : PLAT_REG_FAILED;
 }
 
@@ -388,6 +394,12 @@ int platRegSetValue(PlatRegKey* key, const char* name, uint32_t type, const void
   key->dirty = true;
   return PLAT_REG_OK;
 }
+
+int platRegUnreadLines(const PlatRegKey* key) { return key ? key->unread_lines : 0; }
+
+std::string platRegKeyFile(const PlatRegKey* key) { return key ? key->file : std::string(); }
+
+std::string platRegDamagedCopy(const PlatRegKey* key) { return key ? key->file + ".damaged" : std::string(); }
 
 int platRegCloseKey(PlatRegKey* key) {
   if (!key) return PLAT_REG_FAILED;

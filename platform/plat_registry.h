@@ -3,7 +3,8 @@
 // in a folder per key component below the registry root (by default
 // ${XDG_CONFIG_HOME:-~/.config}); a leading "SOFTWARE" component is the root
 // itself. Key components and value names match without regard to letter case.
-// A line of a hive file that cannot be read is skipped; the other values stand.
+// A line of a hive file that cannot be read is skipped; the other values stand,
+// and a rewrite keeps the damaged file beside the new one.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,6 +46,14 @@ int platRegQueryValue(PlatRegKey* key, const char* name, uint32_t* type, void* d
 // Sets a value in a key opened by platRegCreateKey. A DWORD is exactly 4
 // bytes, little-endian. The file changes when the key is closed.
 int platRegSetValue(PlatRegKey* key, const char* name, uint32_t type, const void* data, uint32_t size);
+// The lines of the key's hive file that held no value that could be read
+// (damage, or an edit by hand gone wrong); 0 for a null key.
+int platRegUnreadLines(const PlatRegKey* key);
+// The key's hive file; empty for a null key.
+std::string platRegKeyFile(const PlatRegKey* key);
+// Where a hive file with unread lines is kept when the key is written over
+// it ("<hive file>.damaged", replacing an older copy).
+std::string platRegDamagedCopy(const PlatRegKey* key);
 // Closes the key; a changed key is first written to a temporary file beside
 // its hive file and renamed over it. PLAT_REG_FAILED when that write failed
 // (the old file then stays as it was).

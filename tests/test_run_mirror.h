@@ -5,6 +5,10 @@
 #include <fstream>
 #include <string>
 
+// What a run of the program leaves in the run tree's "game" folder (its logs
+// and its pilots), which is not part of the built tree.
+inline bool LeftByARun(const std::string& name) { return name.rfind("kelvo.", 0) == 0 || name == "SavedGames"; }
+
 // The run tree's files linked under `to` (not the program's own logs, nor
 // the pilots a run by hand left there: each mirror keeps its own), and
 // "keys.txt": Space pressed every 0.3 s for the first 8 s, which passes the
@@ -14,7 +18,7 @@ inline void MirrorRunTree(const std::filesystem::path& to) {
   std::filesystem::create_directories(to / "game");
   for (const auto& entry : std::filesystem::directory_iterator(run / "game")) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("kelvo.", 0) != 0 && name != "SavedGames")
+    if (!LeftByARun(name))
       std::filesystem::create_symlink(entry.path(), to / "game" / entry.path().filename());
   }
   std::filesystem::create_symlink(run / "data", to / "data");

@@ -1,6 +1,7 @@
 // The settings list and its load and save through the registry.
 #include "app/qAppSettings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +76,22 @@ int saveOne(const QSetting* s, PlatRegKey* key) {
   return platRegSetValue(key, s->name, type, out.bytes().data(), static_cast<uint32_t>(out.size()));
 }
 
+// A hive file with lines that cannot be read is named on the error stream:
+// at the load, their settings keep the defaults; at the save, the file is
+// kept aside before it is written over.
+void reportDamage(const PlatRegKey* key, bool saving) {
+  const int lines = platRegUnreadLines(key);
+  if (lines == 0) return;
+  const std::string file = platRegKeyFile(key);
+  if (saving)
+    std::fprintf(stderr, "kelvo: the damaged settings file %s is kept as %s\n", file.c_str(),
+                 platRegDamagedCopy(key).c_str());
+  else
+    std::fprintf(stderr,
+                 "kelvo: the settings file %s is damaged (unreadable lines: %d): their settings keep the defaults\n",
+                 file.c_str(), lines);
+}
+
 // Opens the key under both hives and hands every stored setting to `each`
 // with its hive's key, in list order, until `each` fails. Closing writes a
 // created key, so what was set before a failure stays written.
@@ -85,6 +102,8 @@ int forStoredSettings(PlatRegKey* (*open)(PlatRegHive, const char*), Each each) 
   PlatRegKey* user = open(PLAT_HKEY_CURRENT_USER, path.c_str());
   PlatRegKey* machine = user ? open(PLAT_HKEY_LOCAL_MACHINE, path.c_str()) : nullptr;
   int result = (user && machine) ? 1 : 0;
+  reportDamage(user, open == platRegCreateKey);
+  reportDamage(machine, open == platRegCreateKey);
   for (QSetting* s = g_head; result && s; s = s->next)
     if (isStored(s) && !each(s, s->scope == QSETTING_USER ? user : machine)) result = 0;
   if (user && platRegCloseKey(user) != PLAT_REG_OK) result = 0;

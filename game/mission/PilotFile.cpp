@@ -41,6 +41,31 @@ int listIndexOf(int theatre, int mission) {
   return -1;
 }
 
+// The pilot's results as the file at path holds them; false when it cannot
+// be opened or holds no results entry of the right size.
+bool readPilotFile(const std::string& path, PilotStatus* out) {
+  CQarFile archive;
+  if (!archive.OpenRead(path.c_str())) return false;
+  uint8_t version[4];
+  int version_size = 4;
+  archive.ReadEntry(kVersionEntry, version, &version_size);  // read back, not compared
+  uint8_t status[kPilotStatusSize];
+  int size = kPilotStatusSize;
+  return archive.ReadEntry(kStatusEntry, status, &size) == 0 && DecodePilotStatus(status, size, out);
+}
+
+// A damaged file would be lost under the new one: it goes aside first, and
+// when it cannot, nothing is written over it.
+bool keepDamagedPilotFile(const std::string& path) {
+  PilotStatus ignored;
+  if (!platPathExists(path.c_str()) || readPilotFile(path, &ignored)) return true;
+  const std::string kept = path + ".damaged";
+  if (platRename(path.c_str(), kept.c_str()) != 0) return false;
+  std::fprintf(stderr, "kelvo: the damaged pilot file %s is kept as %s\n", platResolvePath(path).c_str(),
+               platResolvePath(kept).c_str());
+  return true;
+}
+
 }  // namespace
 
 bool PilotNameCharAllowed(int c) {
@@ -108,10 +133,10 @@ int CMission::SavePilot() {
   uint8_t status[kPilotStatusSize];
   EncodePilotStatus(pilot_status, status);
   const uint8_t version[4] = {0, 0, 0, 0};
+  const std::string path = directory + ".000";
   // The archive goes beside the old file and is renamed over it on Close.
   CQarFile archive;
-  const std::string path = directory + ".000";
-  int ok = archive.Create(path.c_str());
+  int ok = keepDamagedPilotFile(path) && archive.Create(path.c_str());
   ok = ok && archive.AddEntry(kVersionEntry, version, 4);
   ok = ok && archive.AddEntry(kStatusEntry, status, kPilotStatusSize);
   if (!archive.Close() || !ok) {
@@ -133,19 +158,14 @@ int CMission::LoadPilot() {
     return 0;
   }
   PilotStatus read;
-  CQarFile archive;
-  if (!directory.empty() && archive.OpenRead(path.c_str())) {
-    uint8_t version[4];
-    int version_size = 4;
-    archive.ReadEntry(kVersionEntry, version, &version_size);  // read back, not compared
-    uint8_t status[kPilotStatusSize];
-    int size = kPilotStatusSize;
-    if (archive.ReadEntry(kStatusEntry, status, &size) == 0 && DecodePilotStatus(status, size, &read)) {
-      pilot_status = read;
-      return 1;
-    }
+  if (!directory.empty() && readPilotFile(path, &read)) {
+    pilot_status = read;
+    return 1;
   }
   qErrReport(QERR_DATA, __FILE__, __LINE__, "The pilot file of %s cannot be read: its results are cleared.", name);
+  if (!directory.empty())
+    std::fprintf(stderr, "kelvo: the pilot file %s is damaged: the pilot's results start cleared\n",
+                 platResolvePath(path).c_str());
   pilot_status = PilotStatus{};
   return 0;
 }

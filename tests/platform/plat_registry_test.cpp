@@ -205,7 +205,38 @@ TEST_F(RegistryTest, BadLinesAreSkippedOneByOneAndTheRestLoads) {
     uint32_t size = 0;
     EXPECT_EQ(platRegQueryValue(key, bad, nullptr, nullptr, &size), PLAT_REG_NOT_FOUND);
   }
+  // Every line that held no value is counted, the empty name's too.
+  EXPECT_EQ(platRegUnreadLines(key), 12);
   platRegCloseKey(key);
+}
+
+// A rewrite would lose what could not be read: the damaged file goes aside
+// as it was, and the new file reads cleanly. A clean file leaves no copy.
+TEST_F(RegistryTest, RewritingADamagedHiveKeepsTheDamagedFileBesideTheNewOne) {
+  const uint8_t one[4] = {1, 0, 0, 0};
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged ? "damaged" : "clean");
+    const std::string text = std::string("\"Kept\"=dword:00000007\n") + (damaged ? "\"Cut\"=hex:01,\x01\n" : "");
+    writeUserFile(text);
+    fs::remove(userFile().string() + ".damaged");
+    PlatRegKey* key = platRegCreateKey(PLAT_HKEY_CURRENT_USER, kKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(platRegUnreadLines(key), damaged ? 1 : 0);
+    EXPECT_EQ(platRegKeyFile(key), userFile().string());
+    EXPECT_EQ(platRegDamagedCopy(key), userFile().string() + ".damaged");
+    ASSERT_EQ(platRegSetValue(key, "New", PLAT_REG_DWORD, one, 4), PLAT_REG_OK);
+    ASSERT_EQ(platRegCloseKey(key), PLAT_REG_OK);
+    EXPECT_EQ(fs::exists(userFile().string() + ".damaged"), damaged);
+    if (damaged) {
+      EXPECT_EQ(slurp(userFile().string() + ".damaged"), text);
+    }
+    key = platRegOpenKey(PLAT_HKEY_CURRENT_USER, kKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(platRegUnreadLines(key), 0);
+    std::vector<uint8_t> got;
+    EXPECT_TRUE(query(key, "Kept", nullptr, &got) && query(key, "New", nullptr, &got));
+    platRegCloseKey(key);
+  }
 }
 
 TEST_F(RegistryTest, NamesWithQuotesAndBackslashesSurviveTheFile) {

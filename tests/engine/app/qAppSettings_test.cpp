@@ -190,6 +190,38 @@ TEST_F(SettingsTest, OnlyAStoredValueOfTheSettingsExactSizeLoads) {
   EXPECT_STREQ(reinterpret_cast<char*>(name->value.blob), "Default");
 }
 
+// A hive file with a line that cannot be read is named at the load (the
+// value on it keeps its default, the others load) and again at the save,
+// which keeps the damaged file aside.
+TEST_F(SettingsTest, ADamagedHiveFileIsReportedAtTheLoadAndKeptAtTheSave) {
+  makeBothKeys();
+  const fs::path user = keyDir() / "HKEY_CURRENT_USER.reg";
+  const std::string damaged = "\"Good\"=dword:00000009\n\"Bad\"=dword:zz\n";
+  std::ofstream(user, std::ios::binary) << damaged;
+  qAppAddSetting("Good", QSETTING_INT, 0, QSETTING_USER)->value.i = 1;
+  qAppAddSetting("Bad", QSETTING_INT, 0, QSETTING_USER)->value.i = 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(qAppLoadSettings(), 1);
+  const std::string load = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(qAppFindSetting("Good")->value.i, 9);
+  EXPECT_EQ(qAppFindSetting("Bad")->value.i, 1);
+  EXPECT_NE(load.find("kelvo: the settings file " + user.string() + " is damaged (unreadable lines: 1)"),
+            std::string::npos)
+      << load;
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(qAppSaveSettings(), 1);
+  const std::string save = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(save.find("is kept as " + user.string() + ".damaged"), std::string::npos) << save;
+  EXPECT_EQ(slurp(user.string() + ".damaged"), damaged);
+  EXPECT_NE(slurp(user).find("\"Bad\"=dword:00000001"), std::string::npos);
+
+  // Rewritten, the file loads without a word.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(qAppLoadSettings(), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(SettingsTest, SettingsOfOtherScopesAreNeitherSavedNorLoaded) {
   qAppAddSetting("FullScreen", QSETTING_INT, 0, QSETTING_TRANSIENT)->value.i = 1;
   qAppAddSetting("Odd", QSETTING_INT, 0, -1)->value.i = 1;

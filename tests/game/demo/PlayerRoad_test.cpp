@@ -7,8 +7,12 @@
 // the fight, the debrief, the second mission open to the pilot, an option
 // changed and kept after a restart of the program, the About box, and the quit
 // through the closing image; the mission also lost, and left by Escape and
-// resumed. The states are recorded as the program enters them.
+// resumed. A second start finds the pilot, the option and a key binding as
+// they were left; a damaged pilot or settings file is named and kept, and
+// the game runs on. The states are recorded as the program enters them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "game/frontend/Briefing.h"
+#include "game/frontend/Commands.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Dialogs.h"
 #include "game/frontend/FrontendScreens.h"
@@ -30,6 +35,7 @@
 #include "game/frontend/NewGame.h"
 #include "game/frontend/Options.h"
 #include "game/mission/PilotFile.h"
+#include "game/vehicles/Commands.h"
 #include "game/world/MissionStats.h"
 #include "game/world/World.h"
 #include "platform/plat_ddraw.h"
@@ -178,7 +184,7 @@ const char* stateName(Vantir2App& app) {
                  {&app.in_game_state, "flight"},          {&g_loadout_state, "loadout"},
                  {&g_debrief_state, "debrief"},           {&g_multi_exit_state, "confirmation"},
                  {&g_options_state, "options"},           {&g_timed_image_state, "closing image"},
-                 {&app.quit_state, "quit"}};
+                 {&g_commands_state, "commands"},         {&app.quit_state, "quit"}};
   for (const auto& k : kStates)
     if (s == k.state) return k.name;
   return s ? "another state" : "no state";
@@ -191,6 +197,8 @@ struct RoadRun {
   RoadRecord* record = nullptr;
   bool clock_moved = false;  // the frame time was taken in this pass
   QimgRgba briefing;         // its last frame
+  // What a road does besides its script, after each pass's record.
+  void (*each_pass)(const std::string& state, int state_frames) = nullptr;
 };
 RoadRun g_run;
 
@@ -321,6 +329,7 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
     // Screenshots and values a few frames into a state.
     state_frames = state == last ? state_frames + 1 : 0;
     last = state;
+    if (g_run.each_pass) g_run.each_pass(state, state_frames);
     if (state_frames == 20) {
       if (state == "main menu" && !menu_shot) {
         menu_shot = true;
@@ -346,13 +355,33 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
   return threadCount() == 1 ? kEnded : kThreadsLeft;
 }
 
-// The variant run in a child process in the mirror; what it recorded.
-std::string roadInChild(const std::filesystem::path& mirror, const InputScript& script, Fight fight) {
-  EXPECT_EXIT(std::_Exit(playRoad(mirror, script.Text(), fight)), ::testing::ExitedWithCode(kEnded), "");
-  std::ifstream in(mirror / "road.txt");
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The child's error stream in a file from its start: what it writes before
+// its log opens, and after the log closes.
+void errorsToFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) ::dup2(fd, 2), ::close(fd);
+}
+
+// The variant run in a child process in the mirror; what it recorded. With
+// `errors`, what the child wrote to its error stream and its log.
+std::string roadInChild(const std::filesystem::path& mirror, const InputScript& script, Fight fight,
+                        std::string* errors = nullptr) {
+  const std::filesystem::path stream = mirror / "stderr.txt";
+  EXPECT_EXIT(
+      {
+        if (errors) errorsToFile(stream);
+        std::_Exit(playRoad(mirror, script.Text(), fight));
+      },
+      ::testing::ExitedWithCode(kEnded), "");
+  if (errors) *errors = fileText(stream) + fileText(mirror / "game" / "kelvo.err");
+  return fileText(mirror / "road.txt");
 }
 
 // After a failure the road's screenshots stay in the working directory, to
@@ -424,13 +453,6 @@ std::vector<JetLeg> jetLegs(const std::string& record) {
     else if (!legs.empty()) legs.back().to = p, legs.back().to_live = live;
   }
   return legs;
-}
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The pilot's results as its file holds them.
@@ -561,5 +583,206 @@ TEST(PlayerRoad, EscapeInFlightPausesTheMissionAndItsResumeFliesOn) {
   EXPECT_GT(resumed.Length(), 40.0f) << road;
   EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
 }
+
+// ---- A second start ----
+
+constexpr int kRebound = 36;  // J
+
+// A new pilot "ace" typed and created by Enter on the new-game page, back to
+// the main menu; the enemy skill one step on in the options.
+InputScript pilotAndOption() {
+  InputScript s;
+  s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameMainMenu);
+  s.Click(6500, kMenuConfigure).Click(8000, kOptionsSkill).Click(9500, kOptionsBack);
+  return s;
+}
+
+// The pilots the new-game page lists and the name it shows.
+void recordPilots(const std::string& state, int state_frames) {
+  CNewGameScreen* page = g_new_game_state.Page();
+  if (state != "new game" || state_frames != 20 || !page) return;
+  std::string rows;
+  for (int i = 0; i < page->pilots.in_use; ++i) rows += std::string(i ? " | " : "") + page->pilots.rows[i]->Text();
+  g_run.record->Line("pilots " + rows + " name " + page->name_field.GetText());
+}
+
+// The command the gear key holds, as its name and its keys.
+std::string gearBinding(int gear_command) {
+  char name[64];
+  qInGetCommandName(gear_command, name, sizeof name);
+  return std::string(name) + " key1 " + std::to_string(qInGetKey1(gear_command)) + " gear key holds " +
+         std::to_string(qInFindCommandByKey1(kGear));
+}
+
+// The binding page (which no button of the menu opens) pushed from the main
+// menu after the options, the gear's command bound to J as the page binds a
+// captured key, and the page left.
+void rebindGear(const std::string& state, int state_frames) {
+  static bool options_seen = false, bound = false;
+  recordPilots(state, state_frames);
+  options_seen = options_seen || state.rfind("options", 0) == 0;
+  if (state == "main menu" && options_seen && !bound && state_frames == 10) PushCommandsState();
+  CCommandsScreen* page = g_commands_state.page;
+  if (state != "commands" || bound || !page || state_frames != 10) return;
+  const int gear = qInFindCommandByKey1(kGear);
+  for (int set = 0; page->SelectedCommand() != gear && set < GetCommandSetCount(); ++set) {
+    page->ShowSet(set);
+    for (size_t r = 0; r < page->rows.size(); ++r)
+      if (page->rows[r].command == gear) page->ShowCommand(static_cast<int>(r));
+  }
+  bound = true;
+  if (page->SelectedCommand() != gear) return g_run.record->Line("the gear's command is on no page");
+  page->Bind(COMMAND_LIST_KEY1, kRebound);
+  g_run.record->Line("bound " + gearBinding(gear));
+  if (g_frontend.app) g_frontend.app->PopState(0);
+}
+
+// The binding of the command that J holds, in the main menu; the jet's gear
+// as it moves in flight.
+void recordBinding(const std::string& state, int state_frames) {
+  static bool gear_down = true;
+  recordPilots(state, state_frames);
+  if (state == "main menu" && state_frames == 10) g_run.record->Line("now " + gearBinding(qInFindCommandByKey1(kRebound)));
+  const CVehicle* jet = g_player_vehicle;
+  if (state != "flight" || !jet || !jet->catapult_launched || jet->gear_down == gear_down) return;
+  gear_down = jet->gear_down;
+  g_run.record->Line(gear_down ? "gear down" : "gear up");
+}
+
+// A pilot created, an option and a key binding changed, and the program
+// quit; started again in the same place, the program lists the pilot and
+// shows its name, the option and the binding as they were left, and the
+// binding flies.
+TEST(PlayerRoad, ASecondStartFindsThePilotTheOptionAndTheBindingAsTheyWereLeft) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  InputScript first = pilotAndOption();
+  first.Click(12000, kMenuQuit);
+  g_run.each_pass = rebindGear;
+  const std::string road = roadInChild(mirror.path(), first, Fight::None);
+  EXPECT_EQ(statesOf(road),
+            "introduction, main menu, new game, main menu, options, skill item 1, options, skill item 2, main menu, "
+            "commands, main menu, introduction, closing image, quit")
+      << road;
+  const size_t bound = road.find(" bound ");
+  ASSERT_NE(bound, std::string::npos) << road;
+  const std::string binding = road.substr(bound + 7, road.find('\n', bound) - bound - 7);
+  EXPECT_NE(binding.find(" key1 36 gear key holds 0"), std::string::npos) << road;
+
+  // Started again: the new-game page has the pilot, whose first mission
+  // starts with no name typed; climbing off the deck, G does nothing to the
+  // gear and J raises it. Back in the menu, the options.
+  InputScript again;
+  again.Key(300, kSpace).Click(2500, kMenuNewGame).Click(5000, kNewGameStart);
+  again.Key(9000, kSpace).Key(10500, kSpace).Click(13000, kTakeoff).Key(14000, kSpace, 300);
+  again.Key(17300, kAfterburner, 14000).Key(20000, kNoseUp, 3000).Key(27000, kGear).Key(29000, kRebound);
+  again.Key(32000, kEscape).Click(33500, kPausedMainMenu).Click(35000, kConfirmYes);
+  again.Click(36500, kMenuConfigure).Click(38000, kOptionsBack).Click(39500, kMenuQuit);
+  g_run.each_pass = recordBinding;
+  const std::string second = roadInChild(mirror.path(), again, Fight::None);
+  g_run.each_pass = nullptr;
+  EXPECT_NE(second.find("pilots ace name ace"), std::string::npos) << second;
+  EXPECT_NE(second.find("now " + binding), std::string::npos) << second;
+  EXPECT_GT(timeOf(second, "gear up"), 29000) << second;
+  EXPECT_LT(timeOf(second, "gear up"), 29500) << second;
+  EXPECT_NE(second.find("state options, skill item 2"), std::string::npos) << second;
+  EXPECT_NE(second.find("exit code 0 threads 1"), std::string::npos) << second;
+}
+
+// ---- Damaged files ----
+
+// A pilot file as the program writes it.
+std::string pilotFileBytes(const std::filesystem::path& dir) {
+  const std::filesystem::path file = dir / "made.000";
+  CQarFile archive;
+  const uint8_t version[4] = {};
+  uint8_t status[kPilotStatusSize];
+  PilotStatus won;
+  won.results[PilotResultIndex(1, 1)].completed = 1;
+  EncodePilotStatus(won, status);
+  EXPECT_TRUE(archive.Create(file.c_str()) && archive.AddEntry("VANTIR_SAVELOAD_VERSION", version, 4) &&
+              archive.AddEntry("Pilot_Status", status, kPilotStatusSize) && archive.Close());
+  return fileText(file);
+}
+
+const std::string kGoodSettings = "; HKEY_CURRENT_USER\\Quellmarch\\VantirEmberGateDemo\\0.169\n"
+                                  "\"EnemySkill\"=dword:00000003\n";
+constexpr char kBinaryGarbage[] = "\x7f\x00\x13\"Enemy\xffSkill\"=dword:\x02\n\x00";
+
+struct Damage {
+  const char* name;
+  bool settings;  // else the pilot file
+  std::string (*bytes)(const std::string& good);
+  int skill_item;  // the enemy skill the options page first shows after it: 2 hard as stored, 1 the default
+};
+
+// The settings' other values stand around lines that cannot be read; a
+// pilot file that cannot be read leaves the pilot with no results.
+const Damage kDamages[] = {
+    {"PilotFileCutInHalf", false, [](const std::string& good) { return good.substr(0, good.size() / 2); }, 2},
+    {"PilotFileCutBeforeItsLastByte", false,
+     [](const std::string& good) { return good.substr(0, good.size() - 1); }, 2},
+    {"PilotFileOfGarbage", false, [](const std::string&) { return std::string(400, '\xa5'); }, 2},
+    {"EmptyPilotFile", false, [](const std::string&) { return std::string(); }, 2},
+    {"SettingsWithALineOfGarbage", true,
+     [](const std::string& good) { return good + std::string("\x01\xff garbage=\n", 12) + "\"AutoGear\"=dword:1\n"; }, 2},
+    {"SettingsCutInsideAValue", true,
+     [](const std::string& good) { return good + "\"CmdMap\"=hex:01,02,\\\n  03,"; }, 2},
+    {"SettingsOfBinaryGarbage", true,
+     [](const std::string&) { return std::string(kBinaryGarbage, sizeof kBinaryGarbage - 1); }, 1},
+};
+
+// A damaged file: the program starts, says which file it could
+// not read, runs on the defaults (the pilot "ace" is listed, its results
+// cleared), and keeps the damaged file: a pilot file written over by the
+// pilot's Enter, or the settings rewritten at the exit, leaves it beside the
+// new one, byte for byte.
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
+  const Damage& damage = GetParam();
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  const std::filesystem::path saved = mirror.path() / "game" / "SavedGames", pilot = saved / "ace.000";
+  const std::filesystem::path settings = mirror.path() / kUserSettings;
+  std::filesystem::create_directories(saved);
+  std::filesystem::create_directories(settings.parent_path());
+  const std::string good_pilot = pilotFileBytes(mirror.path());
+  const std::string damaged = damage.bytes(damage.settings ? kGoodSettings : good_pilot);
+  std::ofstream(pilot, std::ios::binary) << (damage.settings ? good_pilot : damaged);
+  std::ofstream(settings, std::ios::binary) << (damage.settings ? damaged : kGoodSettings);
+  std::ofstream(settings.parent_path() / "HKEY_LOCAL_MACHINE.reg") << "; HKEY_LOCAL_MACHINE\n";
+
+  InputScript s = pilotAndOption();
+  s.Click(11000, kMenuNewGame).Click(12500, kNewGameMainMenu).Click(14000, kMenuQuit);
+  g_run.each_pass = recordPilots;
+  std::string errors;
+  const std::string road = roadInChild(mirror.path(), s, Fight::None, &errors);
+  g_run.each_pass = nullptr;
+  EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
+  EXPECT_EQ(statesOf(road).find("options, skill item " + std::to_string(damage.skill_item)),
+            statesOf(road).find("options"))
+      << road;
+  EXPECT_NE(road.find("pilots ace name ace"), std::string::npos) << road;
+  // The first mission only when nothing of the pilot's win could be read.
+  EXPECT_NE(road.find(damage.settings ? "missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet flown)\n"
+                                      : "missions of ace: C1-M1 (not yet flown)\n"),
+            std::string::npos)
+      << road;
+  const std::filesystem::path file = damage.settings ? settings : pilot;
+  const std::string shown = damage.settings ? file.string() : "SavedGames/ace.000";
+  EXPECT_NE(errors.find(std::string("kelvo: the ") + (damage.settings ? "settings" : "pilot") + " file " + shown +
+                        " is damaged"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("is kept as " + shown + ".damaged"), std::string::npos) << errors;
+  EXPECT_EQ(fileText(file.string() + ".damaged"), damaged);
+  EXPECT_EQ(fileText(file).find("garbage"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerRoad, DamagedFile, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace player_road_test

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/qAppSettings.h"
@@ -181,6 +182,38 @@ TEST_F(PilotFileTest, AnUnreadableFileClearsTheResults) {
   mission_->pilot_status.results[3] = {1, 10, 10};
   EXPECT_EQ(mission_->LoadPilot(), 1);
   EXPECT_EQ(mission_->pilot_status.results[3].completed, 1);
+}
+
+// A damaged file is named when it is read, and the save that replaces it
+// keeps it aside as it was (or writes nothing); a good file is replaced
+// without a copy.
+TEST_F(PilotFileTest, ADamagedFileIsReportedAndKeptAsideByTheSaveThatReplacesIt) {
+  const fs::path kept = pilotFile().string() + ".damaged";
+  ASSERT_EQ(mission_->SavePilot(), 1);
+  ASSERT_EQ(mission_->SavePilot(), 1);
+  EXPECT_FALSE(fs::exists(kept));
+  const std::string garbage(100, '\x5a');
+  std::ofstream(pilotFile(), std::ios::binary) << garbage;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(mission_->LoadPilot(), 0);
+  const std::string load = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(load.find("kelvo: the pilot file SavedGames/Ace.000 is damaged"), std::string::npos) << load;
+  mission_->pilot_status.results[0] = {1, 400, 10};
+  // With no room for the copy nothing is written over the damaged file.
+  fs::create_directories(kept / "x");
+  EXPECT_EQ(mission_->SavePilot(), 0);
+  fs::remove_all(kept);
+  std::ifstream whole(pilotFile(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(whole)), {}), garbage);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(mission_->SavePilot(), 1);
+  const std::string save = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(save.find("is kept as SavedGames/Ace.000.damaged"), std::string::npos) << save;
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), garbage);
+  mission_->pilot_status = PilotStatus{};
+  EXPECT_EQ(mission_->LoadPilot(), 1);
+  EXPECT_EQ(mission_->pilot_status.results[0].score, 400);
 }
 
 TEST_F(PilotFileTest, AFailedSaveKeepsTheOldFile) {
