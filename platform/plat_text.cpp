@@ -55,6 +55,12 @@ namespace {
 std::mutex g_lock;
 FT_Library g_library = nullptr;
 std::map<std::string, std::weak_ptr<FaceSize>> g_faces;  // "file|em x|em y"
+// What sizing a font takes from its file's face, read once per file: a font
+// of a face and size already open then opens no face to find its size.
+struct FaceUnits {
+  long per_em = 0, ascender = 0, descender = 0, avg_width = 0;
+};
+std::map<std::string, FaceUnits> g_units;
 long g_glyph_misses = 0;
 
 const char* kFontDirs[] = {"/usr/share/fonts/truetype/liberation/", "/usr/share/fonts/truetype/dejavu/"};
@@ -272,30 +278,37 @@ namespace {
 // The face of a file at a size, opened once while any font uses it.
 std::shared_ptr<FaceSize> openFaceSize(const std::string& file, int height, int width) {
   FT_Face ft = nullptr;
-  if (FT_New_Face(g_library, file.c_str(), 0, &ft) != 0) return nullptr;
+  auto units = g_units.find(file);
+  if (units == g_units.end()) {
+    if (FT_New_Face(g_library, file.c_str(), 0, &ft) != 0) return nullptr;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    units = g_units.emplace(file, FaceUnits{ft->units_per_EM, ft->ascender, ft->descender,
+                                            os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : ft->units_per_EM / 2})
+                .first;
+  }
+  const FaceUnits& u = units->second;
   int em = height < 0 ? -height : 16;
   if (height > 0) {
     // A cell height covers ascender and descender; scale the em to fit it.
-    long cell_units = ft->ascender - ft->descender;
-    em = cell_units > 0 ? static_cast<int>((static_cast<long>(height) * ft->units_per_EM + cell_units / 2) / cell_units)
+    long cell_units = u.ascender - u.descender;
+    em = cell_units > 0 ? static_cast<int>((static_cast<long>(height) * u.per_em + cell_units / 2) / cell_units)
                         : height;
   }
   em = std::clamp(em, 1, 512);
   int em_x = em;
-  if (width > 0) {
+  if (width > 0 && u.avg_width > 0) {
     // A width is the average character width: scale the em across to give it.
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    long avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : ft->units_per_EM / 2;
-    em_x = std::clamp(static_cast<int>((static_cast<long>(width) * ft->units_per_EM + avg / 2) / avg), 1, 512);
+    em_x = std::clamp(static_cast<int>((static_cast<long>(width) * u.per_em + u.avg_width / 2) / u.avg_width), 1, 512);
   }
   std::string key = file + "|" + std::to_string(em_x) + "x" + std::to_string(em);
   auto found = g_faces.find(key);
   if (found != g_faces.end()) {
     if (std::shared_ptr<FaceSize> shared = found->second.lock()) {
-      FT_Done_Face(ft);
+      if (ft) FT_Done_Face(ft);
       return shared;
     }
   }
+  if (!ft && FT_New_Face(g_library, file.c_str(), 0, &ft) != 0) return nullptr;
   FT_Set_Pixel_Sizes(ft, static_cast<FT_UInt>(em_x), static_cast<FT_UInt>(em));
   auto fs = std::make_shared<FaceSize>();
   fs->face = ft;

@@ -49,6 +49,11 @@ void EngineScene::ResetPools() {
   startPools();
 }
 
+void EngineScene::EmptyPools() {
+  kwNodeArrayEmpty(options_.node_pool);
+  kModModel3DPoolInit();
+}
+
 void EngineScene::SetFormat(bool format555) {
   if (format555) qVidSetPixelFormat(5, 5, 5, 0x7C00, 0x03E0, 0x001F);
   else qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);

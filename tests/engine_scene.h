@@ -41,6 +41,10 @@ class EngineScene {
   // rest kept: for harnesses that give every input fresh pools but build the
   // costly state once per process.
   void ResetPools();
+  // Every node, model and material gone, the pools kept at their sizes: for
+  // harnesses that empty the scene before each input ends, where making the
+  // pools anew would free in one input what the one before allocated.
+  void EmptyPools();
 
   // The screen's pixel format, as the video device sets it on a mode change.
   static void SetFormat(bool format555);

@@ -85,6 +85,15 @@ void releaseEntries() {
   }
 }
 
+// Empties the table. Only the used entries are cleared: the rest are
+// cleared as they are taken, and clearing the whole table at every reset
+// cost more than the reset.
+void clearEntries() {
+  releaseEntries();
+  std::memset(qImgTextureTable, 0, static_cast<size_t>(qImgTextureCount) * sizeof qImgTextureTable[0]);
+  qImgTextureCount = 0;
+}
+
 // The setting's size, in the numbers the library files carry.
 int libraryNumberForSetting(int value) {
   switch (value) {
@@ -228,9 +237,7 @@ QImgImage* qImgTextureFrame(QImgTextureEntry* entry, int n) {
 // ---- Reset and release ----
 
 void qImgResetTextures(int add_texture_library) {
-  releaseEntries();
-  qImgTextureCount = 0;
-  std::memset(qImgTextureTable, 0, sizeof qImgTextureTable);
+  clearEntries();
   qImgDefaultTextureEntry();
   if (qVidHardwareMode && QVidDriverTable.upload_texture) {
     freeHardwareTexture(g_default_entry.texture);
@@ -257,9 +264,7 @@ int qImgReset(int add_texture_library) {
 }
 
 int qImgFreeAll() {
-  releaseEntries();
-  qImgTextureCount = 0;
-  std::memset(qImgTextureTable, 0, sizeof qImgTextureTable);
+  clearEntries();
   qImgReleaseLibraries();
   qImgFreePalettes();
   return 0;
@@ -325,8 +330,7 @@ int qImgReadTextureDirectory(int count, FILE* file) {
     // had one is loaded again.
     if (e.state == QIMG_TEX_LOADED || e.state == QIMG_TEX_UNLOADED) e.state = QIMG_TEX_REGISTERED;
   }
-  releaseEntries();
-  std::memset(qImgTextureTable, 0, sizeof qImgTextureTable);
+  clearEntries();
   for (int i = 0; i < count; ++i) {
     qImgTextureTable[i] = entries[i];
     qImgTextureTable[i].next = links[i] < 0 ? nullptr : &qImgTextureTable[links[i]];

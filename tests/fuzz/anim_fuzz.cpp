@@ -23,14 +23,15 @@
 
 namespace {
 
+constexpr int kNodes = 160;
+
 // The scene that the starting corpus names, made again for every input,
 // since the animations move and relink it; the animation world beside it.
 // Returns the nodes it holds.
 int scene() {
-  kwNodeArrayShutdown();
-  // A small pool, set again after every shutdown: a full one only refuses the load.
-  kwSetNodeArraySize(160);
-  kwNodeArrayInit();
+  // A small pool (a full one only refuses the load), made at the first
+  // input and emptied in place after.
+  kwNodeArrayEmpty(kNodes);
   for (int i = 0; i < 2; ++i) {
     Node* crate = kwObject3DNew();
     kwNodeSetDescription(crate, "crate");
@@ -95,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qEffAnimFreeAll();
   fuzzCheck(kwNodeCountInUse() == nodes);
   qEffShutdown();
-  kwNodeArrayShutdown();
+  // Emptied before the input ends: what one input leaves for the next to
+  // free makes libFuzzer run every input again to look for leaks.
+  kwNodeArrayEmpty(kNodes);
 
   std::span<const uint8_t> bytes(data, size);
   std::string text, error;

@@ -69,5 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qEffAnimFreeAll();
   fuzzCheck(kwNodeCountInUse() == nodes);
   qEffShutdown();
+  // The scene goes before the input ends: what one input leaves for the
+  // next to free makes libFuzzer run every input again to look for leaks.
+  fuzzAnimSaveEmpty();
   return 0;
 }

@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   qDecRemoveAll();
   check(featureNodes() == 0 && qDecFeatureCount() == 0);
-  qDecShutdown();
+  // The scene goes before the input ends: what one input leaves for the
+  // next to free makes libFuzzer run every input again to look for leaks.
+  fuzzDecEmpty();
   return 0;
 }

@@ -40,15 +40,20 @@ inline const char* const kFuzzAnimSource = R"({ ANIMATIONS {
   { NAME quiet ROOT landing_vector1 FLAGS { RECORD_OVERRIDE } }
 } })";
 
+// A small pool, made at the first scene and emptied in place after.
+inline constexpr int kFuzzAnimSaveNodes = 96;
+
+// Empties the node pool, keeping it: every node, its cells and what it owns go.
+inline void fuzzAnimSaveEmpty() {
+  kwSetSaveEnable(0);
+  kwNodeArrayEmpty(kFuzzAnimSaveNodes);
+}
+
 // Empties the node pool and builds the scene again: world1 holding the
 // carrier with the aircraft and its nozzle, the landing vector and a tower.
 // Returns the nodes in use.
 inline int fuzzAnimSaveScene() {
-  kwNodeArrayShutdown();
-  // A small pool: each input makes it anew, and the shutdown forgets its size.
-  kwSetNodeArraySize(96);
-  kwSetSaveEnable(0);
-  kwNodeArrayInit();
+  fuzzAnimSaveEmpty();
   Node* world = kwWorldNew();
   kwNodeSetDescription(world, "world1");
   auto object = [](Node* parent, const char* name) {

@@ -52,11 +52,16 @@ inline bool fuzzDecConfig() {
   return done;
 }
 
-// Fresh pools and the ground; the world node, or null.
-inline Node* fuzzDecScene() {
+// No feature, node, model or texture left; the pools kept.
+inline void fuzzDecEmpty() {
   qDecShutdown();
-  fuzzDecEngine().ResetPools();
+  fuzzDecEngine().EmptyPools();
   qImgFreeAll();
+}
+
+// Empty pools and the ground; the world node, or null.
+inline Node* fuzzDecScene() {
+  fuzzDecEmpty();
   Node* world = kwWorldNew();
   kwWorldSetOrigin(world, 0, 0);
   kwWorldSetExtents(world, 200, -200);

@@ -3,12 +3,14 @@
 //   fuzz_seeds settings OUT   both settings hives as the settings store saves
 //                             them (command map included), one after the other
 //   fuzz_seeds save OUT       a saved game written by the save-chunk registry
-//   fuzz_seeds join OUT MAIN [NAME=FILE]...
+//   fuzz_seeds join OUT MAIN [NAME=FILE[@LINES]]...
 //                             a script set for interp_fuzz: MAIN, then each
-//                             FILE after a line "#-- NAME"
+//                             FILE (its first LINES lines where given) after
+//                             a line "#-- NAME"
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,7 +170,18 @@ int joinScripts(int argc, char** argv) {
     }
     if (!all.empty() && all.back() != '\n') all += '\n';
     all += "#-- " + part.substr(0, eq) + "\n";
-    if (!slurp(part.substr(eq + 1), &all)) return 1;
+    std::string file = part.substr(eq + 1), text;
+    size_t at = file.rfind('@');
+    long lines = -1;
+    if (at != std::string::npos) {
+      lines = std::strtol(file.c_str() + at + 1, nullptr, 10);
+      file.resize(at);
+    }
+    if (!slurp(file, &text)) return 1;
+    // The head of a long part keeps the seed small.
+    for (size_t pos = 0; lines >= 0 && pos < text.size(); ++pos)
+      if (text[pos] == '\n' && --lines == 0) text.resize(pos + 1);
+    all += text;
   }
   return spill(argv[2], all);
 }
@@ -183,6 +196,6 @@ int main(int argc, char** argv) {
     if (what == "save" && argc == 3) return writeSave(argv[2]);
     if (what == "join" && argc >= 4) return joinScripts(argc, argv);
   }
-  std::fprintf(stderr, "usage: fuzz_seeds hive|settings|save OUT | join OUT MAIN [NAME=FILE]...\n");
+  std::fprintf(stderr, "usage: fuzz_seeds hive|settings|save OUT | join OUT MAIN [NAME=FILE[@LINES]]...\n");
   return 2;
 }

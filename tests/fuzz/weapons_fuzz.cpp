@@ -53,7 +53,7 @@ int inFlight() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static EngineScene* scene = new EngineScene(EngineSceneOptions{.node_pool = 2048, .model_pool = 64,
                                                                  .material_pool = 64});
-  scene->ResetPools();
+  scene->EmptyPools();
   qWepInit();
   Node* world = kwWorldNew();
   kwWorldSetOrigin(world, -1000, 1000);
@@ -114,5 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qutl_frame_time = 0;
   qutl_total_time = 0;
   g_hits = 0;
+  // The scene goes before the input ends: what one input leaves for the
+  // next to free makes libFuzzer run every input again to look for leaks.
+  scene->EmptyPools();
   return 0;
 }
