@@ -8,7 +8,6 @@
 
 #include "game/demo/demo_player.h"
 #include "game/mission/MissionContent.h"
-#include "qTwoD/CTwoDEffectLayer.h"
 #include "qTwoD/CTwoDSnowFX.h"
 
 namespace demo_weather_test {
@@ -19,27 +18,6 @@ class DemoWeather : public DemoPlayerTest {
     CWeather::Free();
     DemoPlayerTest::TearDown();
   }
-  // One frame as the in-game frame draws it: the viewed vehicle's camera,
-  // then the view with its effects into the render buffer; its pixels.
-  std::vector<uint16_t> frame(CVehicle* jet) {
-    qutl_frame_time = 1.0f / 30;
-    UpdateViewedVehicleCamera(jet);
-    qVidClearRender(nullptr);
-    std::vector<uint16_t> pixels;
-    if (qVidLockRender() != 0) {
-      ADD_FAILURE() << "render buffer not locked";
-      return pixels;
-    }
-    const QVidRect view{0, 0, qVidGetRenderWidth(), qVidGetRenderHeight()};
-    qRndrSetTarget(qVidGetRenderPixels(), &view, 16, qVidGetRenderPitch());
-    qTwoDSetEffectTarget(qVidGetRenderPixels(), view.right, view.bottom, qVidGetRenderPitch());
-    qTwoDSetEffectRect(0, &view);
-    DrawViewEffects(0);
-    for (int y = 0; y < view.bottom; ++y)
-      for (int x = 0; x < view.right; ++x) pixels.push_back(qVidGetRenderPixels()[y * (qVidGetRenderPitch() / 2) + x]);
-    qVidUnlockRender();
-    return pixels;
-  }
 };
 
 TEST_F(DemoWeather, TheDemoMissionsSnowFallsOverTheMainViewOnceTheFlightBegins) {
@@ -48,10 +26,10 @@ TEST_F(DemoWeather, TheDemoMissionsSnowFallsOverTheMainViewOnceTheFlightBegins) 
   ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 0), 1);
   ASSERT_EQ(CWeather::Load("weather.qrd"), 1);
   ASSERT_NE(CWeather::effect, nullptr);
-  const std::vector<uint16_t> before = frame(jet);
+  const std::vector<uint16_t> before = ViewFrame(jet);
   CWeather::Enable(1);  // as the flight begins
-  frame(jet);
-  const std::vector<uint16_t> snowing = frame(jet);
+  ViewFrame(jet);
+  const std::vector<uint16_t> snowing = ViewFrame(jet);
   ASSERT_EQ(snowing.size(), before.size());
   int flakes = 0;
   for (size_t i = 0; i < before.size(); ++i) flakes += snowing[i] != before[i];

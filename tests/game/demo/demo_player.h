@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/demo/DemoWorld.h"
@@ -19,6 +20,7 @@
 #include "qModel/kModMaterial.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
+#include "qTwoD/CTwoDEffectLayer.h"
 
 class DemoPlayerTest : public ::testing::Test {
  protected:
@@ -67,6 +69,32 @@ class DemoPlayerTest : public ::testing::Test {
     qEffSetWorld(demo_.world);
     ASSERT_EQ(qEffAnimSetFile(KELVO_DATA_DIR "/anim/demo.qbd"), 0);
     ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+  }
+
+  // One frame of the main 3D view as the in-game frame draws it on either
+  // path: the viewed vehicle's camera, then the view with its effects into
+  // the render buffer; its pixels, row after row.
+  static std::vector<uint16_t> ViewFrame(CVehicle* viewed) {
+    qutl_frame_time = 1.0f / 30;
+    UpdateViewedVehicleCamera(viewed);
+    qVidClearRender(nullptr);
+    std::vector<uint16_t> pixels;
+    const QVidRect view{0, 0, qVidGetRenderWidth(), qVidGetRenderHeight()};
+    if (qVidHardwareMode) DrawViewEffects(0);
+    if (qVidLockRender() != 0) {
+      ADD_FAILURE() << "render buffer not locked";
+      return pixels;
+    }
+    if (!qVidHardwareMode) {
+      qRndrSetTarget(qVidGetRenderPixels(), &view, 16, qVidGetRenderPitch());
+      qTwoDSetEffectTarget(qVidGetRenderPixels(), view.right, view.bottom, qVidGetRenderPitch());
+      qTwoDSetEffectRect(0, &view);
+      DrawViewEffects(0);
+    }
+    for (int y = 0; y < view.bottom; ++y)
+      for (int x = 0; x < view.right; ++x) pixels.push_back(qVidGetRenderPixels()[y * (qVidGetRenderPitch() / 2) + x]);
+    qVidUnlockRender();
+    return pixels;
   }
 
   // The driver's calls for a run that nobody flies or watches: no input,
