@@ -182,8 +182,11 @@ TEST_P(WindowClosed, EndsTheProgramWithCodeZeroAndNoThreadLeft) {
   const std::string record = fileText(mirror.path() / "end.txt");
   EXPECT_EQ(stateAt(record, c.run.close_ms), c.state) << record;
   EXPECT_NE(record.find("exit code 0 threads 1"), std::string::npos) << record;
-  // The settings were written back as the program ended.
+  // The settings were written back as the program ended; the whole run
+  // tree gave no file fault.
   EXPECT_TRUE(std::filesystem::exists(mirror.path() / kUserSettings)) << record;
+  const std::string log = fileText(mirror.path() / "game" / "kelvo.err");
+  EXPECT_EQ(log.find("kelvo: "), std::string::npos) << log;
 }
 
 InputScript aboutBox() {
