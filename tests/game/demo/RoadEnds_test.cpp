@@ -228,11 +228,13 @@ struct DamageCase {
   Without end;
 };
 
-// The lost road to its end: the crash, the debrief, the main menu and the
-// quit; the window closes at 60 s whatever state the program is in.
+// The lost road to its end: the crash, the debrief, the main menu, the
+// About box and the quit; the window closes at 60 s whatever state the
+// program is in.
 InputScript lostRoad() {
   InputScript s = crashed();
-  s.Click(30000, kDebriefMainMenu).Click(31500, kConfirmYes).Click(33000, kMenuQuit);
+  s.Click(30000, kDebriefMainMenu).Click(31500, kConfirmYes);
+  s.Key(32500, kPause).DialogClick(34000, kAboutOk).Click(35500, kMenuQuit);
   return s;
 }
 
@@ -298,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
         // What the mission does without: its animations, the map page.
         DamageCase{"data/anim/demo.qbd", false, "..\\data\\anim\\demo.qbd", Without::FlightGoesOn},
         DamageCase{"data/anim/demo.qbd", true, "..\\data\\anim\\demo.qbd", Without::FlightGoesOn},
-        DamageCase{"game/maps/m1.qmap", false, "maps\\m1.qmap", Without::RoadGoesOn}),
+        DamageCase{"game/maps/m1.qmap", false, "maps\\m1.qmap", Without::RoadGoesOn},
+        // The About box's page.
+        DamageCase{"game/resources/dlg103.qrd", false, "dlg103.qrd", Without::RoadGoesOn},
+        DamageCase{"game/resources/dlg103.qrd", true, "dlg103.qrd", Without::RoadGoesOn}),
     damageCaseName);
 
 }  // namespace road_ends_test
