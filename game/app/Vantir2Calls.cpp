@@ -154,7 +154,7 @@ constexpr Vantir2Calls kVantir2Calls = {
         [](int own_loading_screen) {
           if (!g_mission.Start(own_loading_screen)) return 0;
           if (g_player_vehicle) return 1;
-          qErrReport(QERR_MISSING, __FILE__, __LINE__, "The mission placed no aircraft for the player: it cannot be flown.");
+          qErrReport(QERR_MISSING, __FILE__, __LINE__, "The mission placed no aircraft for the player.");
           return 0;
         },
     .LoadCameraParams = ::LoadCameraParams,
