@@ -313,7 +313,10 @@ bool writeSections(FILE* file) {
 bool openHeader(const char* path, FILE** out, KClsHeader* header) {
   *out = nullptr;
   FILE* file = path ? platFopen(path, "rb") : nullptr;
-  if (!file) return false;
+  if (!file) {
+    if (path) qErrFileFault(path, "the world file is missing");
+    return false;
+  }
   uint8_t bytes[KCLS_HEADER_SIZE];
   QUtlByteReader in(bytes, sizeof bytes);
   const char* error = nullptr;
@@ -325,6 +328,7 @@ bool openHeader(const char* path, FILE** out, KClsHeader* header) {
     error = "Error reading Kelvo header data; incompatible file version";
   if (error) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "%s", error);
+    qErrFileFault(path, "the world file is damaged (its header cannot be read)");
     std::fclose(file);
     return false;
   }
@@ -684,6 +688,7 @@ int kClsReadFile(const char* path) {
   // Until here nothing has changed.
   if (!ok || !kClsParse(bytes, &image, &error) || !kClsCheck(image, &error)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "World file %s: %s", path, error.c_str());
+    qErrFileFault(path, ("the world file is damaged: " + error).c_str());
     std::fclose(file);
     return readFailed("Error reading Kelvo node data.");
   }

@@ -246,12 +246,16 @@ int qEffAnimLoad() {
   std::vector<uint8_t> bytes;
   if (!platReadFile(qEffAnim.file, bytes)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Failed to open animation file %s\n", qEffAnim.file);
+    qErrFileFault(qEffAnim.file, "the animation file is missing");
     return -1;
   }
   freeTable();
   AnimFileImage image;
   std::string error;
-  if (qEffAnimDecode(bytes, &image, &error) != 0) return loadFailed(error.c_str());
+  if (qEffAnimDecode(bytes, &image, &error) != 0) {
+    qErrFileFault(qEffAnim.file, ("the animation file is damaged: " + error).c_str());
+    return loadFailed(error.c_str());
+  }
   // A source that is still there but changed since the compile refuses the
   // whole file; a missing one (a shipped build) does not.
   for (const AnimSource& s : image.sources) {

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/plat_stream.h"
 
@@ -15,6 +18,9 @@ char qErrBuffer[QERR_BUFFER_SIZE];
 namespace {
 std::atomic<int> g_reports{0};
 PlatWindow* g_window = nullptr;
+std::mutex g_fault_lock;
+std::string g_first_fault;
+std::set<std::string> g_faults;  // each said once until the clear
 int g_flag = 0;
 
 // Read at each report: reports are rare, and a test may switch it.
@@ -51,3 +57,24 @@ int qErrInit(PlatWindow* window, int flag, const char*) {
 }
 
 int qErrReportCount() { return g_reports.load(std::memory_order_relaxed); }
+
+void qErrFileFault(const char* path, const char* why) {
+  const std::string fault = std::string(path && *path ? path : "(no file name)") + ": " + (why ? why : "");
+  {
+    std::lock_guard<std::mutex> lock(g_fault_lock);
+    if (!g_faults.insert(fault).second) return;
+    if (g_first_fault.empty()) g_first_fault = fault;
+  }
+  platEchoToTerminal(("kelvo: " + fault + "\n").c_str());
+}
+
+std::string qErrFirstFileFault() {
+  std::lock_guard<std::mutex> lock(g_fault_lock);
+  return g_first_fault;
+}
+
+void qErrClearFileFaults() {
+  std::lock_guard<std::mutex> lock(g_fault_lock);
+  g_first_fault.clear();
+  g_faults.clear();
+}

@@ -1,6 +1,7 @@
 // The one error-report entry. Every caller carries on with its own fallback;
 // the report never changes the program's flow.
 #pragma once
+#include <string>
 
 // Class words.
 enum : int {
@@ -25,3 +26,14 @@ int qErrInit(PlatWindow* window, int flag, const char* error_file);
 // as "qErr 0x%03x file:line: text" to standard error and, while that is the
 // error log, to the terminal too. Tests may count them.
 int qErrReportCount();
+
+// A file the program needs that is missing or damaged: said whatever
+// KELVO_ERRORS is, as "kelvo: <path>: <why>" on standard error (the error
+// log) and on the terminal, for the user to see which file to put back; the
+// same fault is said once until the clear. The first since the clear stays
+// for the message of what could not be done without it. Any thread may
+// report.
+void qErrFileFault(const char* path, const char* why);
+// "<path>: <why>" of the first fault since the clear; "" when none.
+std::string qErrFirstFileFault();
+void qErrClearFileFaults();

@@ -45,6 +45,7 @@ void resolveName(QImgLibrary* library) {
   for (; n >= 0; --n)
     if (findFile(library, n)) return;
   library->not_found = true;
+  qErrFileFault(libraryFileName(*library, 0).c_str(), "the image library is missing from the image path");
 }
 
 bool readExactly(FILE* file, void* out, size_t n) { return std::fread(out, 1, n, file) == n; }
@@ -182,6 +183,7 @@ bool qImgOpenLibrary(QImgLibrary* library) {
       (library->palette_base < 0 && !readPalettes(library))) {
     dropDirectory(library);
     library->unreadable = true;
+    qErrFileFault(library->name.c_str(), "the image library is damaged");
     return false;
   }
   return true;

@@ -170,6 +170,10 @@ int CQInterp::RunFile(const char* path) {
   }
   if (!stream) stream = OpenScript(path);
   int result = 0;
+  if (!stream) {
+    const std::string where = qInterpArchiveEnabled ? "neither in " + archive_name + " nor on disk" : "not on disk";
+    qErrFileFault(path, ("the script is " + where).c_str());
+  }
   if (stream) {
     current_path = path;
     current_line = 0;
@@ -234,6 +238,7 @@ int CQInterp::ReadLine(char* buffer) {
   uint8_t head[8];
   if (std::fread(head, 1, 4, current_file) != 4) {
     ReportFault("compiled script ends without its end record");
+    CompiledScriptDamaged();
     return 0;
   }
   QUtlByteReader length_in(head, 4);
@@ -241,17 +246,20 @@ int CQInterp::ReadLine(char* buffer) {
   if (length == 0) return 0;
   if (std::fread(head + 4, 1, 4, current_file) != 4) {
     ReportFault("compiled line cut short");
+    CompiledScriptDamaged();
     return 0;
   }
   QUtlByteReader count_in(head + 4, 4);
   uint32_t count = count_in.get_u32();
   if (length > QINTERP_RECORD_MAX_BYTES || count == 0 || count > QINTERP_MAX_TOKENS) {
     ReportFault("corrupt compiled line (%u bytes, %u tokens)", length, count);
+    CompiledScriptDamaged();
     return 0;
   }
   line_copy = static_cast<char*>(qUtlMalloc(length + 1));
   if (std::fread(line_copy, 1, length, current_file) != length) {
     ReportFault("compiled line cut short");
+    CompiledScriptDamaged();
     FreeLine();
     return 0;
   }
@@ -267,6 +275,7 @@ int CQInterp::ReadLine(char* buffer) {
   }
   if (found != count || pos != length) {
     ReportFault("corrupt compiled line (%u bytes, %u tokens)", length, count);
+    CompiledScriptDamaged();
     FreeLine();
     return 0;
   }
@@ -572,6 +581,11 @@ void CQInterp::ReportFaultAt(const std::string& path, int32_t line, const char* 
   const char* kind = compiled_mode ? "compiled line" : "line";
   Printf("%s(%s %d): %s\n", path.c_str(), kind, static_cast<int>(line), text);
   qErrReport(QERR_DATA, __FILE__, __LINE__, "%s(%s %d): %s", path.c_str(), kind, static_cast<int>(line), text);
+}
+
+// The archive is named too: it is the file to put back.
+void CQInterp::CompiledScriptDamaged() {
+  qErrFileFault(archive_name.c_str(), ("the compiled script " + current_path + " in it is damaged").c_str());
 }
 
 void CQInterp::EchoTokens() {

@@ -184,6 +184,7 @@ class CQInterp {
   // A script fault (overlong line, too many tokens, corrupt record): printed
   // with the file and line, and reported; the script goes on where it can.
   void ReportFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void CompiledScriptDamaged();
   void VPrint(const char* format, va_list args);
 
   std::string current_path;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/plat_file.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
@@ -66,6 +67,8 @@ int qRdrOpenArchive(const char* path, int persistent) {
   auto* archive = new CQarFile;
   if (!archive->OpenRead(path)) {
     delete archive;
+    qErrFileFault(path, platPathExists(path) ? "the archive is damaged (its directory cannot be read)"
+                                             : "the archive is missing");
     return 0;
   }
   g_archives.push_back(archive);

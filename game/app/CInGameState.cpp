@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
@@ -11,11 +12,13 @@
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
+#include "platform/plat_stream.h"
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwRender.h"
 #include "qClass/kwWindow.h"
+#include "qError/qError.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
 #include "qInterp/CQInterpConsole.h"
@@ -65,6 +68,8 @@ int CInGameState::Enter() {
   const int id = g_mission.GetMissionId();
   C.kModSetVertexShading(qVidHardwareMode ? 1 : 0);
   C.qUtlPathListAdd("qbd");
+  // The first file fault of this load names the file its message asks for.
+  qErrClearFileFaults();
   C.BriefingSetProgress(0);
   C.ShowSplashBackground(nullptr);
   C.ShowCursor(1);
@@ -81,13 +86,20 @@ int CInGameState::Enter() {
   if (!C.BriefingRunLoad(LoadMission, this)) {
     // No world to fly: the start goes back, here to the end of the program.
     C.BriefingStop(0);
-    std::fprintf(stderr, "kelvo: the mission cannot be loaded (kelvo.err says why)\n");
+    const std::string fault = qErrFirstFileFault();
+    const std::string why = fault.empty() ? "kelvo.err says why" : fault;
+    platEchoToTerminal(("kelvo: the mission cannot be loaded: " + why + "\n").c_str());
+    C.MessageBox("Mission Error", ("The mission cannot be loaded: " + why).c_str(), PLAT_MB_ICONERROR);
     platPostQuitMessage(1);
     return 0;
   }
   C.BriefingSetLabel(Vantir2Message(8215));
   C.BriefingSetProgress(1.0f);
   C.BriefingStop(1);
+  // Flown without what a missing or damaged file held: said once, in a box.
+  if (const std::string fault = qErrFirstFileFault(); !fault.empty())
+    C.MessageBox("Mission Error", ("The mission lacks a file and is flown without it: " + fault).c_str(),
+                 PLAT_MB_ICONWARNING);
   // The key wait: it also ends when the window closes, and a network game
   // does not wait at all.
   while (!C.qInNextKey(0) && !GetNetwork()) {

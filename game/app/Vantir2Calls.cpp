@@ -148,7 +148,15 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qSndLoadSet = ::qSndLoadSet,
     .BriefingGo = ::BriefingGo,
     .BriefingRunLoad = ::BriefingRunLoad,
-    .CMission_Start = [](int own_loading_screen) { return g_mission.Start(own_loading_screen); },
+    // A mission whose own files are gone places no aircraft for the player:
+    // nothing to fly, so it did not load (its world goes at the program's end).
+    .CMission_Start =
+        [](int own_loading_screen) {
+          if (!g_mission.Start(own_loading_screen)) return 0;
+          if (g_player_vehicle) return 1;
+          qErrReport(QERR_MISSING, __FILE__, __LINE__, "The mission placed no aircraft for the player.");
+          return 0;
+        },
     .LoadCameraParams = ::LoadCameraParams,
     .qTwoDSetEffectRect = ::qTwoDSetEffectRect,
     .SetZoneMode = [](int mode) { kModRegionCulling = mode; },

@@ -143,5 +143,8 @@ int DlgTemplateLoad(int id, DlgTemplate* out) {
   std::string why = "missing";
   if (read && DlgTemplateReadBytes(bytes.data(), bytes.size(), out, &why)) return 1;
   qErrReport(QERR_DATA, __FILE__, __LINE__, "Dialog template %d: %s", id, why.c_str());
+  qErrFileFault(path, (read ? "the dialog's page is damaged (" + why + "): the dialog does not open"
+                            : std::string("the dialog's page is missing: the dialog does not open"))
+                          .c_str());
   return 0;
 }

@@ -247,6 +247,10 @@ int CHudMapPage::LoadMissionMap(int theatre_number) {
     std::snprintf(path, sizeof path, "..\\data\\common\\maps\\m%d.qmap", theatre_number);
     read = OpenMapFile(path);
   }
+  if (!read) {
+    std::snprintf(path, sizeof path, "maps\\m%d.qmap", theatre_number);
+    qErrFileFault(path, "the map file is missing or damaged: the map page shows none");
+  }
   snd_on = qSndFind("snd_mapOn");
   snd_off = qSndFind("snd_mapOff");
   snd_click = qSndFind("snd_mapClick");

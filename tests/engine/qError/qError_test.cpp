@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "qError/qError.h"
 
@@ -29,6 +30,31 @@ TEST(ErrorEntry, AnOverlongTextAndAnUnterminatedBufferStayInBounds) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "qErr 0x200 file.cpp:7: xxxx");
+}
+
+// A file fault is said without the switch, once until the clear; the first
+// since the clear is kept, from whichever thread it came.
+TEST(ErrorEntry, AFileFaultIsSaidOnceAndTheFirstSinceTheClearIsKept) {
+  qErrClearFileFaults();
+  EXPECT_EQ(qErrFirstFileFault(), "");
+  testing::internal::CaptureStderr();
+  std::thread([] { qErrFileFault("qbd\\demo.qbd", "the world file is missing"); }).join();
+  qErrFileFault("qbd\\demo.qbd", "the world file is missing");
+  qErrFileFault("maps\\m1.qmap", "the map file is missing");
+  qErrFileFault(nullptr, "unnamed");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "kelvo: qbd\\demo.qbd: the world file is missing\n"
+            "kelvo: maps\\m1.qmap: the map file is missing\n"
+            "kelvo: (no file name): unnamed\n");
+  EXPECT_EQ(qErrFirstFileFault(), "qbd\\demo.qbd: the world file is missing");
+  qErrClearFileFaults();
+  EXPECT_EQ(qErrFirstFileFault(), "");
+  testing::internal::CaptureStderr();
+  qErrFileFault("maps\\m1.qmap", "the map file is missing");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kelvo: maps\\m1.qmap: the map file is missing\n");
+  EXPECT_EQ(qErrFirstFileFault(), "maps\\m1.qmap: the map file is missing");
+  qErrClearFileFaults();
 }
 
 }  // namespace

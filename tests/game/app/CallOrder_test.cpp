@@ -451,6 +451,7 @@ TEST_F(CallOrder, AMissionThatCannotLoadEndsTheEnterAndTheProgram) {
   // The briefing goes at once, without its script.
   Calls want = upTo(kEnterHead, "CMission_Start");
   want.push_back("BriefingStop(0)");
+  want.push_back("MessageBox(Mission Error,The mission cannot be loaded: kelvo.err says why)");
   EXPECT_EQ(g_calls, want);
   int64_t code = -1;
   while (platPeekMessage(&m, true))

@@ -52,73 +52,6 @@
 
 namespace player_road_test {
 
-// DIK codes of the keys the player uses.
-constexpr int kEscape = 1, kEnter = 28, kSpace = 57, kNoseUp = 208, kNoseDown = 200, kAfterburner = 30, kGear = 34,
-              kStation2 = 60, kFireMissile = 29, kPause = 197;
-
-struct Point {
-  int x, y;
-};
-// Button centres on the 640 x 480 pages (data/qrdr/dialog.qrd), and the About
-// box's OK in the window.
-constexpr Point kMenuNewGame{160, 136}, kMenuConfigure{160, 232}, kMenuQuit{160, 328};
-constexpr Point kPausedResume{160, 136}, kPausedMainMenu{160, 232};
-constexpr Point kNewGameStart{440, 456}, kNewGameMainMenu{160, 456};
-constexpr Point kTakeoff{500, 436};
-constexpr Point kDebriefMainMenu{200, 408};
-constexpr Point kConfirmYes{320, 248};
-constexpr Point kOptionsSkill{320, 104}, kOptionsBack{520, 428};
-constexpr Point kAboutOk{420, 236};
-
-// An input script, its lines at milliseconds after the window opens.
-class InputScript {
- public:
-  InputScript& Key(int ms, int dik, int hold_ms = 100) {
-    return Line(ms, "key " + std::to_string(dik) + " down").Line(ms + hold_ms, "key " + std::to_string(dik) + " up");
-  }
-  // Lower-case letters, one every 200 ms (the keyboard's usages of a to z
-  // run from 4).
-  InputScript& Type(int ms, const std::string& letters) {
-    for (size_t i = 0; i < letters.size(); ++i)
-      Key(ms + static_cast<int>(i) * 200, platDIKeyFromUsage(4 + letters[i] - 'a'));
-    return *this;
-  }
-  // A left click on a page: the pointer to the corner, then onto the point, a
-  // frame apart. The pages' pointer goes 1.3 times as far as the mouse moves.
-  InputScript& Click(int ms, Point p) { return Press(ms, {scaled(p.x), scaled(p.y)}); }
-  // A click on a dialog, which follows the window's own pointer.
-  InputScript& DialogClick(int ms, Point p) { return Press(ms, p); }
-  const std::string& Text() const { return text_; }
-
- private:
-  static int scaled(int v) { return static_cast<int>(std::lround(v / 1.3)); }
-  InputScript& Press(int ms, Point move) {
-    return Line(ms, "mouse move -4000 -4000")
-        .Line(ms + 50, "mouse move " + std::to_string(move.x) + " " + std::to_string(move.y))
-        .Line(ms + 100, "mouse button 0 down")
-        .Line(ms + 170, "mouse button 0 up");
-  }
-  InputScript& Line(int ms, const std::string& event) {
-    text_ += std::to_string(ms) + " " + event + "\n";
-    return *this;
-  }
-  std::string text_;
-};
-
-// The front of every road: the introduction skipped, a new pilot "ace" and
-// the first mission started from the new-game page; its briefing skipped and
-// the key wait after the load passed; on the deck the loadout's TAKEOFF, then
-// the catapult. The jet leaves the catapult at about 17.3 s.
-InputScript toTheCatapult() {
-  InputScript s;
-  s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
-  s.Key(9000, kSpace).Key(10500, kSpace).Click(13000, kTakeoff).Key(14000, kSpace, 300);
-  return s;
-}
-
-// Afterburner, the nose up off the deck and the gear up.
-void climbOut(InputScript& s) { s.Key(17300, kAfterburner, 12000).Key(20000, kNoseUp, 1500).Key(20500, kGear); }
-
 // ---- What the child records ----
 
 // The screen as shown (the primary surface), in 8-bit colours.
@@ -171,24 +104,6 @@ class RoadRecord {
   std::string last_;
 };
 uint64_t RoadRecord::start_us = 0;
-
-// The names of the states on the road.
-const char* stateName(Vantir2App& app) {
-  if (BriefingIsRunning()) return "briefing";
-  const CQGameState* s = app.GetCurrentState();
-  const struct {
-    const CQGameState* state;
-    const char* name;
-  } kStates[] = {{&app.demo_intro_state, "introduction"}, {&g_main_menu_state, "main menu"},
-                 {&g_new_game_state, "new game"},         {&app.fast_start_state, "mission start"},
-                 {&app.in_game_state, "flight"},          {&g_loadout_state, "loadout"},
-                 {&g_debrief_state, "debrief"},           {&g_multi_exit_state, "confirmation"},
-                 {&g_options_state, "options"},           {&g_timed_image_state, "closing image"},
-                 {&g_commands_state, "commands"},         {&app.quit_state, "quit"}};
-  for (const auto& k : kStates)
-    if (s == k.state) return k.name;
-  return s ? "another state" : "no state";
-}
 
 // What a variant does besides its script, frame by frame.
 enum class Fight { None, Won };
@@ -254,12 +169,6 @@ void recordMissions() {
   g_run.record->Line("missions of " + std::string(page->name_field.GetText()) + ": " + rows);
 }
 
-int threadCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
 // The child's exit codes.
 enum : int { kEnded = 0, kNoStart = 2, kNoEnd = 3, kExitCode = 4, kThreadsLeft = 5 };
 
@@ -311,7 +220,7 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
     // The pages take their frame time from the clock without moving it.
     if (!g_run.clock_moved) platClockAdvance(kRunFrameMicros);
     if (ended) break;
-    const std::string state = stateName(app);
+    const std::string state = ProgramStateName(app);
     // The options page with the enemy skill it shows.
     if (state == "options" && g_options_state.Page())
       record.State(("options, skill item " + std::to_string(g_options_state.Page()->skill.index)).c_str());
@@ -346,13 +255,13 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
       record.Shot("flight", screenShot());
   }
   if (!g_run.briefing.rgba.empty()) record.Shot("briefing", g_run.briefing);
-  record.Line("exit code " + std::to_string(result) + " threads " + std::to_string(threadCount()));
+  record.Line("exit code " + std::to_string(result) + " threads " + std::to_string(ProgramThreads()));
   record.Close();
   g_briefing_host = BriefingHost{};
   g_dialog_host = DialogHost{};
   if (!ended) return kNoEnd;
   if (result != 0) return kExitCode;
-  return threadCount() == 1 ? kEnded : kThreadsLeft;
+  return ProgramThreads() == 1 ? kEnded : kThreadsLeft;
 }
 
 std::string fileText(const std::filesystem::path& path) {

@@ -3,12 +3,26 @@
 // the mirror's keys are played, and every frame is 1/30 s on the platform's
 // manual clock.
 #pragma once
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/Briefing.h"
+#include "game/frontend/Commands.h"
+#include "game/frontend/Debrief.h"
+#include "game/frontend/Dialogs.h"
+#include "game/frontend/FrontendScreens.h"
+#include "game/frontend/Loadout.h"
+#include "game/frontend/Multiplayer.h"
+#include "game/frontend/NewGame.h"
+#include "game/frontend/Options.h"
 #include "game/mission/Mission.h"
+#include "platform/plat_dinput.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qUtil/qUtlTimer.h"
@@ -40,3 +54,129 @@ inline bool ProgramFrames(Vantir2App& app, int frames) {
   }
   return true;
 }
+
+// A point on the 640 x 480 pages.
+struct ScriptPoint {
+  int x, y;
+};
+
+// An input script, its lines at milliseconds after the window opens.
+class InputScript {
+ public:
+  InputScript& Key(int ms, int dik, int hold_ms = 100) {
+    return Line(ms, "key " + std::to_string(dik) + " down").Line(ms + hold_ms, "key " + std::to_string(dik) + " up");
+  }
+  // Lower-case letters, one every 200 ms (the keyboard's usages of a to z
+  // run from 4).
+  InputScript& Type(int ms, const std::string& letters) {
+    for (size_t i = 0; i < letters.size(); ++i)
+      Key(ms + static_cast<int>(i) * 200, platDIKeyFromUsage(4 + letters[i] - 'a'));
+    return *this;
+  }
+  // A left click on a page: the pointer to the corner, then onto the point, a
+  // frame apart. The pages' pointer goes 1.3 times as far as the mouse moves.
+  InputScript& Click(int ms, ScriptPoint p) { return Press(ms, {scaled(p.x), scaled(p.y)}); }
+  // A click on a dialog, which follows the window's own pointer.
+  InputScript& DialogClick(int ms, ScriptPoint p) { return Press(ms, p); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  static int scaled(int v) { return static_cast<int>(std::lround(v / 1.3)); }
+  InputScript& Press(int ms, ScriptPoint move) {
+    return Line(ms, "mouse move -4000 -4000")
+        .Line(ms + 50, "mouse move " + std::to_string(move.x) + " " + std::to_string(move.y))
+        .Line(ms + 100, "mouse button 0 down")
+        .Line(ms + 170, "mouse button 0 up");
+  }
+  InputScript& Line(int ms, const std::string& event) {
+    text_ += std::to_string(ms) + " " + event + "\n";
+    return *this;
+  }
+  std::string text_;
+};
+
+// The names of the states on the road ("briefing" while the briefing shows
+// over the mission's start).
+inline const char* ProgramStateName(Vantir2App& app) {
+  if (BriefingIsRunning()) return "briefing";
+  const CQGameState* s = app.GetCurrentState();
+  const struct {
+    const CQGameState* state;
+    const char* name;
+  } kStates[] = {{&app.demo_intro_state, "introduction"}, {&g_main_menu_state, "main menu"},
+                 {&g_new_game_state, "new game"},         {&app.fast_start_state, "mission start"},
+                 {&app.in_game_state, "flight"},          {&g_loadout_state, "loadout"},
+                 {&g_debrief_state, "debrief"},           {&g_multi_exit_state, "confirmation"},
+                 {&g_options_state, "options"},           {&g_timed_image_state, "closing image"},
+                 {&g_commands_state, "commands"},         {&app.quit_state, "quit"}};
+  for (const auto& k : kStates)
+    if (s == k.state) return k.name;
+  return s ? "another state" : "no state";
+}
+
+// The threads of this process.
+inline int ProgramThreads() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The mirror's file at `relative` (from the mirror's root) taken away, or
+// cut to its first half when `truncate`: the linked directories above it
+// become directories of their own whose entries link to the run tree's, so
+// that the run tree itself stays whole. False when the run tree has no such
+// file.
+inline bool MirrorDamageFile(const std::filesystem::path& mirror, const std::filesystem::path& relative,
+                             bool truncate) {
+  namespace fs = std::filesystem;
+  fs::path at = mirror;
+  for (const fs::path& part : relative) {
+    at /= part;
+    if (!fs::is_symlink(at)) continue;
+    const fs::path target = fs::canonical(at);
+    if (!fs::is_directory(target)) break;
+    fs::remove(at);
+    fs::create_directory(at);
+    for (const auto& entry : fs::directory_iterator(target))
+      fs::create_symlink(entry.path(), at / entry.path().filename());
+  }
+  if (!fs::is_symlink(at) || !fs::is_regular_file(at)) return false;
+  const fs::path source = fs::canonical(at);
+  fs::remove(at);
+  if (!truncate) return true;
+  std::ifstream in(source, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(at, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  return true;
+}
+
+// ---- The road ----
+
+// DIK codes of the keys the player uses.
+inline constexpr int kEscape = 1, kEnter = 28, kSpace = 57, kNoseUp = 208, kNoseDown = 200, kAfterburner = 30,
+                     kGear = 34, kStation2 = 60, kFireMissile = 29, kPause = 197;
+
+// Button centres on the 640 x 480 pages (data/qrdr/dialog.qrd), and the About
+// box's OK in the window.
+inline constexpr ScriptPoint kMenuNewGame{160, 136}, kMenuConfigure{160, 232}, kMenuQuit{160, 328};
+inline constexpr ScriptPoint kPausedResume{160, 136}, kPausedMainMenu{160, 232};
+inline constexpr ScriptPoint kNewGameStart{440, 456}, kNewGameMainMenu{160, 456};
+inline constexpr ScriptPoint kTakeoff{500, 436};
+inline constexpr ScriptPoint kDebriefMainMenu{200, 408};
+inline constexpr ScriptPoint kConfirmYes{320, 248};
+inline constexpr ScriptPoint kOptionsSkill{320, 104}, kOptionsBack{520, 428};
+inline constexpr ScriptPoint kAboutOk{420, 236};
+
+// The front of every road: the introduction skipped, a new pilot "ace" and
+// the first mission started from the new-game page; its briefing skipped and
+// the key wait after the load passed; on the deck the loadout's TAKEOFF, then
+// the catapult. The jet leaves the catapult at about 17.3 s.
+inline InputScript toTheCatapult() {
+  InputScript s;
+  s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
+  s.Key(9000, kSpace).Key(10500, kSpace).Click(13000, kTakeoff).Key(14000, kSpace, 300);
+  return s;
+}
+
+// Afterburner, the nose up off the deck and the gear up.
+inline void climbOut(InputScript& s) { s.Key(17300, kAfterburner, 12000).Key(20000, kNoseUp, 1500).Key(20500, kGear); }
