@@ -648,9 +648,9 @@ const Damage kDamages[] = {
 // new one, byte for byte.
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
-class DamagedFile : public ::testing::TestWithParam<Damage> {};
+class DamagedUserFile : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
+TEST_P(DamagedUserFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
   const Damage& damage = GetParam();
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
@@ -691,7 +691,7 @@ TEST_P(DamagedFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
   EXPECT_EQ(fileText(file).find("garbage"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerRoad, DamagedFile, ::testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(PlayerRoad, DamagedUserFile, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace player_road_test

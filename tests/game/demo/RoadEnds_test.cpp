@@ -246,12 +246,12 @@ std::string namePattern(const std::string& name) {
   return out;
 }
 
-class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
+class DamagedDataFile : public ::testing::TestWithParam<DamageCase> {};
 
 // The terminal gets a line naming the file (and the mission's failure names
 // it too), so does the error log once the window has opened it; no crash,
 // no hang, no thread left, the exit code as the case says.
-TEST_P(DamagedFile, IsNamedAndTheProgramGoesOnOrEndsCleanly) {
+TEST_P(DamagedDataFile, IsNamedAndTheProgramGoesOnOrEndsCleanly) {
   const DamageCase& c = GetParam();
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
@@ -281,7 +281,7 @@ std::string damageCaseName(const ::testing::TestParamInfo<DamageCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RunTree, DamagedFile,
+    RunTree, DamagedDataFile,
     ::testing::Values(
         // The messages and the settings' database: before the window.
         DamageCase{"game/Messages.dll", false, "Messages.dll", Without::NoStart},
