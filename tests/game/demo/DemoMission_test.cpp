@@ -428,10 +428,15 @@ int flyIlsApproach(const std::filesystem::path& mirror) {
   return kOk;
 }
 
-TEST(DemoMissionLanding, TheIlsLampLightsOnAFlownApproachToTheCarrierAndGoesOutWithTheGearUp) {
+// A flight in a child process in its own mirror, which must come through.
+void flyWholeInChild(int (*fly)(const std::filesystem::path&)) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(flyIlsApproach(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+  EXPECT_EXIT(std::_Exit(fly(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+}
+
+TEST(DemoMissionLanding, TheIlsLampLightsOnAFlownApproachToTheCarrierAndGoesOutWithTheGearUp) {
+  flyWholeInChild(flyIlsApproach);
 }
 
 // The pixels of the screen as shown in one pure colour: magenta (0) or cyan (1).
@@ -457,20 +462,21 @@ int flySoftwareTexts(const std::filesystem::path& mirror) {
   Vantir2App app;
   app.options.commands.push_back({CMD_SOFTWARE});
   if (int e = startMission(app)) return e;
-  for (int i = 0; i < kFramesPerSecond; ++i)
-    if (!pass(app)) return kPassFailed;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      if (!pass(app)) return false;
+    return true;
+  };
+  if (!frames(kFramesPerSecond)) return kPassFailed;
   // The HUD takes its colours as 0xBBGGRR.
   constexpr uint32_t kMagenta = 0xff00ff, kCyan = 0xffff00;
   HudAddColoredMessage("WWWWWWWWWWWWWWWWWWWW", kMagenta, 0.2f, kMagenta);
-  for (int i = 0; i < 3; ++i)
-    if (!pass(app)) return kPassFailed;
+  if (!frames(3)) return kPassFailed;
   if (shownPixelsOf(0) <= 0) return kNoFirstText;
   // Past the first text's time: the second shows alone.
-  for (int i = 0; i < kFramesPerSecond; ++i)
-    if (!pass(app)) return kPassFailed;
+  if (!frames(kFramesPerSecond)) return kPassFailed;
   HudAddColoredMessage("MMMMMMMMMM", kCyan, 1.0f, kCyan);
-  for (int i = 0; i < 3; ++i)
-    if (!pass(app)) return kPassFailed;
+  if (!frames(3)) return kPassFailed;
   if (shownPixelsOf(1) <= 0) return kNoSecondText;
   if (shownPixelsOf(0) != 0) return kFirstTextStays;
   app.ExitInstance();
@@ -478,9 +484,7 @@ int flySoftwareTexts(const std::filesystem::path& mirror) {
 }
 
 TEST(DemoMissionSoftware, EachFrameClearsTheViewSoThatAnEarlierHudTextLeavesNoPixels) {
-  TestTempDir mirror;
-  MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(flySoftwareTexts(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+  flyWholeInChild(flySoftwareTexts);
 }
 
 class DemoMission : public ::testing::TestWithParam<MissionCase> {};
