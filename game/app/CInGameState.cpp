@@ -144,8 +144,13 @@ int CInGameState::RunFrame() {
   if (hardware) {
     C.qVidClearRender(&win);
   } else {
-    C.qVidSetClearColor(qVidFrameCounter);
+    // Cleared to the display's colour as on the hardware path: the software
+    // path draws no sky of its own, and what the last frame drew (rain, the
+    // HUD's texts) would stay under it.
+    const int clearing = C.qVidSetClearEnable(1);
+    if (replicate) C.qVidClearRender(&rend);
     C.qVidClearBack(&win);
+    C.qVidSetClearEnable(clearing);
   }
   uint16_t* pixels = replicate ? qVidGetRenderPixels() : qVidGetBackPixels();
   const int pitch = replicate ? qVidGetRenderPitch() : qVidGetBackPitch();

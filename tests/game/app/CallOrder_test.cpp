@@ -473,8 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The frame's calls, by stretch.
 const Calls kFrameHead = {"HudTickTextures", "qUtlTimerUpdate", "qSndUpdate(0,1)"};
-const Calls kFrameWorld = {"qInKbdPollDispatch",    "kwListRunFrame",      "qVidSetClearColor",
-                           "qVidClearBack",         "qRndrSetTarget(16,0)", "UpdateGunAimPoint",
+const Calls kFrameWorld = {"qInKbdPollDispatch",    "kwListRunFrame",      "qVidSetClearEnable(1)",
+                           "qVidClearBack",         "qVidSetClearEnable(0)", "qRndrSetTarget(16,0)", "UpdateGunAimPoint",
                            "qRndrSetEffectTarget(0,0,0)", "qTwoDSetEffectTarget(0,0,0)", "qTwoDSetEffectRect(0)",
                            "DrawViewEffects(1)",    "HudGetViewId",        "UpdateEnemyGenerators",
                            "CReinforcements_Update", "BuildTargetList",    "AdvanceVoiceClock(0.05)",

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "game/demo/demo_player.h"
 #include "game/flight/Flight.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/VehicleParts.h"
+#include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
 #include "qClass/kwList.h"
@@ -121,11 +124,21 @@ TEST_F(CarrierRespawn, TheJetCrashesComesBackOnTheCarrierLandsOnTheArresterAndLa
   EXPECT_EQ(g_player_mission.lives, 1);
 }
 
-// Shot down and left dead, the jet's own crash animation bursts and smokes
-// and then hands over to the mission's loss (the game's after-crash step),
-// whose loss animation ends in the debrief: a crash never leaves the game
-// with a dead player and nothing to follow.
-TEST_F(CarrierRespawn, ACrashedJetThatIsNotRevivedStartsTheMissionsLoss) {
+// Flown into the grass or into the sea, or shot down on the deck, and left
+// dead, the jet's own crash animation bursts and smokes and then hands over
+// to the mission's loss (the game's after-crash step), whose loss animation
+// ends in the debrief: a crash never leaves the game with a dead player and
+// nothing to follow.
+struct CrashSite {
+  const char* name;
+  Vec3 at;
+  bool shot_on_deck = false;  // killed by a hit while still on the deck, not flown
+};
+void PrintTo(const CrashSite& c, std::ostream* os) { *os << c.name; }
+
+class CrashLoss : public CarrierRespawn, public ::testing::WithParamInterface<CrashSite> {};
+
+TEST_P(CrashLoss, ACrashedJetThatIsNotRevivedStartsTheMissionsLoss) {
   CVehicle* jet = SetUpJetOnDeck();
   ASSERT_NE(jet, nullptr);
   const PlayerEventCalls saved = player_event_calls;
@@ -137,10 +150,26 @@ TEST_F(CarrierRespawn, ACrashedJetThatIsNotRevivedStartsTheMissionsLoss) {
   };
   player_event_calls.Debrief = [] { ++losses; };
   for (int i = 0; i < 30; ++i) frame();
-  PlacePlayer({0, 40, 0}, {-0.6f, 0, 0}, 30, 1.0f);
+  const CrashSite& c = GetParam();
+  if (c.shot_on_deck) {
+    ASSERT_EQ(jet->surface_class, SURFACE_DECK);
+    EXPECT_EQ(OnPlayerHit(jet, nullptr, nullptr, 1e6f), 1);
+  } else {
+    PlacePlayer(c.at, {-0.6f, 0, 0}, 30, 1.0f);
+  }
   ASSERT_TRUE(run(30 * 20, [&] { return g_player_vehicle->state == VEHICLE_DEAD; })) << "no crash";
+  if (!c.shot_on_deck) {
+    EXPECT_LT(g_player_vehicle->position.y, 5.0f) << "died in the air, not on the surface";
+  }
   EXPECT_TRUE(run(30 * 6, [] { return losses > 0; })) << "the crash led nowhere";
   player_event_calls = saved;
 }
+
+// The sea is the four eastern columns of tiles (x 1000 to 2000), the
+// carrier at x 1495, z 40.
+INSTANTIATE_TEST_SUITE_P(Surfaces, CrashLoss,
+                         ::testing::Values(CrashSite{"IntoTheGrass", {0, 40, 0}}, CrashSite{"IntoTheSea", {1300, 40, -1200}},
+                                           CrashSite{"ShotDownOnTheDeck", {}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace carrier_respawn_test

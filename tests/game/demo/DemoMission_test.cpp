@@ -19,6 +19,7 @@
 #include "game/app/Vantir2App.h"
 #include "game/ai/RouteGraph.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/app/Vantir2Menu.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/CHud.h"
@@ -32,6 +33,7 @@
 #include "game/vehicles/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
+#include "platform/plat_ddraw.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
@@ -43,6 +45,7 @@
 #include "qEffect/qEffAnimRun.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
+#include "test_golden_png.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -93,6 +96,9 @@ enum Exit : int {
   kLampNeverLit = 22,
   kLampWentOut = 23,
   kLampStaysLit = 24,
+  kNoFirstText = 25,
+  kFirstTextStays = 26,
+  kNoSecondText = 27,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -422,10 +428,63 @@ int flyIlsApproach(const std::filesystem::path& mirror) {
   return kOk;
 }
 
-TEST(DemoMissionLanding, TheIlsLampLightsOnAFlownApproachToTheCarrierAndGoesOutWithTheGearUp) {
+// A flight in a child process in its own mirror, which must come through.
+void flyWholeInChild(int (*fly)(const std::filesystem::path&)) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(flyIlsApproach(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+  EXPECT_EXIT(std::_Exit(fly(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+}
+
+TEST(DemoMissionLanding, TheIlsLampLightsOnAFlownApproachToTheCarrierAndGoesOutWithTheGearUp) {
+  flyWholeInChild(flyIlsApproach);
+}
+
+// The pixels of the screen as shown in one pure colour: magenta (0) or cyan (1).
+int shownPixelsOf(int cyan) {
+  const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_PRIMARY);
+  if (!b || !b->surface) return -1;
+  const PlatDDLocked m = platDDSurfaceMemory(b->surface);
+  if (!m.pixels) return -1;
+  const QimgRgba shot = goldenRgba(m.pixels, m.pitch / 2, m.width, m.height);
+  int n = 0;
+  for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+    const int r = shot.rgba[i], g = shot.rgba[i + 1], bl = shot.rgba[i + 2];
+    n += (cyan ? r < 60 && g > 200 : r > 200 && g < 60) && bl > 200;
+  }
+  return n;
+}
+
+// The software path's frames over the deck, in this (child) process: a HUD
+// text in magenta for a few frames, then another in cyan; once the first is
+// gone from the HUD, none of its pixels is left on the screen.
+int flySoftwareTexts(const std::filesystem::path& mirror) {
+  prepareRun(mirror);
+  Vantir2App app;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  if (int e = startMission(app)) return e;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      if (!pass(app)) return false;
+    return true;
+  };
+  if (!frames(kFramesPerSecond)) return kPassFailed;
+  // The HUD takes its colours as 0xBBGGRR.
+  constexpr uint32_t kMagenta = 0xff00ff, kCyan = 0xffff00;
+  HudAddColoredMessage("WWWWWWWWWWWWWWWWWWWW", kMagenta, 0.2f, kMagenta);
+  if (!frames(3)) return kPassFailed;
+  if (shownPixelsOf(0) <= 0) return kNoFirstText;
+  // Past the first text's time: the second shows alone.
+  if (!frames(kFramesPerSecond)) return kPassFailed;
+  HudAddColoredMessage("MMMMMMMMMM", kCyan, 1.0f, kCyan);
+  if (!frames(3)) return kPassFailed;
+  if (shownPixelsOf(1) <= 0) return kNoSecondText;
+  if (shownPixelsOf(0) != 0) return kFirstTextStays;
+  app.ExitInstance();
+  return kOk;
+}
+
+TEST(DemoMissionSoftware, EachFrameClearsTheViewSoThatAnEarlierHudTextLeavesNoPixels) {
+  flyWholeInChild(flySoftwareTexts);
 }
 
 class DemoMission : public ::testing::TestWithParam<MissionCase> {};

@@ -579,4 +579,35 @@ TEST_F(WeaponsTest, TheCannonAndAMissileKillAFighterThatIsThenForgotten) {
   }
 }
 
+// The heat seeker's target shot down by the cannon while the missile is on
+// its way: the missile lets go of it and flies on unguided, and the wreck
+// it may still meet counts no second kill nor score.
+TEST_F(WeaponsTest, AMissileWhoseTargetDiesFliesOnUnguidedAndTheKillCountsOnce) {
+  CVehicle* enemy = fighter("fighter_a_07", {0, 300, -900});
+  ASSERT_NE(enemy, nullptr);
+  BuildTargetList();
+  ASSERT_EQ(CurrentTarget() ? CurrentTarget()->object : nullptr, enemy);
+  ASSERT_TRUE(SelectStation(player_, 0, false));
+  fire(player_);
+  ASSERT_EQ(player_->pylons[0].rounds, 1);
+  Projectile* missile = nullptr;
+  for (int i = 0; i < qWepCount() && !missile; ++i)
+    for (Projectile* p = qWepGet(i)->active; p; p = p->next)
+      if (p->target_position) missile = p;
+  ASSERT_NE(missile, nullptr) << "no homing missile in flight";
+  qutl_frame_time = 1.0f / 60;
+  for (int i = 0; i < 6; ++i) weapon_tick(nullptr);
+  ASSERT_EQ(enemy->state, VEHICLE_LIVE) << "the missile arrived too soon";
+  hit(player_->node, enemy->node, qWepFind("wep_01"), 1e6f);
+  ASSERT_EQ(enemy->state, VEHICLE_DEAD);
+  EXPECT_EQ(missile->target_position, nullptr);
+  EXPECT_EQ(missile->target_velocity, nullptr);
+  const int64_t score = g_weapon_stats.score;
+  fly(10);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 1, 1), 1);
+  EXPECT_EQ(g_weapon_stats.score, score);
+  EXPECT_EQ(enemy->state, VEHICLE_DEAD);
+  EXPECT_TRUE(std::isfinite(enemy->health));
+}
+
 }  // namespace
