@@ -151,7 +151,9 @@ void CTwoDRain::Update(float dt) {
 void CTwoDSnowFX::Draw() {
   const int n_active = active_count < count ? active_count : count;
   if (!qVidHardwareMode) {
-    qRndrDrawLines(lines.data(), n_active, clip_rect);
+    // Without a rectangle of its own the streaks stay inside the layer's
+    // view: over a page, the preview's window, not the whole back buffer.
+    qRndrDrawLines(lines.data(), n_active, clip_rect ? clip_rect : effect_rect);
     return;
   }
   if (!texture || !texture_image) return;

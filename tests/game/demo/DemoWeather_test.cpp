@@ -37,4 +37,30 @@ TEST_F(DemoWeather, TheDemoMissionsSnowFallsOverTheMainViewOnceTheFlightBegins) 
   EXPECT_NE(CWeather::effect->lines[0].x, -1) << "the flakes moved with the view";
 }
 
+// Over a page the view is a small window (the loadout's preview): the
+// streaks stay inside it and leave the page around it as it was.
+TEST_F(DemoWeather, OnTheSoftwarePathTheSnowStaysInsideTheEffectLayersWindow) {
+  CVehicle* jet = SetUpJetOnDeck();
+  ASSERT_NE(jet, nullptr);
+  ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 0), 1);
+  ASSERT_EQ(CWeather::Load("weather.qrd"), 1);
+  const int width = qVidGetRenderWidth();
+  const QVidRect window{40, 30, width / 2, qVidGetRenderHeight() / 2};
+  CWeather::Enable(1);
+  ViewFrame(jet, &window);
+  // Two frames of falling snow: only the streaks move between them.
+  const std::vector<uint16_t> before = ViewFrame(jet, &window);
+  const std::vector<uint16_t> snowing = ViewFrame(jet, &window);
+  ASSERT_EQ(snowing.size(), before.size());
+  int inside = 0, outside = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (snowing[i] == before[i]) continue;
+    const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+    const bool in = x >= window.left && x <= window.right && y >= window.top && y <= window.bottom;
+    ++(in ? inside : outside);
+  }
+  EXPECT_GT(inside, 20) << "the flakes' streaks inside the window";
+  EXPECT_EQ(outside, 0) << "streaks drawn outside the window";
+}
+
 }  // namespace demo_weather_test

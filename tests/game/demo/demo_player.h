@@ -73,8 +73,10 @@ class DemoPlayerTest : public ::testing::Test {
 
   // One frame of the main 3D view as the in-game frame draws it on either
   // path: the viewed vehicle's camera, then the view with its effects into
-  // the render buffer; its pixels, row after row.
-  static std::vector<uint16_t> ViewFrame(CVehicle* viewed) {
+  // the render buffer; its pixels, row after row. On the software path the
+  // effect layer covers `effect_area` when given (as a page's preview does),
+  // else the whole view.
+  static std::vector<uint16_t> ViewFrame(CVehicle* viewed, const QVidRect* effect_area = nullptr) {
     qutl_frame_time = 1.0f / 30;
     UpdateViewedVehicleCamera(viewed);
     qVidClearRender(nullptr);
@@ -88,8 +90,9 @@ class DemoPlayerTest : public ::testing::Test {
     if (!qVidHardwareMode) {
       qRndrSetTarget(qVidGetRenderPixels(), &view, 16, qVidGetRenderPitch());
       qTwoDSetEffectTarget(qVidGetRenderPixels(), view.right, view.bottom, qVidGetRenderPitch());
-      qTwoDSetEffectRect(0, &view);
+      qTwoDSetEffectRect(0, effect_area ? effect_area : &view);
       DrawViewEffects(0);
+      qTwoDSetEffectRect(0, nullptr);
     }
     for (int y = 0; y < view.bottom; ++y)
       for (int x = 0; x < view.right; ++x) pixels.push_back(qVidGetRenderPixels()[y * (qVidGetRenderPitch() / 2) + x]);
