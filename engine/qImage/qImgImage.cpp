@@ -1,6 +1,7 @@
 // Image records: creation, release, sizes and flags, reading image data
 // blocks, clearing masked pixels and resampling.
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -39,10 +40,9 @@ bool readBytes(FILE* file, void* out, size_t n) { return std::fread(out, 1, n, f
 bool readWords(FILE* file, uint16_t* out, size_t n) {
   auto* bytes = reinterpret_cast<uint8_t*>(out);
   size_t got = std::fread(bytes, 1, n * 2, file);
-  for (size_t i = 0; i < got / 2; ++i) {
-    QUtlByteReader r(bytes + i * 2, 2);
-    out[i] = r.get_u16();
-  }
+  // Already in place on a little-endian machine: a reader a word took most of a load.
+  if constexpr (std::endian::native != std::endian::little)
+    for (size_t i = 0; i < got / 2; ++i) out[i] = static_cast<uint16_t>(bytes[i * 2] | bytes[i * 2 + 1] << 8);
   return got == n * 2;
 }
 

@@ -2,6 +2,12 @@
 // macros, variables, the argument readers and the handler chain.
 #include "qInterp/CQInterp.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -140,9 +146,25 @@ void CQInterp::Restart(const char* archive_name_in, const char* search_path_in) 
 }
 
 void CQInterp::FreeLine() {
-  qUtlFree(line_copy);
   line_copy = nullptr;
   token_count = 0;
+}
+
+// An allocation a line took much of a script's time. Under the address
+// sanitizer the room past the line stays unaddressable, as past a line's
+// own allocation.
+char* CQInterp::LineBuffer(size_t size) {
+  if (size > line_capacity) {
+    line_buffer = std::make_unique<char[]>(size);
+    line_capacity = size;
+  }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  ASAN_UNPOISON_MEMORY_REGION(line_buffer.get(), line_capacity);
+  ASAN_POISON_MEMORY_REGION(line_buffer.get() + size, line_capacity - size);
+#endif
+#endif
+  return line_buffer.get();
 }
 
 int CQInterp::RunFile(const char* path) {
@@ -256,7 +278,7 @@ int CQInterp::ReadLine(char* buffer) {
     CompiledScriptDamaged();
     return 0;
   }
-  line_copy = static_cast<char*>(qUtlMalloc(length + 1));
+  line_copy = LineBuffer(length + 1);
   if (std::fread(line_copy, 1, length, current_file) != length) {
     ReportFault("compiled line cut short");
     CompiledScriptDamaged();
@@ -286,7 +308,8 @@ int CQInterp::ReadLine(char* buffer) {
 void CQInterp::Tokenize(const char* text) {
   FreeLine();
   arg_index = 1;
-  line_copy = qUtlStrDup(text);
+  const size_t size = std::strlen(text) + 1;
+  line_copy = static_cast<char*>(std::memcpy(LineBuffer(size), text, size));
   int dropped = 0;
   token_count = static_cast<uint32_t>(qInterpTokenize(line_copy, tokens, QINTERP_MAX_TOKENS, &dropped));
   if (dropped) ReportFault("more than %d tokens, the rest are ignored", static_cast<int>(QINTERP_MAX_TOKENS));

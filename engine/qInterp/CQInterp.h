@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,8 @@ class CQInterp {
   void ReportFaultAt(const std::string& path, int32_t line, const char* format, ...)
       __attribute__((format(printf, 4, 5)));
   void FreeLine();
+  // Room for a line of `size` bytes, kept from line to line.
+  char* LineBuffer(size_t size);
   // A script fault (overlong line, too many tokens, corrupt record): printed
   // with the file and line, and reported; the script goes on where it can.
   void ReportFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -195,6 +198,9 @@ class CQInterp {
   int32_t skip_line = 0;
   // One expansion buffer per token of the line.
   std::vector<char> arg_storage;
+  // What line_copy points into while a line is held.
+  std::unique_ptr<char[]> line_buffer;
+  size_t line_capacity = 0;
 };
 
 // Allows archived scripts; on from start.

@@ -64,6 +64,9 @@ const QInterpKeywordGroup* groupFor(char c) {
 }
 
 bool isSeq(const char* text) { return std::strncmp(text, "SEQ", 3) == 0; }
+// The same of a table's name, asked of every entry a lookup passes: by its
+// letters, as a library call each took a large share of a lookup.
+bool nameIsSeq(const char* name) { return name[0] == 'S' && name[1] == 'E' && name[2] == 'Q'; }
 
 bool matches(const char* token, const QInterpKeyword& k) {
   if (k.match == QINTERP_MATCH_EXACT) return std::strcmp(token, k.name) == 0;
@@ -94,7 +97,7 @@ QInterpMatch qInterpMatchKeyword(const char* token, const QInterpKeyword** out) 
   const bool seq = isSeq(token);
   for (int i = 0; i < group->count; ++i) {
     const QInterpKeyword& k = group->entries[i];
-    if (seq != isSeq(k.name) || !matches(token, k)) continue;
+    if (seq != nameIsSeq(k.name) || !matches(token, k)) continue;
     *out = &k;
     return QInterpMatch::Keyword;
   }

@@ -46,6 +46,14 @@ void drawMasked(const BlitArea& a, Source colour) {
   });
 }
 
+// The image's kind is asked once a blit, not once a pixel.
+template <class Source, class Value>
+void drawKeyed(const BlitArea& a, int key, Source colour, const Value* values) {
+  forEachPixel(a, [&](uint16_t* out, int64_t i) {
+    if (values[i] != key) *out = colour(i);
+  });
+}
+
 template <class Source>
 void drawImage(const BlitArea& a, int key, Source colour, const void* keyed_values) {
   const QImgImage* image = a.image;
@@ -54,11 +62,8 @@ void drawImage(const BlitArea& a, int key, Source colour, const void* keyed_valu
     else drawMasked<false>(a, colour);
   } else if (image->flags & QIMG_FLAG_TRANSPARENT) {
     // Palette images compare the index byte with the key, 16-bit ones the pixel.
-    forEachPixel(a, [&](uint16_t* out, int64_t i) {
-      int32_t value = image->palette_size != 0 ? static_cast<const uint8_t*>(keyed_values)[i]
-                                              : static_cast<const uint16_t*>(keyed_values)[i];
-      if (value != key) *out = colour(i);
-    });
+    if (image->palette_size != 0) drawKeyed(a, key, colour, static_cast<const uint8_t*>(keyed_values));
+    else drawKeyed(a, key, colour, static_cast<const uint16_t*>(keyed_values));
   } else {
     forEachPixel(a, [&](uint16_t* out, int64_t i) { *out = colour(i); });
   }

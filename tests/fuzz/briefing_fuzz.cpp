@@ -2,6 +2,9 @@
 // built from the demo's section in two video modes, its script run for some
 // frames with keys now and then, its gauge fed, and everything deleted.
 // Texts stay within their sizes and the gauge within its ten frames.
+// A few frames at the program's pace, then the clock jumps: waits end at
+// once and a ticker types a letter a frame. Every frame redraws text, so
+// the frames are few (600 took about a second an input).
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -24,6 +27,8 @@ void check(bool holds) {
 void openOnce() { fuzzOpenScreenOnce("briefing fuzz", check); }
 
 int g_frame = 0;
+constexpr int kFrames = 40;
+constexpr int kPacedFrames = 6;
 
 void run(std::span<const uint8_t> bytes, const char* section, int vmode) {
   QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
@@ -37,11 +42,12 @@ void run(std::span<const uint8_t> bytes, const char* section, int vmode) {
   auto screen = std::make_unique<CBriefingScreen>(root, section, vmode);
   screen->next_key = [](int) { return g_frame % 7 == 6 ? 57 : 0; };
   screen->StartScript(0);
-  for (g_frame = 0; g_frame < 600 && screen->script_busy; ++g_frame) {
+  for (g_frame = 0; g_frame < kFrames && screen->script_busy; ++g_frame) {
     screen->SetProgress(static_cast<float>(g_frame % 13) / 10.0f - 0.1f);
     if (g_frame == 5) screen->SetLabel("label");
-    screen->MarkAllDirty();
-    screen->Update(0.05f);
+    // Everything redrawn now and then; the script redraws what it changes.
+    if (g_frame % 8 == 0) screen->MarkAllDirty();
+    screen->Update(g_frame < kPacedFrames ? 0.05f : 2.0f);
     check(std::strlen(screen->message.Text()) < QTWOD_TEXT_SIZE);
     check(std::strlen(screen->prompt.Text()) < QTWOD_TEXT_SIZE);
     if (screen->gauge) check(screen->gauge->frame_count >= 0 && screen->gauge->frame_count <= BRIEFING_FRAMES_MAX);

@@ -38,8 +38,8 @@ const auto check = fuzzCheck;
 // sits inside a token, so the bytes cannot spell it any other way.
 void defuse(std::vector<uint8_t>& bytes) {
   const std::string_view word = "mkdir";
-  for (size_t i = 0; i + word.size() <= bytes.size(); ++i)
-    if (std::memcmp(bytes.data() + i, word.data(), word.size()) == 0) bytes[i] = 'M';
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (size_t i = text.find(word); i != std::string_view::npos; i = text.find(word, i + 1)) bytes[i] = 'M';
 }
 
 // Pools small enough to fill, made once per process and emptied in place
