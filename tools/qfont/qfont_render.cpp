@@ -124,6 +124,10 @@ bool qfontRender(const std::string& face_path, const QfontOptions& options, Qfon
     error = "the strip is too wide";
     return false;
   }
+  if (height > INT16_MAX) {
+    error = "the strip is too tall";
+    return false;
+  }
 
   QimgBlock& b = out.block;
   b = QimgBlock{};
