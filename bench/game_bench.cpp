@@ -4,7 +4,7 @@
 // software path, the HUD with its radar, MFD and inset, the sound, the
 // weather, the present), headless, on the manual clock at 30 frames a second
 // and a seeded generator, from a fixed scripted flight: the launch from the
-// catapult and ten seconds of climb, then the measured frames, in which the
+// catapult and ten seconds of flight near 1.5 km, then the measured frames, in which the
 // cannon fires in bursts and a missile leaves every two seconds. The
 // player's health is made whole after every pass, so that the frames stay in
 // flight however the fight goes. In one run:
@@ -16,12 +16,16 @@
 //     reinforcements are.
 // Counters: the median pass ("median_ms", its thread time "median_cpu_ms"),
 // the median thread time of the pass's parts: "sim_ms" (the node lists'
-// frame: vehicles, AI, weapons, animations), "view_ms" (the camera renders:
-// the 3D view, the inset's camera and the cockpit), "hud_ms" (the HUD's tick
-// and its cockpit displays' upload) with "hud_share" of the median pass,
-// "sound_ms" (the sound update); the live AI vehicles at the end and the
-// projectiles in flight on average. KELVO_BENCH_DIRECT3D=1 flies the same on
-// the Direct3D path (the CPU 3D device), which the program takes by itself
+// frame: vehicles, AI, weapons, animations), "view_ms" (the view's renders:
+// the 3D world ahead and the inset's camera), "cockpit_ms" (the cockpit's
+// model with its displays: radar, MFD, inset), "hud_ms" (the HUD's tick,
+// which draws its symbology and texts and its displays' pictures, and the
+// displays' upload) with "hud_share" of the median pass, "sound_ms" (the
+// sound update), "present_ms" (the present); the live AI vehicles at the
+// end and the projectiles in flight on average. A measured pass with the
+// HUD hidden fails the run: such a frame is not the one the player sees.
+// KELVO_BENCH_DIRECT3D=1 flies the same on the Direct3D path (the CPU 3D
+// device), which the program takes by itself
 // where the device exists. Run from the build tree on one core:
 //   taskset -c 0 build/default/bench/game_bench
 #include <benchmark/benchmark.h>
@@ -41,9 +45,12 @@
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/Loadout.h"
+#include "game/hud/CHudView.h"
+#include "game/hud/Hud.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
+#include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
@@ -94,7 +101,7 @@ double median(std::vector<double> v) {
 // The thread time of the pass's parts, summed over one pass through timing
 // wrappers around the application's calls.
 struct PassParts {
-  double sim = 0, view = 0, hud = 0, sound = 0;
+  double sim = 0, view = 0, cockpit = 0, hud = 0, sound = 0, present = 0;
 };
 PassParts g_parts;
 Vantir2Calls g_real;
@@ -120,8 +127,12 @@ void timeTheParts() {
     PartTimer t(&g_parts.view);
     g_real.DrawViewEffects(main_view);
   };
+  c.qVidPresent = [](const QVidRect* a, const QVidRect* b, int w, int k) {
+    PartTimer t(&g_parts.present);
+    return g_real.qVidPresent(a, b, w, k);
+  };
   c.CockpitPass = [](const ViewRect* window, const ViewRect* render) {
-    PartTimer t(&g_parts.view);
+    PartTimer t(&g_parts.cockpit);
     g_real.CockpitPass(window, render);
   };
   c.HudTickTextures = [] {
@@ -170,9 +181,11 @@ struct GameRun {
   // missile now and then.
   bool flightPass() {
     if (const CVehicle* p = g_player_vehicle) {
-      const float climb = std::clamp((kAltitude - p->position.y) * 0.2f, -5.0f, 10.0f);
-      platDIScriptKey(kNoseUp, p->velocity.y < climb - 1);
-      platDIScriptKey(kNoseDown, p->velocity.y > climb + 1);
+      // The nose's slope, not the climb rate: chasing a climb rate at low
+      // speed pulls the nose up into the empty sky.
+      const float slope = std::clamp((kAltitude - p->position.y) * 0.005f, -0.15f, 0.2f);
+      platDIScriptKey(kNoseUp, p->forward.y < slope - 0.02f);
+      platDIScriptKey(kNoseDown, p->forward.y > slope + 0.02f);
     }
     platDIScriptKey(kSpace, firing && frame % kBurstEvery < kBurstFrames);
     platDIScriptKey(kLeftCtrl, firing && frame % kMissileEvery == 0);
@@ -214,6 +227,10 @@ struct GameRun {
     }
     for (int i = 0; i < kFlightFrames; ++i)
       if (!flightPass()) return false;
+    // The trigger still down as the loadout page opens launches under the
+    // page, and the flight keeps the page's hidden HUD: shown again as the
+    // flight's start does, so that the frames are the player's.
+    EnsureHudShown();
     // The program's logs took the terminal; the figures go there again.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -312,21 +329,25 @@ void BM_GameFrame(benchmark::State& state, int ai_vehicles) {
     // A few seconds for the newcomers to close in and open fire.
     for (int i = 0; i < iterations(90); ++i) run.flightPass();
   }
-  std::vector<double> times, cpu_times, sim, view, hud, sound;
+  std::vector<double> times, cpu_times, sim, view, cockpit, hud, sound, present;
   double projectiles = 0;
-  int away = 0;  // measured passes outside the flight
+  int away = 0;     // measured passes outside the flight
+  int hudless = 0;  // measured passes with the HUD hidden
   for (auto _ : state) {
     g_parts = {};
     const auto start = Clock::now();
     const double cpu_start = threadCpuMs();
     measuredPass(run);
+    hudless += HudGetViewId() == HUD_VIEW_NONE;
     away += !run.inFlight();
     cpu_times.push_back(threadCpuMs() - cpu_start);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     sim.push_back(g_parts.sim);
     view.push_back(g_parts.view);
+    cockpit.push_back(g_parts.cockpit);
     hud.push_back(g_parts.hud);
     sound.push_back(g_parts.sound);
+    present.push_back(g_parts.present);
     projectiles += qWepPoolSize() - qWepPoolFree();
   }
   const double frame_cpu = median(cpu_times);
@@ -334,13 +355,17 @@ void BM_GameFrame(benchmark::State& state, int ai_vehicles) {
   state.counters["median_cpu_ms"] = frame_cpu;
   state.counters["sim_ms"] = median(sim);
   state.counters["view_ms"] = median(view);
+  state.counters["cockpit_ms"] = median(cockpit);
   state.counters["hud_ms"] = median(hud);
   state.counters["hud_share"] = frame_cpu > 0 ? median(hud) / frame_cpu : 0;
   state.counters["sound_ms"] = median(sound);
+  state.counters["present_ms"] = median(present);
   state.counters["vehicles"] = liveAiVehicles();
   state.counters["projectiles"] = times.empty() ? 0 : projectiles / static_cast<double>(times.size());
   if (away || !g_player_vehicle || g_player_vehicle->state == VEHICLE_DEAD || g_mission.IsEnded())
     state.SkipWithError("the flight did not stay in the air");
+  else if (hudless)
+    state.SkipWithError("the flight lost its HUD");
 }
 // Fifteen seconds of the flight each.
 BENCHMARK_CAPTURE(BM_GameFrame, shipped, 0)->Iterations(iterations(450))->Unit(benchmark::kMillisecond);
