@@ -178,7 +178,7 @@ int joinScripts(int argc, char** argv) {
       file.resize(at);
     }
     if (!slurp(file, &text)) return 1;
-    // The head of a long part keeps the seed small.
+    // Only the head of a long part: a fuzz input stays small.
     for (size_t pos = 0; lines >= 0 && pos < text.size(); ++pos)
       if (text[pos] == '\n' && --lines == 0) text.resize(pos + 1);
     all += text;
