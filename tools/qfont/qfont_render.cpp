@@ -3,6 +3,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +19,14 @@ constexpr int kFirst = '!', kLast = '~', kGlyphs = kLast - kFirst + 1;
 constexpr int kSlots = 95;
 constexpr uint16_t kKey = 0;     // gap columns and uninked pixels
 constexpr uint16_t kMarker = 1;  // masked, only there to keep a blank column inside a glyph
+// How far from its origin, in em, a glyph's ink and the space's advance may
+// reach. Real faces stay within about 4 even hinted at 4 pixels; a corrupt one
+// can reach 30,000 pixels, all rendered and laid into the strip for nothing.
+constexpr int kReachEm = 8;
+// The most twilight points, storage slots, definitions or stack a face's hinting
+// may ask for. Real faces ask for up to about 1,500; a corrupt one asks for
+// 65,535, which FreeType sets aside and clears for every face it sizes.
+constexpr FT_UShort kMaxHinting = 8192;
 
 struct Glyph {
   int width = 0, rows = 0, top = 0;  // inked columns, bitmap rows, rows above the baseline
@@ -39,6 +49,22 @@ struct FreeType {
     if (face) FT_Done_Face(face);
   }
 };
+
+// Whether the loaded, unrendered glyph's ink lies within `reach` pixels of
+// its origin every way.
+bool withinReach(const FT_GlyphSlot slot, FT_Pos reach) {
+  FT_Pos left, right, bottom, top;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    reach *= 64;  // the outline is in 1/64 pixels
+    left = box.xMin, right = box.xMax, bottom = box.yMin, top = box.yMax;
+  } else {
+    left = slot->bitmap_left, right = left + slot->bitmap.width;
+    top = slot->bitmap_top, bottom = top - static_cast<FT_Pos>(slot->bitmap.rows);
+  }
+  return left >= -reach && right <= reach && bottom >= -reach && top <= reach;
+}
 
 // The glyph's monochrome bitmap with the blank columns at either side cut off.
 Glyph renderGlyph(FT_Face face) {
@@ -78,15 +104,31 @@ bool qfontRender(const std::string& face_path, const QfontOptions& options, Qfon
     error = "cannot open the face";
     return false;
   }
+  if (const auto* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_MAXP));
+      maxp && maxp->version >= 0x10000 &&
+      std::max({maxp->maxTwilightPoints, maxp->maxStorage, maxp->maxFunctionDefs, maxp->maxInstructionDefs,
+                maxp->maxStackElements}) > kMaxHinting) {
+    error = "the face's hinting asks for more than " + std::to_string(kMaxHinting) + " twilight points, storage slots,"
+            " definitions or stack elements";
+    return false;
+  }
   if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(options.pixel_height))) {
     error = "the face has no such size";
     return false;
   }
-  const FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+  // Loaded first and rendered once its reach is known.
+  const FT_Int32 load = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+  const int reach = kReachEm * options.pixel_height;
   std::vector<Glyph> glyphs;
   int above = 0, below = 0, columns = 0;
   for (int c = kFirst; c <= kLast; ++c) {
-    if (FT_Load_Char(ft.face, static_cast<FT_ULong>(c), load) ||
+    const bool loaded = !FT_Load_Char(ft.face, static_cast<FT_ULong>(c), load);
+    if (loaded && !withinReach(ft.face->glyph, reach)) {
+      error = std::string("'") + static_cast<char>(c) + "' reaches further than " + std::to_string(kReachEm) +
+              " em (" + std::to_string(reach) + " pixels) from its origin";
+      return false;
+    }
+    if (!loaded || FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_MONO) ||
         ft.face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
       error = std::string("cannot render '") + static_cast<char>(c) + "'";
       return false;
@@ -105,6 +147,10 @@ bool qfontRender(const std::string& face_path, const QfontOptions& options, Qfon
   if (space < 0) {
     if (FT_Load_Char(ft.face, ' ', FT_LOAD_DEFAULT)) {
       error = "no space in the face";
+      return false;
+    }
+    if (ft.face->glyph->advance.x > static_cast<FT_Pos>(reach) * 64) {
+      error = "the space is wider than " + std::to_string(kReachEm) + " em (" + std::to_string(reach) + " pixels)";
       return false;
     }
     space = static_cast<int>(ft.face->glyph->advance.x >> 6);

@@ -24,4 +24,9 @@ struct QfontStrip {
 // 95 - 1 is the space width; its last row stays blank (the text blit leaves
 // a glyph's last row out). The block is 16-bit with a mask and not marked
 // transparent, so the library lookup keeps the masked pixels as they are.
+// Refused: a glyph whose ink, or a space whose advance, reaches further than
+// 8 em from the origin, and a face whose hinting asks for more than 8,192
+// twilight points, storage slots, function or instruction definitions or
+// stack elements; real faces stay within about 4 em and ask for at most a
+// few thousand.
 bool qfontRender(const std::string& face_path, const QfontOptions& options, QfontStrip& out, std::string& error);

@@ -3,6 +3,8 @@
 // edge cases on strips built by hand, text measuring and the slots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,71 @@ TEST_F(FontTest, TheToolPadsTheWidthSoTheSpaceComesOutAsAsked) {
   EXPECT_NE(error.find("columns"), std::string::npos);
   options.space = -1;
   EXPECT_FALSE(qfontRender("/nonexistent.ttf", options, strip, error));
+}
+
+// A face's bytes with big-endian 16-bit values changed in its tables: each
+// change is (tag, offset in the table, value); a value at offset -1 goes into
+// every long metric of "hmtx" (an advance each, four bytes apart).
+struct FacePatch {
+  const char* tag;
+  int at;
+  uint16_t value;
+};
+
+std::vector<uint8_t> patchedFace(const char* path, const std::vector<FacePatch>& patches) {
+  std::vector<uint8_t> b;
+  EXPECT_TRUE(platReadFile(path, b)) << path;
+  auto get16 = [&](size_t at) { return static_cast<size_t>(b.at(at) << 8 | b.at(at + 1)); };
+  auto find = [&](const char* tag) {
+    for (size_t i = 0, n = get16(4); i < n; ++i)
+      if (std::memcmp(&b.at(12 + 16 * i), tag, 4) == 0) return get16(12 + 16 * i + 8) << 16 | get16(12 + 16 * i + 10);
+    ADD_FAILURE() << "no " << tag;
+    return size_t{0};
+  };
+  for (const FacePatch& p : patches) {
+    const size_t metrics = p.at < 0 ? get16(find("hhea") + 34) : 1;
+    for (size_t i = 0; i < metrics; ++i) {
+      const size_t at = find(p.tag) + (p.at < 0 ? 4 * i : static_cast<size_t>(p.at));
+      b.at(at) = static_cast<uint8_t>(p.value >> 8);
+      b.at(at + 1) = static_cast<uint8_t>(p.value);
+    }
+  }
+  return b;
+}
+
+// What no real face asks for is refused before it is rendered: glyphs far
+// beyond the em (a tiny unit square), a space of ten em, hinting that would
+// set aside tens of thousands of twilight points, definitions or stack.
+TEST_F(FontTest, TheToolRefusesAFaceThatAsksForFarMoreThanARealOne) {
+  struct Case {
+    const char* what;
+    std::vector<FacePatch> patches;
+    const char* error;  // nullptr: renders
+  };
+  const Case cases[] = {
+      {"the face as it is", {}, nullptr},
+      {"16 units to the em", {{"head", 18, 16}}, "reaches further than 8 em (72 pixels)"},
+      {"a space of 10 em", {{"hmtx", -1, 20480}}, "the space is wider than 8 em"},
+      {"20,000 twilight points", {{"maxp", 16, 20000}}, "hinting asks for more than 8192"},
+      {"20,000 function definitions", {{"maxp", 20, 20000}}, "hinting asks for more than 8192"},
+      {"65,535 stack elements", {{"maxp", 24, 65535}}, "hinting asks for more than 8192"},
+  };
+  const std::string path = testTempPath("face", ".ttf");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testWriteFile(path, patchedFace(kFaces[0], c.patches)));
+    QfontOptions options;
+    options.pixel_height = 9;
+    QfontStrip strip;
+    std::string error;
+    const bool rendered = qfontRender(path, options, strip, error);
+    if (!c.error) {
+      EXPECT_TRUE(rendered) << c.what << ": " << error;
+    } else {
+      EXPECT_FALSE(rendered) << c.what;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+  }
+  std::remove(path.c_str());
 }
 
 TEST_F(FontTest, TheScansEdgeCases) {
