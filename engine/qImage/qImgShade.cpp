@@ -22,22 +22,6 @@ QImgState& g = qImgState;
 
 int clampCount(int count) { return count < 0 ? 0 : count > QIMG_PALETTE_BASE ? QIMG_PALETTE_BASE : count; }
 
-// The levels of sets first..last - 1, from the first count base colours.
-void fillLevels(uint16_t* palette, int count, size_t first, size_t last) {
-  for (size_t s = first; s < last; ++s)
-    for (int l = 0; l < QIMG_SHADE_LEVELS; ++l)
-      qImgShadePalette(&g.sets[s], palette, count, l,
-                       palette + QIMG_PALETTE_BASE + (s * QIMG_SHADE_LEVELS + l) * QIMG_PALETTE_BASE);
-}
-
-// A palette that already holds every older set's levels, grown by the newest
-// set's: one reallocation, so the buffer may move.
-uint16_t* growByNewestSet(uint16_t* palette, int count) {
-  palette = static_cast<uint16_t*>(qUtlRealloc(palette, qImgPaletteEntries() * 2));
-  fillLevels(palette, clampCount(count), g.sets.size() - 1, g.sets.size());
-  return palette;
-}
-
 bool sameSet(const QImgShadeSet& a, const QImgShadeSet& b) {
   return a.first_r == b.first_r && a.first_g == b.first_g && a.first_b == b.first_b && a.second_r == b.second_r &&
          a.second_g == b.second_g && a.second_b == b.second_b && a.first_weight == b.first_weight &&
@@ -69,39 +53,110 @@ const ChannelTables& channelTables() {
   return t;
 }
 
+// A colour's channels as the pixel format lays them out: 5 bits of red, 5 or
+// 6 of green, 5 of blue.
+struct Channels {
+  uint32_t red, green, blue;
+};
+
+Channels channelsOf(uint32_t v, bool is555) {
+  return is555 ? Channels{(v >> 10) & 31, (v >> 5) & 31, v & 31} : Channels{v >> 11, (v >> 5) & 63, v & 31};
+}
+
+// Each channel blends on its own and holds at most 64 values: blending those
+// once each costs less than blending all three of 256 colours. A level is
+// each channel's values blended and packed, and a colour's shade is its three
+// channels' entries side by side.
+struct ShadeLevel {
+  uint16_t red[32], green[64], blue[32];
+};
+
+void blendLevel(const QImgShadeSet& set, int level, const ChannelTables& tables, ShadeLevel& out) {
+  const float t = static_cast<float>(level) * 0.032258064f;
+  const float s = 1.0f - t;
+  const bool is555 = tables.format[1] == 5;
+  // As qVidPackColorFloat holds a channel: a float outside int's range (or
+  // NaN) has no integer value.
+  auto channel = [](float v) { return v >= 0.0f ? static_cast<int>(std::min(v, 255.0f) + 0.5f) : 0; };
+  const float first[3] = {set.first_r, set.first_g, set.first_b};
+  const float second[3] = {set.second_r, set.second_g, set.second_b};
+  auto blend = [&](int k, float c) {
+    c = c + set.first_weight * s * (first[k] - c) + set.second_weight * t * (second[k] - c);
+    return tables.packed[k][channel(c * 255.0f)];
+  };
+  for (uint32_t r = 0; r < 32; ++r)
+    out.red[r] = blend(0, is555 ? static_cast<float>(r << 10) / (31.0f * 1024.0f)
+                                : static_cast<float>(r << 11) / (31.0f * 2048.0f));
+  for (uint32_t g = 0; g < (is555 ? 32u : 64u); ++g)
+    out.green[g] =
+        blend(1, is555 ? static_cast<float>(g << 5) / (31.0f * 32.0f) : static_cast<float>(g << 5) / (63.0f * 32.0f));
+  for (uint32_t b = 0; b < 32; ++b) out.blue[b] = blend(2, static_cast<float>(b) / 31.0f);
+}
+
+void shadeColours(const ShadeLevel& level, bool is555, const uint16_t* colours, int count, uint16_t* out) {
+  for (int i = 0; i < count; ++i) {
+    const Channels c = channelsOf(colours[i], is555);
+    out[i] = level.red[c.red] | level.green[c.green] | level.blue[c.blue];
+  }
+}
+
+// A set's levels are the same for every palette it shades: the last few
+// sets' are kept (per thread, with the pixel format they were packed for)
+// rather than blended again for each palette, in the thread's own storage.
+struct SetLevels {
+  QImgShadeSet set;
+  int format[6];
+  ShadeLevel levels[QIMG_SHADE_LEVELS];
+};
+constexpr int kKeptSets = 4;
+
+const ShadeLevel* setLevels(const QImgShadeSet& set, const ChannelTables& tables) {
+  thread_local SetLevels kept[kKeptSets];
+  thread_local int filled = 0, next = 0;
+  for (int i = 0; i < filled; ++i)
+    if (std::memcmp(&kept[i].set, &set, sizeof set) == 0 &&
+        std::memcmp(kept[i].format, tables.format, sizeof tables.format) == 0)
+      return kept[i].levels;
+  SetLevels& k = kept[next];
+  next = (next + 1) % kKeptSets;
+  filled = std::max(filled, next == 0 ? kKeptSets : next);
+  k.set = set;
+  std::memcpy(k.format, tables.format, sizeof k.format);
+  for (int l = 0; l < QIMG_SHADE_LEVELS; ++l) blendLevel(set, l, tables, k.levels[l]);
+  return k.levels;
+}
+
+// The levels of sets first..last - 1, from the first count base colours.
+void fillLevels(uint16_t* palette, int count, size_t first, size_t last) {
+  const ChannelTables& tables = channelTables();
+  const bool is555 = tables.format[1] == 5;
+  for (size_t s = first; s < last; ++s) {
+    const ShadeLevel* levels = setLevels(g.sets[s], tables);
+    for (int l = 0; l < QIMG_SHADE_LEVELS; ++l)
+      shadeColours(levels[l], is555, palette, count,
+                   palette + QIMG_PALETTE_BASE + (s * QIMG_SHADE_LEVELS + l) * QIMG_PALETTE_BASE);
+  }
+}
+
+// A palette that already holds every older set's levels, grown by the newest
+// set's: one reallocation, so the buffer may move.
+uint16_t* growByNewestSet(uint16_t* palette, int count) {
+  palette = static_cast<uint16_t*>(qUtlRealloc(palette, qImgPaletteEntries() * 2));
+  fillLevels(palette, clampCount(count), g.sets.size() - 1, g.sets.size());
+  return palette;
+}
+
 }  // namespace
 
 int qImgPaletteEntries() { return QIMG_PALETTE_BASE + QIMG_SHADE_SET_SIZE * static_cast<int>(g.sets.size()); }
 
 void qImgShadePalette(const QImgShadeSet* set, const uint16_t* colours, int count, int level, uint16_t* out) {
   if (!set || !colours || !out) return;
-  const float t = static_cast<float>(level) * 0.032258064f;
-  const float s = 1.0f - t;
   const ChannelTables& tables = channelTables();
   const bool is555 = tables.format[1] == 5;
-  // As qVidPackColorFloat holds a channel: a float outside int's range (or
-  // NaN) has no integer value.
-  auto channel = [](float v) { return v >= 0.0f ? static_cast<int>(std::min(v, 255.0f) + 0.5f) : 0; };
-  const float first[3] = {set->first_r, set->first_g, set->first_b};
-  const float second[3] = {set->second_r, set->second_g, set->second_b};
-  auto blend = [&](int k, float c) {
-    c = c + set->first_weight * s * (first[k] - c) + set->second_weight * t * (second[k] - c);
-    return tables.packed[k][channel(c * 255.0f)];
-  };
-  // Each channel blends on its own and holds at most 64 values: blending
-  // those once each costs less than blending all three of 256 colours.
-  uint16_t red[32], green[64], blue[32];
-  for (uint32_t r = 0; r < 32; ++r)
-    red[r] = blend(0, is555 ? static_cast<float>(r << 10) / (31.0f * 1024.0f)
-                            : static_cast<float>(r << 11) / (31.0f * 2048.0f));
-  for (uint32_t g = 0; g < (is555 ? 32u : 64u); ++g)
-    green[g] = blend(1, is555 ? static_cast<float>(g << 5) / (31.0f * 32.0f) : static_cast<float>(g << 5) / (63.0f * 32.0f));
-  for (uint32_t b = 0; b < 32; ++b) blue[b] = blend(2, static_cast<float>(b) / 31.0f);
-  for (int i = 0; i < count; ++i) {
-    const uint32_t v = colours[i];
-    out[i] = is555 ? (red[(v >> 10) & 31] | green[(v >> 5) & 31] | blue[v & 31])
-                   : (red[v >> 11] | green[(v >> 5) & 63] | blue[v & 31]);
-  }
+  ShadeLevel shade;
+  blendLevel(*set, level, tables, shade);
+  shadeColours(shade, is555, colours, count, out);
 }
 
 int qImgFindShadeSetExact(const QImgShadeSet* set) {
