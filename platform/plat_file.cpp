@@ -3,6 +3,7 @@
 #include "platform/plat_file.h"
 
 #include <dirent.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,14 @@ int platRemove(const char* path) {
 int platFileSync(FILE* file) {
   if (!file || std::fflush(file) != 0) return -1;
   return ::fsync(::fileno(file)) == 0 ? 0 : -1;
+}
+
+long long platStreamFileSize(FILE* file) {
+  if (!file || __fwriting(file)) return -1;
+  const int fd = ::fileno(file);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
 }
 
 int platRename(const char* from, const char* to) {

@@ -26,6 +26,10 @@ int platMkdir(const char* path);
 int platRemove(const char* path);
 // Flushes a file written for replacing another down to the disk; 0 on success.
 int platFileSync(FILE* file);
+// The length of the regular file a stream reads, from its descriptor, so the
+// stream's read buffer stays as it is; -1 for a stream that is no regular
+// file (a memory stream, a pipe) or that holds bytes not yet written.
+long long platStreamFileSize(FILE* file);
 // Replaces `to` atomically when it exists.
 int platRename(const char* from, const char* to);
 

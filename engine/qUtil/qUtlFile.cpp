@@ -17,11 +17,8 @@ int qUtlReadCountedString(FILE* handle, char** text, long limit) {
   int32_t n = QUtlByteReader(word, sizeof word).get_i32();
   // The length decides the allocation, so it is checked against the bytes
   // that really remain before anything is allocated.
-  off_t here = ftello(handle);
-  if (n < 0 || here < 0 || (limit >= 0 && n > limit - 4)) return 0;
-  if (fseeko(handle, 0, SEEK_END) != 0) return 0;
-  off_t end = ftello(handle);
-  if (fseeko(handle, here, SEEK_SET) != 0 || end < here || n > end - here || n > INT_MAX - 4) return 0;
+  const long left = qUtlFileBytesLeft(handle);
+  if (n < 0 || left < 0 || (limit >= 0 && n > limit - 4) || n > left || n > INT_MAX - 4) return 0;
   char* buffer = static_cast<char*>(qUtlCalloc(n + 1, 1));
   if (n > 0 && std::fread(buffer, 1, static_cast<size_t>(n), handle) != static_cast<size_t>(n)) {
     qUtlFree(buffer);
@@ -35,12 +32,28 @@ int qUtlFileExists(const char* path) { return platPathExists(path); }
 
 int qUtlPathExists(const char* path) { return platPathExists(path); }
 
+namespace {
+
+// The file's length, the position left at here; -1 when it cannot be had.
+// Seeking to the end and back throws away what the stream has buffered, and
+// the next read fetches it again: a regular file's length comes from its
+// descriptor instead.
+off_t fileEnd(FILE* file, off_t here) {
+  const long long size = platStreamFileSize(file);
+  if (size >= 0) return static_cast<off_t>(size);
+  if (fseeko(file, 0, SEEK_END) != 0) return -1;
+  const off_t end = ftello(file);
+  fseeko(file, here, SEEK_SET);
+  return end;
+}
+
+}  // namespace
+
 int qUtlFileSize(FILE* file) {
   if (!file) return 0;
   off_t here = ftello(file);
-  if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return 0;
-  off_t end = ftello(file);
-  fseeko(file, here, SEEK_SET);
+  if (here < 0) return 0;
+  off_t end = fileEnd(file, here);
   if (end < 0) return 0;
   return end > INT_MAX ? INT_MAX : static_cast<int>(end);
 }
@@ -48,8 +61,8 @@ int qUtlFileSize(FILE* file) {
 long qUtlFileBytesLeft(FILE* file) {
   if (!file) return -1;
   off_t here = ftello(file);
-  if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
-  off_t end = ftello(file);
-  fseeko(file, here, SEEK_SET);
+  if (here < 0) return -1;
+  off_t end = fileEnd(file, here);
+  if (end < 0) return -1;
   return end < here ? 0 : static_cast<long>(end - here);
 }

@@ -81,6 +81,38 @@ TEST(CountedString, BadLengthsAreRefused) {
   std::fclose(f);
 }
 
+// Size and bytes left on every kind of stream a reader gets: a file read
+// part way (its next bytes must still come in order), a memory stream, and a
+// file whose written bytes are still in the stream's buffer.
+TEST(FileHelpers, SizeAndBytesLeftHoldForEveryKindOfStream) {
+  std::vector<uint8_t> bytes(1234);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+  FILE* f = fileOf(bytes);
+  uint8_t got[100];
+  ASSERT_EQ(std::fread(got, 1, sizeof got, f), sizeof got);
+  EXPECT_EQ(qUtlFileBytesLeft(f), 1134);
+  EXPECT_EQ(qUtlFileSize(f), 1234);
+  ASSERT_EQ(std::fread(got, 1, sizeof got, f), sizeof got);
+  EXPECT_EQ(got[0], 100);
+  EXPECT_EQ(got[99], 199 % 251);
+  std::fclose(f);
+
+  FILE* memory = fmemopen(bytes.data(), 300, "rb");
+  ASSERT_NE(memory, nullptr);
+  std::fseek(memory, 10, SEEK_SET);
+  EXPECT_EQ(qUtlFileBytesLeft(memory), 290);
+  EXPECT_EQ(qUtlFileSize(memory), 300);
+  EXPECT_EQ(std::ftell(memory), 10);
+  std::fclose(memory);
+
+  FILE* written = std::tmpfile();
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, 500, written), 500u);
+  EXPECT_EQ(qUtlFileSize(written), 500);
+  EXPECT_EQ(qUtlFileBytesLeft(written), 0);
+  std::fclose(written);
+  EXPECT_EQ(qUtlFileBytesLeft(nullptr), -1);
+}
+
 TEST(FileHelpers, SizeLeavesThePositionAndExistenceFollowsThePathLayer) {
   FILE* f = fileOf(std::vector<uint8_t>(1234, 7));
   std::fseek(f, 100, SEEK_SET);
