@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFirst = '!', kLast = '~', kGlyphs = kLast - kFirst + 1;
+constexpr int kFirst = '!', kLast = '~';
 // The scan reads the space width as the strip's width / 95 - 1.
 constexpr int kSlots = 95;
 constexpr uint16_t kKey = 0;     // gap columns and uninked pixels
