@@ -232,7 +232,8 @@ int CQInterp::RunStream(FILE* file, int compiled) {
   compiled_mode = compiled;
   current_file = file;
   for (;;) {
-    std::memset(g_line, 0, sizeof(g_line));
+    // A text line ends at its terminator; a compiled one leaves the text empty.
+    g_line[0] = '\0';
     int more = ReadLine(g_line);
     if (!ExecuteLine(g_line) || !more) break;
   }
@@ -340,6 +341,12 @@ int CQInterp::ExecuteLine(const char* text) {
 
 int CQInterp::RunBuiltin(const char* text) {
   const char* keyword = tokens[0];
+  // Every built-in word begins with one of these letters: the other lines,
+  // most of a script, are spared the comparisons.
+  switch (keyword[0]) {
+    case 'e': case 'i': case 'm': case 'Q': case 's': case 'v': case 'w': break;
+    default: return skip_depth > 0 ? 1 : 0;
+  }
   if (startsWith(keyword, "endif")) {
     if (skip_depth > 0) --skip_depth;
     return 1;
