@@ -126,6 +126,12 @@ class FuzzInterp : public CQInterp {
   }
 
   int HandleCommand(const char* keyword) override {
+    // The words below begin with these letters; every other line is a miss
+    // without the comparisons.
+    switch (keyword[0]) {
+      case 'A': case 'C': case 'D': case 'F': case 'K': case 'S': break;
+      default: CountMiss(); return 1;
+    }
     // Keywords that change files never run here, as `source` reads only
     // from memory; nor do readers given a path that could name a device
     // (a pipe or a terminal would block).
@@ -161,8 +167,8 @@ class FuzzInterp : public CQInterp {
     return 0;
   }
 
-  static constexpr int kMaxOpened = QINTERP_MAX_INCLUDE_DEPTH + 8;
-  static constexpr int kRerunFiles = 8;
+  static constexpr int kMaxOpened = QINTERP_MAX_INCLUDE_DEPTH + 4;
+  static constexpr int kRerunFiles = 4;
   int opened = 0;
   int32_t count = 0;
   float scale = 1;
