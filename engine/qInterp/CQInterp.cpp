@@ -71,15 +71,22 @@ int qInterpTokenize(char* line, char** tokens, int max, int* dropped) {
 int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
   if (cut) *cut = 0;
   int n = 0;
-  for (;;) {
-    int c = getc_unlocked(file);  // one thread reads a script: no lock per character
-    if (c == EOF || c == 0) break;
-    if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
+  auto keep = [&](int c) {
     if (n < size - 1) {
       buffer[n++] = static_cast<char>(c);
     } else if (cut) {
       *cut = 1;
     }
+  };
+  for (;;) {
+    int c = getc_unlocked(file);  // one thread reads a script: no lock per character
+    if (c > '\n') {  // most characters end nothing: one comparison passes them
+      keep(c);
+      continue;
+    }
+    if (c == EOF || c == 0) break;
+    if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
+    keep(c);
     if (c == '\n') break;
   }
   buffer[n] = '\0';
@@ -321,7 +328,14 @@ int CQInterp::ExecuteLine(const char* text) {
   quit_flag = 0;
   error_flag = 0;
   miss_count = 0;
-  if (!compiled_mode) Tokenize(text);
+  if (!compiled_mode) {
+    if (*text) {
+      Tokenize(text);
+    } else {  // an empty line holds no token: nothing to copy or split
+      FreeLine();
+      arg_index = 1;
+    }
+  }
   if (token_count > 0 && !RunBuiltin(text)) {
     const char* keyword = tokens[0];
     arg_index = 1;
