@@ -90,7 +90,7 @@ int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
     if (c == '\n') break;
   }
   buffer[n] = '\0';
-  return (std::feof(file) || std::ferror(file)) ? 0 : 1;
+  return (feof_unlocked(file) || ferror_unlocked(file)) ? 0 : 1;  // as the reads: no lock
 }
 
 CQInterp::CQInterp(const char* archive_name_in, const char* search_path_in)
