@@ -1,9 +1,12 @@
-// The script reader on arbitrary bytes, taken four ways: as a text script,
-// as a stream of compiled lines, as a compiled-script archive, and as a set
-// of scripts that RunFile runs and `source`s from memory. Whatever the
-// bytes, every run ends with the line state released and no file nested.
-// The engine keywords run on a small live scene, emptied for each run. One
-// interpreter serves every run, restarted before each as if new.
+// The script reader on arbitrary bytes, taken the way they read: bytes that
+// begin as a compiled-script archive does are opened as one; bytes with a
+// line "#-- NAME" are a set of scripts that RunFile runs and `source`s from
+// memory; any others are a text script and a stream of compiled lines.
+// Whatever the bytes, every run ends with the line state released and no
+// file nested. The engine keywords run on a small live scene, emptied for
+// each run. One interpreter serves every run, restarted before each as if
+// new. Taking every input all four ways ran each text five times over, and
+// an archive or a set as text reaches little that a text does not.
 //
 // As a script set, the bytes are split at lines "#-- NAME": the text before
 // the first is "main.kw", each part after one is the script NAME, and a part
@@ -24,6 +27,7 @@
 #include "qClass/kwNode.h"
 #include "qImage/qImgTexture.h"
 #include "qInterp/CQInterp.h"
+#include "qInterp/qInterpArchive.h"
 #include "qInterp/qInterpKeywords.h"
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
@@ -260,16 +264,11 @@ void runScripts(const std::vector<uint8_t>& bytes) {
   in.RunFile("main.kw");
   checkIdle(in);
   check(in.current_file == nullptr);
-  // A stream of the host's own first, then the set again on the same
-  // interpreter: nothing of the first stream may linger. Deep nesting ran
-  // above; a few files show that sourcing still works, where as many again
-  // would double the time a self-sourcing set takes.
+  // The set again on the same interpreter: nothing of the first run may
+  // linger. Deep nesting ran above; a few files show that sourcing still
+  // works, where as many again would double the time a self-sourcing set
+  // takes.
   in.opened = FuzzInterp::kMaxOpened - FuzzInterp::kRerunFiles;
-  const std::string& main = scripts.find("main.kw")->second;
-  FILE* f = openText(main.data(), main.size(), kHostLevel);
-  check(f != nullptr);
-  in.RunStream(f, 0);
-  std::fclose(f);
   in.RunFile("main.kw");
   checkIdle(in);
 }
@@ -283,10 +282,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   std::vector<uint8_t> bytes(data, data + size);
   defuse(bytes);
-  runStream(bytes, 0);
-  runStream(bytes, 1);
-  runArchive(bytes);
-  runScripts(bytes);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool archive = size >= 4 && (data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24) == QINTERP_ARCHIVE_MAGIC;
+  if (archive) {
+    runArchive(bytes);
+  } else if (text.starts_with("#-- ") || text.find("\n#-- ") != std::string_view::npos) {
+    runScripts(bytes);
+  } else {
+    runStream(bytes, 0);
+    runStream(bytes, 1);
+  }
   // Emptied before the input ends as well: what one input leaves for the
   // next to free makes libFuzzer run every input again to look for leaks.
   resetScene();
