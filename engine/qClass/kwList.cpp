@@ -357,7 +357,8 @@ KWListCell* kwListHead(int list) { return kwNodeLists[list].head; }
 Node* kwListFindNode(int list, const char* name) {
   if (!name) return nullptr;
   for (KWListCell* cell = kwNodeLists[list].head; cell; cell = cell->next)
-    if (std::strcmp(cell->node->desc, name) == 0) return cell->node;
+    // The first letter first: the library call for every node of the pool cost far more.
+    if (cell->node->desc[0] == name[0] && std::strcmp(cell->node->desc, name) == 0) return cell->node;
   return nullptr;
 }
 

@@ -55,6 +55,11 @@ int clampIndex(float v, int count) {
 
 float clampFloat(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Most cells of a large grid are empty: they are passed over without a call.
+void collect(std::vector<Node*>* held, const KWCell* cell) {
+  if (cell->node_count > 0) held->insert(held->end(), cell->nodes, cell->nodes + cell->node_count);
+}
+
 void cellSphere(KWCell* cell) { kwBBoxSphere(cell->box, &cell->sphere_centre, &cell->sphere_radius); }
 
 // Forgets the grid's memory; the cells' nodes are the caller's to deal with first.
@@ -148,7 +153,7 @@ int detachAll(Node* node) {
   for (Node* child : children)
     if ((r = kwWorldDeleteChild(node, child)) != KW_OK) return r;
   std::vector<Node*> held;
-  forEachCell(w, [&](KWCell* cell, int, int) { held.insert(held.end(), cell->nodes, cell->nodes + cell->node_count); });
+  forEachCell(w, [&](KWCell* cell, int, int) { collect(&held, cell); });
   for (Node* n : held)
     if ((r = kwWorldDeleteChild(node, n)) != KW_OK) return r;
   return KW_OK;
@@ -406,7 +411,7 @@ int kwWorldFreePartition(Node* node) {
   if (!w->partition_shared) {
     // What the cells held stays the world's, as direct children.
     std::vector<Node*> held;
-    forEachCell(w, [&](KWCell* cell, int, int) { held.insert(held.end(), cell->nodes, cell->nodes + cell->node_count); });
+    forEachCell(w, [&](KWCell* cell, int, int) { collect(&held, cell); });
     for (Node* n : held) {
       kwWorldDeleteChild(node, n);
       kwNodeLinkChild(node, n);

@@ -29,9 +29,10 @@ enum : uint32_t { KW_CELL_DIRTY = 0x001, KW_CELL_HEIGHTS_VALID = 0x100 };
 
 enum {
   KW_CELL_MAX_NODES = 32767,  // node_count is 16 bits: a full cell sends nodes to the world itself
-  // Sized so that a grid stays within a few tens of megabytes; a cell size
-  // that would give more is refused.
-  KW_WORLD_MAX_CELLS = 1 << 18,
+  // A grid of 256 x 256 cells, far more than a world needs (the demo world
+  // has 16 x 16); a cell size that would give more is refused, as is a world
+  // file's grid: building and freeing a grid takes time by its cells.
+  KW_WORLD_MAX_CELLS = 1 << 16,
   KW_WORLD_MAX_DEC_FEATURES = 255
 };
 

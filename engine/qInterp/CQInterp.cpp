@@ -71,19 +71,26 @@ int qInterpTokenize(char* line, char** tokens, int max, int* dropped) {
 int qInterpReadTextLine(FILE* file, char* buffer, int size, int* cut) {
   if (cut) *cut = 0;
   int n = 0;
-  for (;;) {
-    int c = getc_unlocked(file);  // one thread reads a script: no lock per character
-    if (c == EOF || c == 0) break;
-    if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
+  auto keep = [&](int c) {
     if (n < size - 1) {
       buffer[n++] = static_cast<char>(c);
     } else if (cut) {
       *cut = 1;
     }
+  };
+  for (;;) {
+    int c = getc_unlocked(file);  // one thread reads a script: no lock per character
+    if (c > '\n') {  // most characters end nothing: one comparison passes them
+      keep(c);
+      continue;
+    }
+    if (c == EOF || c == 0) break;
+    if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
+    keep(c);
     if (c == '\n') break;
   }
   buffer[n] = '\0';
-  return (std::feof(file) || std::ferror(file)) ? 0 : 1;
+  return (feof_unlocked(file) || ferror_unlocked(file)) ? 0 : 1;  // as the reads: no lock
 }
 
 CQInterp::CQInterp(const char* archive_name_in, const char* search_path_in)
@@ -232,7 +239,8 @@ int CQInterp::RunStream(FILE* file, int compiled) {
   compiled_mode = compiled;
   current_file = file;
   for (;;) {
-    std::memset(g_line, 0, sizeof(g_line));
+    // A text line ends at its terminator; a compiled one leaves the text empty.
+    g_line[0] = '\0';
     int more = ReadLine(g_line);
     if (!ExecuteLine(g_line) || !more) break;
   }
@@ -320,7 +328,14 @@ int CQInterp::ExecuteLine(const char* text) {
   quit_flag = 0;
   error_flag = 0;
   miss_count = 0;
-  if (!compiled_mode) Tokenize(text);
+  if (!compiled_mode) {
+    if (*text) {
+      Tokenize(text);
+    } else {  // an empty line holds no token: nothing to copy or split
+      FreeLine();
+      arg_index = 1;
+    }
+  }
   if (token_count > 0 && !RunBuiltin(text)) {
     const char* keyword = tokens[0];
     arg_index = 1;
@@ -340,6 +355,12 @@ int CQInterp::ExecuteLine(const char* text) {
 
 int CQInterp::RunBuiltin(const char* text) {
   const char* keyword = tokens[0];
+  // Every built-in word begins with one of these letters: the other lines,
+  // most of a script, are spared the comparisons.
+  switch (keyword[0]) {
+    case 'e': case 'i': case 'm': case 'Q': case 's': case 'v': case 'w': break;
+    default: return skip_depth > 0 ? 1 : 0;
+  }
   if (startsWith(keyword, "endif")) {
     if (skip_depth > 0) --skip_depth;
     return 1;

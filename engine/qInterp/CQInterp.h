@@ -20,10 +20,11 @@ enum : int {
   QINTERP_MAX_TOKENS = 16,
   QINTERP_MACRO_NAME_MAX = 63,
   // Scripts that source themselves would otherwise recurse until the stack
-  // runs out; real worlds nest a handful of files.
-  QINTERP_MAX_INCLUDE_DEPTH = 32,
+  // runs out. Real worlds nest a handful of files; each level more runs a
+  // self-sourcing file once more.
+  QINTERP_MAX_INCLUDE_DEPTH = 16,
   // Files one outermost script may source in all. The depth limit does not
-  // bound the count: a file that sources itself twice would run 2^32 files.
+  // bound the count: a file that sources itself twice would run 2^16 files.
   QINTERP_MAX_SOURCES = 4096,
   // Names one PrintTree prints: a graph whose nodes share children prints
   // every path, which doubles with each level of a diamond chain.

@@ -69,6 +69,9 @@ bool isSeq(const char* text) { return std::strncmp(text, "SEQ", 3) == 0; }
 bool nameIsSeq(const char* name) { return name[0] == 'S' && name[1] == 'E' && name[2] == 'Q'; }
 
 bool matches(const char* token, const QInterpKeyword& k) {
+  // Most entries a lookup passes differ in the second letter: refused on
+  // it, where the match reaches it, without the far costlier library call.
+  if (k.name[1] != '\0' && k.match != 1 && token[1] != k.name[1]) return false;
   if (k.match == QINTERP_MATCH_EXACT) return std::strcmp(token, k.name) == 0;
   size_t n = k.match > 0 ? static_cast<size_t>(k.match) : std::strlen(k.name);
   return std::strncmp(token, k.name, n) == 0;

@@ -8,8 +8,8 @@ namespace {
 
 KModState& S = kModState;
 
+// Clearing the records frees their arrays.
 void freeModelArrays() {
-  for (Model3D& m : S.models) kModModel3DFreeArrays(&m);
   S.models.clear();
   S.model_used = 0;
   S.model_free = -1;

@@ -1,9 +1,12 @@
-// The script reader on arbitrary bytes, taken four ways: as a text script,
-// as a stream of compiled lines, as a compiled-script archive, and as a set
-// of scripts that RunFile runs and `source`s from memory. Whatever the
-// bytes, every run ends with the line state released and no file nested.
-// The engine keywords run on a small live scene, emptied for each run. One
-// interpreter serves every run, restarted before each as if new.
+// The script reader on arbitrary bytes, taken the way they read: bytes that
+// begin as a compiled-script archive does are opened as one; bytes with a
+// line "#-- NAME" are a set of scripts that RunFile runs and `source`s from
+// memory; any others are a text script and a stream of compiled lines.
+// Whatever the bytes, every run ends with the line state released and no
+// file nested. The engine keywords run on a small live scene, emptied for
+// each run. One interpreter serves every run, restarted before each as if
+// new. Taking every input all four ways ran each text five times over, and
+// an archive or a set as text reaches little that a text does not.
 //
 // As a script set, the bytes are split at lines "#-- NAME": the text before
 // the first is "main.kw", each part after one is the script NAME, and a part
@@ -24,6 +27,7 @@
 #include "qClass/kwNode.h"
 #include "qImage/qImgTexture.h"
 #include "qInterp/CQInterp.h"
+#include "qInterp/qInterpArchive.h"
 #include "qInterp/qInterpKeywords.h"
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
@@ -126,6 +130,12 @@ class FuzzInterp : public CQInterp {
   }
 
   int HandleCommand(const char* keyword) override {
+    // The words below begin with these letters; every other line is a miss
+    // without the comparisons.
+    switch (keyword[0]) {
+      case 'A': case 'C': case 'D': case 'F': case 'K': case 'S': break;
+      default: CountMiss(); return 1;
+    }
     // Keywords that change files never run here, as `source` reads only
     // from memory; nor do readers given a path that could name a device
     // (a pipe or a terminal would block).
@@ -161,8 +171,8 @@ class FuzzInterp : public CQInterp {
     return 0;
   }
 
-  static constexpr int kMaxOpened = QINTERP_MAX_INCLUDE_DEPTH + 8;
-  static constexpr int kRerunFiles = 8;
+  static constexpr int kMaxOpened = QINTERP_MAX_INCLUDE_DEPTH + 4;
+  static constexpr int kRerunFiles = 4;
   int opened = 0;
   int32_t count = 0;
   float scale = 1;
@@ -254,16 +264,11 @@ void runScripts(const std::vector<uint8_t>& bytes) {
   in.RunFile("main.kw");
   checkIdle(in);
   check(in.current_file == nullptr);
-  // A stream of the host's own first, then the set again on the same
-  // interpreter: nothing of the first stream may linger. Deep nesting ran
-  // above; a few files show that sourcing still works, where as many again
-  // would double the time a self-sourcing set takes.
+  // The set again on the same interpreter: nothing of the first run may
+  // linger. Deep nesting ran above; a few files show that sourcing still
+  // works, where as many again would double the time a self-sourcing set
+  // takes.
   in.opened = FuzzInterp::kMaxOpened - FuzzInterp::kRerunFiles;
-  const std::string& main = scripts.find("main.kw")->second;
-  FILE* f = openText(main.data(), main.size(), kHostLevel);
-  check(f != nullptr);
-  in.RunStream(f, 0);
-  std::fclose(f);
   in.RunFile("main.kw");
   checkIdle(in);
 }
@@ -277,10 +282,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   std::vector<uint8_t> bytes(data, data + size);
   defuse(bytes);
-  runStream(bytes, 0);
-  runStream(bytes, 1);
-  runArchive(bytes);
-  runScripts(bytes);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool archive = size >= 4 && (data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24) == QINTERP_ARCHIVE_MAGIC;
+  if (archive) {
+    runArchive(bytes);
+  } else if (text.starts_with("#-- ") || text.find("\n#-- ") != std::string_view::npos) {
+    runScripts(bytes);
+  } else {
+    runStream(bytes, 0);
+    runStream(bytes, 1);
+  }
   // Emptied before the input ends as well: what one input leaves for the
   // next to free makes libFuzzer run every input again to look for leaks.
   resetScene();

@@ -307,6 +307,30 @@ TEST_F(Worlds, BadCellSizesAreRefusedAndKeepTheGrid) {
   EXPECT_EQ(rec(flat)->cells, nullptr);
 }
 
+TEST_F(Worlds, AGridOfMoreThanTheLargestCellCountIsRefused) {
+  // Extents of 256 x 256 cells of 10; a cell narrower by a hair gives a
+  // 257th column or row.
+  struct Case {
+    float cell_x, cell_z;
+    int result;
+  };
+  const Case cases[] = {{10, -10, KW_OK}, {9.99f, -10, KW_REFUSED}, {10, -9.99f, KW_REFUSED}, {5, -20, KW_OK}};
+  for (const Case& c : cases) {
+    Node* w = kwWorldNew();
+    kwWorldSetOrigin(w, 0, 0);
+    kwWorldSetExtents(w, 2560, -2560);
+    int before = qErrReportCount();
+    EXPECT_EQ(kwWorldSetPartition(w, c.cell_x, c.cell_z), c.result) << c.cell_x << " x " << c.cell_z;
+    if (c.result == KW_OK) {
+      EXPECT_EQ(static_cast<long>(rec(w)->columns) * rec(w)->rows, KW_WORLD_MAX_CELLS);
+    } else {
+      EXPECT_GT(qErrReportCount(), before);
+      EXPECT_EQ(rec(w)->cells, nullptr);
+    }
+    kwWorldFree(w);
+  }
+}
+
 TEST_F(Worlds, ANewPartitionPlacesTheNodesOfTheOldOneAndTheChildrenMadeBeforeIt) {
   Node* w = kwWorldNew();
   kwWorldSetOrigin(w, 0, 0);

@@ -269,7 +269,7 @@ TEST_F(InterpTest, AScriptThatSourcesItselfStopsAtTheNestingLimit) {
   RecordingInterp in;
   RunText(in, "Echo level\nsource s.kw\n");
   EXPECT_EQ(in.first.size(), static_cast<size_t>(QINTERP_MAX_INCLUDE_DEPTH) + 1);
-  EXPECT_NE(g_printed.find("s.kw(line 2): source s.kw: files nested deeper than 32"), std::string::npos)
+  EXPECT_NE(g_printed.find("s.kw(line 2): source s.kw: files nested deeper than 16"), std::string::npos)
       << g_printed;
   EXPECT_TRUE(in.include_stack.empty());
 }
