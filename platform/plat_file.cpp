@@ -177,8 +177,11 @@ struct PlatReplacement {
 
 PlatReplacement* platReplaceBegin(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  auto* replacement = new PlatReplacement{nullptr, path, std::string(path) + ".tmp"};
-  replacement->file = platFopen(replacement->temp.c_str(), mode);
+  // Resolved once: the temporary copy is ours, beside the file as it is spelt
+  // on disk, and each look-up of a name not there yet reads its folder.
+  std::string resolved = platResolvePath(path);
+  auto* replacement = new PlatReplacement{nullptr, resolved, resolved + ".tmp"};
+  replacement->file = std::fopen(replacement->temp.c_str(), mode);
   if (replacement->file) return replacement;
   delete replacement;
   return nullptr;
@@ -192,8 +195,8 @@ int platReplaceEnd(PlatReplacement* replacement, bool keep) {
   // On disk before the rename, so a power cut never leaves a torn file in the old one's place.
   bool ok = keep && !std::ferror(file) && platFileSync(file) == 0;
   ok = std::fclose(file) == 0 && ok;
-  ok = ok && platRename(replacement->temp.c_str(), replacement->path.c_str()) == 0;
-  if (!ok) platRemove(replacement->temp.c_str());
+  ok = ok && std::rename(replacement->temp.c_str(), replacement->path.c_str()) == 0;
+  if (!ok) std::remove(replacement->temp.c_str());
   delete replacement;
   return ok ? 0 : -1;
 }

@@ -7,6 +7,7 @@
 // starting with ";" or "#" are comments. Names escape "\" and a quote with "\".
 #include "platform/plat_registry.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -222,7 +223,7 @@ void parseHiveText(PlatRegKey* key, std::string_view text) {
 }
 
 bool readHiveFile(const std::string& file, PlatRegKey* key) {
-  FILE* f = platFopen(file.c_str(), "rb");
+  FILE* f = std::fopen(file.c_str(), "rb");  // already resolved
   if (!f) return false;
   std::string text;
   char buf[8192];
@@ -340,8 +341,11 @@ std::string platRegRoot() {
 PlatRegKey* platRegOpenKey(PlatRegHive hive, const char* path) {
   std::string dir, file;
   if (!keyLocation(hive, path, &dir, &file)) return nullptr;
-  if (!platPathExists(file.c_str()) || platIsDirectory(file.c_str())) return nullptr;
-  PlatRegKey* key = newKey(hive, path, platResolvePath(file));
+  // Resolved once: each look-up of a path spelt otherwise reads its folder.
+  std::string resolved = platResolvePath(file);
+  struct stat st;
+  if (::stat(resolved.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  PlatRegKey* key = newKey(hive, path, std::move(resolved));
   if (!readHiveFile(key->file, key)) {
     delete key;
     return nullptr;
@@ -352,13 +356,17 @@ PlatRegKey* platRegOpenKey(PlatRegHive hive, const char* path) {
 PlatRegKey* platRegCreateKey(PlatRegHive hive, const char* path) {
   std::string dir, file;
   if (!keyLocation(hive, path, &dir, &file)) return nullptr;
-  if (!makeFolders(dir) || platIsDirectory(file.c_str())) return nullptr;
+  if (!makeFolders(dir)) return nullptr;
+  std::string resolved = platResolvePath(file);
+  struct stat st;
+  const bool exists = ::stat(resolved.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return nullptr;
   if (::access(platResolvePath(dir).c_str(), W_OK) != 0) return nullptr;
-  PlatRegKey* key = newKey(hive, path, platResolvePath(file));
+  PlatRegKey* key = newKey(hive, path, std::move(resolved));
   // A created key exists at once, as a Windows key does, even with no values.
   // A file that is there but cannot be read is not ours to replace: writing
   // over it would lose every value it holds.
-  if (!platPathExists(key->file.c_str())) {
+  if (!exists) {
     key->dirty = true;
   } else if (!readHiveFile(key->file, key)) {
     delete key;

@@ -23,15 +23,22 @@ using Field = CQCommandMap::Field;
 constexpr Field kFields[] = {Field::Key1, Field::Key2, Field::Joystick, Field::Mouse};
 constexpr int kTableSizes[] = {QIN_KEY_CODES, QIN_KEY_CODES, 16, 4};
 
+const int32_t* reverseTable(const CQCommandMap* map, int f) {
+  const int32_t* tables[] = {map->key1_to_command, map->key2_to_command, map->joystick_to_command,
+                             map->mouse_to_command};
+  return tables[f];
+}
+
 // Every code a reverse table holds names a command whose word has that code,
-// and every command's code in range leads to a command of that code.
+// and every command's code in range leads to a command of that code. The
+// tables are read directly: a call a code made this most of an input's time.
 void checkTables(const CQCommandMap* map) {
   check(map != nullptr && map->count == kFuzzCommands);
   for (int f = 0; f < 4; ++f) {
-    check(map->FindCommand(kFields[f], 0) == 0);
+    check(map->FindCommand(kFields[f], 0) == 0 && map->FindCommand(kFields[f], kTableSizes[f]) == 0);
+    const int32_t* table = reverseTable(map, f);
     for (int code = 1; code < kTableSizes[f]; ++code) {
-      int c = map->FindCommand(kFields[f], code);
-      if (c) check(map->ValidCommand(c) && map->GetField(kFields[f], c) == code);
+      if (int c = table[code]) check(map->ValidCommand(c) && map->GetField(kFields[f], c) == code);
     }
     for (int c = 1; c < map->count; ++c) {
       int code = map->GetField(kFields[f], c);
