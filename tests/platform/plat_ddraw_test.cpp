@@ -323,4 +323,68 @@ TEST(PlatText, WordBreakingWrapsAtSpacesAndMeasuringDrawsNothing) {
   platTextDCDelete(dc);
 }
 
+// Every pixel that is not black lies inside the ink the context reports.
+void expectInkHoldsEveryLitPixel(PlatTextDC* dc, int w, int h) {
+  int pitch = 0;
+  PlatTextRect ink{};
+  const uint16_t* bits = platTextDCInk(dc, &pitch, &ink);
+  ASSERT_NE(bits, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (bits[y * (pitch / 2) + x]) {
+        ASSERT_TRUE(x >= ink.left && x < ink.right && y >= ink.top && y < ink.bottom) << x << "," << y;
+      }
+}
+
+TEST(PlatText, TheInkHoldsWhatWasDrawnAndFilledAndClearingItLeavesTheBitmapBlack) {
+  constexpr int kW = 120, kH = 60;
+  PlatTextDC* dc = platTextDCCreate(kW, kH, 0xF800, 0x07E0, 0x001F);
+  PlatFont* font = platTextCreateFont("Arial", -14, 400, true);
+  ASSERT_NE(font, nullptr);
+  platTextSelectFont(dc, font);
+  PlatTextRect ink{1, 1, 1, 1};
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_TRUE(ink.right <= ink.left || ink.bottom <= ink.top);  // a new context is black
+
+  // Italic glyphs overhang their advance; the clip cuts the last word.
+  PlatTextRect r{30, 20, 90, 60};
+  platTextDraw(dc, "fj Wy tail", -1, &r, 0);
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_GE(ink.left, 30);
+  EXPECT_LE(ink.right, 90);
+  EXPECT_GE(ink.top, 20);
+  EXPECT_LT(ink.left, ink.right);
+  expectInkHoldsEveryLitPixel(dc, kW, kH);
+
+  // Black over part of the ink keeps it; over all of it the ink is gone.
+  platTextDCFill(dc, 50, kH, 0);
+  expectInkHoldsEveryLitPixel(dc, kW, kH);
+  platTextDCFill(dc, kW, kH, 0);
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_TRUE(ink.right <= ink.left || ink.bottom <= ink.top);
+  int pitch = 0;
+  const uint16_t* bits = platTextDCInk(dc, &pitch, &ink);
+  for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(bits[i], 0) << i;
+
+  // A coloured fill is ink; a fill past the bitmap is clamped.
+  platTextDCFill(dc, 10, 500, 0x1234);
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_EQ(ink.left, 0);
+  EXPECT_EQ(ink.top, 0);
+  EXPECT_EQ(ink.right, 10);
+  EXPECT_EQ(ink.bottom, kH);
+
+  // Bits lent out for writing may hold anything: the ink is then the bitmap.
+  int w = 0, h = 0;
+  uint16_t* writable = platTextDCBits(dc, &pitch, &w, &h);
+  writable[(kH - 1) * (pitch / 2) + kW - 1] = 0x0F0F;
+  platTextDCFill(dc, kW, kH, 0);
+  EXPECT_EQ(writable[(kH - 1) * (pitch / 2) + kW - 1], 0);
+  writable[5] = 0x0F0F;
+  expectInkHoldsEveryLitPixel(dc, kW, kH);
+  platTextSelectFont(dc, nullptr);
+  platTextDeleteFont(font);
+  platTextDCDelete(dc);
+}
+
 }  // namespace
