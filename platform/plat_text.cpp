@@ -190,20 +190,19 @@ void drawLine(PlatTextDC* dc, PlatFont* font, const char* s, size_t n, int x, in
   for (size_t i = 0; i < n;) {
     const Glyph& g = glyphOf(*font->size, nextChar(s, n, &i));
     int ox = x + g.left, oy = baseline - g.top;
-    PlatTextRect cell = {ox, oy, ox + g.width, oy + g.rows};
+    // The glyph's cell cut to the bitmap and the clip, once a glyph.
+    PlatTextRect cell = {std::max(ox, 0), std::max(oy, 0), std::min(ox + g.width, dc->width),
+                         std::min(oy + g.rows, dc->height)};
     if (clip)
       cell = {std::max(cell.left, clip->left), std::max(cell.top, clip->top), std::min(cell.right, clip->right),
               std::min(cell.bottom, clip->bottom)};
     addInk(dc, cell);
-    for (int r = 0; r < g.rows; ++r) {
-      int y = oy + r;
-      if (y < 0 || y >= dc->height || (clip && (y < clip->top || y >= clip->bottom))) continue;
-      const unsigned char* line = g.bits.data() + static_cast<size_t>(r) * g.pitch;
-      for (int c = 0; c < g.width; ++c) {
-        if (!(line[c >> 3] & (0x80 >> (c & 7)))) continue;
-        int px = ox + c;
-        if (px < 0 || px >= dc->width || (clip && (px < clip->left || px >= clip->right))) continue;
-        dc->bits[static_cast<size_t>(y) * dc->width + px] = dc->color;
+    for (int y = cell.top; y < cell.bottom; ++y) {
+      const unsigned char* line = g.bits.data() + static_cast<size_t>(y - oy) * g.pitch;
+      uint16_t* out = dc->bits.data() + static_cast<size_t>(y) * dc->width;
+      for (int px = cell.left; px < cell.right; ++px) {
+        const int c = px - ox;
+        if (line[c >> 3] & (0x80 >> (c & 7))) out[px] = dc->color;
       }
     }
     x += g.advance;

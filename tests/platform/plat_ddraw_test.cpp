@@ -336,6 +336,48 @@ void expectInkHoldsEveryLitPixel(PlatTextDC* dc, int w, int h) {
       }
 }
 
+TEST(PlatText, GlyphsCutByTheBitmapsEdgesOrTheClipKeepTheirPixelsInside) {
+  PlatFont* font = platTextCreateFont("Arial", -20, 700, false);
+  ASSERT_NE(font, nullptr);
+  PlatTextDC* whole = platTextDCCreate(200, 80, 0xF800, 0x07E0, 0x001F);
+  platTextSelectFont(whole, font);
+  PlatTextRect at{60, 30, 200, 80};
+  platTextDraw(whole, "Wgj", -1, &at, PLAT_DT_NOCLIP);
+  int pitch = 0;
+  const uint16_t* ref = platTextDCInk(whole, &pitch, nullptr);
+  // The same text drawn off each edge of a small bitmap, and into a clip.
+  struct Case {
+    int left, top;
+    unsigned format;
+    PlatTextRect clip;  // in the small bitmap
+  } cases[] = {{-9, -7, PLAT_DT_NOCLIP, {0, 0, 24, 16}},
+               {12, 4, PLAT_DT_NOCLIP, {0, 0, 24, 16}},
+               {-3, 2, 0, {-3, 2, 15, 11}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    PlatTextDC* small = platTextDCCreate(24, 16, 0xF800, 0x07E0, 0x001F);
+    platTextSelectFont(small, font);
+    PlatTextRect r{c.left, c.top, c.format ? 200 : c.clip.right, c.format ? 80 : c.clip.bottom};
+    platTextDraw(small, "Wgj", -1, &r, c.format);
+    int small_pitch = 0;
+    const uint16_t* bits = platTextDCInk(small, &small_pitch, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const bool inside = x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+        const uint16_t want = inside ? ref[(y - c.top + 30) * (pitch / 2) + x - c.left + 60] : 0;
+        ASSERT_EQ(bits[y * (small_pitch / 2) + x], want) << x << "," << y;
+        lit += want != 0;
+      }
+    EXPECT_GT(lit, 0);
+    platTextSelectFont(small, nullptr);
+    platTextDCDelete(small);
+  }
+  platTextSelectFont(whole, nullptr);
+  platTextDCDelete(whole);
+  platTextDeleteFont(font);
+}
+
 TEST(PlatText, TheInkHoldsWhatWasDrawnAndFilledAndClearingItLeavesTheBitmapBlack) {
   constexpr int kW = 120, kH = 60;
   PlatTextDC* dc = platTextDCCreate(kW, kH, 0xF800, 0x07E0, 0x001F);
