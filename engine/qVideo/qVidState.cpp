@@ -15,12 +15,6 @@
 #include "qUtil/qUtlString.h"
 #include "qVideo/qVidInternal.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-
 static_assert(int{QUTL_DRIVER_NOT_RUNNING} == int{QVID_DRIVER_EXCLUSIVE}, "the utility module's copy of the driver type");
 
 QVidState qVidState;
@@ -236,20 +230,19 @@ QVidBuffer* bufferAt(int which) {
   }
 }
 
-// A cleared record made a 16-bit image of its own pixels.
-QImgImage* setImage16(QImgImage* image, int width, int height, void* pixels) {
+size_t pixelBytes16(int width, int height) { return (static_cast<size_t>(width) * height + 1) * sizeof(uint16_t); }
+
+QImgImage* newImage16(int width, int height) {
+  auto* image = static_cast<QImgImage*>(qUtlCalloc(1, sizeof(QImgImage)));
   image->width = static_cast<int16_t>(width);
   image->height = static_cast<int16_t>(height);
   image->row_length = width;
   image->pixel_count = width * height;
   image->flags = QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS;
-  image->pixels = pixels;
+  // A page's captures are freed with it and made again for the next page.
+  image->pixels = qUtlSpareTake(pixelBytes16(width, height));
+  if (!image->pixels) image->pixels = qUtlCalloc(static_cast<size_t>(width) * height + 1, sizeof(uint16_t));
   return image;
-}
-
-QImgImage* newImage16(int width, int height) {
-  return setImage16(static_cast<QImgImage*>(qUtlCalloc(1, sizeof(QImgImage))), width, height,
-                    qUtlCalloc(static_cast<size_t>(width) * height + 1, sizeof(uint16_t)));
 }
 
 void storeColor(float out[3], const Vec3* rgb) {
@@ -703,66 +696,6 @@ int qVidGetLightChannel() {
 
 // ---- Read-back ----
 
-namespace {
-
-// Every page captures the whole buffer when it loads and frees the copies
-// when it goes: the last ones freed serve the next captures of their size
-// instead of an allocation each. A kept image's pixels stay poisoned under
-// the address sanitizer, so that a use after its free is still reported.
-QImgImage* g_spare_captures[2] = {};
-
-void poisonSpare(QImgImage* image, bool poison) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  const size_t bytes = (static_cast<size_t>(image->pixel_count) + 1) * sizeof(uint16_t);
-  // The record stays readable: the leak checker ignores pointers in poisoned memory.
-  if (poison) ASAN_POISON_MEMORY_REGION(image->pixels, bytes);
-  else ASAN_UNPOISON_MEMORY_REGION(image->pixels, bytes);
-#endif
-#endif
-  (void)image;
-  (void)poison;
-}
-
-// As newImage16 made it but for the pixels, which the capture overwrites;
-// null when no spare has the size. A spare of another size goes.
-QImgImage* takeSpare(int width, int height) {
-  for (QImgImage*& spare : g_spare_captures) {
-    if (!spare) continue;
-    QImgImage* image = std::exchange(spare, nullptr);
-    poisonSpare(image, false);
-    if (image->width != width || image->height != height) {
-      qUtlFree(image->pixels);
-      qUtlFree(image);
-      continue;
-    }
-    void* pixels = image->pixels;
-    *image = QImgImage{};
-    setImage16(image, width, height, pixels);
-    static_cast<uint16_t*>(pixels)[image->pixel_count] = 0;
-    return image;
-  }
-  return nullptr;
-}
-
-// Keeps a whole-buffer capture that is still as newImage16 made it.
-bool keepSpare(QImgImage* image) {
-  if (image->flags != (QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS) || !image->pixels || image->mask || image->palette ||
-      image->palette_size != 0 || image->surface || image->row_length != image->width ||
-      image->pixel_count != image->width * image->height || image->width != S.back.width ||
-      image->height != S.back.height)
-    return false;
-  for (QImgImage*& spare : g_spare_captures) {
-    if (spare) continue;
-    spare = image;
-    poisonSpare(image, true);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 QImgImage* qVidCaptureBuffer(int which) {
   QVID_LOCK();
   QVidBuffer* b = bufferAt(which);
@@ -770,8 +703,7 @@ QImgImage* qVidCaptureBuffer(int which) {
   qVidBufferLock(&S.primary);
   QImgImage* image = nullptr;
   if (b->pixels && b->width > 0 && b->height > 0 && b->pitch >= b->width * 2) {
-    image = takeSpare(b->width, b->height);
-    if (!image) image = newImage16(b->width, b->height);
+    image = newImage16(b->width, b->height);
     auto* out = static_cast<uint16_t*>(image->pixels);
     size_t row_bytes = static_cast<size_t>(b->width) * 2;
     if (b->pitch == b->width * 2) {
@@ -817,9 +749,13 @@ QImgImage* qVidCaptureRect(int which, const QVidRect* rect, QImgImage* image) {
 
 void qVidFreeImage(QImgImage* image) {
   if (!image) return;
-  QVID_LOCK();
-  if (keepSpare(image)) return;
-  if (image->flags & QIMG_FLAG_OWN_PIXELS) qUtlFree(image->pixels);
+  // Every image freed here was made by newImage16: pixels still of the
+  // size it gave them may serve the next capture of that size.
+  const bool as_made = image->flags == (QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS) && image->palette_size == 0 &&
+                       image->row_length == image->width && image->pixel_count == image->width * image->height;
+  if ((image->flags & QIMG_FLAG_OWN_PIXELS) &&
+      !(as_made && qUtlSpareKeep(image->pixels, pixelBytes16(image->width, image->height))))
+    qUtlFree(image->pixels);
   qUtlFree(image);
 }
 
