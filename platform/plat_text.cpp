@@ -46,6 +46,10 @@ struct PlatTextDC {
   std::vector<uint16_t> bits;
   PlatFont* font = nullptr;
   uint16_t color = 0;
+  // Holds every pixel that is not black, so that clearing and reading skip
+  // the rest; the whole bitmap once its bits were lent out for writing.
+  PlatTextRect ink = {};
+  bool lent = false;
 };
 
 namespace {
@@ -168,19 +172,37 @@ int textWidth(PlatFont* font, const char* s, size_t n) {
   return w;
 }
 
+bool isEmpty(const PlatTextRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Grows the ink by a rectangle, clipped to the bitmap.
+void addInk(PlatTextDC* dc, PlatTextRect r) {
+  r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, dc->width), std::min(r.bottom, dc->height)};
+  if (isEmpty(r)) return;
+  PlatTextRect& ink = dc->ink;
+  ink = isEmpty(ink) ? r
+                     : PlatTextRect{std::min(ink.left, r.left), std::min(ink.top, r.top), std::max(ink.right, r.right),
+                                    std::max(ink.bottom, r.bottom)};
+}
+
+PlatTextRect inkOf(const PlatTextDC* dc) { return dc->lent ? PlatTextRect{0, 0, dc->width, dc->height} : dc->ink; }
+
 void drawLine(PlatTextDC* dc, PlatFont* font, const char* s, size_t n, int x, int baseline, const PlatTextRect* clip) {
   for (size_t i = 0; i < n;) {
     const Glyph& g = glyphOf(*font->size, nextChar(s, n, &i));
     int ox = x + g.left, oy = baseline - g.top;
-    for (int r = 0; r < g.rows; ++r) {
-      int y = oy + r;
-      if (y < 0 || y >= dc->height || (clip && (y < clip->top || y >= clip->bottom))) continue;
-      const unsigned char* line = g.bits.data() + static_cast<size_t>(r) * g.pitch;
-      for (int c = 0; c < g.width; ++c) {
-        if (!(line[c >> 3] & (0x80 >> (c & 7)))) continue;
-        int px = ox + c;
-        if (px < 0 || px >= dc->width || (clip && (px < clip->left || px >= clip->right))) continue;
-        dc->bits[static_cast<size_t>(y) * dc->width + px] = dc->color;
+    // The glyph's cell cut to the bitmap and the clip, once a glyph.
+    PlatTextRect cell = {std::max(ox, 0), std::max(oy, 0), std::min(ox + g.width, dc->width),
+                         std::min(oy + g.rows, dc->height)};
+    if (clip)
+      cell = {std::max(cell.left, clip->left), std::max(cell.top, clip->top), std::min(cell.right, clip->right),
+              std::min(cell.bottom, clip->bottom)};
+    addInk(dc, cell);
+    for (int y = cell.top; y < cell.bottom; ++y) {
+      const unsigned char* line = g.bits.data() + static_cast<size_t>(y - oy) * g.pitch;
+      uint16_t* out = dc->bits.data() + static_cast<size_t>(y) * dc->width;
+      for (int px = cell.left; px < cell.right; ++px) {
+        const int c = px - ox;
+        if (line[c >> 3] & (0x80 >> (c & 7))) out[px] = dc->color;
       }
     }
     x += g.advance;
@@ -262,15 +284,34 @@ uint16_t* platTextDCBits(PlatTextDC* dc, int* pitch_bytes, int* width, int* heig
   if (pitch_bytes) *pitch_bytes = dc->width * 2;
   if (width) *width = dc->width;
   if (height) *height = dc->height;
+  dc->lent = true;
+  return dc->bits.data();
+}
+
+const uint16_t* platTextDCInk(PlatTextDC* dc, int* pitch_bytes, PlatTextRect* ink) {
+  if (!dc) return nullptr;
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (pitch_bytes) *pitch_bytes = dc->width * 2;
+  if (ink) *ink = inkOf(dc);
   return dc->bits.data();
 }
 
 void platTextDCFill(PlatTextDC* dc, int w, int h, uint16_t pixel) {
   if (!dc) return;
   std::lock_guard<std::mutex> lock(g_lock);
-  w = std::clamp(w, 0, dc->width);
-  h = std::clamp(h, 0, dc->height);
-  for (int y = 0; y < h; ++y) std::fill_n(dc->bits.begin() + static_cast<ptrdiff_t>(y) * dc->width, w, pixel);
+  PlatTextRect area = {0, 0, std::clamp(w, 0, dc->width), std::clamp(h, 0, dc->height)};
+  if (pixel == 0) {
+    // Black over black changes nothing: only the ink within the area is cleared.
+    const PlatTextRect ink = inkOf(dc);
+    const bool covered = ink.right <= area.right && ink.bottom <= area.bottom;
+    area = {ink.left, ink.top, std::min(ink.right, area.right), std::min(ink.bottom, area.bottom)};
+    if (covered && !dc->lent) dc->ink = {};
+  } else {
+    addInk(dc, area);
+  }
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(dc->bits.begin() + static_cast<ptrdiff_t>(y) * dc->width + area.left, std::max(area.right - area.left, 0),
+                pixel);
 }
 
 namespace {

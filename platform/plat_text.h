@@ -17,7 +17,13 @@ struct PlatFont;
 PlatTextDC* platTextDCCreate(int width, int height, uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask);
 void platTextDCDelete(PlatTextDC* dc);
 // The bitmap's first row and its stride in bytes; the memory never moves.
+// The caller may write through it.
 uint16_t* platTextDCBits(PlatTextDC* dc, int* pitch_bytes, int* width, int* height);
+// The bitmap to read, its stride in bytes, and a rectangle that holds every
+// pixel that is not black (drawn or filled): the whole bitmap once its bits
+// were lent out for writing.
+struct PlatTextRect;
+const uint16_t* platTextDCInk(PlatTextDC* dc, int* pitch_bytes, PlatTextRect* ink);
 // Fills the top-left w x h of the bitmap (clamped) with a packed pixel.
 void platTextDCFill(PlatTextDC* dc, int w, int h, uint16_t pixel);
 

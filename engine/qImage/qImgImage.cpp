@@ -104,7 +104,11 @@ QImgImage* qImgRelease(QImgImage* image) {
 void qImgFreeBuffers(QImgImage* image) {
   if (!image) return;
   if (image->flags & QIMG_FLAG_OWN_PIXELS) {
-    qUtlFree(image->pixels);
+    // Every owned block holds at least the image's bytes: a large one may
+    // serve the next picture of that size (a page's pictures are read anew
+    // for every page).
+    const int bytes = qImgByteSize(image);
+    if (bytes <= 0 || !qUtlSpareKeep(image->pixels, static_cast<size_t>(bytes))) qUtlFree(image->pixels);
     image->pixels = nullptr;
     image->flags &= static_cast<uint8_t>(~QIMG_FLAG_OWN_PIXELS);
   }
@@ -237,7 +241,8 @@ QImgImage* qImgRead(FILE* file) {
     qImgFree(image);
     return nullptr;
   }
-  image->pixels = qUtlCalloc(qImgByteSize(image), 1);
+  image->pixels = qUtlSpareTake(static_cast<size_t>(qImgByteSize(image)));
+  if (!image->pixels) image->pixels = qUtlCalloc(qImgByteSize(image), 1);
   image->flags |= QIMG_FLAG_OWN_PIXELS;
   // A block cut anywhere gives no image at all, so the caller takes the
   // default one instead of drawing a half-read record.

@@ -168,6 +168,7 @@ void CTwoDText::CopyLook(const CTwoDText& o) {
   // Sharing the image or the font would free them twice.
   qImgFree(image);
   image = nullptr;
+  image_ink = {};
   rendered_width = rendered_height = 0;
   if (font) platTextDeleteFont(font);
   font = nullptr;
@@ -347,6 +348,7 @@ void CTwoDText::RenderText() {
   if (!image || image->width < need_w || image->height < need_h) {
     qImgFree(image);
     image = nullptr;
+    image_ink = {};
     if (need_w <= 0 || need_h <= 0) return;
     image = qImgNew();
     qImgSetSize(image, need_w, need_h);
@@ -354,7 +356,12 @@ void CTwoDText::RenderText() {
     image->pixels = qUtlCalloc(static_cast<size_t>(need_w) * need_h, 2);
     image->flags = QIMG_FLAG_16BIT | QIMG_FLAG_TRANSPARENT | QIMG_FLAG_OWN_PIXELS;
   }
-  std::memset(image->pixels, 0, static_cast<size_t>(image->width) * image->height * 2);
+  auto* pixels = static_cast<uint16_t*>(image->pixels);
+  const int stride = image->row_length > 0 ? image->row_length : image->width;
+  for (int row = image_ink.top; row < image_ink.bottom; ++row)
+    std::memset(pixels + static_cast<size_t>(row) * stride + image_ink.left, 0,
+                static_cast<size_t>(image_ink.right - image_ink.left) * 2);
+  image_ink = {};
   std::lock_guard<std::mutex> lock(g_render_lock);
   PlatTextDC* dc = nullptr;
   if (!QVidDriverTable.get_text_dc || !QVidDriverTable.get_text_dc(image, &dc) || !dc) {
@@ -380,7 +387,28 @@ void CTwoDText::RenderText() {
   platTextSetColor(dc, top_color == bottom_color ? top_color : 0xFFFFFF);
   platTextDraw(dc, current_text, -1, &at, format);
   if (QVidDriverTable.text_dc_to_image) QVidDriverTable.text_dc_to_image(image);
+  // The copy takes the context's pixels that are not black, all in its ink.
+  PlatTextRect ink{};
+  platTextDCInk(dc, nullptr, &ink);
+  image_ink = {std::max(ink.left, 0), std::max(ink.top, 0), std::min<int>(ink.right, image->width),
+               std::min<int>(ink.bottom, image->height)};
+  if (image_ink.right <= image_ink.left || image_ink.bottom <= image_ink.top) image_ink = {};
   ApplyGradient(use);
+}
+
+bool CTwoDText::InkedSource(QVidRect* source, int* x, int* y) const {
+  // A larger source draws nothing at all (the blit refuses it): left as it is.
+  const int w = source->right - source->left, h = source->bottom - source->top;
+  if (!(image->flags & QIMG_FLAG_TRANSPARENT) || image->mask || image->palette_size != 0 || w < 0 || w > kMaxTextImage ||
+      h < 0 || h > kMaxTextImage)
+    return true;
+  const QVidRect cut = {std::max(source->left, image_ink.left), std::max(source->top, image_ink.top),
+                        std::min(source->right, image_ink.right), std::min(source->bottom, image_ink.bottom)};
+  if (cut.right <= cut.left || cut.bottom <= cut.top) return false;
+  *x += cut.left - source->left;
+  *y += cut.top - source->top;
+  *source = cut;
+  return true;
 }
 
 void CTwoDText::ApplyGradient(PlatFont* use) {
@@ -441,7 +469,8 @@ void CTwoDText::Render() {
   QVidRect source = text_rect;
   if (alignment == QTWOD_ALIGN_LEFT) {
     DrawBackground();
-    qRndrBlit(image, x, y, 0, &source);
+    int at_x = x, at_y = y;
+    if (InkedSource(&source, &at_x, &at_y)) qRndrBlit(image, at_x, at_y, 0, &source);
     return;
   }
   int s = background_rect.right - background_rect.left, w = rendered_width;
@@ -453,7 +482,8 @@ void CTwoDText::Render() {
   x = anchor - s;
   DrawBackground();
   x = anchor;
-  qRndrBlit(image, x - w, y, 0, &source);
+  int at_x = x - w, at_y = y;
+  if (InkedSource(&source, &at_x, &at_y)) qRndrBlit(image, at_x, at_y, 0, &source);
 }
 
 // ---- CTwoDFlashText ----

@@ -128,6 +128,13 @@ class CTwoDText : public CTwoDLabel {
   } font_request;
 
  private:
+  // The part of the image that can hold a drawn pixel: the rest is clear,
+  // so a rendering clears and a drawing blits no more than this.
+  QVidRect image_ink = {};
+
+  // Cuts a source rectangle of the image to its ink and moves the target
+  // point with it; false when nothing of the ink is left to draw.
+  bool InkedSource(QVidRect* source, int* x, int* y) const;
   void Accept(const char* formatted);
   void CopyLook(const CTwoDText& other);
   // Recolours the white text from the top colour to the bottom one down

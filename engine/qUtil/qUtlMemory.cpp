@@ -1,12 +1,39 @@
 // Allocation calls with the fatal out-of-memory rule.
 #include "qUtil/qUtlMemory.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 #include "platform/plat_window.h"
 
 namespace {
+
+struct Spare {
+  void* block = nullptr;
+  size_t bytes = 0;
+};
+std::mutex g_spare_lock;  // pictures are read on the loading thread too
+Spare g_spares[8];
+size_t g_next_spare = 0;  // the oldest, next to go
+
+void poisonSpare(const Spare& s, bool poison) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  if (poison) ASAN_POISON_MEMORY_REGION(s.block, s.bytes);
+  else ASAN_UNPOISON_MEMORY_REGION(s.block, s.bytes);
+#endif
+#endif
+  (void)s;
+  (void)poison;
+}
 
 void defaultOutOfMemory() {
   platMessageBox("Out of memory", "The program has run out of memory and must close.", PLAT_MB_ICONERROR);
@@ -62,4 +89,39 @@ char* qUtlStrDup(const char* text) {
   char* copy = static_cast<char*>(qUtlMalloc(static_cast<int>(n)));
   std::memcpy(copy, text, n);
   return copy;
+}
+
+bool qUtlSpareKeep(void* block, size_t bytes) {
+  if (!block || bytes < QUTL_SPARE_MIN) return false;
+  void* gone = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_spare_lock);
+    Spare* slot = nullptr;
+    for (Spare& s : g_spares)
+      if (!s.block) slot = &s;
+    if (!slot) {
+      slot = &g_spares[g_next_spare];
+      g_next_spare = (g_next_spare + 1) % std::size(g_spares);
+    }
+    Spare& s = *slot;
+    if (s.block) poisonSpare(s, false);
+    gone = s.block;
+    s = {block, bytes};
+    poisonSpare(s, true);
+  }
+  std::free(gone);
+  return true;
+}
+
+void* qUtlSpareTake(size_t bytes) {
+  std::lock_guard<std::mutex> lock(g_spare_lock);
+  for (Spare& s : g_spares) {
+    if (!s.block || s.bytes != bytes) continue;
+    poisonSpare(s, false);
+    void* block = s.block;
+    s = {};
+    std::memset(block, 0, bytes);
+    return block;
+  }
+  return nullptr;
 }

@@ -11,6 +11,17 @@ void* qUtlRealloc(void* block, int size);
 int qUtlFree(void* block);
 char* qUtlStrDup(const char* text);
 
+// Large blocks that are freed and soon asked for again at the same size (a
+// page's pictures and captures, made anew for every page). qUtlSpareKeep
+// keeps a block that holds at least `bytes` instead of freeing it; a full
+// store (eight blocks) lets its oldest one go. False for a block under
+// QUTL_SPARE_MIN bytes: the caller frees it. qUtlSpareTake returns a block
+// kept for exactly `bytes`, zeroed, or null. Under the address sanitizer a
+// kept block is poisoned, so that a use after its free is still reported.
+enum : size_t { QUTL_SPARE_MIN = 128 * 1024 };
+bool qUtlSpareKeep(void* block, size_t bytes);
+void* qUtlSpareTake(size_t bytes);
+
 // The fatal handler; the game installs its own (localised box, exit code 1).
 using QUtlOutOfMemoryHandler = void (*)();
 void qUtlSetOutOfMemoryHandler(QUtlOutOfMemoryHandler handler);

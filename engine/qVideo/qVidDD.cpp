@@ -1,6 +1,7 @@
 // DirectDraw driver: the object, display mode and surfaces, buffer locks,
 // clears, copies and presents, image surfaces and blits, the text context,
 // memory queries and the one error reporter of the layer.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/plat_ddraw.h"
@@ -508,16 +509,17 @@ int qVidGetTextDC(QImgImage* image, PlatTextDC** dc) {
 int qVidTextDCToImage(QImgImage* image) {
   QVID_LOCK();
   if (!S.text_dc || !image || !image->pixels || !(image->flags & QIMG_FLAG_16BIT)) return 0;
-  int pitch = 0, w = 0, h = 0;
-  const uint16_t* bits = platTextDCBits(S.text_dc, &pitch, &w, &h);
-  if (w > image->width) w = image->width;
-  if (h > image->height) h = image->height;
+  int pitch = 0;
+  PlatTextRect ink{};
+  // Only the ink can hold a pixel to copy.
+  const uint16_t* bits = platTextDCInk(S.text_dc, &pitch, &ink);
+  const int w = std::min<int>(ink.right, image->width), h = std::min<int>(ink.bottom, image->height);
   int stride = image->row_length > 0 ? image->row_length : image->width;
   auto* out = static_cast<uint16_t*>(image->pixels);
-  for (int y = 0; y < h; ++y) {
+  for (int y = ink.top; y < h; ++y) {
     const uint16_t* in = bits + static_cast<size_t>(y) * (pitch / 2);
     uint16_t* o = out + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < w; ++x)
+    for (int x = ink.left; x < w; ++x)
       if (in[x]) o[x] = in[x];
   }
   return 1;

@@ -229,6 +229,8 @@ QVidBuffer* bufferAt(int which) {
   }
 }
 
+size_t pixelBytes16(int width, int height) { return (static_cast<size_t>(width) * height + 1) * sizeof(uint16_t); }
+
 QImgImage* newImage16(int width, int height) {
   auto* image = static_cast<QImgImage*>(qUtlCalloc(1, sizeof(QImgImage)));
   image->width = static_cast<int16_t>(width);
@@ -236,7 +238,9 @@ QImgImage* newImage16(int width, int height) {
   image->row_length = width;
   image->pixel_count = width * height;
   image->flags = QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS;
-  image->pixels = qUtlCalloc(static_cast<size_t>(width) * height + 1, sizeof(uint16_t));
+  // A page's captures are freed with it and made again for the next page.
+  image->pixels = qUtlSpareTake(pixelBytes16(width, height));
+  if (!image->pixels) image->pixels = qUtlCalloc(static_cast<size_t>(width) * height + 1, sizeof(uint16_t));
   return image;
 }
 
@@ -744,7 +748,13 @@ QImgImage* qVidCaptureRect(int which, const QVidRect* rect, QImgImage* image) {
 
 void qVidFreeImage(QImgImage* image) {
   if (!image) return;
-  if (image->flags & QIMG_FLAG_OWN_PIXELS) qUtlFree(image->pixels);
+  // Every image freed here was made by newImage16: pixels still of the
+  // size it gave them may serve the next capture of that size.
+  const bool as_made = image->flags == (QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS) && image->palette_size == 0 &&
+                       image->row_length == image->width && image->pixel_count == image->width * image->height;
+  if ((image->flags & QIMG_FLAG_OWN_PIXELS) &&
+      !(as_made && qUtlSpareKeep(image->pixels, pixelBytes16(image->width, image->height))))
+    qUtlFree(image->pixels);
   qUtlFree(image);
 }
 

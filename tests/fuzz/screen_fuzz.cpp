@@ -43,14 +43,10 @@ void checkLabels(const CTwoDLabelList& labels) {
   for (const auto& l : labels) check(std::strlen(l->Text()) < QTWOD_TEXT_SIZE);
 }
 
-void runPage(std::span<const uint8_t> bytes, const char* section, int skip) {
-  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
-  if (qRdrRead(bytes, root) == 0) {
-    qRdrFree(root);
-    return;
-  }
-  std::vector<const char*> names;
-  strings(root, 0, &names);
+// Each page loads the same tree into a screen of its own, as the screens only
+// read it: a screen that does not keep it gives it back before its EndLoad
+// would free it, and the last one frees it as the program's screens do.
+void runPage(QRdrNode* root, const std::vector<const char*>& names, const char* section, int skip, bool keep) {
   auto screen = std::make_unique<CTwoDScreen>(6);
   qVidLockBack();
   target();
@@ -68,6 +64,8 @@ void runPage(std::span<const uint8_t> bytes, const char* section, int skip) {
     primitives.push_back(std::make_unique<CTwoDControl>());
     for (size_t i = primitives.size() - 2; i < primitives.size(); ++i) screen->BindPrimitive(primitives[i].get(), name);
   }
+  check(screen->tree == root);
+  if (!keep) screen->tree = nullptr;
   screen->EndLoad();
   for (auto& b : buttons) {
     check(b->parent == nullptr || b->parent == screen.get());
@@ -105,9 +103,15 @@ void runPage(std::span<const uint8_t> bytes, const char* section, int skip) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   openOnce();
-  std::span<const uint8_t> bytes(data, size);
+  QRdrNode* root = qRdrNodeNew(QRDR_LIST, 1);
+  if (qRdrRead(std::span<const uint8_t>(data, size), root) == 0) {
+    qRdrFree(root);
+    return 0;
+  }
+  std::vector<const char*> names;
+  strings(root, 0, &names);
   // The demo's pages, and a section no file has.
-  for (const char* section : {"MAINMENU0", "AFTERACTION", "PAGE"}) runPage(bytes, section, 0);
-  runPage(bytes, "MAINMENU1", 1);
+  for (const char* section : {"MAINMENU0", "AFTERACTION", "PAGE"}) runPage(root, names, section, 0, false);
+  runPage(root, names, "MAINMENU1", 1, true);
   return 0;
 }

@@ -323,4 +323,110 @@ TEST(PlatText, WordBreakingWrapsAtSpacesAndMeasuringDrawsNothing) {
   platTextDCDelete(dc);
 }
 
+// Every pixel that is not black lies inside the ink the context reports.
+void expectInkHoldsEveryLitPixel(PlatTextDC* dc, int w, int h) {
+  int pitch = 0;
+  PlatTextRect ink{};
+  const uint16_t* bits = platTextDCInk(dc, &pitch, &ink);
+  ASSERT_NE(bits, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (bits[y * (pitch / 2) + x]) {
+        ASSERT_TRUE(x >= ink.left && x < ink.right && y >= ink.top && y < ink.bottom) << x << "," << y;
+      }
+}
+
+TEST(PlatText, GlyphsCutByTheBitmapsEdgesOrTheClipKeepTheirPixelsInside) {
+  PlatFont* font = platTextCreateFont("Arial", -20, 700, false);
+  ASSERT_NE(font, nullptr);
+  PlatTextDC* whole = platTextDCCreate(200, 80, 0xF800, 0x07E0, 0x001F);
+  platTextSelectFont(whole, font);
+  PlatTextRect at{60, 30, 200, 80};
+  platTextDraw(whole, "Wgj", -1, &at, PLAT_DT_NOCLIP);
+  int pitch = 0;
+  const uint16_t* ref = platTextDCInk(whole, &pitch, nullptr);
+  // The same text drawn off each edge of a small bitmap, and into a clip.
+  struct Case {
+    int left, top;
+    unsigned format;
+    PlatTextRect clip;  // in the small bitmap
+  } cases[] = {{-9, -7, PLAT_DT_NOCLIP, {0, 0, 24, 16}},
+               {12, 4, PLAT_DT_NOCLIP, {0, 0, 24, 16}},
+               {-3, 2, 0, {-3, 2, 15, 11}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    PlatTextDC* small = platTextDCCreate(24, 16, 0xF800, 0x07E0, 0x001F);
+    platTextSelectFont(small, font);
+    PlatTextRect r{c.left, c.top, c.format ? 200 : c.clip.right, c.format ? 80 : c.clip.bottom};
+    platTextDraw(small, "Wgj", -1, &r, c.format);
+    int small_pitch = 0;
+    const uint16_t* bits = platTextDCInk(small, &small_pitch, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const bool inside = x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+        const uint16_t want = inside ? ref[(y - c.top + 30) * (pitch / 2) + x - c.left + 60] : 0;
+        ASSERT_EQ(bits[y * (small_pitch / 2) + x], want) << x << "," << y;
+        lit += want != 0;
+      }
+    EXPECT_GT(lit, 0);
+    platTextSelectFont(small, nullptr);
+    platTextDCDelete(small);
+  }
+  platTextSelectFont(whole, nullptr);
+  platTextDCDelete(whole);
+  platTextDeleteFont(font);
+}
+
+TEST(PlatText, TheInkHoldsWhatWasDrawnAndFilledAndClearingItLeavesTheBitmapBlack) {
+  constexpr int kW = 120, kH = 60;
+  PlatTextDC* dc = platTextDCCreate(kW, kH, 0xF800, 0x07E0, 0x001F);
+  PlatFont* font = platTextCreateFont("Arial", -14, 400, true);
+  ASSERT_NE(font, nullptr);
+  platTextSelectFont(dc, font);
+  PlatTextRect ink{1, 1, 1, 1};
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_TRUE(ink.right <= ink.left || ink.bottom <= ink.top);  // a new context is black
+
+  // Italic glyphs overhang their advance; the clip cuts the last word.
+  PlatTextRect r{30, 20, 90, 60};
+  platTextDraw(dc, "fj Wy tail", -1, &r, 0);
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_GE(ink.left, 30);
+  EXPECT_LE(ink.right, 90);
+  EXPECT_GE(ink.top, 20);
+  EXPECT_LT(ink.left, ink.right);
+  expectInkHoldsEveryLitPixel(dc, kW, kH);
+
+  // Black over part of the ink keeps it; over all of it the ink is gone.
+  platTextDCFill(dc, 50, kH, 0);
+  expectInkHoldsEveryLitPixel(dc, kW, kH);
+  platTextDCFill(dc, kW, kH, 0);
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_TRUE(ink.right <= ink.left || ink.bottom <= ink.top);
+  int pitch = 0;
+  const uint16_t* bits = platTextDCInk(dc, &pitch, &ink);
+  for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(bits[i], 0) << i;
+
+  // A coloured fill is ink; a fill past the bitmap is clamped.
+  platTextDCFill(dc, 10, 500, 0x1234);
+  platTextDCInk(dc, nullptr, &ink);
+  EXPECT_EQ(ink.left, 0);
+  EXPECT_EQ(ink.top, 0);
+  EXPECT_EQ(ink.right, 10);
+  EXPECT_EQ(ink.bottom, kH);
+
+  // Bits lent out for writing may hold anything: the ink is then the bitmap.
+  int w = 0, h = 0;
+  uint16_t* writable = platTextDCBits(dc, &pitch, &w, &h);
+  writable[(kH - 1) * (pitch / 2) + kW - 1] = 0x0F0F;
+  platTextDCFill(dc, kW, kH, 0);
+  EXPECT_EQ(writable[(kH - 1) * (pitch / 2) + kW - 1], 0);
+  writable[5] = 0x0F0F;
+  expectInkHoldsEveryLitPixel(dc, kW, kH);
+  platTextSelectFont(dc, nullptr);
+  platTextDeleteFont(font);
+  platTextDCDelete(dc);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // lines, and golden images of a shadowed gradient text and a text box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,9 +29,14 @@ int testGetTextDC(QImgImage* image, PlatTextDC** dc) {
   return 1;
 }
 
+constexpr int kTextDCWidth = 512, kTextDCHeight = 128;
+
+// Every pixel of the context's corner, read without lending the bits out, so
+// that the texts keep to the context's ink as they do on the video layer's.
 int testTextDCToImage(QImgImage* image) {
-  int pitch = 0, w = 0, h = 0;
-  const uint16_t* bits = platTextDCBits(g_text_dc, &pitch, &w, &h);
+  int pitch = 0;
+  const int w = kTextDCWidth, h = kTextDCHeight;
+  const uint16_t* bits = platTextDCInk(g_text_dc, &pitch, nullptr);
   auto* out = static_cast<uint16_t*>(image->pixels);
   for (int y = 0; y < std::min(h, static_cast<int>(image->height)); ++y)
     for (int x = 0; x < std::min(w, static_cast<int>(image->width)); ++x)
@@ -57,8 +63,8 @@ class TextTest : public ::testing::Test {
     qRndrInit();
     qRndrSelectSpans();
     platTextDCDelete(g_text_dc);
-    g_text_dc = f555 ? platTextDCCreate(512, 128, 0x7C00, 0x03E0, 0x001F)
-                     : platTextDCCreate(512, 128, 0xF800, 0x07E0, 0x001F);
+    g_text_dc = f555 ? platTextDCCreate(kTextDCWidth, kTextDCHeight, 0x7C00, 0x03E0, 0x001F)
+                     : platTextDCCreate(kTextDCWidth, kTextDCHeight, 0xF800, 0x07E0, 0x001F);
     QVidDriverTable.get_text_dc = testGetTextDC;
     QVidDriverTable.text_dc_to_image = testTextDCToImage;
     target = TestTarget(kW, kH);
@@ -199,6 +205,60 @@ TEST_F(TextTest, ARightAlignedTextEndsAtItsAnchorAndACentredOneStraddlesIt) {
     EXPECT_EQ(t.x, 120);
     for (int y = 0; y < t.rendered_height; ++y)
       for (int x = 0; x < w; ++x) ASSERT_EQ(target.at(left + x, 4 + y), pixel(t, x, y)) << align;
+  }
+}
+
+TEST_F(TextTest, AShorterTextInTheSameImageLeavesNothingOfTheLongerOneAndDrawsAsAFreshText) {
+  // Wrapped into a box and on one line; opaque, shadowed and aligned.
+  struct Case {
+    bool wrap, opaque;
+    int align, shadow;
+  } cases[] = {{false, false, QTWOD_ALIGN_LEFT, 0}, {true, false, QTWOD_ALIGN_LEFT, 1},
+               {false, false, QTWOD_ALIGN_CENTRE, 1}, {true, false, QTWOD_ALIGN_RIGHT, 0},
+               {false, true, QTWOD_ALIGN_LEFT, 0}, {true, true, QTWOD_ALIGN_CENTRE, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wrap << c.opaque << c.align << c.shadow);
+    CTwoDText reused, fresh;
+    for (CTwoDText* t : {&reused, &fresh}) {
+      t->CreateFont("Arial", 14, 400, 0, 0, 0, 2);
+      t->SetColors(kYellow, kYellow);
+      t->SetAlignment(c.align);
+      t->shadow = c.shadow;
+      t->shadow_dx = t->shadow_dy = 1;
+      if (c.opaque) {
+        t->background_mode = QTWOD_BACK_OPAQUE;
+        t->background_color = kBlue;
+      }
+      if (c.wrap) {
+        const QVidRect box{0, 0, 120, 40};
+        t->SetWrapRect(&box);
+      }
+      t->SetPosition(140, 3);
+    }
+    reused.SetText("Wide words here, and a second line of them");
+    reused.RenderText();
+    reused.SetText("ij");
+    fresh.SetText("ij");
+    for (CTwoDText* t : {&reused, &fresh}) t->RenderText();
+    ASSERT_EQ(reused.rendered_width, fresh.rendered_width);
+    ASSERT_EQ(reused.rendered_height, fresh.rendered_height);
+    EXPECT_EQ(rendered(reused), rendered(fresh));
+    for (int y = 0; y < reused.image->height; ++y)
+      for (int x = 0; x < reused.image->width; ++x)
+        if (x >= reused.rendered_width || y >= reused.rendered_height) {
+          ASSERT_EQ(pixel(reused, x, y), 0) << x << "," << y;
+        }
+    std::vector<uint16_t> drawn[2];
+    for (int i = 0; i < 2; ++i) {
+      target = TestTarget(kW, kH, 0, 0x0841);
+      target.select();
+      (i == 0 ? reused : fresh).Render();
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) drawn[i].push_back(target.at(x, y));
+      EXPECT_TRUE(target.guardsIntact());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_NE(std::count(drawn[1].begin(), drawn[1].end(), uint16_t{0x0841}), kW * kH);
   }
 }
 

@@ -603,6 +603,47 @@ TEST_F(CaptureTest, ABufferCaptureCopiesEveryRowDespiteThePadding) {
   EXPECT_EQ(qVidCaptureBuffer(-1), nullptr);
 }
 
+TEST_F(CaptureTest, CapturesFreedAndTakenAgainAreAsFreshOnesWithTheNewPicture) {
+  const QVidBuffer& back = *qVidGetBuffer(QVID_BUFFER_BACK);
+  QImgImage* a = qVidCaptureBuffer(QVID_BUFFER_BACK);
+  QImgImage* b = qVidCaptureBuffer(QVID_BUFFER_BACK);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  // What a holder may have done to its copy must not reach the next one.
+  for (QImgImage* image : {a, b}) {
+    image->tag = 9;
+    image->hw_flags = 3;
+    image->log2_width = 5;
+    static_cast<uint16_t*>(image->pixels)[640 * 480] = 0x7777;
+  }
+  b->flags |= QIMG_FLAG_TRANSPARENT;  // no longer a plain capture
+  qVidFreeImage(a);
+  qVidFreeImage(b);
+  for (int round = 0; round < 3; ++round) {
+    pixel(back, 5, 7) = static_cast<uint16_t>(1000 + round);
+    QImgImage* first = qVidCaptureBuffer(QVID_BUFFER_BACK);
+    QImgImage* second = qVidCaptureBuffer(QVID_BUFFER_BACK);
+    for (QImgImage* image : {first, second}) {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->width, 640);
+      EXPECT_EQ(image->height, 480);
+      EXPECT_EQ(image->row_length, 640);
+      EXPECT_EQ(image->pixel_count, 640 * 480);
+      EXPECT_EQ(image->flags, QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS);
+      EXPECT_EQ(image->tag, 0);
+      EXPECT_EQ(image->hw_flags, 0);
+      EXPECT_EQ(image->log2_width, 0);
+      EXPECT_EQ(image->mask, nullptr);
+      EXPECT_EQ(at(image, 5, 7), 1000 + round);
+      EXPECT_EQ(at(image, 639, 479), static_cast<uint16_t>(479 * 640 + 639));
+      EXPECT_EQ(static_cast<const uint16_t*>(image->pixels)[640 * 480], 0);
+    }
+    EXPECT_NE(first, second);
+    qVidFreeImage(second);
+    qVidFreeImage(first);
+  }
+}
+
 TEST_F(CaptureTest, ARectangleHalfOutsideCopiesOnlyTheInsideAtItsOffset) {
   QVidRect r{-2, -1, 3, 2};  // 5 x 3, of which 3 x 2 lie inside
   QImgImage* image = qVidCaptureRect(QVID_BUFFER_BACK, &r, nullptr);
