@@ -15,7 +15,6 @@
 
 namespace {
 
-QRndrState& S = qRndrState;
 QRndrEffects& F = qRndrState.fx;
 
 // Random bytes per back-buffer column: enough for a row of noise to start

@@ -83,7 +83,7 @@ void playRandom(QSndSound* const* sounds, int count, const Vec3& at, float volum
 }
 
 using Response = QWepResponse;
-constexpr Response kStop = QWEP_STOP, kImpact = QWEP_IMPACT, kReflect = QWEP_REFLECT;
+constexpr Response kImpact = QWEP_IMPACT;
 Response surfaceResponse(WeaponDef* w, Projectile* p, const Vec3& start, const KWHit& hit, Vec3* direction) {
   return _qWepSurfaceResponse(w, p->position, start, hit, direction);
 }

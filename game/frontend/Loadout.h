@@ -95,6 +95,7 @@ class CLoadoutToggle : public CTwoDToggleButton {
 class CLoadoutFill : public CTwoDFillButton {
  public:
   int Load(QRdrNode* entry, CTwoDScreen* screen) override;
+  using CTwoDFillButton::Show;  // showing or hiding the element stays as it was
   void Show(float fraction);
   CTwoDText label;
   const char* sizing_text = "";

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   registerOnce();
   for (const char* name : kOptionSettings) qAppFindSetting(name)->value.i = 5;
   CGameSetup& setup = g_mission.game_setup;
-  auto written = [&setup] {
+  auto written = [&] {
     QUtlByteWriter out;
     setup.WriteChunk(out);
     return out.bytes();
