@@ -7,6 +7,17 @@ if(KELVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# The fuzz build (.ci/fuzz) traces no coverage in the per-pixel loops the
+# list names. The list's digest is in the flags, so that a change to it
+# rebuilds what it covers.
+if(KELVO_FUZZ)
+  set(kelvo_coverage_ignore ${CMAKE_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kelvo_coverage_ignore})
+  file(MD5 ${kelvo_coverage_ignore} kelvo_coverage_ignore_md5)
+  add_compile_options(-fsanitize-coverage-ignorelist=${kelvo_coverage_ignore}
+                      -DKELVO_COVERAGE_IGNORE_MD5=${kelvo_coverage_ignore_md5})
+endif()
+
 # Every directory below DIR that has its own CMakeLists.txt, in name order,
 # so a new module needs no edit of its parent.
 function(kelvo_add_subdirs dir)
