@@ -1,5 +1,5 @@
 // The briefing section's reader on arbitrary node streams: the screen is
-// built from the demo's section in two video modes, its script run for some
+// built from the demo's section in one of two video modes, its script run for some
 // frames with keys now and then, its gauge fed, and everything deleted.
 // Texts stay within their sizes and the gauge within its ten frames.
 // A few frames at the program's pace, then the clock jumps: waits end at
@@ -61,8 +61,8 @@ void run(std::span<const uint8_t> bytes, const char* section, int vmode) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   openOnce();
   std::span<const uint8_t> bytes(data, size);
-  // The demo's section in two video modes' origins.
-  run(bytes, "C1M1", 5);
-  run(bytes, "C1M1", 7);
+  // The demo's section in one of two video modes' origins, by the input's
+  // length: both for every input took twice the time for little more.
+  run(bytes, "C1M1", size % 2 ? 7 : 5);
   return 0;
 }
