@@ -241,8 +241,7 @@ QImgImage* qImgRead(FILE* file) {
     qImgFree(image);
     return nullptr;
   }
-  image->pixels = qUtlSpareTake(static_cast<size_t>(qImgByteSize(image)));
-  if (!image->pixels) image->pixels = qUtlCalloc(qImgByteSize(image), 1);
+  image->pixels = qUtlSpareCalloc(static_cast<size_t>(qImgByteSize(image)));
   image->flags |= QIMG_FLAG_OWN_PIXELS;
   // A block cut anywhere gives no image at all, so the caller takes the
   // default one instead of drawing a half-read record.

@@ -113,6 +113,11 @@ bool qUtlSpareKeep(void* block, size_t bytes) {
   return true;
 }
 
+void* qUtlSpareCalloc(size_t bytes) {
+  if (void* block = qUtlSpareTake(bytes)) return block;
+  return qUtlCalloc(static_cast<int>(bytes), 1);
+}
+
 void* qUtlSpareTake(size_t bytes) {
   std::lock_guard<std::mutex> lock(g_spare_lock);
   for (Spare& s : g_spares) {

@@ -21,6 +21,8 @@ char* qUtlStrDup(const char* text);
 enum : size_t { QUTL_SPARE_MIN = 128 * 1024 };
 bool qUtlSpareKeep(void* block, size_t bytes);
 void* qUtlSpareTake(size_t bytes);
+// A zeroed block of `bytes`: a kept one of that size, else a new one.
+void* qUtlSpareCalloc(size_t bytes);
 
 // The fatal handler; the game installs its own (localised box, exit code 1).
 using QUtlOutOfMemoryHandler = void (*)();

@@ -239,8 +239,7 @@ QImgImage* newImage16(int width, int height) {
   image->pixel_count = width * height;
   image->flags = QIMG_FLAG_16BIT | QIMG_FLAG_OWN_PIXELS;
   // A page's captures are freed with it and made again for the next page.
-  image->pixels = qUtlSpareTake(pixelBytes16(width, height));
-  if (!image->pixels) image->pixels = qUtlCalloc(static_cast<size_t>(width) * height + 1, sizeof(uint16_t));
+  image->pixels = qUtlSpareCalloc(pixelBytes16(width, height));
   return image;
 }
 
