@@ -90,17 +90,9 @@ bool onTheDeck() {
 int run(const std::filesystem::path& mirror) {
   ProgramChildStart(mirror);
   Vantir2App app;
-  app.options.start = CMD_FAST_START;
-  // The trigger's way is the same on both paths; the software one is the quicker.
-  app.options.commands.push_back({CMD_SOFTWARE});
-  if (!app.InitInstance()) return kNoFlight;
-  for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
-    if (!frames(app, 1)) return kNoFlight;
-  // The script's keys have passed the loading wait; the start's loadout is
-  // left at once. The key the cleared script pressed last comes up, as its
-  // next line would have it.
-  platInputScriptClear();
-  platDIScriptKey(kSpace, false);
+  // The trigger's way is the same on both paths; the software one is the
+  // quicker. The start's loadout is left at once.
+  if (!ProgramFastStartFlight(app, [&](int n) { return frames(app, n); })) return kNoFlight;
   if (!frames(app, 30) || !onTheDeck()) return kNoFlight;
 
   if (!escapeToTheMenu(app)) return kNoMenu;

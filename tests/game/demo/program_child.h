@@ -23,6 +23,7 @@
 #include "game/frontend/Options.h"
 #include "game/mission/Mission.h"
 #include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qUtil/qUtlTimer.h"
@@ -52,6 +53,22 @@ inline bool ProgramFrames(Vantir2App& app, int frames) {
     int result = 0;
     if (app.RunPass(&result)) return false;
   }
+  return true;
+}
+
+// The fast start on the software path until the flight's clock runs, frames
+// given by `frames` (a count -> false when the program ended); the script's
+// keys have passed the loading wait, and the key it pressed last comes up, as
+// its next line would have it. False when the flight never began.
+template <class Frames>
+bool ProgramFastStartFlight(Vantir2App& app, Frames frames) {
+  app.options.start = CMD_FAST_START;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  if (!app.InitInstance()) return false;
+  for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
+    if (!frames(1)) return false;
+  platInputScriptClear();
+  platDIScriptKey(57, false);
   return true;
 }
 

@@ -1,0 +1,123 @@
+// What happens in a flight, in the whole program: a child process in a
+// mirror of the run tree, started by the fast start and flown on the manual
+// clock with keys pressed on the platform's scripted input; the game's state
+// is read between the frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "game/frontend/FrontendScreens.h"
+#include "game/frontend/Loadout.h"
+#include "game/weapons/Weapons.h"
+#include "game/world/World.h"
+#include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
+#include "platform/plat_time.h"
+#include "program_child.h"
+#include "test_run_mirror.h"
+#include "test_temp_dir.h"
+
+namespace flight_in_play_test {
+
+// DIK codes.
+constexpr int kKeyZ = 44, kLeftShift = 42;
+
+// The child's exit codes: 0 when the check held, 1 when it failed, 2 when
+// the program never reached the flight.
+enum : int { kHeld = 0, kFailed = 1, kNoFlight = 2 };
+
+// Frames of the program; a page pushed over the flight (the loadout on the
+// deck) is left at once. The pages read the clock themselves.
+bool frames(Vantir2App& app, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
+    if (!ProgramFrames(app, 1)) return false;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    if (loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
+  }
+  return true;
+}
+
+// A key pressed for a few frames, then let go for a few.
+void press(Vantir2App& app, int dik, int with = 0) {
+  if (with) platDIScriptKey(with, true);
+  platDIScriptKey(dik, true);
+  frames(app, 3);
+  platDIScriptKey(dik, false);
+  if (with) platDIScriptKey(with, false);
+  frames(app, 3);
+}
+
+// The program from the fast start to the jet on the carrier's deck, then
+// the check, whose result is the child's exit code.
+int onTheDeck(const std::filesystem::path& mirror, const std::function<bool(Vantir2App&)>& check) {
+  ProgramChildStart(mirror);
+  Vantir2App app;
+  if (!ProgramFastStartFlight(app, [&](int n) { return frames(app, n); })) return kNoFlight;
+  if (!frames(app, 30) || !g_player_vehicle) return kNoFlight;
+  const bool held = check(app);
+  app.ExitInstance();
+  return held ? kHeld : kFailed;
+}
+
+void expectHeld(const std::function<bool(Vantir2App&)>& check) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  EXPECT_EXIT(std::_Exit(onTheDeck(mirror.path(), check)), ::testing::ExitedWithCode(kHeld), "");
+}
+
+Vec3 forwardOf(const CVehicle* v) { return {-v->matrix.r[2][0], -v->matrix.r[2][1], -v->matrix.r[2][2]}; }
+
+// A vehicle held at a point: its position, its matrix and its aim point.
+void holdAt(CVehicle* v, const Vec3& p) {
+  v->position = p;
+  v->matrix.t = p;
+  v->target_point = {p.x + v->target_offset.x, p.y + v->target_offset.y, p.z + v->target_offset.z};
+  v->velocity = {0, 0, 0};
+}
+
+// The enemy aircraft of the mission, alive.
+std::vector<CVehicle*> enemyAircraft() {
+  std::vector<CVehicle*> found;
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+    if (v->team >= TEAM_ENEMY && v->state != VEHICLE_DEAD && v->domain == DOMAIN_AIR) found.push_back(v);
+  return found;
+}
+
+// Z steps the player's target forward, Shift+Z back, among the enemies
+// in front of the jet.
+TEST(FlightInPlay, ZAndShiftZStepTheTarget) {
+  expectHeld([](Vantir2App& app) {
+    std::vector<CVehicle*> enemies = enemyAircraft();
+    if (enemies.size() < 2) return false;
+    CVehicle* jet = g_player_vehicle;
+    const Vec3 f = forwardOf(jet);
+    auto hold = [&] {
+      for (size_t i = 0; i < 2; ++i) {
+        const float side = i ? 20.0f : -20.0f;
+        holdAt(enemies[i], {jet->position.x + f.x * 400 + f.z * side, jet->position.y + 30,
+                            jet->position.z + f.z * 400 - f.x * side});
+      }
+    };
+    auto step = [&](int with) {
+      hold();
+      press(app, kKeyZ, with);
+      hold();
+      frames(app, 1);
+      return CurrentTarget();
+    };
+    for (int i = 0; i < 5; ++i) {
+      hold();
+      frames(app, 1);
+    }
+    TargetRef* first = CurrentTarget();
+    if (!first) return false;
+    TargetRef* next = step(0);
+    TargetRef* back = step(kLeftShift);
+    return next && next != first && back == first;
+  });
+}
+
+}  // namespace flight_in_play_test
