@@ -238,6 +238,9 @@ void AISteerGroundVehicle(CVehicle* v, const Vec3& point, float* out_distance_sq
   setShaped(throttle, &v->drive_input, &v->drive_control);
   setShaped(g, &v->roll_input, &v->roll_control);
   setShaped(pitch, &v->pitch_input, &v->pitch_control);
+  // A helicopter climbs along its tilted axis: nose up toward a point above
+  // while it runs forward (drive_speed below 0), nose down while it backs.
+  if (v->mode == MODE_HELI) setShaped(v->drive_speed > 0 ? -pitch : pitch, &v->tilt_input, &v->tilt_control);
   if (out_distance_sq) *out_distance_sq = dist_sq;
   if (out_value) *out_value = g;
 }

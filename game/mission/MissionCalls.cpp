@@ -15,6 +15,7 @@
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -74,6 +75,15 @@ void placementFromObjectives() {
   }
   p.offer_loadout = f.player_loadout != 0;
   p.loss_run = nullptr;
+}
+
+// What the driver's wandering warning reads of the mission: no warning for
+// a mission that places the player from its player-init state.
+void driverFromObjectives() {
+  const MissionFileValues& f = g_mission.file_values;
+  g_driver_mission.player_init = f.player_init.given ? 1 : 0;
+  g_driver_mission.wander_radius_sq = f.wander_radius_sq;
+  g_driver_mission.wander_centre = f.wander_centre;
 }
 
 // The mission's loss animation on the world, when the file names one that
@@ -145,6 +155,7 @@ void playerSetup(Node* world, Node* camera) {
   g_player_mission.guns_only = g.guns_only != 0;
   g_player_mission.default_view = g.default_view != 0;
   placementFromObjectives();
+  driverFromObjectives();
   installPlayerEventCalls();
   // The AI's ground objects are the mission's tags, which are built after
   // the set-up (BuildMissionTags fills the list again).

@@ -73,6 +73,10 @@ bool LandingSiteTable::Add(const LandingSite& site, const char* name) {
 }
 
 void ReadIlsSettings() {
+  // A new mission's world: no approach, and no node of the last one kept.
+  g_approach_valid = 0;
+  g_approach_site_node = g_approach_target = g_approach_lz_node = nullptr;
+  g_approach_site_name[0] = 0;
   IlsSettings& s = g_ils_settings;
   s = IlsSettings{};
   QRdrNode* root = qRdrOpen("ILS.qrd", 0);

@@ -11,6 +11,7 @@
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
@@ -22,7 +23,6 @@
 
 int g_launch_saved_hud_view = 0;
 bool g_launch_saved_window_active = true;
-bool g_player_init_pending = false;
 
 namespace {
 
@@ -165,7 +165,8 @@ void selections(CVehicle* v) {
 }
 
 void catapultLaunch(CVehicle* v) {
-  if (!onDeckBeforeLaunch(v) || g_player_init_pending || !down(CMD_TRIGGER)) return;
+  // A player-init state still to be restored keeps the aircraft on the deck.
+  if (!onDeckBeforeLaunch(v) || g_player_mission.init.present || !down(CMD_TRIGGER)) return;
   v->catapult_launched = true;
   v->throttle_command = v->throttle = 1;
   v->afterburner = false;

@@ -53,5 +53,3 @@ void SetPlayerStationClassAA(bool aa);
 extern int g_launch_saved_hud_view;
 // And whether the window camera's window was shown.
 extern bool g_launch_saved_window_active;
-// Set while the mission waits to place the player; no launch meanwhile.
-extern bool g_player_init_pending;

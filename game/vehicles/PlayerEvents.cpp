@@ -7,6 +7,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -168,6 +169,15 @@ void moveWindowSlots(const CVehicle* from, CVehicle* to) {
     }
 }
 
+// The node an animation's fall destroys: the one it was started on; else,
+// for one its trigger's hits started, that trigger; else the node its root
+// names (the loaded root is the top of that node's tree, the world).
+Node* destroyedNode(Animation* a) {
+  if (a->activation_node) return a->activation_node;
+  if (a->trigger) return a->trigger;
+  return a->root_name[0] ? kwListFindNode(KW_LIST_ALL, a->root_name) : qEffAnimGetNode(a);
+}
+
 }  // namespace
 
 void CopyModelParts(Node* source, Node* target) {
@@ -260,7 +270,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       code == 913 ? DisableTurrets() : EnableTurrets();
       break;
     case 950:
-      if (C.OnNetEdgeNodeDestroyed && activation) C.OnNetEdgeNodeDestroyed(qEffAnimGetNode(activation));
+      if (C.OnNetEdgeNodeDestroyed && activation) C.OnNetEdgeNodeDestroyed(destroyedNode(activation));
       break;
     case 951:
       if (player) releaseLaunch(player, activation);
@@ -293,8 +303,10 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       refuelRestart();
       break;
     case 999:
-      if (named(activation, "carrier_land") && C.ResetLandingApproach) C.ResetLandingApproach();
-      LandedForRearm(g_setup.landing_vector1);
+      // The carrier's approach chooses its landing zone, whose node is the
+      // spot; any other landing keeps the zone of the approach flown.
+      if (named(activation, "carrier_land")) SetApproachSite(FindLandingSite("acarrier_01"));
+      LandedForRearm(g_approach_lz_node);
       if (C.OpenLoadout) C.OpenLoadout();
       break;
     default:

@@ -10,6 +10,7 @@
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerControls.h"
+#include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -268,6 +269,13 @@ void shareWithGroundPhases() {
   g_ground.take_off_accel_scale = g_player_tuning.take_off_accel_scale;
 }
 
+// The ground vehicles' models react to the soils they stand on.
+void shareWithGroundVehicles() {
+  const SetupHandles& h = g_setup;
+  g_ground_soils = {h.soil_bridge, kModFindSoil("water"), kModFindSoil("quicksand"), kModFindSoil("lava"),
+                    h.soil_death, h.soil_opensesame};
+}
+
 void buildJammers() {
   g_jammer_refs = FreeTargetRefs(g_jammer_refs);
   g_jammers = qListFree(g_jammers);
@@ -388,6 +396,7 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   SetTimeOfDayLighting(1);
   findLandingDirection();
   shareWithGroundPhases();
+  shareWithGroundVehicles();
   ResetPlayerControls();
 }
 

@@ -267,8 +267,10 @@ void MoveVehicle(CVehicle* v) {
 void UpdateGunAimPoint() {
   VehicleDriverCalls& C = vehicle_driver_calls;
   CVehicle* v = g_viewed_vehicle;
-  if (!v || v->current_slot_index < 0 || v->current_slot_index >= VEHICLE_WEAPON_SLOTS) return;
-  const WeaponDef* weapon = v->weapon_slots[v->current_slot_index].weapon;
+  // The pipper belongs to the selected gun, also while a missile is selected.
+  const int slot = v && (v->current_gun == 0 || v->current_gun == 1) ? v->loadout[v->current_gun] : -1;
+  if (slot < 0 || slot >= VEHICLE_WEAPON_SLOTS) return;
+  const WeaponDef* weapon = v->weapon_slots[slot].weapon;
   float speed = 0, range = 0;
   if (!weapon || !C.WeaponBallistics || !C.WeaponBallistics(weapon, &speed, &range)) return;
   const Vec3 forward = {-v->matrix.r[2][0], -v->matrix.r[2][1], -v->matrix.r[2][2]};

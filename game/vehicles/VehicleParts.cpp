@@ -398,9 +398,12 @@ void UpdateShadow(CVehicle* v) {
   const Vec3 world_up = {0, 1, 0};
   Vec3 normal = hits.hits[0].normal;
   if (qMthNormalize(&normal) <= 0) normal = world_up;
+  // The attitude from the matrix: the jets' flight model keeps only that.
+  Angles attitude;
+  qMthMatrixToAngles(&v->matrix, &attitude);
   Quaternion tilt, turn, laid;
   qMthQuatBetween(&world_up, &normal, &tilt);
-  qMthQuatFromAngles(&turn, v->angles.y, 0, 0);
+  qMthQuatFromAngles(&turn, attitude.y, 0, 0);
   qMthQuatMultiply(&tilt, &turn, &laid);
   Matrix34 ground;
   qMthQuatToMatrix(&laid, &ground);
@@ -420,8 +423,8 @@ void UpdateShadow(CVehicle* v) {
     const float q = 1 - k * k;
     return std::clamp(q > 0 ? c / std::sqrt(q) : c * 1000, 0.2f, 1.0f);
   };
-  kwObject3DScale(shadow, fit(std::fabs(std::cos(v->angles.z)), normal.x), 1,
-                  fit(std::cos(v->angles.x), normal.z));
+  kwObject3DScale(shadow, fit(std::fabs(std::cos(attitude.z)), normal.x), 1,
+                  fit(std::cos(attitude.x), normal.z));
   kwObject3DSetOpacityIsSet(shadow, opacity < 1 ? 1 : 0);
   if (opacity < 1) kwObject3DSetOpacity(shadow, opacity);
 }

@@ -153,7 +153,8 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
   ASSERT_NE(g_player_vehicle, nullptr);
   CVehicle* jet = g_player_vehicle;
   static char weapon_stand_in[8];
-  jet->current_slot_index = 0;
+  jet->current_gun = 0;
+  jet->loadout[0] = 0;
   jet->weapon_slots[0].weapon = reinterpret_cast<WeaponDef*>(weapon_stand_in);
   vehicle_driver_calls.WeaponBallistics = [](const WeaponDef*, float* velocity, float* range) {
     *velocity = 100;

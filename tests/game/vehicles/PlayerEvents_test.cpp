@@ -12,6 +12,7 @@
 
 #include "game/flight/FlightModel.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
@@ -227,8 +228,12 @@ const EventCase kEvents[] = {
      {}},
     {"the opponents stop", 913, "a", none, [](CVehicle*, Animation*) {}, {"EnableOpponents(0)"}},
     {"the opponents start", 914, "mission_launch", none, [](CVehicle*, Animation*) {}, {"EnableOpponents(1)"}},
+    // Started by its trigger's hits, the fall's loaded root is the world.
     {"a route edge's node is destroyed", 950, "bridge_fall",
-     [](PlayerPlacementTest* t, CVehicle*, Animation* a) { a->root = static_cast<PlayerEvent*>(t)->node("bridge_01"); },
+     [](PlayerPlacementTest* t, CVehicle*, Animation* a) {
+       a->trigger = static_cast<PlayerEvent*>(t)->node("bridge_01");
+       a->root = static_cast<PlayerEvent*>(t)->node("world1");
+     },
      [](CVehicle*, Animation*) {}, {"OnNetEdgeNodeDestroyed(bridge_01)"}},
     {"the catapult lets go along the nose", 951, "carrier_launch",
      [](PlayerPlacementTest*, CVehicle* p, Animation*) { p->state = VEHICLE_DEAD; },
@@ -320,9 +325,13 @@ const EventCase kEvents[] = {
        EXPECT_EQ(g_present_skip, 1);
      },
      {}},
-    {"landed on the carrier: rearm on the spot", 999, "carrier_land",
+    {"landed on the carrier: rearm on the spot of the carrier's landing zone", 999, "carrier_land",
      [](PlayerPlacementTest* t, CVehicle* p, Animation*) {
-       g_setup.landing_vector1 = static_cast<PlayerEvent*>(t)->node("landing_vector1", nullptr, {10, 20, 30});
+       static_cast<PlayerEvent*>(t)->node("deck_spot", nullptr, {10, 20, 30});
+       g_landing_sites.Clear();
+       g_landing_sites.Add(LandingSite{}, "acarrier_01");
+       g_landing_zones = {{"Carrier", {"deck_spot"}, "acarrier_01"}};
+       g_approach_lz_node = nullptr;
        p->velocity = {0, 0, -5};
        p->state = VEHICLE_DEAD;
        p->afterburner = true;
@@ -335,8 +344,11 @@ const EventCase kEvents[] = {
        EXPECT_FALSE(p->afterburner);
        EXPECT_TRUE(p->gear_down);
        EXPECT_EQ(p->throttle_command, 0);
+       g_landing_sites.Clear();
+       g_landing_zones.clear();
+       g_approach_lz_node = nullptr;
      },
-     {"ResetLandingApproach", "OpenLoadout"}},
+     {"OpenLoadout"}},
 };
 
 TEST_P(PlayerEvent, ActsOnTheGame) {

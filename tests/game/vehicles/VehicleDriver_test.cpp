@@ -234,7 +234,10 @@ TEST_F(VehicleDriverTest, WanderingWarningsAre180SecondsApartAndARadiusOf0Disabl
 
 TEST_F(VehicleDriverTest, AGunRayWithoutAHitLeavesThePipperAtItsFarPoint) {
   static char weapon_stand_in[8];
-  player_->current_slot_index = 2;
+  // The second gun selected; the current slot is a missile's, without one here.
+  player_->current_gun = 1;
+  player_->loadout[1] = 2;
+  player_->current_slot_index = 7;
   player_->weapon_slots[2].weapon = reinterpret_cast<WeaponDef*>(weapon_stand_in);
   player_->matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 100, 0}};
   SetViewType(VIEW_CHASE);
