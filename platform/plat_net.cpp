@@ -35,7 +35,7 @@ void PlatNetStar::roster() {
   desc_.groups.clear();
   for (uint32_t g : group_order_) {
     if (desc_.groups.size() >= PLAT_NET_MAX_PLAYERS) break;
-    desc_.groups.emplace_back(g, groups_[g]);
+    desc_.groups.emplace_back(g, groups_[g].name);
   }
   desc_.players.clear();
   for (uint32_t m : order_) {
@@ -54,13 +54,14 @@ uint32_t PlatNetStar::join(const std::string& name, const std::vector<uint8_t>& 
   if (static_cast<int32_t>(order_.size()) >= desc_.max_players || !platNetNameValid(name)) return 0;
   if (!data.empty() && data.size() != PLAT_NET_TEAM_DATA) return 0;
   const uint32_t id = freshId();
-  members_[id] = Member{name, data, 0};
+  members_[id] = Member{name, data, 0, 0};
   order_.push_back(id);
+  if (!host_) host_ = id;
   roster();
   if (admitted) admitted(id);
   // The joiner learns what exists: groups first, so that team data can name them.
   for (uint32_t g : group_order_) {
-    PlatNetEvent e{PlatNetEventType::GROUP_CREATED, 0, g, groups_[g], {}};
+    PlatNetEvent e{PlatNetEventType::GROUP_CREATED, 0, g, groups_[g].name, {}};
     deliver_(id, e);
   }
   for (uint32_t m : order_) {
@@ -78,6 +79,15 @@ void PlatNetStar::leave(uint32_t member) {
   order_.erase(std::find(order_.begin(), order_.end(), member));
   roster();
   toAllBut(member, PlatNetEvent{PlatNetEventType::PLAYER_DESTROYED, 0, member, {}, {}});
+  // Its teams that nobody is in go with it, or joins and leaves fill the session's.
+  std::vector<uint32_t> empty;
+  for (uint32_t g : group_order_) {
+    if (groups_[g].maker != member) continue;
+    bool used = false;
+    for (const auto& [id, m] : members_) used = used || m.group == g;
+    if (!used) empty.push_back(g);
+  }
+  for (uint32_t g : empty) removeGroup(g);
 }
 
 int32_t PlatNetStar::relay(uint32_t from, uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) {
@@ -95,8 +105,13 @@ int32_t PlatNetStar::relay(uint32_t from, uint32_t to, const uint8_t* bytes, siz
 int32_t PlatNetStar::createGroup(uint32_t from, const std::string& name) {
   if (!isMember(from)) return DPERR_INVALIDPLAYER;
   if (!platNetNameValid(name)) return DPERR_INVALIDPARAMS;
+  Member& maker = members_[from];
+  if (maker.groups_made >= PLAT_NET_GROUPS_PER_MEMBER ||
+      static_cast<int>(group_order_.size()) >= PLAT_NET_MAX_GROUPS)
+    return DPERR_CANTCREATEGROUP;
+  ++maker.groups_made;
   const uint32_t id = freshId();
-  groups_[id] = name;
+  groups_[id] = Group{name, from};
   group_order_.push_back(id);
   roster();
   toAllBut(0, PlatNetEvent{PlatNetEventType::GROUP_CREATED, 0, id, name, {}});
@@ -105,13 +120,25 @@ int32_t PlatNetStar::createGroup(uint32_t from, const std::string& name) {
 
 int32_t PlatNetStar::destroyGroup(uint32_t from, uint32_t group) {
   if (!isMember(from)) return DPERR_INVALIDPLAYER;
-  if (!groups_.erase(group)) return DPERR_INVALIDGROUP;
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return DPERR_INVALIDGROUP;
+  // Only its maker or the host: any other member would dissolve every team.
+  if (it->second.maker != from && from != host_) return DPERR_ACCESSDENIED;
+  removeGroup(group);
+  return DP_OK;
+}
+
+void PlatNetStar::removeGroup(uint32_t group) {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return;
+  auto maker = members_.find(it->second.maker);
+  if (maker != members_.end()) --maker->second.groups_made;
+  groups_.erase(it);
   group_order_.erase(std::find(group_order_.begin(), group_order_.end(), group));
   roster();
   for (auto& [id, m] : members_)
     if (m.group == group) m.group = 0;
   toAllBut(0, PlatNetEvent{PlatNetEventType::GROUP_DESTROYED, 0, group, {}, {}});
-  return DP_OK;
 }
 
 int32_t PlatNetStar::addToGroup(uint32_t from, uint32_t group) {

@@ -18,7 +18,9 @@ enum : int32_t {
   DP_OK = 0,
   DPERR_GENERIC = static_cast<int32_t>(0x80004005u),
   DPERR_INVALIDPARAMS = static_cast<int32_t>(0x80070057u),
+  DPERR_ACCESSDENIED = platNetResult(10),
   DPERR_BUFFERTOOSMALL = platNetResult(30),
+  DPERR_CANTCREATEGROUP = platNetResult(50),
   DPERR_CANTCREATESESSION = platNetResult(70),
   DPERR_INVALIDPLAYER = platNetResult(150),
   DPERR_INVALIDGROUP = platNetResult(155),
@@ -40,6 +42,9 @@ enum : size_t { PLAT_NET_MAX_MESSAGE = 32767 };
 // Names travel with at most 79 characters; team data is one group id.
 enum : size_t { PLAT_NET_NAME_MAX = 79, PLAT_NET_TEAM_DATA = 4 };
 enum : int { PLAT_NET_MIN_PLAYERS = 2, PLAT_NET_MAX_PLAYERS = 8 };
+// Teams: a member keeps at most two that it made, the session at most
+// sixteen, so that no member's requests can grow what every peer is sent.
+enum : int { PLAT_NET_GROUPS_PER_MEMBER = 2, PLAT_NET_MAX_GROUPS = 16 };
 
 enum class PlatNetEventType : uint8_t {
   DATA = 1,              // a message; `from` is the sender the host stamped
@@ -114,6 +119,8 @@ class PlatNetStar {
   uint32_t join(const std::string& name, const std::vector<uint8_t>& data,
                 const std::function<void(uint32_t)>& admitted = {});
   void leave(uint32_t member);
+  // The first member to join hosts: it may destroy any group.
+  uint32_t hostMember() const { return host_; }
   // Relays a member's message (to 0 = every other member).
   int32_t relay(uint32_t from, uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed = true);
   int32_t createGroup(uint32_t from, const std::string& name);
@@ -128,7 +135,13 @@ class PlatNetStar {
     std::string name;
     std::vector<uint8_t> data;
     uint32_t group = 0;
+    int groups_made = 0;
   };
+  struct Group {
+    std::string name;
+    uint32_t maker = 0;
+  };
+  void removeGroup(uint32_t group);
   uint32_t freshId();
   void toAllBut(uint32_t except, const PlatNetEvent& e);
   // The description's roster after a change of members or groups.
@@ -137,8 +150,9 @@ class PlatNetStar {
   Deliver deliver_;
   std::map<uint32_t, Member> members_;
   std::vector<uint32_t> order_;  // members in order of joining
-  std::map<uint32_t, std::string> groups_;
+  std::map<uint32_t, Group> groups_;
   std::vector<uint32_t> group_order_;
+  uint32_t host_ = 0;
 };
 
 // Fills `out` with random bytes from the system's source.
@@ -178,6 +192,9 @@ struct PlatNetHostOptions {
   uint16_t session_port = 0;    // 0: any free port (sessionPort() tells it)
   uint16_t discovery_port = 0;  // 0: any free port
   uint32_t timeout_ms = 5000;   // silence after which a peer is gone
+  // A connection that has not said hello by then is dropped: ENet's pings
+  // alone would keep it, and its place in the peer table, for ever.
+  uint32_t hello_ms = 3000;
 };
 class PlatNetEnetTransport : public PlatNetTransport {
  public:

@@ -23,11 +23,18 @@ enum : uint8_t {
   OP_EVENT = 'E',    // host: type u8, from u32, id u32, name, data
 };
 enum : uint8_t { CHANNEL_GUARANTEED = 0, CHANNEL_UNRELIABLE = 1, CHANNELS = 2 };
-enum : uint32_t { REFUSED_FULL = 1, REFUSED_APPLICATION = 2 };
+enum : uint32_t { REFUSED_FULL = 1, REFUSED_APPLICATION = 2, REFUSED_SILENT = 3 };
 const char kQuery[4] = {'K', 'Q', 'R', 'Y'};
 const char kAnswer[4] = {'K', 'S', 'E', 'S'};
 // Room for the largest message and its op and address.
 constexpr size_t kMaxPacket = PLAT_NET_MAX_MESSAGE + 16;
+// The host's peer table: the players and room for connections still to say
+// hello, which are dropped at their deadline.
+constexpr size_t kHostPeers = PLAT_NET_MAX_PLAYERS + 40;
+// Events one service takes: a flooding peer's backlog waits for the next
+// frame instead of holding this one (ENet serves its peers in turn).
+constexpr int kEventsPerService = 256;
+using SteadyClock = std::chrono::steady_clock;
 
 void enetStart() {
   static std::once_flag once;
@@ -217,6 +224,7 @@ class EnetHost final : public EnetBase {
  public:
   explicit EnetHost(const PlatNetHostOptions& o) {
     timeout_ms_ = o.timeout_ms;
+    hello_ms_ = o.hello_ms;
     desc_.name = o.session_name.substr(0, PLAT_NET_NAME_MAX);
     desc_.max_players = o.max_players;
     std::memcpy(desc_.application, o.application, 16);
@@ -234,7 +242,7 @@ class EnetHost final : public EnetBase {
     ENetAddress a{};
     a.host = ENET_HOST_ANY;
     a.port = port;
-    host_ = makeHost(&a, PLAT_NET_MAX_PLAYERS + 4);
+    host_ = makeHost(&a, kHostPeers);
     if (!host_) return DPERR_CANTCREATESESSION;
     star_ = std::make_unique<PlatNetStar>(desc_, [this](uint32_t m, const PlatNetEvent& e) { deliver(m, e); });
     id_ = host_id_ = star_->join(player_name_, {});
@@ -269,17 +277,19 @@ class EnetHost final : public EnetBase {
   int service() override {
     answerQueries();
     ENetEvent e;
-    while (host_ && enet_host_service(host_, &e, 0) > 0) {
+    for (int taken = 0; host_ && taken < kEventsPerService && enet_host_service(host_, &e, 0) > 0; ++taken) {
       switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT:
           enet_peer_timeout(e.peer, 0, timeout_ms_, timeout_ms_);
           e.peer->data = nullptr;
+          waiting_[e.peer] = SteadyClock::now() + std::chrono::milliseconds(hello_ms_);
           break;
         case ENET_EVENT_TYPE_RECEIVE:
           fromPeer(e.peer, e.channelID == CHANNEL_GUARANTEED, e.packet->data, e.packet->dataLength);
           enet_packet_destroy(e.packet);
           break;
         case ENET_EVENT_TYPE_DISCONNECT:
+          waiting_.erase(e.peer);
           if (const uint32_t id = memberOf(e.peer)) {
             peers_.erase(id);
             star_->leave(id);
@@ -290,6 +300,7 @@ class EnetHost final : public EnetBase {
           break;
       }
     }
+    dropSilent();
     enet_host_flush(host_);
     desc_ = star_->desc();
     return 1;
@@ -299,6 +310,18 @@ class EnetHost final : public EnetBase {
   int32_t flushed(int32_t r) {
     enet_host_flush(host_);
     return r;
+  }
+  // Connections past their hello's deadline lose their place at once.
+  void dropSilent() {
+    const auto now = SteadyClock::now();
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      if (it->second > now) {
+        ++it;
+        continue;
+      }
+      enet_peer_disconnect_now(it->first, REFUSED_SILENT);
+      it = waiting_.erase(it);
+    }
   }
   // A peer's member id lives in its data word: 0 until its hello.
   static uint32_t memberOf(ENetPeer* peer) {
@@ -320,6 +343,8 @@ class EnetHost final : public EnetBase {
     const uint8_t op = in.u8();
     const uint32_t member = memberOf(peer);
     if (!member) {
+      // One hello: whatever it says, the connection's wait is over.
+      waiting_.erase(peer);
       uint8_t application[16];
       in.bytes(application, 16);
       const std::string name = in.name();
@@ -397,6 +422,9 @@ class EnetHost final : public EnetBase {
   }
   std::unique_ptr<PlatNetStar> star_;
   std::map<uint32_t, ENetPeer*> peers_;
+  // Connections that have not said hello, with their deadline.
+  std::map<ENetPeer*, SteadyClock::time_point> waiting_;
+  uint32_t hello_ms_ = 3000;
   std::string player_name_;
   ENetSocket discovery_ = ENET_SOCKET_NULL;
 };

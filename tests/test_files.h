@@ -2,8 +2,10 @@
 // test process uses, and whole-file writes of fixtures built in the test.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,3 +28,26 @@ inline bool testWriteFile(const std::string& path, const std::vector<uint8_t>& b
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
+
+// A full disk while it lives: writes that would grow a file past `bytes`
+// fail (the size limit, its signal ignored); the old limit comes back after.
+class TestFullDisk {
+ public:
+  explicit TestFullDisk(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = saved_;
+    full.rlim_cur = bytes;
+    set_ = setrlimit(RLIMIT_FSIZE, &full) == 0;
+  }
+  ~TestFullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  bool set() const { return set_; }
+
+ private:
+  struct rlimit saved_ {};
+  void (*previous_)(int) = nullptr;
+  bool set_ = false;
+};

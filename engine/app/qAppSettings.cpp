@@ -83,13 +83,12 @@ void reportDamage(const PlatRegKey* key, bool saving) {
   const int lines = platRegUnreadLines(key);
   if (lines == 0) return;
   const std::string file = platRegKeyFile(key);
+  // On the terminal and in the error log alike.
   if (saving)
-    std::fprintf(stderr, "kelvo: the damaged settings file %s is kept as %s\n", file.c_str(),
-                 platRegDamagedCopy(key).c_str());
+    qErrFileFault(file.c_str(), ("damaged: kept as " + platRegDamagedCopy(key)).c_str());
   else
-    std::fprintf(stderr,
-                 "kelvo: the settings file %s is damaged (unreadable lines: %d): their settings keep the defaults\n",
-                 file.c_str(), lines);
+    qErrFileFault(file.c_str(), ("damaged (unreadable lines: " + std::to_string(lines) +
+                                 "): its settings keep the defaults").c_str());
 }
 
 // Opens the key under both hives and hands every stored setting to `each`
@@ -106,8 +105,15 @@ int forStoredSettings(PlatRegKey* (*open)(PlatRegHive, const char*), Each each) 
   reportDamage(machine, open == platRegCreateKey);
   for (QSetting* s = g_head; result && s; s = s->next)
     if (isStored(s) && !each(s, s->scope == QSETTING_USER ? user : machine)) result = 0;
-  if (user && platRegCloseKey(user) != PLAT_REG_OK) result = 0;
-  if (machine && platRegCloseKey(machine) != PLAT_REG_OK) result = 0;
+  // The machine's file goes first: a user file is read only beside it, so
+  // a quit cut short between the two never leaves one the next start ignores.
+  for (PlatRegKey* key : {machine, user}) {
+    if (!key) continue;
+    const std::string file = platRegKeyFile(key);
+    if (platRegCloseKey(key) == PLAT_REG_OK) continue;
+    result = 0;
+    if (open == platRegCreateKey) qErrFileFault(file.c_str(), "could not be written (is the disk full?): the settings are not saved");
+  }
   return result;
 }
 

@@ -662,9 +662,16 @@ bool kClsParse(std::span<const uint8_t> file, KClsFileImage* image, std::string*
         (type == KW_CLASS_SEQ && (n.record.free_link & KW_FREE_LINK_MASK) != (in.pos() & KW_FREE_LINK_MASK))) {
       n.blockless = type;
       n.has_block = false;
-      n.record.class_type = KW_CLASS_NODE;
-      n.record.class_word = 0;
       n.record.parent_count = n.record.child_count = 0;
+      if (type == KW_CLASS_SEQ) {
+        // Still a sequence, with no entries yet: the writer keeps what was read.
+        SEQ seq{};
+        seq.step = 1;
+        n.block.record = seq;
+      } else {
+        n.record.class_type = KW_CLASS_NODE;
+        n.record.class_word = 0;
+      }
       continue;
     }
     n.block_offset = static_cast<uint32_t>(in.pos());

@@ -114,7 +114,8 @@ struct KClsNodeImage {
   bool free = false;  // on the stored free chain
   bool has_block = false;
   // The class of a sequence, animate or switch record stored without its
-  // block (0 for any other): read as a plain node without links, and reported.
+  // block (0 for any other), reported: a sequence is read as one without
+  // entries or links, the others as plain nodes without links.
   int32_t blockless = 0;
   uint32_t block_offset = 0;
   KClsBlock block;

@@ -107,7 +107,9 @@ int handleSystem(PlatNetEvent& e) {
       return 1;
     }
     case PlatNetEventType::GROUP_CREATED:
-      if (e.id == 0 || !platNetNameValid(e.name)) {
+      // The list a host hands out is bounded; more is no session's.
+      if (e.id == 0 || !platNetNameValid(e.name) ||
+          (!qNetFindGroup(e.id) && c.groups.size() >= static_cast<size_t>(PLAT_NET_MAX_GROUPS))) {
         dropped();
         return 0;
       }

@@ -9,6 +9,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
+#include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
 #include "game/world/MissionStats.h"
 #include "game/world/World.h"
@@ -235,7 +236,8 @@ int CDebriefState::Enter() {
   page->next_mission.RefreshEnabled();
   ComputeDebriefValues();
   page->Fill();
-  g_mission.RecordResult();
+  // A result that could not be kept says so on the page.
+  if (g_mission.RecordResult() < 0) page->pil_stat.SetText(kPilotSaveFailedText);
   if (g_debrief_values.outcome == 1 && g_mission.debrief_sound) qSndPlay(g_mission.debrief_sound, 1.0f);
   // The outcome in the output log: the whole-mission runs read it.
   std::printf("%s\n", won ? "mission won" : "mission lost");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/CQGameApp.h"
+#include "game/frontend/Dialogs.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/PilotFile.h"
@@ -271,9 +272,10 @@ void CNewGameScreen::OnCreatePilot() {
   missions.SetSelected(-1);
   missions.SetCounts(0, 0);
   SetPlayerName(name_field.GetText());
-  g_mission.SavePilot();
+  const int saved = g_mission.SavePilot();
   ListPilots();
   ListMissions(GetPlayerName());
+  if (!saved) GameMessageBox(nullptr, kPilotSaveFailedText, "Kelvo", MB_OK | MB_ICONERROR);
 }
 
 void CNewGameScreen::OnDeleteClicked() {

@@ -127,7 +127,7 @@ class CMission {
   int DeletePilot();
   // A won campaign mission into the results when it beats the stored one,
   // then saved. 0 for a mission outside the campaign's theatres (instant
-  // action, no mission set), else 1.
+  // action, no mission set), -1 when the save failed, else 1.
   int RecordResult();
   // The campaign list: the current mission is its last entry; the position
   // is its last one; the next entry selected (0 at the end); the console's

@@ -55,14 +55,14 @@ bool readPilotFile(const std::string& path, PilotStatus* out) {
 }
 
 // A damaged file would be lost under the new one: it goes aside first, and
-// when it cannot, nothing is written over it.
-bool keepDamagedPilotFile(const std::string& path) {
+// when it cannot, nothing is written over it. True when it went aside.
+bool keepDamagedPilotFile(const std::string& path, bool* moved) {
+  *moved = false;
   PilotStatus ignored;
   if (!platPathExists(path.c_str()) || readPilotFile(path, &ignored)) return true;
   const std::string kept = path + ".damaged";
   if (platRename(path.c_str(), kept.c_str()) != 0) return false;
-  std::fprintf(stderr, "kelvo: the damaged pilot file %s is kept as %s\n", platResolvePath(path).c_str(),
-               platResolvePath(kept).c_str());
+  *moved = true;
   return true;
 }
 
@@ -136,13 +136,19 @@ int CMission::SavePilot() {
   const std::string path = directory + ".000";
   // The archive goes beside the old file and is renamed over it on Close.
   CQarFile archive;
-  int ok = keepDamagedPilotFile(path) && archive.Create(path.c_str());
+  bool moved = false;
+  int ok = keepDamagedPilotFile(path, &moved) && archive.Create(path.c_str());
   ok = ok && archive.AddEntry(kVersionEntry, version, 4);
   ok = ok && archive.AddEntry(kStatusEntry, status, kPilotStatusSize);
   if (!archive.Close() || !ok) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "The pilot file %s could not be written.", path.c_str());
+    // Nothing replaced the damaged file: it is the pilot's file again.
+    if (moved) platRename((path + ".damaged").c_str(), path.c_str());
+    qErrFileFault(platResolvePath(path).c_str(), "could not be written (is the disk full?): the pilot is not saved");
     return 0;
   }
+  if (moved)
+    qErrFileFault(platResolvePath(path).c_str(), ("damaged: kept as " + platResolvePath(path + ".damaged")).c_str());
   return 1;
 }
 
@@ -164,8 +170,7 @@ int CMission::LoadPilot() {
   }
   qErrReport(QERR_DATA, __FILE__, __LINE__, "The pilot file of %s cannot be read: its results are cleared.", name);
   if (!directory.empty())
-    std::fprintf(stderr, "kelvo: the pilot file %s is damaged: the pilot's results start cleared\n",
-                 platResolvePath(path).c_str());
+    qErrFileFault(platResolvePath(path).c_str(), "damaged: the pilot's results start cleared");
   pilot_status = PilotStatus{};
   return 0;
 }
@@ -175,7 +180,11 @@ int CMission::DeletePilot() {
   if (!name || !*name) return 0;
   const std::string directory = SaveDirectory();
   if (directory.empty()) return 0;
-  platRemove((directory + ".000").c_str());
+  // The file, and what a save left beside it.
+  for (const char* left : {".000", ".000.tmp", ".000.damaged"}) {
+    const std::string path = directory + left;
+    if (platPathExists(path.c_str())) platRemove(path.c_str());
+  }
   char suffix[8];
   for (int t = 1; t <= 3; ++t) {
     for (const int m : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 89, 99}) {
@@ -197,7 +206,7 @@ int CMission::RecordResult() {
   const bool better = !stored.completed || stored.score < score || (stored.score == score && seconds < stored.seconds);
   if (better) {
     stored = MissionResult{1, score, seconds};
-    SavePilot();
+    if (!SavePilot()) return -1;
   }
   return 1;
 }

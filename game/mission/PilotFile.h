@@ -27,6 +27,10 @@ void EncodePilotStatus(const PilotStatus& status, uint8_t out[kPilotStatusSize])
 // False unless exactly kPilotStatusSize bytes.
 bool DecodePilotStatus(const uint8_t* bytes, size_t size, PilotStatus* out);
 
+// What the pages show when the pilot file could not be written (the
+// terminal and the error log name the file).
+inline constexpr const char* kPilotSaveFailedText = "The pilot could not be saved: is the disk full?";
+
 // The campaign: theatre 1, missions 1 and 5.
 inline constexpr int kCampaignTheatre = 1;
 inline constexpr int kCampaignLength = 2;

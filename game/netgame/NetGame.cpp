@@ -15,6 +15,7 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/Vehicle.h"
 #include "game/world/WeaponShared.h"
@@ -45,6 +46,9 @@ constexpr float kRespawnThrottle = 0.85f;
 constexpr float kDegrees = 0.01745329251994f;
 constexpr float kClockInterval = 30.0f;
 constexpr int kRemoteRounds = 2000;
+// The least time from a kill that counted to the victim's next life: a
+// respawn's, so that one life gives one kill however often it is reported.
+constexpr float kRespawnSeconds = 3.0f;
 constexpr intptr_t kLocalLaunchWord = 0x1000000;
 constexpr int32_t kRemoteLaunchWord = 0x2000000;
 // The settings' time limit: a session runs for a minute at least and never
@@ -69,6 +73,9 @@ struct NetGameState {
   // Where the mission placed the local aircraft: the respawn without spawn points.
   Vec3 start_position = {0, 0, 0};
   float start_heading = 0;
+  // The stores a jet of this mission carries (the most the local one has
+  // held): what a remote jet may launch in one life.
+  float stores[VEHICLE_WEAPON_SLOTS] = {};
 };
 NetGameState g;
 
@@ -184,6 +191,30 @@ void arm(WeaponSlot& s) {
   s.next_fire_time = qutl_total_time;
 }
 
+bool isCannon(const WeaponSlot& s) { return s.weapon && (WeaponTraitFlags(s.weapon) & WEAPON_CANNON); }
+
+void noteStores() {
+  if (!g_player_vehicle) return;
+  for (int i = 0; i < VEHICLE_WEAPON_SLOTS; ++i)
+    g.stores[i] = std::max(g.stores[i], g_player_vehicle->weapon_slots[i].rounds);
+}
+
+// A remote jet's stores for a new life: its guns as before, every other
+// weapon with the rounds a jet of the mission carries.
+void loadStores(CVehicle* v) {
+  for (int i = 0; i < VEHICLE_WEAPON_SLOTS; ++i) {
+    WeaponSlot& s = v->weapon_slots[i];
+    if (!s.weapon) continue;
+    if (isCannon(s)) {
+      arm(s);
+      continue;
+    }
+    s.flags |= SLOT_USABLE;
+    s.rounds = g.stores[i];
+    s.next_fire_time = 0;
+  }
+}
+
 void UpdateNetPeer(NetPeer* peer, const NetVehicleState& m);
 
 void CreateNetPeer(uint32_t sender, const NetVehicleState& m) {
@@ -222,11 +253,15 @@ void CreateNetPeer(uint32_t sender, const NetVehicleState& m) {
   v->node_anim = qEffAnimFind("mpwingman");
   peer->vehicle = v;
   peer->score = 0;
-  if (g_player_vehicle)
-    for (int i = 0; i < VEHICLE_WEAPON_SLOTS; ++i) {
-      copyWeaponSlot(v->weapon_slots[i], g_player_vehicle->weapon_slots[i]);
-      if (v->weapon_slots[i].weapon) arm(v->weapon_slots[i]);
-    }
+  // The copied tree is the jet's own: it goes when the jet goes.
+  v->owns_node = true;
+  noteStores();
+  if (g_player_vehicle) {
+    for (int i = 0; i < VEHICLE_WEAPON_SLOTS; ++i) copyWeaponSlot(v->weapon_slots[i], g_player_vehicle->weapon_slots[i]);
+    // Its guns and stations name the slots as the player's jet does, or its gun fire finds no cannon.
+    std::copy(std::begin(g_player_vehicle->loadout), std::end(g_player_vehicle->loadout), std::begin(v->loadout));
+  }
+  loadStores(v);
   v->current_slot = nullptr;
   if (qNetGetPlayerName(sender, peer->name, sizeof peer->name)) HudAddMessage(peer->name, 5);
   if (copy->parent_count == 0 && g_setup.world) kwWorldAddChild(g_setup.world, copy);
@@ -244,6 +279,10 @@ void CreateNetPeer(uint32_t sender, const NetVehicleState& m) {
 void UpdateNetPeer(NetPeer* peer, const NetVehicleState& m) {
   peer->last_state = m;
   if (peer->slot < 0) peer->slot = qNetGetPlayerSlot(peer->id);
+  if (peer->down && m.health > 0 && qutl_total_time - peer->down_time >= kRespawnSeconds) {
+    peer->down = false;
+    if (peer->vehicle) loadStores(peer->vehicle);
+  }
   if (peer->team_group == 0) {
     peer->team_group = teamGroupOf(m.sender);
     peer->team_slot = qNetGetTeamSlot(peer->team_group);
@@ -484,6 +523,8 @@ void StartNetGame() {
     g.start_position = local->position;
     g.start_heading = local->angles.y;
   }
+  std::fill(std::begin(g.stores), std::end(g.stores), 0.0f);
+  noteStores();
   applyColour(*peer);
   NetPeer* p = peer.get();
   g.peers.push_back(std::move(peer));
@@ -670,6 +711,7 @@ int PlaceRespawn(CVehicle* v) {
 }
 
 void NetRespawnLocalPlayer() {
+  if (NetPeer* self = FindNetPeer(qNetGetLocalId())) self->down = false;
   if (g_net_game_calls.debug_health) g_net_game_calls.debug_health();
   else if (g_player_vehicle) g_player_vehicle->health = g_player_vehicle->health_max;
   if (g_player_vehicle) PlaceRespawn(g_player_vehicle);
@@ -705,17 +747,18 @@ void OnNetWeaponLaunch(uint32_t, const QNetMessage* message) {
   NetPeer* peer = FindNetPeer(m.sender);
   CVehicle* v = peer ? peer->vehicle : nullptr;
   if (!v) return;
-  v->net_launch_word = m.target_word | kRemoteLaunchWord;
-  if (g_player_vehicle)
-    for (int i = 0; i < VEHICLE_WEAPON_SLOTS; ++i) {
-      copyWeaponSlot(v->weapon_slots[i], g_player_vehicle->weapon_slots[i]);
-      if (v->weapon_slots[i].number == m.weapon) {
-        v->current_slot = &v->weapon_slots[i];
-        v->current_slot_index = i;
-        arm(*v->current_slot);
-        break;
-      }
+  // Only what its jet carries, at the weapon's own rate: a peer's launches
+  // never empty the projectile pool.
+  WeaponSlot* slot = nullptr;
+  for (int i = 0; i < VEHICLE_WEAPON_SLOTS && !slot; ++i)
+    if (v->weapon_slots[i].weapon && v->weapon_slots[i].number == m.weapon) {
+      slot = &v->weapon_slots[i];
+      v->current_slot_index = i;
     }
+  if (!slot || isCannon(*slot) || slot->rounds < 1 || qutl_total_time < slot->next_fire_time) return;
+  v->current_slot = slot;
+  slot->next_fire_time = qutl_total_time + slot->fire_interval;
+  v->net_launch_word = m.target_word | kRemoteLaunchWord;
   v->fire_request = 1;
   UpdateWeapons(v);
   v->net_launch_word = 0;
@@ -731,13 +774,17 @@ void SendNetKill(CVehicle* killer) {
   OnNetKill(qNetGetLocalId(), reinterpret_cast<const QNetMessage*>(aligned.data()));
 }
 
-void OnNetKill(uint32_t, const QNetMessage* message) {
+void OnNetKill(uint32_t sender, const QNetMessage* message) {
   NetKillReport m;
   if (!parse(message, &m)) return;
+  // Only the victim tells of its own death, once a life, and never by itself.
+  if (m.sender != sender) return;
   NetPeer* victim = FindNetPeer(m.sender);
   NetPeer* killer = FindNetPeer(static_cast<uint32_t>(m.killer));
-  if (!victim || !killer) return;
-  if (victim->vehicle) victim->vehicle->health = 0;
+  if (!victim || !killer || victim == killer || !victim->vehicle || victim->down) return;
+  victim->down = true;
+  victim->down_time = qutl_total_time;
+  victim->vehicle->health = 0;
   if (isHost()) {
     ++killer->score;
     SendNetScores();
@@ -798,7 +845,14 @@ void OnNetPlayerLeft(uint32_t id, const QNetMessage*) {
   if (id == qNetGetLocalId()) return;
   NetPeer* p = FindNetPeer(id);
   if (!p) return;
-  if (p->vehicle) ExplodeVehicle(p->vehicle);
   HudScoreboardRemove(static_cast<int32_t>(id));
+  if (CVehicle* v = p->vehicle) {
+    ExplodeVehicle(v);
+    // Nothing of a player who left stays: its jet and its copied tree go
+    // now, so joins and leaves never grow the vehicle list.
+    if (v->node_anim_run) qEffAnimStop(v->node_anim_run, v->node);
+    v->node_anim_run = nullptr;
+    DestroyVehicle(v);
+  }
   unlinkPeer(id);
 }

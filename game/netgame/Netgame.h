@@ -55,6 +55,10 @@ struct NetPeer {
   int32_t team_slot = -1;
   int32_t score = 0;
   uint32_t colour = 0;  // red low byte, then green, then blue
+  // Its life ended with a kill that counted; the next begins with its own
+  // state of a living jet, a respawn's time later.
+  bool down = false;
+  float down_time = 0;
 };
 struct NetSpawnPoint {
   float x = 0, y = 0, z = 0, heading = 0;  // heading in degrees

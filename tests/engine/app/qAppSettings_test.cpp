@@ -14,6 +14,7 @@
 #include "app/qAppSysInfo.h"
 #include "platform/plat_registry.h"
 #include "platform/plat_sysinfo.h"
+#include "qError/qError.h"
 #include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,7 @@ class SettingsTest : public ::testing::Test {
   QuietMachine machine;
 
   void SetUp() override {
+    qErrClearFileFaults();
     platRegSetRoot(root.c_str());
     platSysSetSource(&machine);
     init();
@@ -205,14 +207,14 @@ TEST_F(SettingsTest, ADamagedHiveFileIsReportedAtTheLoadAndKeptAtTheSave) {
   const std::string load = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(qAppFindSetting("Good")->value.i, 9);
   EXPECT_EQ(qAppFindSetting("Bad")->value.i, 1);
-  EXPECT_NE(load.find("kelvo: the settings file " + user.string() + " is damaged (unreadable lines: 1)"),
-            std::string::npos)
-      << load;
+  EXPECT_NE(load.find("kelvo: " + user.string() + ": damaged (unreadable lines: 1)"), std::string::npos) << load;
 
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(qAppSaveSettings(), 1);
   const std::string save = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(save.find("is kept as " + user.string() + ".damaged"), std::string::npos) << save;
+  EXPECT_NE(save.find("kelvo: " + user.string() + ": damaged: kept as " + user.string() + ".damaged"),
+            std::string::npos)
+      << save;
   EXPECT_EQ(slurp(user.string() + ".damaged"), damaged);
   EXPECT_NE(slurp(user).find("\"Bad\"=dword:00000001"), std::string::npos);
 
@@ -220,6 +222,28 @@ TEST_F(SettingsTest, ADamagedHiveFileIsReportedAtTheLoadAndKeptAtTheSave) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(qAppLoadSettings(), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The machine's file is written before the user's, which is read only
+// beside it; a file that cannot be written is said on the terminal and in
+// the error log, and the save fails.
+TEST_F(SettingsTest, TheMachinesFileGoesFirstAndAFailedWriteIsSaid) {
+  makeBothKeys();
+  qAppAddSetting("Mine", QSETTING_INT, 0, QSETTING_USER)->value.i = 3;
+  qAppAddSetting("Ours", QSETTING_INT, 0, QSETTING_MACHINE)->value.i = 4;
+  const fs::path user = keyDir() / "HKEY_CURRENT_USER.reg", machine = keyDir() / "HKEY_LOCAL_MACHINE.reg";
+  ASSERT_EQ(qAppSaveSettings(), 1);
+  EXPECT_LE(fs::last_write_time(machine), fs::last_write_time(user));
+  // A directory where the user's file is written first: that write fails.
+  fs::create_directories(user.string() + ".tmp/x");
+  const std::string before = slurp(user);
+  qAppFindSetting("Mine")->value.i = 5;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(qAppSaveSettings(), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("kelvo: " + user.string() + ": could not be written"), std::string::npos) << said;
+  EXPECT_EQ(slurp(user), before);
+  fs::remove_all(user.string() + ".tmp");
 }
 
 TEST_F(SettingsTest, SettingsOfOtherScopesAreNeitherSavedNorLoaded) {

@@ -445,7 +445,7 @@ TEST_F(WorldFiles, AnimateAndSwitchNodesAreReportedAndTheWriteGoesOnWithoutThem)
   }
 }
 
-TEST_F(WorldFiles, ASequenceRecordWithoutABlockIsReadAsTheTextsFormBesideTheWritersSequence) {
+TEST_F(WorldFiles, ASequenceRecordWithoutABlockIsReadAndWrittenBackAsASequence) {
   // A plain node without links is turned by hand into a sequence record that
   // claims a class record and stores none.
   Node* bare = kwNodeNew();
@@ -464,15 +464,27 @@ TEST_F(WorldFiles, ASequenceRecordWithoutABlockIsReadAsTheTextsFormBesideTheWrit
   const int reports = qErrReportCount();
   ASSERT_EQ(kClsReadFile(path("text.qbd").c_str()), 0);
   EXPECT_GT(qErrReportCount(), reports);
-  Node* back = kwNodeFromIndex(index);
-  EXPECT_STREQ(back->desc, "bare_seq");
-  EXPECT_EQ(back->class_data, nullptr);
-  EXPECT_EQ(kwNodeToIndexIfUsed(back), -1);  // nothing was read for it
-  // The writer's own sequence, with its block, still reads whole.
-  Node* seq = kwNodeFromIndex(beacon);
-  EXPECT_EQ(seq->class_type, KW_CLASS_SEQ);
-  ASSERT_NE(seq->class_data, nullptr);
-  EXPECT_GT(static_cast<SEQ*>(seq->class_data)->seq_count, 0);
+  // A sequence without entries; the writer's own, with its block, reads
+  // whole beside it. Written and read again, both stay what they were.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Node* back = kwNodeFromIndex(index);
+    EXPECT_STREQ(back->desc, "bare_seq");
+    EXPECT_EQ(back->class_type, KW_CLASS_SEQ);
+    ASSERT_NE(back->class_data, nullptr);
+    EXPECT_EQ(static_cast<SEQ*>(back->class_data)->seq_count, 0);
+    EXPECT_EQ(back->child_count, 0);
+    EXPECT_NE(kwListFindNode(KW_LIST_SEQUENCES, "bare_seq"), nullptr);
+    Node* seq = kwNodeFromIndex(beacon);
+    EXPECT_EQ(seq->class_type, KW_CLASS_SEQ);
+    ASSERT_NE(seq->class_data, nullptr);
+    EXPECT_GT(static_cast<SEQ*>(seq->class_data)->seq_count, 0);
+    if (round == 1) break;
+    ASSERT_EQ(kClsWriteFile(path("again.qbd").c_str()), 0);
+    kwNodeArrayShutdown();
+    kwNodeArrayInit();
+    ASSERT_EQ(kClsReadFile(path("again.qbd").c_str()), 0);
+  }
 }
 
 TEST_F(WorldFiles, FreeRecordsAreWrittenWithoutAModel) {

@@ -1,6 +1,8 @@
 // Peers of one session in one process, each with its own network context:
 // `with(i, ...)` runs layer calls as peer i.
 #pragma once
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,4 +64,17 @@ inline std::vector<uint8_t> netMessage(int16_t kind, uint32_t sender, size_t pay
   out.put_u32(sender);
   out.put_zeros(payload);
   return out.bytes();
+}
+
+// A session of this application hosted over ENet on the loopback (any free
+// ports); null, with the code in `result`, when none could be opened.
+inline std::unique_ptr<PlatNetEnetTransport> netLoopbackHost(const char* session, int max_players, const char* player,
+                                                              uint32_t timeout_ms, int32_t* result) {
+  PlatNetHostOptions o;
+  o.session_name = session;
+  o.max_players = max_players;
+  std::memcpy(o.application, QNET_APPLICATION, 16);
+  o.player_name = player;
+  o.timeout_ms = timeout_ms;
+  return platNetHostSession(o, result);
 }

@@ -24,14 +24,8 @@ class EnetSession : public ::testing::Test {
  protected:
   void SetUp() override { net_seen.clear(); }
   void host(int max_players) {
-    PlatNetHostOptions o;
-    o.session_name = "Loopback";
-    o.max_players = max_players;
-    std::memcpy(o.application, kApp, 16);
-    o.player_name = "host";
-    o.timeout_ms = kTimeoutMs;
     int32_t r = 0;
-    auto t = platNetHostSession(o, &r);
+    auto t = netLoopbackHost("Loopback", max_players, "host", kTimeoutMs, &r);
     ASSERT_NE(t, nullptr) << r;
     session_port = t->sessionPort();
     discovery_port = t->discoveryPort();

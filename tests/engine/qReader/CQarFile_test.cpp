@@ -15,6 +15,7 @@
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qUtil/qUtlBytes.h"
+#include "test_files.h"
 #include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -299,21 +300,16 @@ TEST_F(QarTest, AnAbandonedWriteLeavesTheOldArchive) {
 TEST_F(QarTest, AFailedWriteIsAFailureAndTheOldFileSurvives) {
   Bytes old = image(text("old"), {{0, 3, "k"}});
   write("f.000", old);
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
   std::vector<char> big(100000, 'b');
   CQarFile qar;
-  int created = qar.Create(path("f.000").c_str());
-  int added = qar.AddEntry("k", big.data(), static_cast<int>(big.size()));
-  int closed = qar.Close();
-
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
+  int created = 0, added = 0, closed = 0;
+  {
+    TestFullDisk full(1000);
+    ASSERT_TRUE(full.set());
+    created = qar.Create(path("f.000").c_str());
+    added = qar.AddEntry("k", big.data(), static_cast<int>(big.size()));
+    closed = qar.Close();
+  }
   EXPECT_EQ(created, 1);
   EXPECT_EQ(added, 0);
   EXPECT_EQ(closed, 0);

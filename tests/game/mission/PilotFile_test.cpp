@@ -19,7 +19,9 @@
 #include "game/settings/Settings.h"
 #include "game/world/Vehicle.h"
 #include "platform/plat_file.h"
+#include "qError/qError.h"
 #include "qReader/CQarFile.h"
+#include "test_files.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -33,6 +35,7 @@ int g_pilot_score = 0;
 class PilotFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qErrClearFileFaults();
     saved_dir_ = platWorkingDir();
     ASSERT_EQ(platSetWorkingDir(dir_.path().c_str()), 0);
     saved_calls_ = mission_calls;
@@ -59,6 +62,10 @@ class PilotFileTest : public ::testing::Test {
     mission_->SetWon(1);
   }
   fs::path pilotFile() const { return dir_.path() / "SavedGames" / "Ace.000"; }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
 
   TestTempDir dir_;
   std::string saved_dir_;
@@ -197,7 +204,8 @@ TEST_F(PilotFileTest, ADamagedFileIsReportedAndKeptAsideByTheSaveThatReplacesIt)
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(mission_->LoadPilot(), 0);
   const std::string load = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(load.find("kelvo: the pilot file SavedGames/Ace.000 is damaged"), std::string::npos) << load;
+  EXPECT_NE(load.find("kelvo: SavedGames/Ace.000: damaged: the pilot's results start cleared"), std::string::npos)
+      << load;
   mission_->pilot_status.results[0] = {1, 400, 10};
   // With no room for the copy nothing is written over the damaged file.
   fs::create_directories(kept / "x");
@@ -208,7 +216,8 @@ TEST_F(PilotFileTest, ADamagedFileIsReportedAndKeptAsideByTheSaveThatReplacesIt)
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(mission_->SavePilot(), 1);
   const std::string save = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(save.find("is kept as SavedGames/Ace.000.damaged"), std::string::npos) << save;
+  EXPECT_NE(save.find("kelvo: SavedGames/Ace.000: damaged: kept as SavedGames/Ace.000.damaged"), std::string::npos)
+      << save;
   std::ifstream in(kept, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), garbage);
   mission_->pilot_status = PilotStatus{};
@@ -232,6 +241,33 @@ TEST_F(PilotFileTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::vector<char>((std::istreambuf_iterator<char>(after)), {}), old_bytes);
 }
 
+// A full disk, made with the file-size limit: a won mission's result that
+// cannot be saved is a failure the caller sees and the terminal and error
+// log name; the old file stays, and a damaged one stays the pilot's file.
+TEST_F(PilotFileTest, ASaveOnAFullDiskIsSaidAndKeepsWhatWasThere) {
+  ASSERT_EQ(mission_->SavePilot(), 1);
+  const std::string good = slurp(pilotFile());
+  const std::string garbage(100, '\x5a');
+  for (const std::string& old : {good, garbage}) {
+    SCOPED_TRACE(old == good ? "a good file" : "a damaged file");
+    qErrClearFileFaults();
+    std::ofstream(pilotFile(), std::ios::binary | std::ios::trunc) << old;
+    mission_->pilot_status = PilotStatus{};
+    win(700, 30);
+    int recorded = 0;
+    {
+      TestFullDisk full(16);
+      ASSERT_TRUE(full.set());
+      recorded = mission_->RecordResult();
+    }
+    EXPECT_EQ(recorded, -1);
+    // What the terminal and the error log were told.
+    const std::string said = qErrFirstFileFault();
+    EXPECT_EQ(said.rfind("SavedGames/Ace.000: could not be written", 0), 0u) << said;
+    EXPECT_EQ(slurp(pilotFile()), old);
+  }
+}
+
 TEST_F(PilotFileTest, ARefusedNameSavesNothingAndDeletesNothing) {
   fs::create_directories(dir_.path() / "SavedGames");
   std::ofstream(dir_.path() / "x.000") << "keep";
@@ -246,9 +282,11 @@ TEST_F(PilotFileTest, ARefusedNameSavesNothingAndDeletesNothing) {
 TEST_F(PilotFileTest, DeleteRemovesThePilotsFilesOnly) {
   ASSERT_EQ(mission_->SavePilot(), 1);
   const fs::path saved = dir_.path() / "SavedGames";
-  for (const char* name : {"Ace.105", "Ace.399", "Ace.189", "Ace.txt", "Other.000"}) std::ofstream(saved / name) << 1;
+  for (const char* name : {"Ace.105", "Ace.399", "Ace.189", "Ace.txt", "Other.000", "Ace.000.tmp", "Ace.000.damaged"})
+    std::ofstream(saved / name) << 1;
   EXPECT_EQ(mission_->DeletePilot(), 1);
-  for (const char* gone : {"Ace.000", "Ace.105", "Ace.399", "Ace.189"}) EXPECT_FALSE(fs::exists(saved / gone)) << gone;
+  for (const char* gone : {"Ace.000", "Ace.105", "Ace.399", "Ace.189", "Ace.000.tmp", "Ace.000.damaged"})
+    EXPECT_FALSE(fs::exists(saved / gone)) << gone;
   for (const char* kept : {"Ace.txt", "Other.000"}) EXPECT_TRUE(fs::exists(saved / kept)) << kept;
   SetPlayerName("");
   EXPECT_EQ(mission_->DeletePilot(), 0);

@@ -35,6 +35,8 @@
 #include "game/world/World.h"
 #include "platform/plat_net.h"
 #include "platform/plat_window.h"
+#include "qClass/kwQuery.h"
+#include "qClass/kwTransform.h"
 #include "qNetwork/qNetwork.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
@@ -206,10 +208,18 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
           ++launches;
         }
       }
-      // The client is shot down by the host's jet once the host knows it.
+      // The client is shot down by a shell of the host's jet once the host
+      // knows it: the hit goes through the client's damage code, which
+      // reports the kill; the crash's own respawn follows.
       if (!host && !killed && seen_frames == 200) {
-        SendNetKill(other->vehicle);
-        NetRespawnLocalPlayer();
+        CVehicle* jet = g_player_vehicle;
+        WeaponDef* cannon = other->vehicle->weapon_slots[other->vehicle->loadout[0]].weapon;
+        if (cannon && jet->healthy_node) {
+          KWHit h{};
+          h.node = jet->healthy_node;
+          kwNodeGetWorldPosition(h.node, &h.point);
+          qWepDispatchHit(cannon, other->vehicle->node, h.point, &h, jet->health_max * 2);
+        }
         killed = true;
       }
     }

@@ -386,7 +386,8 @@ TEST_F(NetGameTest, APlayerWhoLeavesLosesItsJetAndItsRow) {
   peers_->settle();
   EXPECT_EQ(NetPeerCount(), 1);
   EXPECT_EQ(HudInstance().scoreboard.entries.size(), 1u);
-  EXPECT_EQ(v->state, VEHICLE_DEAD);
+  // Its jet is gone from the list, freed with its tree.
+  for (const CVehicle* w = g_vehicle_list.first; w; w = w->next) EXPECT_NE(w, v);
 }
 
 // Forged and malformed messages, each from a bare peer to the game as a
