@@ -1,6 +1,7 @@
 # `kelvo --menu` on an X display (Xvfb, 640 x 480, the window filling it):
 # the menu shows over the splash, its bar along the top in the menu's grey
 # and the first row of the open popup highlighted, the splash below it.
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)

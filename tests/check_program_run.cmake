@@ -8,6 +8,7 @@
 # software renderer: a GL renderer would load Mesa's driver, which is
 # unloaded before the leak check and leaves what it held looking lost (see
 # .ci/lsan.supp).
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
 if(DEFINED XVFB_RUN)
   if(NOT XVFB_RUN)
     message(FATAL_ERROR "xvfb-run not found: install the packages xvfb and xauth (.ci/packages)")

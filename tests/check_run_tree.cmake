@@ -1,6 +1,7 @@
 # The program started outside its run tree: from anywhere it takes the run
 # tree the build put beside it; a copy with no run tree beside it ends at
 # once with one line naming both places it looked in.
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
 file(REMOVE ${RUN_DIR}/kelvo.out)
 file(MAKE_DIRECTORY ${CONFIG_HOME}/runtime)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVO_PLATFORM=headless KELVO_QUIT_AFTER_MS=300

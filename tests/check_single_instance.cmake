@@ -1,5 +1,6 @@
 # Two copies started together: exactly one runs (and ends by itself with code
 # 0), the other is refused at once with a line on stderr and a non-zero code.
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
 file(MAKE_DIRECTORY ${CONFIG_HOME}/runtime-single)
 set(env ${CMAKE_COMMAND} -E env KELVO_PLATFORM=headless KELVO_QUIT_AFTER_MS=3000 XDG_CONFIG_HOME=${CONFIG_HOME}
         XDG_RUNTIME_DIR=${CONFIG_HOME}/runtime-single)

@@ -1,6 +1,7 @@
 # Runs the program on Xvfb and presses F10 once the flight has begun: the
 # main camera leaves the chase view, where the window's middle shows the sky
 # above the jet, for the front view, where it shows the jet's nose.
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 # Keys past the briefing's prompt and the loading wait (and again, which

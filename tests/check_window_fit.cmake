@@ -4,6 +4,7 @@
 # sky along its top rows and the cockpit and the sea along its bottom ones,
 # and the screen around it stays black. A picture scaled for a full screen
 # that never came would show only its lower part, magnified.
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 # Keys while the mission loads, for the briefing's prompt and the wait after

@@ -115,6 +115,7 @@ int CInGameState::Enter() {
   const QVidRect display_rect = vidRect(display);
   C.qVidPresent(&display_rect, &display_rect, 1, 0);
   flight_seconds = 0;
+  flight_frames = 0;
   qVidFrameCounter = 0;
   if (Vantir2App* app = TheApp()) app->world_loaded = 1;
   C.ShowCursor(0);
@@ -127,6 +128,7 @@ int CInGameState::RunFrame() {
   C.HudTickTextures();
   const float dt = C.qUtlTimerUpdate();
   flight_seconds += dt;
+  ++flight_frames;
   C.qSndUpdate(0, paused_sounds ? 0 : 1);
   if (PlayerLives() && g_mission.IsEnded()) C.CMission_TickEndDelay(dt);
   if (g_game_over_anim && C.qInNextKey(0)) {
@@ -205,7 +207,7 @@ int CInGameState::Tick() {
 void CInGameState::Exit() {
   C.qVidSetSwapMode(0);
   if (flight_seconds > 0) {
-    std::printf("dsh fps: %f\n", static_cast<double>(qVidFrameCounter) / flight_seconds);
+    std::printf("dsh fps: %f\n", static_cast<double>(flight_frames) / flight_seconds);
     std::fflush(stdout);
   }
 }

@@ -35,6 +35,9 @@ class CInGameState : public CQGameState {
   ViewRect* window = nullptr;
   ViewRect* render = nullptr;
   float flight_seconds = 0;
+  // The flying frames since `Enter`: the rate at the quit is the flight's,
+  // not that of the pages shown over it.
+  uint32_t flight_frames = 0;
   QSndSnapshot* paused_sounds = nullptr;
   CQInterpConsole* console = nullptr;
   int32_t active = 0;

@@ -7,12 +7,22 @@
 
 #include "game/app/Vantir2Frame.h"
 #include "game/mission/Mission.h"
+#include "game/mission/PilotFile.h"
 #include "qUtil/qUtlString.h"
 
 namespace {
 
 // A whole number in [low, high]; false for anything else.
 bool number(const char* text, int low, int high, int* out) { return qUtlParseInt(text, low, high, out) != 0; }
+
+// The missions the demo content holds: the campaign's and the sortie.
+bool demoMission(int theatre, int mission) {
+  if (theatre != kCampaignTheatre) return false;
+  if (mission == kInstantActionMission) return true;
+  for (int m : kCampaignMissions)
+    if (m == mission) return true;
+  return false;
+}
 
 bool onOff(const char* text, int* out) {
   if (text && std::strcmp(text, "on") == 0) return *out = 1, true;
@@ -27,8 +37,8 @@ const char* OptionsHelpText() {
          "Without options the introduction and then the main menu show.\n"
          "\n"
          "  --fast-start          fly the first demo mission (theatre 1, mission 1) straight away\n"
-         "  --mission T M         start instant mission M (1-10) of theatre T (1-3); M 99 is the\n"
-         "                        instant-action sortie with the instant-action page's choices\n"
+         "  --mission T M         start mission M of theatre T straight away: the demo holds theatre 1's\n"
+         "                        missions 1 and 5, and 99, the instant-action sortie on its page's choices\n"
          "  --world FILE.gs       the game file the mission's world is read from\n"
          "  --software            draw with the software renderer\n"
          "  --accelerator N       draw through 3D device N (1-3)\n"
@@ -60,11 +70,11 @@ int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::st
     } else if (name == "--software") {
       o.commands.push_back({CMD_SOFTWARE});
     } else if (name == "--mission") {
-      const bool sortie = number(b, kInstantActionMission, kInstantActionMission, &m);
-      if (!number(a, 1, 3, &n) || (!sortie && !number(b, 1, 10, &m))) {
-        *error = "--mission takes a theatre (1-3) and a mission (1-10, or 99 for instant action)";
+      if (!number(a, 1, 3, &n) || !number(b, 1, kInstantActionMission, &m) || !demoMission(n, m)) {
+        *error = "--mission takes theatre 1 and mission 1 or 5 (or 99 for instant action): the demo holds no other";
         return 0;
       }
+      const bool sortie = m == kInstantActionMission;
       // The sortie has no menu command: the fast start flies the mission chosen before it.
       start = sortie ? CMD_FAST_START : InstantMissionCommand(n, m);
       o.instant_action_theatre = sortie ? n : 0;

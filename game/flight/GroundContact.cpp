@@ -11,6 +11,7 @@
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/world/FlightShared.h"
+#include "game/world/MissionLog.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwList.h"
@@ -312,6 +313,9 @@ void KillVehicle(CVehicle* v) {
   // Killing twice would count the kill twice.
   if (v->state == VEHICLE_DEAD) return;
   const bool player = v == g_player_vehicle;
+  LogMissionEvent("crash: %s hits the %s", player ? "the player" : v->node_name.c_str(),
+                  v->surface_class == SURFACE_DECK ? "carrier" : "ground or the sea");
+  if (player) SetMissionEndCause("the jet crashed");
   if (v->mode == MODE_WINGMAN && g_player_vehicle && v->target.kind == TARGET_VEHICLE &&
       v->target.object == g_player_vehicle)
     HudAddColoredMessage(QLocMessage(41026), HudRedRgb(), 2.5f, HudRedRgb());

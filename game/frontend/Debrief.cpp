@@ -12,6 +12,7 @@
 #include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
 #include "game/world/MissionStats.h"
+#include "game/world/MissionLog.h"
 #include "game/world/World.h"
 #include "qRender/qRender.h"
 #include "qSound/qSound.h"
@@ -242,6 +243,8 @@ int CDebriefState::Enter() {
   // The outcome in the output log: the whole-mission runs read it.
   std::printf("%s\n", won ? "mission won" : "mission lost");
   std::fflush(stdout);
+  LogMissionEvent("the debrief: mission %s, %s", won ? "won" : "lost",
+                  *MissionEndCause() ? MissionEndCause() : "the flight was left");
   return 1;
 }
 

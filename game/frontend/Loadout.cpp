@@ -42,6 +42,7 @@ namespace {
 
 constexpr char kDialogFile[] = "dialog.qrd";
 constexpr int kFlapsRepairedMessage = 4109;
+constexpr int kOutOfFuelMessage = 4120;
 constexpr int kMouseSteering = 2;
 constexpr int kPreviewX = 6, kPreviewY = 5, kPreviewWidth = 320, kPreviewHeight = 240;
 constexpr int kWeaponSlots = VEHICLE_WEAPON_SLOTS;
@@ -290,21 +291,21 @@ int CLoadoutFill::Load(QRdrNode* entry, CTwoDScreen* screen) {
   CTwoDFillButton::Load(entry, screen);
   screen->ApplyFont(&label, 1);
   label.SetPosition(x + 8, y + 4);
-  label.SetText(sizing_text);
+  label.SetText((std::string(name) + " 000%").c_str());  // sizes the label
   screen->Add(&label);
   return 1;
 }
 
 void CLoadoutFill::Show(float f) {
   if (f != fraction || !fill_image) UpdateFill(f);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(f * 100.0f));
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %d%%", name, static_cast<int>(f * 100.0f));
   label.SetText(text);
 }
 
 CLoadoutScreen::CLoadoutScreen(int vmode) : CTwoDScreen(vmode), takeoff(takeoffClick) {
-  armor.sizing_text = "Armor 000%";
-  fuel.sizing_text = "Fuel 000%";
+  armor.name = "Armor";
+  fuel.name = "Fuel";
   air_to_ground.air_to_ground = 1;
   for (CLoadoutToggle* t : {&air_to_air, &air_to_ground}) t->page = this;
   if (Load(kDialogFile, "LOADOUT", 0)) {
@@ -324,6 +325,7 @@ CLoadoutScreen::CLoadoutScreen(int vmode) : CTwoDScreen(vmode), takeoff(takeoffC
     BindButton(&fuel, "FUEL");
     BindButton(&takeoff, "TAKEOFF");
     BindPrimitive(&mission_timer, "MISSTIMER");
+    BindPrimitive(&notice, "NOTICE");
   }
   EndLoad();
   SetChildFlags(0);
@@ -335,6 +337,10 @@ void CLoadoutScreen::Setup() {
   refill = LoadoutRefill{};
   const bool guns_only = g_mission.game_setup.guns_only != 0;
   const CVehicle* v = g_player_vehicle;
+  // An empty tank on the deck opens the page without the pilot asking.
+  const bool out_of_fuel = v && v->fuel <= 0 && !g_flight_options.unlimited_fuel;
+  notice.SetText(out_of_fuel ? QLocMessage(kOutOfFuelMessage) : "");
+  notice.Show(out_of_fuel ? 1 : 0);
   for (int p = 0; p < LOADOUT_POSITIONS; ++p) {
     CLoadoutRadioGroup& g = positions[p];
     g.Select(0);

@@ -98,7 +98,7 @@ class CLoadoutFill : public CTwoDFillButton {
   using CTwoDFillButton::Show;  // showing or hiding the element stays as it was
   void Show(float fraction);
   CTwoDText label;
-  const char* sizing_text = "";
+  const char* name = "";  // the label's word before the percentage
 };
 
 class CLoadoutScreen : public CTwoDScreen {
@@ -121,6 +121,7 @@ class CLoadoutScreen : public CTwoDScreen {
   CLoadoutFill armor, fuel;
   CTwoDActionButton takeoff;
   CTwoDText mission_timer;
+  CTwoDText notice;  // why the page opened, when the flight did not ask for it
   CStationChanges changes;
   LoadoutRefill refill;
   char mission_label[16] = {};

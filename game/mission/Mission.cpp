@@ -10,6 +10,7 @@
 #include "game/mission/MissionTimer.h"
 #include "game/mission/ScriptCommands.h"
 #include "game/settings/Settings.h"
+#include "game/world/MissionLog.h"
 #include "game/world/World.h"
 #include "qClass/kwList.h"
 #include "qError/qError.h"
@@ -367,6 +368,7 @@ void CMission::BeginFlight() {
   mission_clock = 0;
   end_delay = kEndDelay;
   won = lost = ended = 0;
+  ResetMissionEndCause();
   debrief_sound = nullptr;
   C.SetScore(0);
   C.ResetDebriefValues(1);

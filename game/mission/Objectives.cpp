@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "game/hud/CHudInset.h"
 #include "game/hud/CHudMarkers.h"
@@ -20,6 +21,7 @@
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/LandingSites.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/MissionLog.h"
 #include "game/world/World.h"
 #include "platform/plat_file.h"
 #include "qClass/kwCamera.h"
@@ -713,6 +715,11 @@ void CMission::FreeObjectives() {
   mission_won_sound = mission_lost_sound = nullptr;
 }
 
+namespace {
+// The objective's own words (its first line), for the log.
+const char* objectiveText(const CObjective& o) { return o.lines[0].c_str(); }
+}  // namespace
+
 int CMission::WakeObjective(const int32_t* list) {
   int index = -1;
   for (int k = 0; k < kWakeListSize && list[k] >= 0; ++k) {
@@ -728,6 +735,7 @@ int CMission::WakeObjective(const int32_t* list) {
     return index;
   }
   const bool from_dormant = o.state == OBJ_DORMANT;
+  LogMissionEvent("objective %d awake: %s", o.number, objectiveText(o));
   o.awake = true;
   o.state = OBJ_AWAKE;
   o.state_timer = 0;
@@ -780,6 +788,9 @@ void CMission::CompleteObjective(int index) {
   o.completed = true;
   o.awake = false;
   o.state = OBJ_DONE;
+  const bool loses = o.outcome == OUTCOME_LOST || o.outcome == OUTCOME_INSTANTLOSS;
+  LogMissionEvent("objective %d %s: %s", o.number, loses ? "failed" : "complete", objectiveText(o));
+  if (loses) SetMissionEndCause(("objective " + std::to_string(o.number) + " failed: " + objectiveText(o)).c_str());
   play(o.completed_sound);
   if (o.completed_debrief_sound) debrief_sound = o.completed_debrief_sound;
   if (o.outcome == OUTCOME_INSTANTWIN && !ended) {
@@ -853,6 +864,8 @@ int CMission::UpdateObjectives() {
   g_mission_timer.Tick(dt);
   if (g_mission_timer.IsExpired() && !ended && g_mission_timer.GetRemaining() > -1) {
     Finish(1, kEndDelay);
+    SetMissionEndCause("the mission's time ran out");
+    LogMissionEvent("the mission's time ran out");
     HudAddMessage(QLocMessage(kMsgTimeUp), kExpiryMessageSeconds);
     HudAddMessage(QLocMessage(kMsgMissionFailed), kExpiryMessageSeconds);
     g_mission_timer.Stop();
@@ -880,6 +893,8 @@ int CMission::UpdateObjectives() {
     if (result == 2) won = 1;
   }
   if (lost || won) {
+    if (won) SetMissionEndCause("every primary objective is done");
+    LogMissionEvent("the mission is %s: %s", lost ? "lost" : "won", MissionEndCause());
     Finish(1, kEndDelay);
     mission_title = lost ? kMsgMissionFailed : kMsgMissionComplete;
     SetMissionTitle(QLocMessage(mission_title));

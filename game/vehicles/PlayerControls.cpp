@@ -105,12 +105,14 @@ StickMoved readStick(CVehicle* v) {
 }
 
 // Throttle keys, presets and the afterburner; true when anything changed.
+// On the deck before the launch only the presets act: the idle one saves the
+// tank while the pilot waits, and the catapult gives full throttle anyway.
 bool throttleKeys(CVehicle* v, float dt) {
-  if (onDeckBeforeLaunch(v)) return false;
+  const bool held = onDeckBeforeLaunch(v);
   bool changed = false;
   float step = 0;
-  if (down(CMD_THROTTLE_UP)) step += kThrottleRate * dt;
-  if (down(CMD_THROTTLE_DOWN)) step -= kThrottleRate * dt;
+  if (!held && down(CMD_THROTTLE_UP)) step += kThrottleRate * dt;
+  if (!held && down(CMD_THROTTLE_DOWN)) step -= kThrottleRate * dt;
   if (step != 0) {
     const float limit_low = v->fake_dynamics ? -5.0f : 0.0f, limit_high = v->fake_dynamics ? 5.0f : 1.0f;
     v->throttle_command = std::clamp(v->throttle_command + step, limit_low, limit_high);
@@ -124,7 +126,7 @@ bool throttleKeys(CVehicle* v, float dt) {
     v->afterburner = false;
     changed = true;
   }
-  if (down(CMD_AFTERBURNER)) {
+  if (!held && down(CMD_AFTERBURNER)) {
     v->throttle_command = 1.75f;
     v->afterburner = true;
     changed = true;

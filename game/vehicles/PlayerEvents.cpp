@@ -15,6 +15,7 @@
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/settings/Settings.h"
+#include "game/world/MissionLog.h"
 #include "game/world/World.h"
 #include "game/weapons/Weapons.h"
 #include "qClass/kwList.h"
@@ -99,11 +100,15 @@ void releaseLaunch(CVehicle* v, Animation* activation) {
   // The stroke began the flight (which readies the aircraft on the deck);
   // what it lets go of is launched, and the take-off run carries it on.
   if (named(activation, "carrier_launch")) v->catapult_launched = true;
+  LogMissionEvent(v->catapult_launched ? "launch: the player leaves the catapult" : "launch: the player starts in the air");
   HudSelectView(g_launch_saved_hud_view);
   // The pilot's word that the flight has begun.
   HudAddMessage(QLocMessage(16420), 4);
   if (g_window_camera.window) kwNodeSetActive(g_window_camera.window, g_launch_saved_window_active ? 1 : 0);
+  // What was pressed during the stroke is dropped, but a key still held acts
+  // now that the controls are the pilot's.
   qInFlush();
+  qInKbdTakeHeld();
   g_present_skip = 1;
 }
 

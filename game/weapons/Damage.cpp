@@ -3,10 +3,12 @@
 // hits, kills, score and friendly fire are counted.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "game/hud/Hud.h"
 #include "game/weapons/WeaponMath.h"
 #include "game/weapons/WeaponsInternal.h"
+#include "game/world/MissionLog.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
 #include "game/world/World.h"
@@ -89,6 +91,22 @@ bool isVehicle(const void* owner) {
   return false;
 }
 
+// Who fired and with what, for the log: " by the player with wep_02", a
+// vehicle by its node's name; empty parts for what is not known.
+std::string shotBy(Node* shooter, const WeaponDef* w) {
+  std::string by;
+  if (shotByPlayer(shooter)) by = " by the player";
+  for (CVehicle* v = g_vehicle_list.first; v && shooter && by.empty(); v = v->next)
+    if (v->node == shooter) by = " by " + v->node_name;
+  if (shooter && by.empty()) by = std::string(" by ") + (shooter->desc[0] ? shooter->desc : "a ground weapon");
+  if (w) by += std::string(" with ") + (w->name[0] ? w->name : w->key);
+  return by;
+}
+
+const char* teamWord(int32_t team) {
+  return team == TEAM_ALLIED ? "allied" : team == TEAM_NEUTRAL ? "neutral" : "enemy";
+}
+
 }  // namespace
 
 int WeaponClassOf(const WeaponDef* w) {
@@ -129,13 +147,14 @@ int OnVehicleHit(void* owner, WeaponDef* weapon, const WeaponHit* hit, float dam
   const bool hostile = v->team > TEAM_ALLIED;
   ScoreVehicleKill(v);
   if (by_wingman && PlayerLives() && hostile) play("sg_wingman_kill");
+  LogMissionEvent("kill: %s (%s)%s", v->node_name.c_str(), teamWord(v->team), shotBy(shooter, weapon).c_str());
   const int kill_class = killClassOf(v);
   countKill(kill_class, hostile, by_player);
   if (by_player) addKillValue(kill_class, hostile, v->health_max);
   return 0;
 }
 
-int OnPlayerHit(void* owner, WeaponDef*, const WeaponHit*, float damage) {
+int OnPlayerHit(void* owner, WeaponDef* weapon, const WeaponHit*, float damage) {
   auto* v = static_cast<CVehicle*>(owner);
   if (Animation* impact = qEffAnimFind("weapon_impact")) qEffAnimActivate(impact, v ? v->node : nullptr, 0, 0, 0);
   Node* shooter = qWepGetLastShooter();
@@ -143,7 +162,11 @@ int OnPlayerHit(void* owner, WeaponDef*, const WeaponHit*, float damage) {
   if (!v || v->state == VEHICLE_DEAD || v->invincible || (shooter && shooter == v->node)) return 0;
   const float old_health = v->health;
   AddHealth(v, -damage, false);
+  const std::string by = shotBy(shooter, weapon);
+  LogMissionEvent("hit: the player takes %.0f%s, health %.0f of %.0f", static_cast<double>(damage), by.c_str(),
+                  static_cast<double>(std::max(v->health, 0.0f)), static_cast<double>(v->health_max));
   if (v->health <= 0) {
+    SetMissionEndCause(("the jet was shot down" + by).c_str());
     v->health = 0;
     ExplodeVehicle(v);
     if (g_weapon_calls.reset_blackout) g_weapon_calls.reset_blackout();
@@ -178,7 +201,10 @@ void OnGroundObjectHit(DamageHandler* handler, Node* node, float damage, WeaponD
   if (remaining < 0 || (remaining == 0 && total > 0)) return;
   const float counted = std::min(damage, remaining);
   if (allied && by_player && PlayerLives()) AddFriendlyFireDamage(counted);
-  if (remaining - damage <= 0) countKill(tag.class_byte == 0 ? KILL_SITES : KILL_AIR, !allied, by_player);
+  if (remaining - damage > 0) return;
+  LogMissionEvent("kill: %s (%s)%s", node && node->desc[0] ? node->desc : "a ground object", allied ? "allied" : "enemy",
+                  shotBy(shooter, weapon).c_str());
+  countKill(tag.class_byte == 0 ? KILL_SITES : KILL_AIR, !allied, by_player);
 }
 
 void ExplodeVehicle(CVehicle* v) {

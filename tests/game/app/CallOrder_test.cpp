@@ -426,6 +426,7 @@ TEST_P(EnterKeyWait, LoadsTheMissionThenWaitsForAKeyOrTheWindowsEnd) {
   g_queued["qInNextKey"] = GetParam().keys;
   g_queued["PumpEvents"] = GetParam().pumps;
   app.in_game_state.flight_seconds = 3;
+  app.in_game_state.flight_frames = 9;
   qVidFrameCounter = 9;
   EXPECT_EQ(app.in_game_state.Enter(), 1);
   Calls want = kEnterHead;
@@ -433,6 +434,7 @@ TEST_P(EnterKeyWait, LoadsTheMissionThenWaitsForAKeyOrTheWindowsEnd) {
   want.insert(want.end(), kEnterTail.begin(), kEnterTail.end());
   EXPECT_EQ(g_calls, want);
   EXPECT_EQ(app.in_game_state.flight_seconds, 0);
+  EXPECT_EQ(app.in_game_state.flight_frames, 0u);
   EXPECT_EQ(qVidFrameCounter, 0u);
   EXPECT_EQ(app.world_loaded, 1);
   EXPECT_EQ(app.in_game_state.active, 1);
@@ -507,6 +509,7 @@ TEST_P(RunFrameCase, RunsItsStepsInOrder) {
   EXPECT_EQ(app.in_game_state.RunFrame(), f.result);
   EXPECT_EQ(g_calls, f.want);
   EXPECT_FLOAT_EQ(app.in_game_state.flight_seconds, 0.05f);
+  EXPECT_EQ(app.in_game_state.flight_frames, 1u);
 }
 
 const Calls kEscape = {"qInKeyState(1)", "qInKbdFlush"};
@@ -593,7 +596,8 @@ TEST_F(CallOrder, ExitReportsTheFrameRateOnlyAfterFrames) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(g_calls, Calls{"qVidSetSwapMode(0)"});
   s.flight_seconds = 0.5f;
-  qVidFrameCounter = 30;
+  s.flight_frames = 30;
+  qVidFrameCounter = 90;  // the pages' frames count for nothing
   testing::internal::CaptureStdout();
   s.Exit();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "dsh fps: 60.000000\n");
@@ -625,7 +629,7 @@ TEST_F(CallOrder, TheExitLeavesTheStatesOnTheStack) {
   app.stack[0] = &app.in_game_state;
   app.top_index = 0;
   app.in_game_state.flight_seconds = 1;
-  qVidFrameCounter = 20;
+  app.in_game_state.flight_frames = 20;
   testing::internal::CaptureStdout();
   app.ExitInstance();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "dsh fps: 20.000000\n");

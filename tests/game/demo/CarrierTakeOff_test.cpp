@@ -20,19 +20,10 @@
 namespace carrier_take_off_test {
 
 constexpr int kSpace = 57, kNoseUp = 208, kAfterburner = 30;
-constexpr float kDt = 1.0f / 30;
 
 class CarrierTakeOff : public DemoFlightTest {
  protected:
-  void frame(CVehicle* jet) {
-    qutl_frame_time = g_vehicle_dt = kDt;
-    qInKbdPoll(0);
-    PlayerControls(jet);
-    FlyJet(jet);
-    UpdateGear(jet);
-    PlayerWeaponInput();
-    g_vehicle_clock += kDt;
-  }
+  static void frame(CVehicle* jet) { FlyFrame(jet); }
 
   // The catapult's launch, the lift-off, gear up and a pull-up, then the
   // climb to 100 units above the deck. Call with ASSERT_NO_FATAL_FAILURE.

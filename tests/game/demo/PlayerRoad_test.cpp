@@ -324,6 +324,18 @@ int timeOf(const std::string& record, const std::string& what) {
   return -1;
 }
 
+// The mission's events in an output log, without their times: the lines
+// "mission T s: EVENT" as "EVENT", one a line.
+std::string missionEvents(const std::string& log) {
+  std::istringstream in(log);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(" s: ");
+    if (line.rfind("mission ", 0) == 0 && at != std::string::npos) out += line.substr(at + 4) + "\n";
+  }
+  return out;
+}
+
 // The loose checks of a recorded screenshot.
 struct ShotFigures {
   int lit_percent = -1, colours = -1, green = -1;
@@ -423,6 +435,21 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
   EXPECT_GE(shotOf(road, "flight").green, 300) << road;
   EXPECT_LT(shotOf(road, "menu").green, 50) << road;
   keepShotsOnFailure(mirror.path());
+  // The mission's story in the output log, an event a line.
+  const std::string story = missionEvents(fileText(mirror.path() / "game" / "kelvo.out"));
+  // The harness's kills come from no shooter; the bunker's healthy part is
+  // taken away, not shot.
+  EXPECT_EQ(story,
+            "launch: the player leaves the catapult\n"
+            "kill: fighter_a_01 (enemy)\n"
+            "kill: heli_a_01 (enemy)\n"
+            "kill: fighter_a_02 (enemy)\n"
+            "objective 1 complete: Destroy the enemy fighters.\n"
+            "objective 4 awake: Return to the carrier.\n"
+            "objective 2 complete: Destroy the ground target.\n"
+            "the mission is won: every primary objective is done\n"
+            "the debrief: mission won, every primary objective is done\n")
+      << story;
 
   // The pilot's file holds the win, written whole: no file beside it.
   const std::filesystem::path saved = mirror.path() / "game" / "SavedGames";
@@ -461,6 +488,14 @@ TEST(PlayerRoad, ACrashOnTheDeckLosesTheMissionIntoTheDebriefAndThePilotKeepsNoR
             "flight, debrief, confirmation, main menu, confirmation, closing image, quit")
       << road;
   EXPECT_NE(road.find("debrief \"Mission Failed\" enemy aircraft 0 of 0 missiles 0 of 0"), std::string::npos) << road;
+  // The jet crashes, is put back on a life of the mission's, and crashes again.
+  const std::string story = missionEvents(fileText(mirror.path() / "game" / "kelvo.out"));
+  EXPECT_EQ(story,
+            "launch: the player leaves the catapult\n"
+            "crash: the player hits the ground or the sea\n"
+            "crash: the player hits the ground or the sea\n"
+            "the debrief: mission lost, the jet crashed\n")
+      << story;
   EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
   PilotStatus pilot;
   ASSERT_TRUE(readPilot(mirror.path() / "game" / "SavedGames" / "ace.000", &pilot));
@@ -491,6 +526,63 @@ TEST(PlayerRoad, EscapeInFlightPausesTheMissionAndItsResumeFliesOn) {
   EXPECT_TRUE(resumed.from_live && resumed.to_live) << road;
   EXPECT_GT(resumed.Length(), 40.0f) << road;
   EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
+}
+
+// An empty tank on the deck before the launch: the loadout page comes back
+// and says why; it fills the tank, and its Takeoff leaves it again.
+void drainOnTheDeck(const std::string& state, int state_frames) {
+  static bool drained = false;
+  CVehicle* jet = g_player_vehicle;
+  if (state == "flight" && jet && !jet->catapult_launched && !drained && RoadRecord::ms() > 15000) {
+    jet->fuel = 0;
+    drained = true;
+  }
+  const CLoadoutScreen* page = g_loadout_state.Page();
+  if (state != "loadout" || state_frames != 10 || !page) return;
+  const bool shown = !(page->notice.display_flags & QTWOD_HIDDEN) && page->notice.Text()[0];
+  g_run.record->Line(std::string("loadout says \"") + (shown ? page->notice.Text() : "") + "\"");
+}
+
+TEST(PlayerRoad, AnEmptyTankOnTheDeckBringsBackTheLoadoutWhichSaysWhy) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  InputScript s;
+  s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
+  s.Key(9000, kSpace).Key(10500, kSpace).Click(13000, kTakeoff).Click(20000, kTakeoff);
+  s.Key(23000, kEscape).Click(24500, kPausedMainMenu).Click(26000, kConfirmYes).Click(27500, kMenuQuit);
+  g_run.each_pass = drainOnTheDeck;
+  const std::string road = roadInChild(mirror.path(), s, Fight::None);
+  g_run.each_pass = nullptr;
+  EXPECT_NE(road.find("loadout says \"\""), std::string::npos) << "the first opening asks for nothing\n" << road;
+  EXPECT_NE(road.find("loadout says \"Out of fuel"), std::string::npos) << road;
+  EXPECT_EQ(statesOf(road),
+            "introduction, main menu, new game, main menu, introduction, mission start, briefing, flight, loadout, "
+            "flight, loadout, flight, main menu, flight, confirmation, main menu, confirmation, closing image, quit")
+      << road;
+}
+
+// The nose-up key held from before the catapult lets go of the jet until
+// after it: once the jet is the pilot's, the held key pulls the nose up.
+void recordPitchAfterTheLaunch(const std::string& state, int) {
+  static bool recorded = false;
+  const CVehicle* jet = g_player_vehicle;
+  if (recorded || state != "flight" || !jet || RoadRecord::ms() < 18500) return;
+  recorded = true;
+  g_run.record->Line("pitch input " + std::to_string(jet->pitch_input));
+}
+
+TEST(PlayerRoad, AKeyHeldThroughTheLaunchActsOnceTheJetIsThePilots) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  InputScript s = toTheCatapult();
+  s.Key(15000, kNoseUp, 4000).Key(17300, kAfterburner, 6000);
+  s.Key(21000, kEscape).Click(22500, kPausedMainMenu).Click(24000, kConfirmYes).Click(25500, kMenuQuit);
+  g_run.each_pass = recordPitchAfterTheLaunch;
+  const std::string road = roadInChild(mirror.path(), s, Fight::None);
+  g_run.each_pass = nullptr;
+  const size_t at = road.find("pitch input ");
+  ASSERT_NE(at, std::string::npos) << road;
+  EXPECT_GT(std::stof(road.substr(at + 12)), 0.5f) << road;
 }
 
 // ---- A second start ----

@@ -8,10 +8,14 @@
 
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_screen.h"
+#include "game/flight/Flight.h"
+#include "game/vehicles/PlayerControls.h"
+#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/world/World.h"
 #include "platform/plat_dinput.h"
 #include "qClass/kwNode.h"
 #include "qEffect/qEffAnim.h"
@@ -134,5 +138,16 @@ class DemoFlightTest : public DemoPlayerTest {
     qInShutdown();
     qInDestroyCommandMap();
     DemoPlayerTest::TearDown();
+  }
+  // One thirtieth of a second: the keys read, the controls, the flight
+  // model, the gear and the fire keys.
+  static void FlyFrame(CVehicle* jet) {
+    qutl_frame_time = g_vehicle_dt = 1.0f / 30;
+    qInKbdPoll(0);
+    PlayerControls(jet);
+    FlyJet(jet);
+    UpdateGear(jet);
+    PlayerWeaponInput();
+    g_vehicle_clock += 1.0f / 30;
   }
 };

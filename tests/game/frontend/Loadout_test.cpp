@@ -306,7 +306,7 @@ TEST_F(LoadoutTest, ArmourAndFuelRefillUpToTheirMaximumAndTheDecoysOnceAtFiveSec
   EXPECT_EQ(jet_->chaff, 1) << "refilled once only";
   EXPECT_EQ(jet_->health, jet_->health_max);
   EXPECT_EQ(jet_->fuel, jet_->fuel_max) << "never above the maximum";
-  EXPECT_EQ(page_->fuel.label.GetText(), std::string("100%"));
+  EXPECT_EQ(page_->fuel.label.GetText(), std::string("Fuel 100%"));
 }
 
 // The flaps message only when the flaps were repaired on this visit and are

@@ -1,0 +1,36 @@
+# The README's input-script example, run as written (its ./play is the
+# program, its /tmp file one of the test's own): the first mission is flown
+# off the catapult, and the log says so.
+include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
+file(STRINGS ${README} lines)
+set(example "")
+set(inside 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^      for ms in ")
+    set(inside 1)
+  endif()
+  if(inside)
+    string(REGEX REPLACE "^      " "" line "${line}")
+    string(APPEND example "${line}\n")
+    if(line MATCHES "\\./play")
+      break()
+    endif()
+  endif()
+endforeach()
+if(NOT example MATCHES "\\./play")
+  message(FATAL_ERROR "no input-script example that ends in ./play in ${README}")
+endif()
+string(REPLACE "/tmp/keys.txt" "${CONFIG_HOME}/readme-keys.txt" example "${example}")
+string(REPLACE "./play" "${PROGRAM}" example "${example}")
+file(MAKE_DIRECTORY ${CONFIG_HOME}/runtime)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${CONFIG_HOME} XDG_RUNTIME_DIR=${CONFIG_HOME}/runtime
+          sh -c "${example}"
+  WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 150)
+set(log "")
+if(EXISTS ${RUN_DIR}/kelvo.out)
+  file(READ ${RUN_DIR}/kelvo.out log)
+endif()
+if(NOT rc STREQUAL "0" OR NOT log MATCHES "launch: the player leaves the catapult" OR NOT log MATCHES "dsh fps: ")
+  message(FATAL_ERROR "the README's example ended with ${rc} without a launch:\n${example}\n${out}${err}\n${log}")
+endif()
