@@ -23,6 +23,7 @@
 #include "game/frontend/Options.h"
 #include "game/mission/Mission.h"
 #include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qUtil/qUtlTimer.h"
@@ -53,6 +54,33 @@ inline bool ProgramFrames(Vantir2App& app, int frames) {
     if (app.RunPass(&result)) return false;
   }
   return true;
+}
+
+// Frames of the program; a loadout page that opens meanwhile (the deck
+// offers it) is left by its takeoff unless take_off is false. The pages read
+// the clock themselves: it moves a frame for theirs too.
+inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off = true) {
+  for (int i = 0; i < count; ++i) {
+    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
+    if (!ProgramFrames(app, 1)) return false;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    if (take_off && loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
+  }
+  return true;
+}
+
+// The fast start by the software renderer, flown to the deck past the
+// loading's key wait, the start's loadout left; false when no flight came.
+inline bool ProgramFastStartToDeck(Vantir2App& app) {
+  app.options.start = CMD_FAST_START;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  if (!app.InitInstance()) return false;
+  for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
+    if (!ProgramFramesPastLoadout(app, 1)) return false;
+  // The key the cleared script pressed last comes up, as its next line would have it.
+  platInputScriptClear();
+  platDIScriptKey(57, false);
+  return ProgramFramesPastLoadout(app, 30);
 }
 
 // A point on the 640 x 480 pages.
