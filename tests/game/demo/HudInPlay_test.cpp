@@ -16,6 +16,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
@@ -185,6 +186,24 @@ TEST(HudInPlay, EachStartReadsTheDecorationsAgainInPlaceOfTheLast) {
     int children = 0;
     for (CTwoDElement* e = hud.background.group.first; e; e = e->next) ++children;
     if (hud.background.polylines.size() != shipped || children != static_cast<int>(shipped)) return 11;
+    return kOk;
+  });
+}
+
+TEST(HudInPlay, AVehicleThatGoesLeavesNoPointerInTheRadarOrTheMapAndTheFlightGoesOn) {
+  expectFlies([](Vantir2App& app) {
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v && !enemy; v = v->next)
+      if (v != g_player_vehicle && v->state == VEHICLE_AI && v->team > TEAM_ALLIED) enemy = v;
+    if (!enemy) return 10;
+    RadarContactTable& table = HudInstance().radar_table;
+    HudSetOwnVehicle(enemy);
+    HudMapFollowVehicle(enemy);
+    table.locked_vehicle = enemy;
+    DestroyVehicle(enemy);
+    if (table.own_vehicle || table.locked_vehicle || g_map_vehicle) return 11;
+    // The cockpit feed gives the radar the player's jet again.
+    if (!hudFrames(app, 5) || table.own_vehicle != g_player_vehicle) return 12;
     return kOk;
   });
 }
