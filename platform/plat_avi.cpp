@@ -241,6 +241,8 @@ int checkVideo(PlatAvi& a) {
   const PlatAviBitmapHeader& f = v.format;
   // The frame time divides by both.
   if (s.header.rate == 0 || s.header.scale == 0) return PLAT_AVI_ERR_DAMAGED;
+  // Above 2000 frames a second the frame time rounds to 0 ms: no real movie.
+  if (uint64_t{s.header.rate} / 2 + uint64_t{s.header.scale} * 1000 < s.header.rate) return PLAT_AVI_ERR_DAMAGED;
   if (f.size < PLAT_AVI_BITMAP_HEADER_BYTES || f.size > s.format.size()) return PLAT_AVI_ERR_DAMAGED;
   if (f.width < 1 || f.width > PLAT_AVI_MAX_SIZE || f.height == 0 || f.height < -PLAT_AVI_MAX_SIZE ||
       f.height > PLAT_AVI_MAX_SIZE)

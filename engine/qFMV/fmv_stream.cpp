@@ -1,6 +1,7 @@
 // CQAviStream: a movie's frames decompressed into the screen's format, and its
 // sound loaded whole or streamed through a ring of two halves.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "qError/qError.h"
@@ -52,6 +53,11 @@ int CQAviStream::OpenVideo() {
   pixels.assign(static_cast<size_t>(pitch / 2) * static_cast<size_t>(height), 0);
   current = 0;
   return 1;
+}
+
+double CQAviStream::FrameAt(double seconds) const {
+  if (!decoder || seconds <= 0.0) return 0.0;
+  return std::floor(seconds * info.header.rate / info.header.scale);
 }
 
 int CQAviStream::OpenAudio() {

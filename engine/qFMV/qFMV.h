@@ -37,6 +37,9 @@ class CQAviStream {
   int HasAudio() const { return sound != nullptr; }
   int GetFrameCount() const { return static_cast<int>(frame_count); }
   int GetMsPerFrame() const { return ms_per_frame; }
+  // The frame due after seconds of play: the stream's rate times the time,
+  // truncated (not counted in rounded milliseconds, which drift).
+  double FrameAt(double seconds) const;
   int GetWidth() const { return width; }
   int GetHeight() const { return height; }
   int GetPitch() const { return pitch; }  // bytes

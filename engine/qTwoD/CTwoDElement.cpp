@@ -94,10 +94,13 @@ void CTwoDElement::Update(float dt) {
     Render();
     display_flags &= ~QTWOD_DIRTY_B;
   }
-  if (display_flags & QTWOD_TIMED) {
-    display_timer -= dt;
-    if (display_timer <= 0.0f) Show(0);
-  }
+  CountDown(dt);
+}
+
+void CTwoDElement::CountDown(float dt) {
+  if (!(display_flags & QTWOD_TIMED)) return;
+  display_timer -= dt;
+  if (display_timer <= 0.0f) Show(0);
 }
 
 void CTwoDElement::Reserved(int) {}

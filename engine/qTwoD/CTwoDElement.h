@@ -66,6 +66,8 @@ class CTwoDElement {
 
   // Seconds until the element hides; a negative time hides it at once.
   void SetTimer(float seconds);
+  // A timed element's countdown after its draw: it hides once the time is up.
+  void CountDown(float dt);
 
   CTwoDElement* next = nullptr;   // the parent group's child list
   CTwoDGroup* parent = nullptr;

@@ -2,7 +2,7 @@
 #include "qTwoD/CTwoDSlider.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 #include "qImage/qImage.h"
 #include "qSound/qSound.h"
@@ -103,18 +103,26 @@ void CTwoDSlider::SetFraction(float f) {
 }
 
 void CTwoDSlider::SetValue(int v) {
-  float f = 0.0f;
-  if (v > maximum) f = 1.0f;
-  else if (v >= minimum && maximum > minimum)
-    f = static_cast<float>(v - minimum) / static_cast<float>(maximum - minimum);
-  SetFraction(f);
+  if (v < minimum || v > maximum || maximum <= minimum) {
+    SetFraction(v > maximum ? 1.0f : 0.0f);
+    return;
+  }
+  // In whole numbers, so that GetValue reads back the value set.
+  const int64_t at = int64_t{v - minimum} * (vertical ? travel_y : travel_x) / (int64_t{maximum} - minimum);
+  if (vertical) thumb.SetY(travel.top + static_cast<int>(at));
+  else thumb.SetX(travel.left + static_cast<int>(at));
+  thumb.MarkDirty();
 }
 
 int CTwoDSlider::GetValue() {
-  const int length = vertical ? travel_y : travel_x;
-  const int at = vertical ? thumb.y - travel.top : thumb.x - travel.left;
-  const float f = length > 0 ? static_cast<float>(at) / static_cast<float>(length) : 0.0f;
-  return static_cast<int>(std::ceil(static_cast<float>(minimum) + static_cast<float>(maximum - minimum) * f));
+  const int64_t length = vertical ? travel_y : travel_x;
+  if (length <= 0) return minimum;
+  const int64_t at = vertical ? thumb.y - travel.top : thumb.x - travel.left;
+  // The rounded-up share of the range, exact: a float product of an exact
+  // position reads one too high.
+  const int64_t n = (int64_t{maximum} - minimum) * at;
+  const int64_t share = n / length + (n % length > 0 ? 1 : 0);
+  return static_cast<int>(minimum + share);
 }
 
 void CTwoDSlider::MoveAlong(int delta) {

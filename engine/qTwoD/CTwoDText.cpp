@@ -491,13 +491,7 @@ void CTwoDText::Render() {
 void CTwoDFlashText::Update(float dt) {
   // A hidden flash text leaves its last image: its owner redraws beneath it.
   if (display_flags & QTWOD_HIDDEN) return;
-  if (display_flags & QTWOD_TIMED) {
-    display_timer -= dt;
-    if (display_timer <= 0.0f) {
-      Show(0);
-      return;
-    }
-  }
+  bool drawn = true;
   if (flashing) {
     flash_timer -= dt;
     if (mode == QTWOD_FLASH_BLINK) {
@@ -506,14 +500,15 @@ void CTwoDFlashText::Update(float dt) {
         phase = -phase;
         flash_timer += half_period;
       }
-      if (phase < 0) return;
+      drawn = phase > 0;
     } else if (mode == QTWOD_FLASH_COLOURS && flash_timer < 0.0f) {
       flash_timer = half_period;
       phase = -phase;
       SwapColours();
     }
   }
-  Render();
+  if (drawn) Render();
+  CountDown(dt);
 }
 
 void CTwoDFlashText::SwapColours() {

@@ -44,10 +44,9 @@ void CTwoDVideo::FitBackground() {
 
 void CTwoDVideo::Update(float dt) {
   if (display_flags & QTWOD_HIDDEN) return;
-  if (stream && stream->HasVideo() && stream->GetFrameCount() > 0 && stream->GetMsPerFrame() > 0) {
+  if (stream && stream->HasVideo() && stream->GetFrameCount() > 0) {
     const int count = stream->GetFrameCount();
-    const double due = std::floor(static_cast<double>(elapsed) * 1000.0 / stream->GetMsPerFrame());
-    const int wanted = static_cast<int>(std::fmod(due, static_cast<double>(count)));
+    const int wanted = static_cast<int>(std::fmod(stream->FrameAt(elapsed), static_cast<double>(count)));
     // Frames build on the one before, so each is decoded in turn, at most
     // one loop of them however long the pause was.
     for (int n = 0; shown_ != wanted && n < count; ++n) {

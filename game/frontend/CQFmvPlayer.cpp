@@ -162,10 +162,9 @@ class CQFmvAvi : public CQFmvAction {
   }
   int Update(double elapsed) override {
     if (!stream_ || !stream_->HasVideo()) return 0;
-    const double frame = stream_->GetMsPerFrame() / 1000.0;
-    const int frames = stream_->GetFrameCount();
-    const auto due = static_cast<int>((elapsed - start) / frame);
-    if (due >= frames) return 0;
+    const double due_frame = stream_->FrameAt(elapsed - start);
+    if (due_frame >= stream_->GetFrameCount()) return 0;
+    const auto due = static_cast<int>(due_frame);
     // Every frame is decoded in turn: run-length frames build on the one before.
     if (due >= shown_) {
       while (shown_ <= due) stream_->ReadFrame(shown_++);

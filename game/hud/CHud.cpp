@@ -8,6 +8,8 @@
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
 #include "qReader/qRdr.h"
+#include "qTwoD/CTwoDMessageLines.h"
+#include "qTwoD/TwoDDrawItem.h"
 
 CHud::CHud() : third_person_view(this), cockpit_2d_view(this), virtual_cockpit_view(this) {}
 
@@ -17,6 +19,10 @@ void CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
   if (initialised) return;
   world = world_node;
   cockpit_2d_built = GetVMode() == 3;
+  CTwoDMessageLines* engine_lines = qTwoDGetMessageLines();
+  engine_lines->SetFont("verdana", 14, 580, 10);
+  engine_lines->SetColors(HudRgb(14, 196, 8), HudRgb(14, 196, 8));
+  locked_given = nullptr;
   ReadLayout("hud_v2.qrd");
   background.Attach();
   Add(&background);
@@ -45,6 +51,7 @@ void CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
 
 void CHud::Shutdown() {
   if (!initialised) return;
+  qTwoDGetMessageLines()->Clear();
   messages.Clear();
   textures.Clear();
   alert.Detach();
@@ -127,6 +134,7 @@ int CHud::GetViewId() const { return current_view ? current_view->view_id : HUD_
 void CHud::FrameTick(float dt) {
   if (!initialised) return;
   debug.UpdateLines(2);
+  DrawTwoDItems();
   if (debug.fps_flags & 1) debug.DrawFpsLine(2, dt);
   if (current_view) current_view->Tick(dt);
   Update(dt);

@@ -63,6 +63,7 @@ class CHud : public CTwoDGroup {
   int32_t gb_cross = 0;        // the GBMARKER cross is shown
   QVidRect marker_clip = {};   // the marker labels' clip rectangle
   int32_t layout_reported = 0;
+  const void* locked_given = nullptr;  // the target last given to HudSetLockedTarget; never followed
 
   // The colour sets.
   struct ColorSet {

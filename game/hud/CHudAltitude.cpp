@@ -177,7 +177,8 @@ void CHudAltitude::DescentTest(float radar, float dt, bool gear_down) {
 
 void CHudAltitude::Update(float dt) {
   CHud& owner = hud ? *hud : HudInstance();
-  if (const CVehicle* v = owner.radar_table.own_vehicle) {
+  const CVehicle* v = owner.radar_table.own_vehicle;
+  if (v && HudVehicleListed(v)) {
     const float radar = HudProbeRadarAltitude(owner.world, v);
     ShowAltitude(radar, v->position.y);
     DescentTest(radar, dt, v->gear_down);

@@ -29,6 +29,8 @@ bool ints(QRdrNode* n, int count, int* out) {
 
 void CHudBackground::Read(QRdrNode* section) {
   screen_rect = {0, 0, GetWindowWidth(), GetWindowHeight()};
+  for (const auto& line : polylines) group.Remove(line.get());
+  polylines.clear();
   ReadEntries(section, 0);
 }
 

@@ -8,7 +8,8 @@
 
 class CHudBackground : public CHudElement {
  public:
-  // Adds the polylines of the section, each clipped to the window.
+  // The section's polylines, each clipped to the window, in place of those
+  // the last read made.
   void Read(QRdrNode* section) override;
 
   QVidRect screen_rect = {};

@@ -36,14 +36,6 @@ bool inRange(const Vec3& p, const Vec3& centre, float range) {
   return dx * dx + dz * dz < range * range;
 }
 
-// A vehicle still in the vehicle list: the table's pointers outlive a
-// vehicle's removal otherwise.
-bool listed(const CVehicle* v) {
-  for (const CVehicle* w = g_vehicle_list.first; w; w = w->next)
-    if (w == v) return true;
-  return false;
-}
-
 void createFont(CTwoDText* text, const HudFont& f) {
   text->CreateFont(f.face.c_str(), f.height, f.weight, 0, 0, 0, 0);
 }
@@ -272,8 +264,8 @@ void CHudRadar::GatherContacts() {
   for (int i = 0; i < shown_contacts; ++i) contact_symbols[i].Show(0);
   shown_contacts = 0;
   table->contact_count = 0;
-  if (table->own_vehicle && !listed(table->own_vehicle)) table->own_vehicle = nullptr;
-  if (table->locked_vehicle && !listed(table->locked_vehicle)) table->locked_vehicle = nullptr;
+  if (table->own_vehicle && !HudVehicleListed(table->own_vehicle)) table->own_vehicle = nullptr;
+  if (table->locked_vehicle && !HudVehicleListed(table->locked_vehicle)) table->locked_vehicle = nullptr;
   CVehicle* own = table->own_vehicle;
   if (!own || !g_vehicle_refs) return;
   const float range = Range();
@@ -397,6 +389,19 @@ void CHudRadar::Update(float dt) {
 }
 
 void HudSetOwnVehicle(CVehicle* vehicle) { HudInstance().radar_table.own_vehicle = vehicle; }
+
+bool HudVehicleListed(const CVehicle* v) {
+  for (const CVehicle* w = g_vehicle_list.first; w; w = w->next)
+    if (w == v) return true;
+  return false;
+}
+
+void HudForgetVehicle(const CVehicle* vehicle) {
+  RadarContactTable& table = HudInstance().radar_table;
+  if (table.own_vehicle == vehicle) table.own_vehicle = nullptr;
+  if (table.locked_vehicle == vehicle) table.locked_vehicle = nullptr;
+  if (g_map_vehicle == vehicle) g_map_vehicle = nullptr;
+}
 void HudSetRadarJamming(float factor) { HudInstance().radar_table.jamming = factor; }
 
 namespace {

@@ -366,8 +366,7 @@ void HudShowStoresPage(float seconds) {
 
 void HudSelectStation(int station) {
   if (station < 0 || station >= HUD_STATIONS) return;
-  // A gun is never the selected station: its selection always applies.
-  if (station >= 2 && station == g_hud_stores.selected_station) return;
+  if (station == g_hud_stores.selected_station) return;
   if (CHudStoresPage* page = currentPage()) page->Select(station);
   else if (station < 2) g_hud_stores.selected_gun = station;
   else g_hud_stores.selected_station = station;

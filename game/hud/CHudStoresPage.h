@@ -25,7 +25,9 @@ struct HudStoresState {
   int32_t flags[HUD_STATIONS] = {};  // set: the station's silhouettes show
   std::string long_names[HUD_STATIONS], short_names[HUD_STATIONS], tags[HUD_STATIONS];
   int32_t selected_gun = 0;      // 0 or 1
-  int32_t selected_station = 0;  // 2-8 once one is selected
+  // 2-8 once one is selected; never a gun's number, so a gun's count never
+  // selects that gun.
+  int32_t selected_station = -1;
 };
 extern HudStoresState g_hud_stores;
 

@@ -140,6 +140,12 @@ int HudSelectedMarker();
 void HudSetRadarMinRange(int index);
 // The radar's centre vehicle and jamming factor (0..1), every frame.
 void HudSetOwnVehicle(CVehicle* vehicle);
+// The HUD's pointers to a vehicle that goes (the radar's centre and lock, the
+// map's arrow), cleared with the vehicle's other references.
+void HudForgetVehicle(const CVehicle* vehicle);
+// A vehicle still in the vehicle list: a pointer kept from an earlier frame
+// is checked before it is followed.
+bool HudVehicleListed(const CVehicle* vehicle);
 void HudSetRadarJamming(float factor);
 // The current view's radar one range up or down, wrapping.
 void RadarRangeUp();

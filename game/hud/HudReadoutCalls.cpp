@@ -2,6 +2,7 @@
 // the program's HUD; each does nothing while the HUD is down.
 #include "game/hud/CHud.h"
 #include "game/hud/Hud.h"
+#include "qSound/qSound.h"
 
 namespace {
 CHudView* currentView() {
@@ -21,9 +22,23 @@ void HudAddTarget(TargetRef* target) {
 }
 
 void HudSetLockedTarget(TargetRef* target) {
+  CHud& hud = HudInstance();
   CHudView* v = currentView();
-  if (!v || !target) return;
-  // A new lock's inset view and beep come with the inset.
+  if (!target) {
+    // No lock (or a new station): the next lock is a new one.
+    hud.locked_given = nullptr;
+    if (v) v->GetTargets()->last_locked = nullptr;
+    return;
+  }
+  if (!v) return;
+  if (target->object != hud.locked_given) {
+    hud.locked_given = target->object;
+    if (g_hud_inset_mode != HUD_INSET_MODE_NONE) {
+      HudHideInsetFrame();
+      HudSetInsetMode(HUD_INSET_TARGET);
+      if (QSndSound* beep = qSndFind("snd_brief_beep")) qSndPlay(beep, 1.0f);
+    }
+  }
   v->GetTargets()->SetLocked(target);
 }
 

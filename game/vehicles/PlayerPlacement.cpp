@@ -269,8 +269,10 @@ void LoadPlayerStations(CVehicle* v) {
   InitStationSelection(v);
 }
 
-// The HUD's lives counter is never drawn, so the count is only kept.
-void SetPlayerLives(int count) { g_player_mission.lives = count; }
+void SetPlayerLives(int count) {
+  g_player_mission.lives = count;
+  HudSetLives(count);
+}
 
 void EnsureHudShown() {
   if (HudGetViewId() != 0) return;

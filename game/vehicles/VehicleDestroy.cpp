@@ -1,6 +1,7 @@
 // Freeing vehicles: one at a time as the mission loses them, and all of them
 // with their types at unload, restart and exit.
 #include "game/vehicles/Vehicles.h"
+#include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleParts.h"
@@ -37,6 +38,7 @@ void DestroyVehicle(CVehicle* v) {
   VehicleListRemove(v);
   WeaponsForgetVehicle(v);
   VehicleForgetReferences(v);
+  HudForgetVehicle(v);
   // Projectiles homing on it lose their target before its record goes.
   qWepForgetTarget(&v->position, &v->velocity, v->owns_node ? v->node : nullptr);
   qWepForgetTarget(&v->target_point, nullptr);

@@ -206,6 +206,12 @@ const DamageCase kDamage[] = {
     {"short_avih", [](Bytes& b) { aviPut32(b, aviFind(b, "avih") + 4, 8); }, PLAT_AVI_ERR_DAMAGED, 0, 0},
     {"zero_rate", [](Bytes& b) { aviPut32(b, aviFind(b, "strh") + 8 + 24, 0); }, 0, PLAT_AVI_ERR_DAMAGED, 0},
     {"zero_scale", [](Bytes& b) { aviPut32(b, aviFind(b, "strh") + 8 + 20, 0); }, 0, PLAT_AVI_ERR_DAMAGED, 0},
+    {"frame_time_rounds_to_zero",
+     [](Bytes& b) {
+       const size_t at = aviFind(b, "strh") + 8;
+       aviPut32(b, at + 20, 1), aviPut32(b, at + 24, 2001);  // 2001 frames a second
+     },
+     0, PLAT_AVI_ERR_DAMAGED, 0},
     {"huge_width", [](Bytes& b) { aviPut32(b, aviFind(b, "strf") + 8 + 4, 1u << 20); }, 0, PLAT_AVI_ERR_DAMAGED, 0},
     {"huge_buffer", [](Bytes& b) { aviPut32(b, aviFind(b, "strh") + 8 + 36, 0x7FFFFFFF); }, 0, PLAT_AVI_ERR_DAMAGED, 0},
     {"palette_past_strf", [](Bytes& b) { aviPut32(b, aviFind(b, "strf") + 8 + 32, 255); }, 0, PLAT_AVI_ERR_DAMAGED, 0},

@@ -134,3 +134,37 @@ TEST_F(FmvTest, MciErrorsAreReportedAndEndThePlay) {
 }
 
 }  // namespace
+
+namespace {
+
+class TwoDFaults : public FmvTest {};
+
+TEST_F(TwoDFaults, AStreamWhoseFrameTimeRoundsToNothingIsRefusedAndFramesFollowTheExactRate) {
+  start("M { }");
+  // 2001 frames a second: (2001 / 2 + 1000) / 2001 ms rounds to 0.
+  AviMovie fast = fmvMovie(3);
+  fast.rate = 2001;
+  int reports = qErrReportCount();
+  CQAviStream refused(writeMovie("fast.avi", fast).c_str(), 0);
+  EXPECT_FALSE(refused.HasVideo());
+  EXPECT_EQ(refused.ReadFrame(-1), 0);
+  EXPECT_EQ(refused.FrameAt(10.0), 0.0);
+  EXPECT_EQ(qErrReportCount(), reports + 1);
+  // 2000 a second still has a frame time of 1 ms.
+  fast.rate = 2000;
+  CQAviStream kept(writeMovie("edge.avi", fast).c_str(), 0);
+  EXPECT_TRUE(kept.HasVideo());
+  EXPECT_EQ(kept.GetMsPerFrame(), 1);
+
+  AviMovie ntsc = fmvMovie(3);
+  ntsc.rate = 30000;
+  ntsc.scale = 1001;
+  CQAviStream s(writeMovie("ntsc.avi", ntsc).c_str(), 0);
+  ASSERT_TRUE(s.HasVideo());
+  EXPECT_EQ(s.GetMsPerFrame(), 33);
+  EXPECT_EQ(s.FrameAt(60.0), 1798.0);  // not 60000 / 33 = 1818
+  EXPECT_EQ(s.FrameAt(1001.0 / 30000.0 * 7), 7.0);
+  EXPECT_EQ(s.FrameAt(0.0), 0.0);
+}
+
+}  // namespace

@@ -35,18 +35,7 @@ enum : int {
   kNoPreview = 8,
 };
 
-// Frames of the program; a loadout page that opens meanwhile (the catapult's
-// stroke begins the flight again, which offers it) is left by its takeoff.
-// The pages read the clock themselves: it moves a frame for theirs too.
-bool frames(Vantir2App& app, int count, bool take_off = true) {
-  for (int i = 0; i < count; ++i) {
-    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
-    if (!ProgramFrames(app, 1)) return false;
-    CLoadoutScreen* loadout = g_loadout_state.Page();
-    if (take_off && loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
-  }
-  return true;
-}
+bool frames(Vantir2App& app, int count, bool take_off = true) { return ProgramFramesPastLoadout(app, count, take_off); }
 
 // Space down in the pass that closes the page, held a third of a second:
 // within 15 s the jet is thrown 100 units off the deck.
@@ -90,10 +79,8 @@ bool onTheDeck() {
 int run(const std::filesystem::path& mirror) {
   ProgramChildStart(mirror);
   Vantir2App app;
-  // The trigger's way is the same on both paths; the software one is the
-  // quicker. The start's loadout is left at once.
-  if (!ProgramFastStartFlight(app, [&](int n) { return frames(app, n); })) return kNoFlight;
-  if (!frames(app, 30) || !onTheDeck()) return kNoFlight;
+  // The trigger's way is the same on both paths; the software one is the quicker.
+  if (!ProgramFastStartToDeck(app) || !onTheDeck()) return kNoFlight;
 
   if (!escapeToTheMenu(app)) return kNoMenu;
   g_main_menu_state.Current()->resume_mission.OnClick();

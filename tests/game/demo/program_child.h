@@ -56,6 +56,19 @@ inline bool ProgramFrames(Vantir2App& app, int frames) {
   return true;
 }
 
+// Frames of the program; a loadout page that opens meanwhile (the deck
+// offers it) is left by its takeoff unless take_off is false. The pages read
+// the clock themselves: it moves a frame for theirs too.
+inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off = true) {
+  for (int i = 0; i < count; ++i) {
+    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
+    if (!ProgramFrames(app, 1)) return false;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    if (take_off && loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
+  }
+  return true;
+}
+
 // The fast start on the software path until the flight's clock runs, frames
 // given by `frames` (a count -> false when the program ended); the script's
 // keys have passed the loading wait, and the key it pressed last comes up, as
@@ -70,6 +83,13 @@ bool ProgramFastStartFlight(Vantir2App& app, Frames frames) {
   platInputScriptClear();
   platDIScriptKey(57, false);
   return true;
+}
+
+// The fast start by the software renderer, flown to the deck past the
+// loading's key wait, the start's loadout left; false when no flight came.
+inline bool ProgramFastStartToDeck(Vantir2App& app) {
+  return ProgramFastStartFlight(app, [&](int n) { return ProgramFramesPastLoadout(app, n); }) &&
+         ProgramFramesPastLoadout(app, 30);
 }
 
 // A point on the 640 x 480 pages.

@@ -64,12 +64,12 @@ class FmvPlayerTest : public ScreenFixture {
     archive("fmv" + std::to_string(defs_++) + ".qbd", "fmv.qrd",
             "{ FMV_PATH \"" + dir() + "\" " + sequences + " }");
   }
-  // A movie of `frames` frames at 10 a second, with a second of streamed-size sound.
-  void movie(const std::string& name, int frames, bool sound) {
+  // A movie of `frames` frames at 10 (or `rate`) a second, with a second of streamed-size sound.
+  void movie(const std::string& name, int frames, bool sound, uint32_t rate = 10) {
     AviMovie m;
     m.width = 16;
     m.height = 12;
-    m.rate = 10;
+    m.rate = rate;
     m.palette = {0x000000, 0xFFFFFF};
     for (int f = 0; f < frames; ++f) {
       std::vector<uint8_t> idx(16 * 12, static_cast<uint8_t>(f % 2));
@@ -207,6 +207,16 @@ TEST_F(FmvPlayerTest, TheDemoSequencesNameMoviesTheRunTreeHolds) {
     bytes += std::filesystem::file_size(path);
   }
   EXPECT_LT(bytes, 2u << 20);
+}
+
+class TwoDFaults : public FmvPlayerTest {};
+
+TEST_F(TwoDFaults, AMovieTooFastToTimeIsSkippedAndTheSequenceGoesOn) {
+  // 3000 frames a second: no frame time in whole milliseconds.
+  movie("fast.avi", 30, false, 3000);
+  movie("slow.avi", 10, false, 10);
+  definitions("S { { PLAYAVI \"fast.avi\" } { WAIT 1.0 } { PLAYAVI \"slow.avi\" } }");
+  EXPECT_NEAR(play("S"), 2.0, 0.021);
 }
 
 }  // namespace

@@ -360,26 +360,35 @@ TEST_F(HudMfdGoldenTest, TheDamagePageMarksTheHitsInTheMissionsOrder) {
   expectGolden("hud_damage_page", run(2));
 }
 
-TEST_F(HudMfdGoldenTest, TheStoresPageShowsTheLoadoutWithTheNextPylonLit) {
+TEST_F(HudMfdGoldenTest, TheStoresPageShowsTheShippedLoadoutWithTheNextPylonLit) {
   hud_.Show();
   HudStoresState& st = g_hud_stores;
   st = {};
+  // The demo jet's weapons as the first theatre ships them, named as the
+  // weapon layer names them: the description, the tag and the short name.
+  ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\qrdr.qbd", 0), 1);
+  QRdrNode* weapons = qRdrOpen("weapons.qrd", 0);
+  ASSERT_NE(weapons, nullptr);
   const struct {
     int station;
-    const char* long_name;
-    const char* tag;
+    const char* weapon;
     int flag, count;
-  } loadout[] = {{0, "20 mm cannon", "GUN", 0, 480}, {2, "Short-range missile", "SR4", 1, 2},
-                 {3, "Long-range missile", "LR7", 1, 3},  {4, "Free-fall bomb", "FB", 0, 4},
-                 {6, "Fuel tank", "TNK", 0, 1},           {7, "", "", 0, 24},
-                 {8, "", "", 0, 16}};
+  } loadout[] = {{0, "wep_01", 0, 480}, {2, "wep_02", 1, 2}, {3, "wep_03", 1, 3}, {4, "wep_04", 0, 4}};
   for (const auto& l : loadout) {
-    st.long_names[l.station] = l.long_name;
-    st.tags[l.station] = l.tag;
-    st.short_names[l.station] = l.tag;
-    st.flags[l.station] = l.flag;
+    QRdrNode* w = qRdrFindKey(weapons, l.weapon);
+    ASSERT_NE(w, nullptr) << l.weapon;
+    const char* tag = qRdrGetString(w, "NAME");
+    ASSERT_NE(tag, nullptr) << l.weapon;
+    // Neighbouring pylons' tags lie 24 pixels apart.
+    int width = 0, height = 0;
+    qImgTextSize(tag, 7, &width, &height);
+    EXPECT_LE(width, 20) << tag;
+    HudSetStationNames(l.station, qRdrGetString(w, "DESC"), tag, qRdrGetString(w, "MILITARY_NAME"), l.flag);
     st.counts[l.station] = l.count;
   }
+  qRdrFree(weapons);
+  st.counts[HUD_STATION_CHAFF] = 24;
+  st.counts[HUD_STATION_FLARES] = 16;
   st.selected_station = 3;
   HudSetMfdPage(HUD_MFD_STORES);
   mfd().stores_page.Refresh();

@@ -120,6 +120,19 @@ TEST_F(StoresTest, GunsAndDecoysHaveTheirOwnLabels) {
   EXPECT_STREQ(page().current_gun.Text(), "Cannon");
 }
 
+TEST_F(StoresTest, WithTwoGunsAndNoStationChosenACountForOneGunLeavesTheOtherSelected) {
+  HudSetStationNames(0, "Cannon", "GUN", "GN-20", 0);
+  HudSetStationNames(1, "Pod", "POD", "GP-1", 0);
+  HudSelectStation(1);
+  HudSetStationCount(0, 300);
+  HudSetStationCount(1, 200);
+  EXPECT_EQ(g_hud_stores.selected_gun, 1);
+  EXPECT_EQ(page().gun_ammo[1].font_number, CHudStoresPage::kHighlightFont);
+  EXPECT_EQ(page().gun_ammo[0].font_number, CHudStoresPage::kNormalFont);
+  EXPECT_STREQ(HudInstance().third_person_view.current_weapons.gun_count.Text(), "200");
+  EXPECT_STREQ(page().current_gun.Text(), "Pod");
+}
+
 TEST_F(StoresTest, ATimedShowGoesBackToThePageBefore) {
   ASSERT_EQ(HudGetMfdPage(), HUD_MFD_MAP);
   HudShowStoresPage(1.0f);

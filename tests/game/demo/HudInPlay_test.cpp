@@ -1,0 +1,211 @@
+// The head-up display in the whole program, each case in a child process in
+// a mirror of the run tree on the manual clock, flown by the software
+// renderer from the fast start: the timed draw list drawn and expired by the
+// HUD's frame, a new lock switching the inset to the target, the engine's
+// message lines and the lives counter set up with the HUD, and the layout's
+// decorations read again at each start without piling up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "game/frontend/Loadout.h"
+#include "game/hud/CHud.h"
+#include "game/hud/CHudInset.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudLayout.h"
+#include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/Vehicles.h"
+#include "game/weapons/Weapons.h"
+#include "game/world/World.h"
+#include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
+#include "platform/plat_time.h"
+#include "program_child.h"
+#include "qImage/qImage.h"
+#include "qSound/qSound.h"
+#include "qTwoD/CTwoDMessageLines.h"
+#include "qTwoD/TwoDDrawItem.h"
+#include "qVideo/qVideo.h"
+#include "test_run_mirror.h"
+#include "test_temp_dir.h"
+
+namespace hud_in_play_test {
+
+// The child's exit codes: 0, no flight, or the check's failed step.
+constexpr int kOk = 0, kNoFlight = 2;
+
+bool hudFrames(Vantir2App& app, int count) { return ProgramFramesPastLoadout(app, count); }
+
+// One of the sound's voices plays.
+bool soundPlays(QSndSound* s) {
+  if (qSndIsPlaying(&s->voice) == 1) return true;
+  for (int i = 0; i < s->dup_count; ++i)
+    if (qSndIsPlaying(s->dups[i]) == 1) return true;
+  return false;
+}
+
+// A pixel of the picture on the screen (the pages flip: the back buffer is
+// the frame before).
+uint16_t shownPixel(int x, int y) {
+  QImgImage* shot = qVidCaptureBuffer(QVID_BUFFER_PRIMARY);
+  if (!shot) return 0;
+  const uint16_t p = static_cast<const uint16_t*>(shot->pixels)[y * shot->row_length + x];
+  qImgRelease(shot);
+  return p;
+}
+
+// The program started to the flight on the deck, then the case's check: its
+// step that failed, 0 when none.
+int flyThen(const std::filesystem::path& mirror, const std::function<int(Vantir2App&)>& check) {
+  ProgramChildStart(mirror);
+  Vantir2App app;
+  if (!ProgramFastStartToDeck(app) || !g_player_vehicle || !HudInstance().initialised) return kNoFlight;
+  const int failed = check(app);
+  app.ExitInstance();
+  return failed;
+}
+
+void expectFlies(const std::function<int(Vantir2App&)>& check) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  EXPECT_EXIT(std::_Exit(flyThen(mirror.path(), check)), ::testing::ExitedWithCode(kOk), "");
+}
+
+TEST(HudInPlay, ATimedRecordIsDrawnEachFrameUntilItsTimeIsUpAndThenLeavesTheList) {
+  expectFlies([](Vantir2App& app) {
+    const uint16_t magenta = qVidPackColor(255, 0, 255);
+    TwoDDrawItem dot;
+    dot.kind = QTWOD_ITEM_PIXEL;
+    dot.x = 600;
+    dot.y = 400;
+    dot.colour = magenta;
+    dot.flags = QTWOD_TIMED;
+    dot.timer = 0.5f;
+    const int listed = TwoDDrawItem::Count();
+    TwoDDrawItem::Add(&dot);
+    // Fourteen frames of 1/30 s leave time; the fifteenth uses it up.
+    for (int frame = 1; frame <= 14; ++frame) {
+      if (!hudFrames(app, 1)) return 10;
+      if (shownPixel(600, 400) != magenta) return 10 + frame;
+      if (dot.kind != QTWOD_ITEM_PIXEL) return 30;
+    }
+    if (!hudFrames(app, 2)) return 31;
+    if (dot.kind != QTWOD_ITEM_EXPIRED || TwoDDrawItem::Count() != listed) return 32;
+    if (!hudFrames(app, 1) || shownPixel(600, 400) == magenta) return 33;
+    return kOk;
+  });
+}
+
+TEST(HudInPlay, ANewLockSwitchesTheInsetToTheTargetWithABeepAndANewStationMakesTheNextLockNew) {
+  expectFlies([](Vantir2App& app) {
+    if (g_hud_inset_mode == HUD_INSET_MODE_NONE || g_hud_inset_mode == HUD_INSET_TARGET) return 10;
+    QSndSound* beep = qSndFind("snd_brief_beep");
+    if (!beep) return 11;
+    // An enemy held in front of the jet, in the missile's range: the target
+    // list locks it.
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v && !enemy; v = v->next)
+      if (v != g_player_vehicle && v->state == VEHICLE_AI && v->team > TEAM_ALLIED) enemy = v;
+    if (!enemy) return 19;
+    // The frames that end with the inset on the target (a lock new that frame).
+    auto holdAhead = [&](int frames) {
+      int on_target = 0;
+      for (int i = 0; i < frames; ++i) {
+        const CVehicle* jet = g_player_vehicle;
+        const Vec3 ahead = {jet->position.x + jet->forward.x * 300, jet->position.y + 30 + jet->forward.y * 300,
+                            jet->position.z + jet->forward.z * 300};
+        enemy->position = enemy->target_point = ahead;
+        hudFrames(app, 1);
+        on_target += g_hud_inset_mode == HUD_INSET_TARGET;
+      }
+      return on_target;
+    };
+    CHud& hud = HudInstance();
+    for (int i = 0; i < 60 && !hud.locked_given; ++i) holdAhead(1);
+    if (!hud.locked_given) return 12;
+    if (g_hud_inset_mode != HUD_INSET_TARGET) return 13;
+    if (!hud.current_view || !hud.current_view->GetInset()->group.active) return 14;
+    if (!soundPlays(beep)) return 15;
+    // The same target again is no new lock: the inset keeps what it is given.
+    HudSetInsetMode(HUD_INSET_MARKER);
+    if (holdAhead(3) != 0) return 16;
+    // Another station and back (F2, F1): the lock is forgotten, and the same
+    // target's lock is new.
+    const int station = g_player_vehicle->selected_station;
+    int relocked = 0;
+    for (int key : {kStation2, kStation2 - 1}) {
+      HudSetInsetMode(HUD_INSET_MARKER);
+      platDIScriptKey(key, true);
+      relocked += holdAhead(2);
+      platDIScriptKey(key, false);
+      relocked += holdAhead(3);
+    }
+    if (g_player_vehicle->selected_station != station) return 20;
+    if (relocked == 0) return 17;
+    HudSetLockedTarget(nullptr);
+    if (hud.locked_given || (hud.current_view && hud.current_view->GetTargets()->last_locked)) return 18;
+    return kOk;
+  });
+}
+
+TEST(HudInPlay, TheHudSetsUpTheEngineMessageLinesAndTheLivesAndClearsTheLinesWhenItEnds) {
+  expectFlies([](Vantir2App&) {
+    CTwoDMessageLines* lines = qTwoDGetMessageLines();
+    CTwoDText probe;
+    probe.shadow = lines->lines[0].shadow;
+    probe.shadow_dx = lines->lines[0].shadow_dx;
+    probe.shadow_dy = lines->lines[0].shadow_dy;
+    probe.CreateFont("verdana", 14, 580, 10, 0, 0, 2);
+    probe.SetText("WWW");
+    lines->lines[0].SetText("WWW");
+    if (lines->lines[0].GetHeight() != probe.GetHeight()) return 10;
+    if (lines->lines[0].top_color != HudRgb(14, 196, 8) || lines->lines[3].bottom_color != HudRgb(14, 196, 8)) return 11;
+    if (HudInstance().lives.lives != g_player_mission.lives) return 12;
+    SetPlayerLives(2);
+    if (HudInstance().lives.lives != 2) return 13;
+    qTwoDShowMessage("engine line", 3.0f);
+    HudShutdown();
+    for (const CTwoDText& l : lines->lines)
+      if (l.Text()[0] || !(l.display_flags & QTWOD_HIDDEN)) return 14;
+    return kOk;
+  });
+}
+
+TEST(HudInPlay, EachStartReadsTheDecorationsAgainInPlaceOfTheLast) {
+  expectFlies([](Vantir2App&) {
+    CHud& hud = HudInstance();
+    const size_t shipped = hud.background.polylines.size();
+    if (shipped == 0) return 10;
+    Node* world = hud.world;
+    for (int start = 0; start < 3; ++start) {
+      HudShutdown();
+      HudInit(nullptr, nullptr, world);
+    }
+    int children = 0;
+    for (CTwoDElement* e = hud.background.group.first; e; e = e->next) ++children;
+    if (hud.background.polylines.size() != shipped || children != static_cast<int>(shipped)) return 11;
+    return kOk;
+  });
+}
+
+TEST(HudInPlay, AVehicleThatGoesLeavesNoPointerInTheRadarOrTheMapAndTheFlightGoesOn) {
+  expectFlies([](Vantir2App& app) {
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v && !enemy; v = v->next)
+      if (v != g_player_vehicle && v->state == VEHICLE_AI && v->team > TEAM_ALLIED) enemy = v;
+    if (!enemy) return 10;
+    RadarContactTable& table = HudInstance().radar_table;
+    HudSetOwnVehicle(enemy);
+    HudMapFollowVehicle(enemy);
+    table.locked_vehicle = enemy;
+    DestroyVehicle(enemy);
+    if (table.own_vehicle || table.locked_vehicle || g_map_vehicle) return 11;
+    // The cockpit feed gives the radar the player's jet again.
+    if (!hudFrames(app, 5) || table.own_vehicle != g_player_vehicle) return 12;
+    return kOk;
+  });
+}
+
+}  // namespace hud_in_play_test
