@@ -4,25 +4,41 @@
 // is read between the frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
+#include "game/flight/FlightModel.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/Loadout.h"
+#include "game/hud/CHud.h"
+#include "game/hud/CHudAimpoint.h"
+#include "game/hud/CHudInset.h"
+#include "game/mission/EnemySpawns.h"
+#include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleTypes.h"
+#include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "program_child.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwQuery.h"
+#include "qClass/kwTransform.h"
+#include "qWeapon/qWeapon.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
 namespace flight_in_play_test {
 
 // DIK codes.
-constexpr int kKeyZ = 44, kLeftShift = 42;
+constexpr int kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
 
 // The child's exit codes: 0 when the check held, 1 when it failed, 2 when
 // the program never reached the flight.
@@ -117,6 +133,55 @@ TEST(FlightInPlay, ZAndShiftZStepTheTarget) {
     TargetRef* next = step(0);
     TargetRef* back = step(kLeftShift);
     return next && next != first && back == first;
+  });
+}
+
+// The nodes hanging under the player's pylons.
+int storeNodes() {
+  int n = 0;
+  for (const Pylon& p : g_player_vehicle->pylons)
+    for (Node* pylon : p.pylon_nodes)
+      if (pylon) n += pylon->child_count;
+  return n;
+}
+
+// Restart Mission on the mission menu hangs the jet's stores afresh, not
+// beside the old ones.
+TEST(FlightInPlay, ARestartHangsOneSetOfStores) {
+  expectHeld([](Vantir2App& app) {
+    const int before = storeNodes();
+    if (before == 0) return false;
+    for (int restart = 0; restart < 2; ++restart) {
+      press(app, kEscape);
+      if (!g_main_menu_state.Current()) return false;
+      g_main_menu_state.Current()->restart_mission.OnClick();
+      if (!frames(app, 90) || app.GetCurrentState() != &app.in_game_state || !g_player_vehicle) return false;
+    }
+    return storeNodes() == before;
+  });
+}
+
+// The first vehicle that a generator releases, alive; null when none comes
+// within a minute.
+CVehicle* firstReleased(Vantir2App& app) {
+  for (int i = 0; i < 60 * 30; ++i) {
+    if (!frames(app, 1)) return nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+      if (v->generator && v->state != VEHICLE_DEAD) return v;
+  }
+  return nullptr;
+}
+
+// A generator's vehicle freed while it still lives leaves the generator one
+// vehicle fewer, so that it releases another.
+TEST(FlightInPlay, AGeneratorsVehicleFreedAliveIsNoLongerCounted) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* released = firstReleased(app);
+    if (!released) return false;
+    CEnemyGenerator* g = released->generator;
+    const int live = g->live;
+    g_spawn_calls.DestroyVehicle(released);
+    return g->live == live - 1;
   });
 }
 
