@@ -185,4 +185,20 @@ TEST(FlightInPlay, AGeneratorsVehicleFreedAliveIsNoLongerCounted) {
   });
 }
 
+// F9 or F10 puts the aim point away with the outside view; F8 back to the
+// chase view brings it back.
+TEST(FlightInPlay, BackFromAnOutsideViewTheAimPointShows) {
+  expectHeld([](Vantir2App& app) {
+    for (int i = 0; i < 3 && GetViewType() != VIEW_CHASE; ++i) press(app, kF8);
+    if (GetViewType() != VIEW_CHASE) return false;
+    for (const int outside : {kF9, kF10}) {
+      press(app, outside);
+      if (g_hud_aim.aimpoint_shown) return false;
+      press(app, kF8);
+      if (GetViewType() != VIEW_CHASE || !g_hud_aim.aimpoint_shown) return false;
+    }
+    return true;
+  });
+}
+
 }  // namespace flight_in_play_test
