@@ -5,6 +5,7 @@
 
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
+#include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
@@ -116,6 +117,7 @@ void playerSetup(Node* world, Node* camera) {
   g_weapon_calls.turn_on_player = TurnOnPlayer;
   g_weapon_calls.network = GetNetwork;
   g_weapon_calls.set_mission_outcome = SetMissionOutcome;
+  g_weapon_calls.reset_blackout = [] { g_blackout_level = g_redout_level = 0; };
   ResetFriendlyFire();
   o.mission_id = g_mission.GetMissionId();
   o.time_of_day = g.time_of_day;

@@ -201,4 +201,39 @@ TEST(FlightInPlay, BackFromAnOutsideViewTheAimPointShows) {
   });
 }
 
+// The jet flown into the roof of the bunker: the jet is lost, and the
+// bunker takes the crash's blow.
+TEST(FlightInPlay, FlownIntoTheBunkerTheJetDamagesIt) {
+  expectHeld([](Vantir2App& app) {
+    Node* bunker = kwListFindNode(KW_LIST_ALL, "bam_healthy");
+    if (!bunker) return false;
+    const TargetRef ref{TARGET_GROUND, bunker};
+    const float before = ref.HealthRatio();
+    Vec3 roof;
+    kwNodeGetWorldPosition(bunker, &roof);
+    CVehicle* jet = g_player_vehicle;
+    jet->catapult_launched = true;
+    jet->surface_class = SURFACE_NONE;
+    holdAt(jet, {roof.x, roof.y + 10, roof.z});
+    for (Vec3& p : jet->contact_prev_points) p = jet->position;
+    jet->velocity = {0, -60, 0};
+    for (int i = 0; i < 10 && jet->state != VEHICLE_DEAD; ++i) frames(app, 1);
+    return jet->state == VEHICLE_DEAD && before > 0 && ref.HealthRatio() < before;
+  });
+}
+
+// Shot down while blacking out: the blackout and the redout go with the jet.
+TEST(FlightInPlay, ShotDownTheBlackoutEnds) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    g_blackout_level = g_redout_level = 0.8f;
+    KWHit hit{};
+    hit.node = g_setup.player_healthy;
+    hit.point = jet->position;
+    qWepDispatchHit(qWepFind("wep_12"), nullptr, jet->position, &hit, 10 * jet->health_max);
+    frames(app, 2);
+    return jet->state == VEHICLE_DEAD && g_blackout_level == 0 && g_redout_level == 0;
+  });
+}
+
 }  // namespace flight_in_play_test
