@@ -10,6 +10,7 @@
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
+#include "game/mission/Voices.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
@@ -110,6 +111,7 @@ void playerSetup(Node* world, Node* camera) {
   o.vehicles.durability = g.network_value_a;
   o.vehicles.performance = g.network_flag != 0;
   o.vehicles.guns_only = g.guns_only != 0;
+  o.vehicles.new_voice_id = NewVoiceId;
   // What the weapons fire by and their calls into the rooms above.
   g_weapon_options = {g.unlimited_ammo_a != 0, g.unlimited_ammo_b != 0, g.unlimited_countermeasures != 0,
                       g.ground_target_b != 0};

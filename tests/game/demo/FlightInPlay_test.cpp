@@ -201,6 +201,22 @@ TEST(FlightInPlay, BackFromAnOutsideViewTheAimPointShows) {
   });
 }
 
+// Every voice that may sound at once has its own id: the missile warning,
+// the lock tone, the set-up's warning, each type's cannon and shells.
+TEST(FlightInPlay, EveryWarningAndGunSoundsUnderItsOwnVoice) {
+  expectHeld([](Vantir2App&) {
+    std::vector<int> ids = {g_player_tuning.locked_on_us_voice_id, g_player_tuning.locked_on_them_voice_id,
+                            g_setup.warning_voice_id};
+    for (const auto& type : g_vehicle_types) {
+      if (type->cannon_sound) ids.push_back(type->cannon_voice_id);
+      for (const WeaponSlot& slot : type->weapon_slots)
+        if (slot.shell_sound) ids.push_back(slot.shell_voice_id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids.size() >= 3 && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+  });
+}
+
 // The jet flown into the roof of the bunker: the jet is lost, and the
 // bunker takes the crash's blow.
 TEST(FlightInPlay, FlownIntoTheBunkerTheJetDamagesIt) {
