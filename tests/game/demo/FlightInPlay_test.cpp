@@ -217,6 +217,31 @@ TEST(FlightInPlay, EveryWarningAndGunSoundsUnderItsOwnVoice) {
   });
 }
 
+// The objective view shows the objective's second line in the inset.
+TEST(FlightInPlay, TheObjectiveViewWritesItsSecondLineInTheInset) {
+  expectHeld([](Vantir2App& app) {
+    // What the marker view wrote there goes first.
+    HudSetInsetText("", 0);
+    CycleObjectiveView();
+    frames(app, 2);
+    const CHud& hud = HudInstance();
+    if (GetWindowCameraMode() != 5 || !hud.current_view) return false;
+    const int viewed = g_mission.viewed_objective;
+    return viewed >= 0 && std::string(hud.current_view->GetInset()->text_buffer) == g_mission.objectives[viewed].lines[1] &&
+           !g_mission.objectives[viewed].lines[1].empty();
+  });
+}
+
+// The generator that an objective wakes is found on the mission's first
+// load, which reads the objectives before it loads the generators.
+TEST(FlightInPlay, AnObjectiveFindsItsGeneratorOnTheFirstLoad) {
+  expectHeld([](Vantir2App&) {
+    for (int i = 0; i < g_mission.objective_count; ++i)
+      if (g_mission.objectives[i].wakeup_generator == "hangar_01") return FindEnemyGenerator("hangar_01") != nullptr;
+    return false;
+  });
+}
+
 // The jet flown into the roof of the bunker: the jet is lost, and the
 // bunker takes the crash's blow.
 TEST(FlightInPlay, FlownIntoTheBunkerTheJetDamagesIt) {
