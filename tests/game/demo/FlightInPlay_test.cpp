@@ -277,4 +277,16 @@ TEST(FlightInPlay, ShotDownTheBlackoutEnds) {
   });
 }
 
+// A kill names what was destroyed, as its type's title has it.
+TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
+  expectHeld([](Vantir2App& app) {
+    std::vector<CVehicle*> enemies = enemyAircraft();
+    if (enemies.empty()) return false;
+    OnVehicleHit(enemies[0], nullptr, nullptr, 1e6f);
+    frames(app, 1);
+    return std::string(HudGetFlightReadout().last_text) == enemies[0]->title + " destroyed" &&
+           !enemies[0]->title.empty();
+  });
+}
+
 }  // namespace flight_in_play_test
