@@ -29,6 +29,7 @@
 #include "program_child.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
 #include "qWeapon/qWeapon.h"
@@ -274,6 +275,33 @@ TEST(FlightInPlay, ShotDownTheBlackoutEnds) {
     qWepDispatchHit(qWepFind("wep_12"), nullptr, jet->position, &hit, 10 * jet->health_max);
     frames(app, 2);
     return jet->state == VEHICLE_DEAD && g_blackout_level == 0 && g_redout_level == 0;
+  });
+}
+
+// A tank that drives into a vehicle parked inert (state 3, not destroyed)
+// shoves it instead of passing through.
+TEST(FlightInPlay, ATankShovesAVehicleParkedInItsWay) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* tank = firstReleased(app);
+    if (!tank || tank->mode != MODE_TANK) return false;
+    for (int i = 0; i < 60 * 30 && tank->on_path; ++i) frames(app, 1);
+    std::vector<CVehicle*> parked = enemyAircraft();
+    if (tank->on_path || parked.empty()) return false;
+    // Awake wherever the jet is.
+    tank->activation_zone = {1e9f, 1e4f, -1e4f};
+    CVehicle* x = parked[0];
+    x->state = VEHICLE_DEAD;
+    x->side_speed = x->drive_speed = x->climb_speed = 0;
+    for (int i = 0; i < 10 * 30; ++i) {
+      // Kept just ahead of the tank's nose, wherever it turns.
+      if (i < 2) {
+        holdAt(x, {tank->position.x + tank->forward.x * 5, tank->position.y + 0.5f, tank->position.z + tank->forward.z * 5});
+        kwObject3DSetMatrix(x->node, &x->matrix);
+      }
+      frames(app, 1);
+      if (x->side_speed != 0 || x->drive_speed != 0) return true;
+    }
+    return false;
   });
 }
 
