@@ -13,6 +13,7 @@
 #include "qClass/kwQuery.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
+#include "qWeapon/qWeapon.h"
 
 AtmosphereRecord g_atmosphere = {1116, 0.002377f, 1};
 float g_dynamic_pressure = 0, g_mach = 0, g_pressure_area = 0;
@@ -37,6 +38,7 @@ constexpr float kGearRearmSpeedSq = 238.146622f;
 constexpr int kMessageFlapsTorn = 4108;
 constexpr int kMessageGearSpeed = 4110;
 constexpr uint32_t kGearWarningColour = 0x2020ff;
+constexpr float kCrashDamage = 100;
 constexpr float kMessageSeconds = 3;
 
 Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -561,5 +563,8 @@ void FlyJet(CVehicle* v) {
                         v->matrix.t);
   v->last_heading_dir = v->heading_dir;
 
-  if (crashed && !v->invincible) KillVehicle(v);
+  if (!crashed) return;
+  if (!v->invincible) KillVehicle(v);
+  // What the player flew into takes a blow of its own.
+  if (player && hit.node) qWepDispatchHit(qWepFind("wep_06"), v->node, v->position, &hit, kCrashDamage);
 }

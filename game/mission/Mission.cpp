@@ -200,6 +200,7 @@ int CMission::Load() {
   C.CollectTaggedNodes();
   C.BuildMissionTags();
   C.LoadEnemyGenerators("egen.qrd");
+  ResolveObjectiveGenerators();
   C.CReinforcements_Setup();
   C.AIDisableAll();
   C.DisableTurrets();
@@ -265,6 +266,7 @@ int CMission::Restart() {
   C.FreeVehicles();
   C.ResetWindowCamera();
   C.ReadObjectives("objectives.qrd");
+  ResolveObjectiveGenerators();
   C.ReadTurrets("ai.qrd");
   C.LoadMissionRecords(1, mission_id);
   C.ResetVoices();

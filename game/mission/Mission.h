@@ -94,6 +94,9 @@ class CMission {
   // names it in reports.
   int ReadObjectivesTree(QRdrNode* root, const char* file);
   void FreeObjectives();
+  // The objectives' WAKEUP_GENERATOR names checked against the loaded
+  // generators: a missing one is reported and dropped.
+  void ResolveObjectiveGenerators();
   // Every frame while the player lives: the countdown and the clock, the
   // objectives' timers, at most one completion, the decision. 1 when the
   // mission has ended, now or before.

@@ -5,10 +5,12 @@
 
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
+#include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
+#include "game/mission/Voices.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
@@ -119,6 +121,7 @@ void playerSetup(Node* world, Node* camera) {
   o.vehicles.durability = g.network_value_a;
   o.vehicles.performance = g.network_flag != 0;
   o.vehicles.guns_only = g.guns_only != 0;
+  o.vehicles.new_voice_id = NewVoiceId;
   // What the weapons fire by and their calls into the rooms above.
   g_weapon_options = {g.unlimited_ammo_a != 0, g.unlimited_ammo_b != 0, g.unlimited_countermeasures != 0,
                       g.ground_target_b != 0};
@@ -126,6 +129,7 @@ void playerSetup(Node* world, Node* camera) {
   g_weapon_calls.turn_on_player = TurnOnPlayer;
   g_weapon_calls.network = GetNetwork;
   g_weapon_calls.set_mission_outcome = SetMissionOutcome;
+  g_weapon_calls.reset_blackout = [] { g_blackout_level = g_redout_level = 0; };
   ResetFriendlyFire();
   o.mission_id = g_mission.GetMissionId();
   o.time_of_day = g.time_of_day;

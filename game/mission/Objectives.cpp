@@ -140,23 +140,50 @@ struct Reader {
     *out = s[0].value.i;
     return true;
   }
+  // The keys whose wrong type does not end the read: reported, and the key
+  // is left out.
+  void ignore(const char* key) {
+    qErrReport(QERR_DATA, __FILE__, __LINE__, "%s: %s has a value of the wrong type: ignored", file, key);
+  }
+  // A whole number of such a key; a float counts by its whole part.
+  bool whole(QRdrNode* list, const char* key, int32_t* out) {
+    QRdrNode* v = qRdrFindKey(list, key);
+    if (!v) return false;
+    std::span<QRdrNode> s = items(v);
+    if (s.empty() || !wholeOf(s[0], out)) {
+      ignore(key);
+      return false;
+    }
+    return true;
+  }
   // Objective numbers, as written (1-based), at most `max`.
   int numberList(QRdrNode* list, const char* key, int32_t* out, int max) {
     QRdrNode* v = qRdrFindKey(list, key);
     if (!v) return 0;
     int k = 0;
     for (QRdrNode& n : items(v)) {
-      if (n.type != QRDR_INT) {
-        fail(key);
+      int32_t number = 0;
+      if (!wholeOf(n, &number)) {
+        ignore(key);
         return 0;
       }
-      if (k < max) out[k++] = n.value.i;
+      if (k < max) out[k++] = number;
     }
     return k;
   }
+  static bool wholeOf(const QRdrNode& n, int32_t* out) {
+    if (n.type == QRDR_INT) *out = n.value.i;
+    else if (n.type == QRDR_FLOAT && std::fabs(n.value.f) < 2e9f) *out = static_cast<int32_t>(n.value.f);
+    else return false;
+    return true;
+  }
+  static bool isPoint(QRdrNode& n) {
+    std::span<QRdrNode> s = items(&n);
+    return n.type == QRDR_LIST && s.size() >= 3 && isNumber(s[0]) && isNumber(s[1]) && isNumber(s[2]);
+  }
   bool point(QRdrNode& n, const char* key, Vec3* out) {
     std::span<QRdrNode> s = items(&n);
-    if (n.type != QRDR_LIST || s.size() < 3 || !isNumber(s[0]) || !isNumber(s[1]) || !isNumber(s[2])) {
+    if (!isPoint(n)) {
       fail(key);
       return false;
     }
@@ -302,7 +329,7 @@ void readSection(Reader& r, QRdrNode* s, CObjective& o, RawLinks& links, int num
     if (o.image.empty() || !platPathExists(path))
       qErrReport(QERR_MISSING, __FILE__, __LINE__, "Cannot find objective %d's image file - %s", number, o.image.c_str());
   }
-  r.integer(s, "TICK_DEPENDS_ON_OBJ", &links.tick);
+  r.whole(s, "TICK_DEPENDS_ON_OBJ", &links.tick);
   if (QRdrNode* v = qRdrFindKey(s, "DEDG")) {
     std::span<QRdrNode> d = items(v);
     if (d.size() < 2 || d[0].type != QRDR_INT || d[1].type != QRDR_INT) {
@@ -333,11 +360,8 @@ void readSection(Reader& r, QRdrNode* s, CObjective& o, RawLinks& links, int num
     o.nap_length = dormant[2];
     o.end_time = dormant[3];
   }
+  // Looked up once the generators are loaded (ResolveObjectiveGenerators).
   o.wakeup_generator = textValue(s, "WAKEUP_GENERATOR");
-  if (!o.wakeup_generator.empty() && !FindEnemyGenerator(o.wakeup_generator.c_str())) {
-    qErrReport(QERR_MISSING, __FILE__, __LINE__, "Cannot find generator %s", o.wakeup_generator.c_str());
-    o.wakeup_generator.clear();
-  }
   o.wake_anim = anim(s, "WAKE_ANIM");
   o.sleep_anim = anim(s, "SLEEP_ANIM");
   o.wakeup_sound = findSound(s, "WAKEUP_SOUND_GROUP");
@@ -352,7 +376,7 @@ void readSection(Reader& r, QRdrNode* s, CObjective& o, RawLinks& links, int num
   if (present(s, "LOST")) o.outcome = OUTCOME_LOST;
   links.wake_count = r.numberList(s, "WAKE_OBJECTIVE", links.wake, kWakeListSize);
   if (!links.wake_count) links.wake_count = r.numberList(s, "WAKE_OBJECTIVE_WHEN_I_COMPLETE", links.wake, kWakeListSize);
-  r.integer(s, "SLEEP_OBJECTIVE_WHEN_I_COMPLETE", &links.sleep);
+  r.whole(s, "SLEEP_OBJECTIVE_WHEN_I_COMPLETE", &links.sleep);
   if (QRdrNode* v = qRdrFindKey(s, "NAP_OBJECTIVE_WHEN_I_COMPLETE")) {
     std::span<QRdrNode> n = items(v);
     if (n.empty() || n[0].type != QRDR_INT || (n.size() > 1 && !isNumber(n[1]))) {
@@ -363,8 +387,8 @@ void readSection(Reader& r, QRdrNode* s, CObjective& o, RawLinks& links, int num
     }
   }
   links.wake_sleep_count = r.numberList(s, "WAKE_OBJECTIVE_WHEN_I_SLEEP", links.wake_sleep, kWakeListSize);
-  r.integer(s, "MAKE_PRIMARY", &links.primary);
-  r.integer(s, "HIDE_OBJ", &links.hide);
+  r.whole(s, "MAKE_PRIMARY", &links.primary);
+  r.whole(s, "HIDE_OBJ", &links.hide);
   readView(r, s, o);
   float adjust = 0;
   if (r.numbers(s, "TIMER_ADJUST", &adjust, 1, 1)) {
@@ -451,8 +475,8 @@ void readMissionValues(Reader& r, QRdrNode* root, MissionRead& out) {
     out.countdown = numberOf(s[0]);
     out.no_loss = present(v, "NOLOSS");
   }
-  r.integer(root, "PLAYER_LIVES", &out.lives);
-  r.integer(root, "USE_FURY", &m.use_fury);
+  r.whole(root, "PLAYER_LIVES", &out.lives);
+  r.whole(root, "USE_FURY", &m.use_fury);
   m.objectives_won_sound = findSound(root, "OBJECTIVES_WON_SOUND");
   m.objectives_lost_sound = findSound(root, "OBJECTIVES_LOST_SOUND");
   out.won_sound = findSound(root, "MISSION_WON_SOUND");
@@ -470,7 +494,7 @@ void readMissionValues(Reader& r, QRdrNode* root, MissionRead& out) {
     }
   }
   readStations(r, root, m);
-  r.integer(root, "PLAYER_LOADOUT", &m.player_loadout);
+  r.whole(root, "PLAYER_LOADOUT", &m.player_loadout);
   float wander[4] = {};
   if (r.numbers(root, "WANDERING_WARNING", wander, 4, 4)) {
     m.wander_centre = {wander[0], wander[1], wander[2]};
@@ -492,7 +516,7 @@ void readMissionValues(Reader& r, QRdrNode* root, MissionRead& out) {
   }
   m.win_anim = textValue(root, "WIN_ANIM");
   m.loss_anim = textValue(root, "LOSS_ANIM");
-  r.integer(root, "PLAY_LOSS_ANIM_WHEN_OSTREVIN_ON_RUNWAY", &m.loss_anim_on_runway);
+  r.whole(root, "PLAY_LOSS_ANIM_WHEN_OSTREVIN_ON_RUNWAY", &m.loss_anim_on_runway);
   for (int k = 0; k < kMarkerKeys; ++k) {
     char key[16];
     std::snprintf(key, sizeof key, "MARKER%d", k);
@@ -502,7 +526,11 @@ void readMissionValues(Reader& r, QRdrNode* root, MissionRead& out) {
     const std::string desc = textValue(v, "DESC");
     if (!desc.empty()) marker.description = localised(desc.c_str());
     QRdrNode* pos = qRdrFindKey(v, "POS");
-    if (!pos || !r.point(*pos, key, &marker.position)) return r.fail(key);
+    if (!pos || !Reader::isPoint(*pos)) {
+      r.ignore(key);
+      continue;
+    }
+    r.point(*pos, key, &marker.position);
     m.markers.push_back(std::move(marker));
   }
 }
@@ -700,6 +728,15 @@ int CMission::ReadObjectivesTree(QRdrNode* root, const char* file) {
   objective_count = count;
   AddNavigationMarkers(*this);
   return 0;
+}
+
+void CMission::ResolveObjectiveGenerators() {
+  for (int i = 0; i < objective_count; ++i) {
+    CObjective& o = objectives[i];
+    if (o.wakeup_generator.empty() || FindEnemyGenerator(o.wakeup_generator.c_str())) continue;
+    qErrReport(QERR_MISSING, __FILE__, __LINE__, "Cannot find generator %s", o.wakeup_generator.c_str());
+    o.wakeup_generator.clear();
+  }
 }
 
 void CMission::FreeObjectives() {
@@ -1004,6 +1041,7 @@ int CMission::SelectObjectiveView(int code, int direction, Node* camera, int* pl
   } else if (placed) {
     *placed = 1;
   }
+  if (!o.lines[1].empty()) HudSetInsetText(o.lines[1].c_str(), 0);
   if (changed) play(o.read_sound);
   return chosen;
 }

@@ -508,6 +508,14 @@ void SetViewType(int type) {
   if (!blends(old, type)) g_view.cut = true;
   g_view.type = type;
   if (hudView(type)) g_view.last_hud_type = type;
+  // A view that the HUD goes with brings the aim point back, which the
+  // outside views put away.
+  if (hudView(type) || g_view.free_look || g_view.padlock) {
+    HudSetForwardView(1);
+    HudSetAimpoint(1, 0, nullptr, nullptr, nullptr);
+  } else {
+    HudSetAimpoint(0, 0, nullptr, nullptr, nullptr);
+  }
   if (type == VIEW_COCKPIT && old != VIEW_COCKPIT) clearLook();
 }
 

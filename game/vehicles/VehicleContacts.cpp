@@ -38,7 +38,9 @@ void raiseAll(CVehicle* v, const Vec3& offset) {
   for (int i = 0; hasPoint(v, i); ++i) add(&v->contact_points[i]);
 }
 
-bool isWrecked(const CVehicle* v) { return v->state == VEHICLE_DEAD || v->health <= 0; }
+// State 3 is also a vehicle parked inert: only one shot down or crashed
+// (its death animation started) is a wreck.
+bool isWrecked(const CVehicle* v) { return v->health <= 0 || (v->state == VEHICLE_DEAD && v->node_anim_run); }
 
 }  // namespace
 
@@ -54,8 +56,8 @@ void ClassifyContact(CVehicle* v, const KWHitList& hits, const Vec3& start, cons
   for (int i = 0; i < n; ++i) {
     const KWHit& hit = hits.hits[i];
     if (CVehicle* other = hit.node ? FindVehicleByNode(hit.node) : nullptr; other && other != v) {
-      // A wreck no longer shoves or is shoved.
-      if (!isWrecked(other)) pushContact(v, &v->contact_vehicles, hit, start, end);
+      // A wreck still stands in the way; it is only never shoved.
+      pushContact(v, &v->contact_vehicles, hit, start, end);
       continue;
     }
     if (hit.normal.y < kCeilingNormal) pushContact(v, &v->contact_ceilings, hit, start, end);

@@ -7,6 +7,7 @@
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/WeaponShared.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
@@ -19,6 +20,7 @@
 void DestroyVehicle(CVehicle* v) {
   if (!v) return;
   if (v->state != VEHICLE_DEAD) {
+    if (v->generator && g_weapon_calls.generator_lost) g_weapon_calls.generator_lost(v);
     for (int i = 0; i < v->injure_anim_count; ++i)
       if (Animation*& run = v->injure_anim_runs[i]) {
         qEffAnimStop(run, v->node);
@@ -44,6 +46,7 @@ void DestroyVehicle(CVehicle* v) {
   qWepForgetTarget(&v->target_point, nullptr);
   qWepClearHitHandler(v->node);
   if (v->healthy_node) qWepClearHitHandler(v->healthy_node);
+  RemovePylonStores(v);
   if (v->node) {
     kwNodeSetActive(v->node, 0);
     if (v->owns_node) {

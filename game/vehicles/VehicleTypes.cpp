@@ -297,7 +297,7 @@ void readPlatformKeys(QRdrNode* s, CVehicle* v) {
 }
 
 // "weapons": {name mode rounds interval min_range max_range flash} per weapon.
-void readWeapons(QRdrNode* section, CVehicle* v, bool guns_only) {
+void readWeapons(QRdrNode* section, CVehicle* v, const VehicleSetupOptions& options) {
   std::vector<VehicleWeaponEntry> entries;
   for (QRdrNode& item : RdrItems(qRdrFindKey(section, "weapons"))) {
     std::span<QRdrNode> e = RdrItems(&item);
@@ -311,7 +311,7 @@ void readWeapons(QRdrNode* section, CVehicle* v, bool guns_only) {
     entries.push_back({e[0].value.text, RdrNumber(&e[1]), RdrNumber(&e[2]), RdrNumber(&e[3]), RdrNumber(&e[4]),
                        RdrNumber(&e[5]), RdrNumber(&e[6])});
   }
-  ReadVehicleWeapons(v, entries.data(), static_cast<int>(entries.size()), guns_only);
+  ReadVehicleWeapons(v, entries.data(), static_cast<int>(entries.size()), options.guns_only, options.new_voice_id);
 }
 
 }  // namespace
@@ -326,7 +326,7 @@ int ReadVehicleType(QRdrNode* section, CVehicle* prototype, const char* name, co
   prototype->type_name = name;
   readGeneralKeys(section, prototype, options);
   readPlatformKeys(section, prototype);
-  readWeapons(section, prototype, options.guns_only);
+  readWeapons(section, prototype, options);
   return 0;
 }
 

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kShellSounds[4] = {"snd_rabbit_shell", "snd_bronco_shell", "snd_bull_shell", "snd_exp_shell"};
-int g_next_shell_voice = 1;
 
 bool keepsOnlyCannons(const CVehicle* type) {
   return type->mode == MODE_JET || type->mode == MODE_HELI || type->mode == MODE_WINGMAN;
@@ -29,7 +28,8 @@ int WeaponNumberOf(const char* name) {
   return number < VEHICLE_WEAPON_SLOTS ? number : -1;
 }
 
-int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int count, bool guns_only) {
+int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int count, bool guns_only,
+                       int (*new_voice_id)()) {
   if (!type) return 0;
   for (int i = 0; i < VEHICLE_WEAPON_SLOTS; ++i) {
     WeaponSlot& s = type->weapon_slots[i];
@@ -65,7 +65,7 @@ int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int co
     if (e.flash >= 0 && e.flash < 1e9f && (static_cast<int32_t>(e.flash) & 1)) s.flags |= SLOT_MUZZLE_FLASH;
     if (number < 4) {
       s.shell_sound = qSndFind(kShellSounds[number]);
-      s.shell_voice_id = g_next_shell_voice++;
+      s.shell_voice_id = new_voice_id ? new_voice_id() : 0;
     } else {
       s.shell_sound = nullptr;
       s.shell_voice_id = 0;

@@ -84,8 +84,10 @@ struct VehicleWeaponEntry {
 };
 // The type's slots from its entries: an entry whose name is not "wep_NN"
 // (NN 00 to 29) is reported and skipped. With guns only, jets, helicopters
-// and wingmen keep only their cannons. Returns the entries taken.
-int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int count, bool guns_only);
+// and wingmen keep only their cannons. The shell voices take their ids from
+// `new_voice_id` (null: id 0). Returns the entries taken.
+int ReadVehicleWeapons(CVehicle* type, const VehicleWeaponEntry* entries, int count, bool guns_only,
+                       int (*new_voice_id)() = nullptr);
 // "wep_NN" -> NN, or -1 for any other name.
 int WeaponNumberOf(const char* name);
 

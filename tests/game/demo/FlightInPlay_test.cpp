@@ -4,25 +4,42 @@
 // is read between the frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
+#include "game/flight/FlightModel.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/Loadout.h"
+#include "game/hud/CHud.h"
+#include "game/hud/CHudAimpoint.h"
+#include "game/hud/CHudInset.h"
+#include "game/mission/EnemySpawns.h"
+#include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleTypes.h"
+#include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "program_child.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwQuery.h"
+#include "qClass/kwTransform.h"
+#include "qWeapon/qWeapon.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
 namespace flight_in_play_test {
 
 // DIK codes.
-constexpr int kKeyZ = 44, kLeftShift = 42;
+constexpr int kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
 
 // The child's exit codes: 0 when the check held, 1 when it failed, 2 when
 // the program never reached the flight.
@@ -117,6 +134,186 @@ TEST(FlightInPlay, ZAndShiftZStepTheTarget) {
     TargetRef* next = step(0);
     TargetRef* back = step(kLeftShift);
     return next && next != first && back == first;
+  });
+}
+
+// The nodes hanging under the player's pylons.
+int storeNodes() {
+  int n = 0;
+  for (const Pylon& p : g_player_vehicle->pylons)
+    for (Node* pylon : p.pylon_nodes)
+      if (pylon) n += pylon->child_count;
+  return n;
+}
+
+// Restart Mission on the mission menu hangs the jet's stores afresh, not
+// beside the old ones.
+TEST(FlightInPlay, ARestartHangsOneSetOfStores) {
+  expectHeld([](Vantir2App& app) {
+    const int before = storeNodes();
+    if (before == 0) return false;
+    for (int restart = 0; restart < 2; ++restart) {
+      press(app, kEscape);
+      if (!g_main_menu_state.Current()) return false;
+      g_main_menu_state.Current()->restart_mission.OnClick();
+      if (!frames(app, 90) || app.GetCurrentState() != &app.in_game_state || !g_player_vehicle) return false;
+    }
+    return storeNodes() == before;
+  });
+}
+
+// The first vehicle that a generator releases, alive; null when none comes
+// within a minute.
+CVehicle* firstReleased(Vantir2App& app) {
+  for (int i = 0; i < 60 * 30; ++i) {
+    if (!frames(app, 1)) return nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+      if (v->generator && v->state != VEHICLE_DEAD) return v;
+  }
+  return nullptr;
+}
+
+// A generator's vehicle freed while it still lives leaves the generator one
+// vehicle fewer, so that it releases another.
+TEST(FlightInPlay, AGeneratorsVehicleFreedAliveIsNoLongerCounted) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* released = firstReleased(app);
+    if (!released) return false;
+    CEnemyGenerator* g = released->generator;
+    const int live = g->live;
+    g_spawn_calls.DestroyVehicle(released);
+    return g->live == live - 1;
+  });
+}
+
+// F9 or F10 puts the aim point away with the outside view; F8 back to the
+// chase view brings it back.
+TEST(FlightInPlay, BackFromAnOutsideViewTheAimPointShows) {
+  expectHeld([](Vantir2App& app) {
+    for (int i = 0; i < 3 && GetViewType() != VIEW_CHASE; ++i) press(app, kF8);
+    if (GetViewType() != VIEW_CHASE) return false;
+    for (const int outside : {kF9, kF10}) {
+      press(app, outside);
+      if (g_hud_aim.aimpoint_shown) return false;
+      press(app, kF8);
+      if (GetViewType() != VIEW_CHASE || !g_hud_aim.aimpoint_shown) return false;
+    }
+    return true;
+  });
+}
+
+// Every voice that may sound at once has its own id: the missile warning,
+// the lock tone, the set-up's warning, each type's cannon and shells.
+TEST(FlightInPlay, EveryWarningAndGunSoundsUnderItsOwnVoice) {
+  expectHeld([](Vantir2App&) {
+    std::vector<int> ids = {g_player_tuning.locked_on_us_voice_id, g_player_tuning.locked_on_them_voice_id,
+                            g_setup.warning_voice_id};
+    for (const auto& type : g_vehicle_types) {
+      if (type->cannon_sound) ids.push_back(type->cannon_voice_id);
+      for (const WeaponSlot& slot : type->weapon_slots)
+        if (slot.shell_sound) ids.push_back(slot.shell_voice_id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids.size() >= 3 && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+  });
+}
+
+// The objective view shows the objective's second line in the inset.
+TEST(FlightInPlay, TheObjectiveViewWritesItsSecondLineInTheInset) {
+  expectHeld([](Vantir2App& app) {
+    // What the marker view wrote there goes first.
+    HudSetInsetText("", 0);
+    CycleObjectiveView();
+    frames(app, 2);
+    const CHud& hud = HudInstance();
+    if (GetWindowCameraMode() != 5 || !hud.current_view) return false;
+    const int viewed = g_mission.viewed_objective;
+    return viewed >= 0 && std::string(hud.current_view->GetInset()->text_buffer) == g_mission.objectives[viewed].lines[1] &&
+           !g_mission.objectives[viewed].lines[1].empty();
+  });
+}
+
+// The generator that an objective wakes is found on the mission's first
+// load, which reads the objectives before it loads the generators.
+TEST(FlightInPlay, AnObjectiveFindsItsGeneratorOnTheFirstLoad) {
+  expectHeld([](Vantir2App&) {
+    for (int i = 0; i < g_mission.objective_count; ++i)
+      if (g_mission.objectives[i].wakeup_generator == "hangar_01") return FindEnemyGenerator("hangar_01") != nullptr;
+    return false;
+  });
+}
+
+// The jet flown into the roof of the bunker: the jet is lost, and the
+// bunker takes the crash's blow.
+TEST(FlightInPlay, FlownIntoTheBunkerTheJetDamagesIt) {
+  expectHeld([](Vantir2App& app) {
+    Node* bunker = kwListFindNode(KW_LIST_ALL, "bam_healthy");
+    if (!bunker) return false;
+    const TargetRef ref{TARGET_GROUND, bunker};
+    const float before = ref.HealthRatio();
+    Vec3 roof;
+    kwNodeGetWorldPosition(bunker, &roof);
+    CVehicle* jet = g_player_vehicle;
+    jet->catapult_launched = true;
+    jet->surface_class = SURFACE_NONE;
+    holdAt(jet, {roof.x, roof.y + 10, roof.z});
+    for (Vec3& p : jet->contact_prev_points) p = jet->position;
+    jet->velocity = {0, -60, 0};
+    for (int i = 0; i < 10 && jet->state != VEHICLE_DEAD; ++i) frames(app, 1);
+    return jet->state == VEHICLE_DEAD && before > 0 && ref.HealthRatio() < before;
+  });
+}
+
+// Shot down while blacking out: the blackout and the redout go with the jet.
+TEST(FlightInPlay, ShotDownTheBlackoutEnds) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    g_blackout_level = g_redout_level = 0.8f;
+    KWHit hit{};
+    hit.node = g_setup.player_healthy;
+    hit.point = jet->position;
+    qWepDispatchHit(qWepFind("wep_12"), nullptr, jet->position, &hit, 10 * jet->health_max);
+    frames(app, 2);
+    return jet->state == VEHICLE_DEAD && g_blackout_level == 0 && g_redout_level == 0;
+  });
+}
+
+// A tank that drives into a vehicle parked inert (state 3, not destroyed)
+// shoves it instead of passing through.
+TEST(FlightInPlay, ATankShovesAVehicleParkedInItsWay) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* tank = firstReleased(app);
+    if (!tank || tank->mode != MODE_TANK) return false;
+    for (int i = 0; i < 60 * 30 && tank->on_path; ++i) frames(app, 1);
+    std::vector<CVehicle*> parked = enemyAircraft();
+    if (tank->on_path || parked.empty()) return false;
+    // Awake wherever the jet is.
+    tank->activation_zone = {1e9f, 1e4f, -1e4f};
+    CVehicle* x = parked[0];
+    x->state = VEHICLE_DEAD;
+    x->side_speed = x->drive_speed = x->climb_speed = 0;
+    for (int i = 0; i < 10 * 30; ++i) {
+      // Kept just ahead of the tank's nose, wherever it turns.
+      if (i < 2) {
+        holdAt(x, {tank->position.x + tank->forward.x * 5, tank->position.y + 0.5f, tank->position.z + tank->forward.z * 5});
+        kwObject3DSetMatrix(x->node, &x->matrix);
+      }
+      frames(app, 1);
+      if (x->side_speed != 0 || x->drive_speed != 0) return true;
+    }
+    return false;
+  });
+}
+
+// A kill names what was destroyed, as its type's title has it.
+TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
+  expectHeld([](Vantir2App& app) {
+    std::vector<CVehicle*> enemies = enemyAircraft();
+    if (enemies.empty()) return false;
+    OnVehicleHit(enemies[0], nullptr, nullptr, 1e6f);
+    frames(app, 1);
+    return std::string(HudGetFlightReadout().last_text) == enemies[0]->title + " destroyed" &&
+           !enemies[0]->title.empty();
   });
 }
 

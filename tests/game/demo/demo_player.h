@@ -63,6 +63,11 @@ class DemoPlayerTest : public ::testing::Test {
     PlayerSetupOptions options;
     options.mission_id = 101;
     options.placements = &records;
+    // Voice ids as the voice table gives them, each its own.
+    options.vehicles.new_voice_id = [] {
+      static int next = 1;
+      return next++;
+    };
     PlayerSetupWith(demo_.world, demo_.camera, options);
     return g_player_vehicle;
   }

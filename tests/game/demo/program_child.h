@@ -81,7 +81,7 @@ bool ProgramFastStartFlight(Vantir2App& app, Frames frames) {
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
     if (!frames(1)) return false;
   platInputScriptClear();
-  platDIScriptKey(57, false);
+  platDIScriptKey(57, false);  // Space
   return true;
 }
 

@@ -339,9 +339,24 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongTypeCase{"dormant", "OBJECTIVE2 { \"t\" INVISIBLE BEGIN_DORMANT { 1.0 two } }"},
                       WrongTypeCase{"nap", "OBJECTIVE2 { \"t\" INVISIBLE NAP_OBJECTIVE_WHEN_I_COMPLETE { 1 long } }"},
                       WrongTypeCase{"view", "OBJECTIVE2 { \"t\" INVISIBLE VIEW_FROM_DELTA { 1.0 up 2.0 } }"},
-                      WrongTypeCase{"adjust", "OBJECTIVE2 { \"t\" INVISIBLE ADJUST_TIMER_WHEN_I_COMPLETE { SET x } }"},
-                      WrongTypeCase{"lives", "PLAYER_LIVES 2.5"}),
+                      WrongTypeCase{"adjust", "OBJECTIVE2 { \"t\" INVISIBLE ADJUST_TIMER_WHEN_I_COMPLETE { SET x } }"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The other keys keep the read going: a float counts by its whole part, any
+// other value and a marker without its position are left out.
+TEST_F(ObjectivesTest, OtherKeysOfTheWrongTypeAreLeftOutAndTheReadGoesOn) {
+  ASSERT_EQ(Read("{ PLAYER_LIVES 3.0 PLAYER_LOADOUT 0.0 USE_FURY fury MARKER0 { DESC \"no place\" } "
+                 "MARKER1 { DESC \"here\" POS { 1.0 2.0 3.0 } } "
+                 "OBJECTIVE1 { \"one\" INVISIBLE MAKE_PRIMARY 2.0 } OBJECTIVE2 { \"two\" INVISIBLE WON } }"),
+            0);
+  EXPECT_EQ(g_mission.objective_count, 2);
+  EXPECT_EQ(g_mission.player_lives, 3);
+  EXPECT_EQ(g_mission.file_values.player_loadout, 0);
+  EXPECT_EQ(g_mission.file_values.use_fury, 0);
+  ASSERT_EQ(g_mission.file_values.markers.size(), 1u);
+  EXPECT_FLOAT_EQ(g_mission.file_values.markers[0].position.y, 2.0f);
+  EXPECT_EQ(Obj(0).make_primary, 1);
+}
 
 TEST_F(ObjectivesTest, TextsOfTheFileAreShownAsTheyStand) {
   MakeNode("a", false);

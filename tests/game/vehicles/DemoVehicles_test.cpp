@@ -6,6 +6,7 @@
 #include "game/vehicles/VehicleTypes.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
+#include "qUtil/qLoc.h"
 
 namespace {
 
@@ -15,12 +16,15 @@ class DemoVehiclesTest : public ::testing::TestWithParam<int> {
     qRdrShutdown();
     qRdrInit("");
     ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/c1/qrdr.qbd", 0), 1);
+    // The titles are localised, as in the program.
+    ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
   }
   void TearDown() override {
     FreeVehicleTypes();
     g_player_tuning = PlayerTuning{};
     g_player_tuning_now = PlayerTuningNow{};
     qRdrShutdown();
+    QLocFreeLibrary();
   }
 };
 
@@ -33,6 +37,8 @@ TEST_P(DemoVehiclesTest, TheSkillsFilesLoadWithoutADiagnostic) {
   EXPECT_EQ(qErrReportCount(), before);
 
   ASSERT_EQ(g_vehicle_types.size(), 7u);
+  // A kill message and a target box name each type.
+  for (const auto& type : g_vehicle_types) EXPECT_FALSE(type->title.empty()) << type->type_name;
   const CVehicle* jet = FindVehicleType("pilotjet");
   ASSERT_NE(jet, nullptr);
   EXPECT_EQ(jet->mode, MODE_JET);
