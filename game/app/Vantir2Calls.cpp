@@ -219,7 +219,10 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qVidGetTextureMemory = ::qVidGetTextureMemory,
     .qEffSetDisplayLevel = ::qEffSetDisplayLevel,
     .StartGame = [] { return TheApp() ? TheApp()->StartGame() : 0; },
-    .CQFmvPlayer_Play = [](const char* file, const char* sequence) { CQFmvPlayer().Play(file, sequence); },
+    .CQFmvPlayer_Play =
+        [](const char* file, const char* sequence) {
+          CQFmvPlayer(nullptr, nullptr, nullptr, MissionPumpEvents).Play(file, sequence);
+        },
     .PlayMusic = playMusic,
     .qImgAddPath = ::qImgAddPath,
     .CreateFrontEndScreens = ::CreateFrontEndScreens,

@@ -38,7 +38,7 @@ void ShowMultiExit(const char* text);
 // The HUD off and shut down, then the main menu in its first form.
 void LeaveToMainMenu();
 
-#include "game/frontend/CQFmvPlayer.h"
+#include "qFMV/CQFmvPlayer.h"
 
 #include "game/frontend/AboutDialog.h"
 #include "game/frontend/InputNameDialog.h"

@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "game/frontend/CQFmvPlayer.h"
+#include "game/mission/MissionCalls.h"
+#include "qFMV/CQFmvPlayer.h"
 #include "program_child.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
@@ -69,7 +70,7 @@ int runProgram(const std::filesystem::path& mirror, const ChildRun& run) {
   // The introduction plays its movies before its state is on the stack.
   vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
     g_record->State("introduction");
-    CQFmvPlayer().Play(file, sequence);
+    CQFmvPlayer(nullptr, nullptr, nullptr, MissionPumpEvents).Play(file, sequence);
   };
   g_briefing_host.threaded = 1;
   if (!run.loader_thread) {

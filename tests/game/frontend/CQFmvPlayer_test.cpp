@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "engine/qTwoD/screen_fixture.h"
-#include "game/frontend/CQFmvPlayer.h"
+#include "game/mission/MissionCalls.h"
+#include "qFMV/CQFmvPlayer.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_mci.h"
@@ -81,9 +82,10 @@ class FmvPlayerTest : public ScreenFixture {
     }
     ASSERT_TRUE(testWriteFile(file(name), aviWrite(m)));
   }
-  // Plays the sequence; the seconds it took on the manual clock.
+  // Plays the sequence with the program's event pump, which brings the
+  // window's keys; the seconds it took on the manual clock.
   double play(const char* sequence, CQFmvPlayer* player = nullptr) {
-    CQFmvPlayer own;
+    CQFmvPlayer own(nullptr, nullptr, nullptr, MissionPumpEvents);
     CQFmvPlayer& p = player ? *player : own;
     uint64_t t0 = platTimeMicros();
     EXPECT_EQ(p.Play("fmv.qrd", sequence), 1);
@@ -166,6 +168,19 @@ TEST_F(FmvPlayerTest, TheKeyThatEndsASequenceLeavesTheNextToPlayWhole) {
   platInputScriptLoadText("500 key 57 down\n600 key 57 up\n", "keys", platTimeMicros());
   EXPECT_NEAR(play("S"), 0.5, 0.021);
   EXPECT_NEAR(play("T"), 1.0, 0.021);
+}
+
+// The player takes its event pump from the program: a pump that reports the
+// window closing ends the sequence as a key does; without one only keys do.
+int g_fmv_pumps = 0;
+TEST_F(FmvPlayerTest, ThePumpItIsGivenEndsTheSequenceWhenTheWindowCloses) {
+  definitions("S { { WAIT 2.0 } }");
+  g_fmv_pumps = 0;
+  CQFmvPlayer closing(nullptr, nullptr, nullptr, [] { return ++g_fmv_pumps > 10 ? 1 : 0; });
+  EXPECT_LT(play("S", &closing), 0.5);
+  EXPECT_EQ(g_fmv_pumps, 11);
+  CQFmvPlayer plain;
+  EXPECT_NEAR(play("S", &plain), 2.0, 0.021);
 }
 
 TEST_F(FmvPlayerTest, AnMciMovieBlocksUntilItEndsAndEscapeCutsIt) {

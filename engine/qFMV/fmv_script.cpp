@@ -1,11 +1,10 @@
 // The movie sequences: "fmv.qrd" read into a list of actions, and the list
 // played on the clock, one action after another.
-#include "game/frontend/CQFmvPlayer.h"
+#include "qFMV/CQFmvPlayer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "game/mission/MissionCalls.h"
 #include "platform/plat_file.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
@@ -237,8 +236,8 @@ void CQFmvAction::RunBlocking() {
   End();
 }
 
-CQFmvPlayer::CQFmvPlayer(const char* file, const char* sequence, PlatWindow* owner)
-    : window(owner ? owner : qutl_main_window ? qutl_main_window : platMainWindow()) {
+CQFmvPlayer::CQFmvPlayer(const char* file, const char* sequence, PlatWindow* owner, int (*pump)())
+    : window(owner ? owner : qutl_main_window ? qutl_main_window : platMainWindow()), pump_events(pump) {
   if (file && sequence) Load(file, sequence);
 }
 
@@ -318,7 +317,7 @@ int CQFmvPlayer::Step(double now) {
   if (current >= actions.size()) return 0;
   // A key, or the window closing, ends the whole sequence. The window's
   // events go first: they bring the keys that the poll below would take.
-  if (MissionPumpEvents() || qInNextKey(0)) {
+  if ((pump_events && pump_events()) || qInNextKey(0)) {
     actions[current]->End();
     QSndSnapshot* playing = qSndCapturePlaying();
     qSndStopCaptured(playing);

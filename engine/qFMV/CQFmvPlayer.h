@@ -26,7 +26,10 @@ class CQFmvAction {
 class CQFmvPlayer {
  public:
   // With both names, loads the sequence. Without a window, the main window.
-  explicit CQFmvPlayer(const char* file = nullptr, const char* sequence = nullptr, PlatWindow* window = nullptr);
+  // The program's event pump, when given, runs before each step; its
+  // non-zero (the window closing, a key) ends the sequence as a key does.
+  explicit CQFmvPlayer(const char* file = nullptr, const char* sequence = nullptr, PlatWindow* window = nullptr,
+                       int (*pump_events)() = nullptr);
   ~CQFmvPlayer();
   CQFmvPlayer(const CQFmvPlayer&) = delete;
   CQFmvPlayer& operator=(const CQFmvPlayer&) = delete;
@@ -47,6 +50,7 @@ class CQFmvPlayer {
   int Step(double now);
   std::string movie_path;  // FMV_PATH
   PlatWindow* window = nullptr;
+  int (*pump_events)() = nullptr;
   std::vector<std::unique_ptr<CQFmvAction>> actions;
   size_t current = 0;  // actions.size(): none
   double start_time = 0.0;
