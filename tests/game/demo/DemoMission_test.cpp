@@ -2,7 +2,10 @@
 // process in a mirror of the run tree: the start, the mission's load, the
 // launch from the catapult, the enemy's wake and attack, the objectives'
 // decision, the end animation and the way into the debrief, the restart
-// after it, and the landing lamp on an approach to the carrier; on a virtual
+// after it, and the landing lamp on an approach to the carrier; and the world
+// in play: the fighters' attacks, the helicopter's climb, the bridge's soil
+// and fall, the shadow, the wandering warning, the carrier landing's spot
+// and the gun ray, with what the set-up fills for them; on a virtual
 // clock (the platform's manual clock moves one fixed frame time a frame, and
 // every wait of the loading road advances it), so a slow machine flies the
 // same mission.
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +34,10 @@
 #include "game/mission/MissionTimer.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_ddraw.h"
@@ -40,11 +47,14 @@
 #include "platform/plat_window.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
+#include "qClass/kwTransform.h"
 #include "qDEClient/qDEClient.h"
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffAnimRun.h"
+#include "qModel/kModMaterial.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
+#include "qWeapon/qWeapon.h"
 #include "test_golden_png.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
@@ -99,6 +109,23 @@ enum Exit : int {
   kNoFirstText = 25,
   kFirstTextStays = 26,
   kNoSecondText = 27,
+  kNoFighterAttack = 28,
+  kAttackNeverFired = 29,
+  kHeliHeldItsHeight = 30,
+  kNoVehicle = 31,
+  kTankRacedOverTheBridge = 32,
+  kBridgeFellEarly = 33,
+  kNoShadow = 34,
+  kShadowDidNotTurn = 35,
+  kWarnedInside = 36,
+  kNoWarning = 37,
+  kNotFilled = 38,
+  kNoTurn = 39,
+  kNoLanding = 40,
+  kWrongSpot = 41,
+  kNoMissileSelected = 42,
+  kRayOfTheMissile = 43,
+  kNoGunRay = 44,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -292,6 +319,29 @@ int startMission(Vantir2App& app) {
   return kOk;
 }
 
+// The bridge of route net 2's road shot down by cannon shells fired straight
+// down onto its deck, a shell a frame, as the weapons fly and deliver them:
+// the road stays whole until the hits add up to the fall's damage, then its
+// edge over the bridge is blocked. kOk or the step that failed.
+int shootTheBridge(Vantir2App& app) {
+  RouteGraph* road = FindRouteGraph(2);
+  Node* deck = kwListFindNode(KW_LIST_ALL, "bridge_01_deck");
+  WeaponDef* cannon = qWepFind("wep_01");
+  if (!road || road->edges.size() < 3 || road->edges[2].blocked || !deck || !cannon || !g_player_vehicle)
+    return kNoBridge;
+  const Vec3 above = {-750, 30, 0}, down = {0, -1, 0}, still = {0, 0, 0};
+  // The fall takes 200 points, a shell does 4: fifty shells.
+  constexpr int kShellsBeforeTheFall = 40, kShells = 90;
+  for (int shell = 0; shell < kShells && !road->edges[2].blocked; ++shell) {
+    if (shell == kShellsBeforeTheFall && (road->edges[2].blocked || !(deck->flags & KW_ACTIVE))) return kBridgeFellEarly;
+    qWepFire(cannon, g_player_vehicle->node, nullptr, above, down, still, g_player_vehicle);
+    if (!pass(app)) return kPassFailed;
+  }
+  if (!flyUntil(app, 5, [&] { return road->edges[2].blocked; })) return kRoadWhole;
+  if (deck->flags & KW_ACTIVE) return kRoadWhole;
+  return kOk;
+}
+
 // The whole mission in this (child) process; the exit code says how far it
 // came. The event log lands in the mirror as "events.txt".
 int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
@@ -315,14 +365,9 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   if (c.ending != Ending::CountdownRunsOut) {
     if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
     log.Note(g_frame, "attacked");
-    // The bridge on route net 2's road falls: its animation's event parts
-    // the road at the edge the bridge carries.
-    Animation* fall = qEffAnimFind("bridge_01_destroyed");
-    Node* bridge = kwListFindNode(KW_LIST_ALL, "bridge_01");
-    RouteGraph* road = FindRouteGraph(2);
-    if (!fall || !bridge || !road || road->edges.size() < 3 || road->edges[2].blocked) return kNoBridge;
-    qEffAnimActivate(fall, bridge, 0, 0, 0);
-    if (!flyUntil(app, 5, [&] { return road->edges[2].blocked; })) return kRoadWhole;
+    // The bridge on route net 2's road falls to the player's shells: its
+    // animation's event parts the road at the edge the bridge carries.
+    if (int e = shootTheBridge(app)) return e;
   }
   if (int e = endTheFight(app, c)) return e;
 
@@ -519,5 +564,250 @@ TEST(DemoMissionRerun, TwoRunsOfOneCaseLogTheSameEvents) {
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
 }
+
+// ---- The world in play: the shipped mission flown, and what it does ----
+
+constexpr float kPi = 3.14159265f;
+
+CVehicle* vehicleNamed(const char* name) {
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+    if (v->node_name == name) return v;
+  return nullptr;
+}
+
+// The program started, flown to the deck and thrown off it, the AI awake;
+// then the case's flight, in this (child) process. kOk or the step that failed.
+template <int (*Fly)(Vantir2App&)>
+int launchedThen(const std::filesystem::path& mirror) {
+  prepareRun(mirror);
+  Vantir2App app;
+  if (int e = startMission(app)) return e;
+  const Vec3 deck = g_player_vehicle->position;
+  if (int e = launchFrom(app, deck)) return e;
+  if (int e = Fly(app)) return e;
+  app.ExitInstance();
+  return kOk;
+}
+
+float wrappedDifference(float a, float b) {
+  float d = std::fmod(a - b, 2 * kPi);
+  if (d > kPi) d -= 2 * kPi;
+  if (d < -kPi) d += 2 * kPi;
+  return d;
+}
+
+// An enemy fighter's attack on the player, from its start to its end: it
+// lasts seconds, and the cannon fires during it. The player, flown off the
+// catapult, is put in the leading fighter's path 200 units ahead of it and
+// slower, as a player who turns into the fight is met.
+int flyFighterAttack(Vantir2App& app) {
+  CVehicle* leader = vehicleNamed("fighter_a_01");
+  if (!leader || leader->state == VEHICLE_DEAD) return kNoVehicle;
+  const Vec3 nose = {-leader->matrix.r[2][0], 0, -leader->matrix.r[2][2]};
+  const float flat = std::hypot(nose.x, nose.z);
+  if (flat < 0.1f) return kNoVehicle;
+  const Vec3 ahead = {leader->position.x + nose.x / flat * 200, leader->position.y, leader->position.z + nose.z / flat * 200};
+  PlacePlayer(ahead, {0, std::atan2(-nose.x, -nose.z), 0}, 12, 0.4f);
+  struct Attack {
+    float since = -1;
+    float cannon_rounds = 0;
+  };
+  std::vector<std::pair<CVehicle*, Attack>> fighters;
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+    if (v->mode == MODE_JET && v != g_player_vehicle && v->team > TEAM_ALLIED) fighters.push_back({v, {}});
+  if (fighters.empty()) return kNoVehicle;
+  constexpr float kLasting = 3.0f;
+  float longest = 0, first_burst = -1;
+  for (int frame = 0; frame < 60 * kFramesPerSecond; ++frame) {
+    if (!pass(app)) return kPassFailed;
+    for (auto& [v, a] : fighters) {
+      const bool attacking = v->state == VEHICLE_AI && v->ai_state == 1 && g_player_vehicle &&
+                             v->current_target.object == g_player_vehicle;
+      if (!attacking) {
+        a.since = -1;
+        continue;
+      }
+      if (a.since < 0) a = {g_vehicle_clock, v->weapon_slots[11].rounds};
+      longest = std::max(longest, g_vehicle_clock - a.since);
+      // The cannon reaches 250 units: its first burst comes from beyond 30.
+      if (v->weapon_slots[11].rounds < a.cannon_rounds && first_burst < 0)
+        first_burst = qMthDistance(&v->position, &g_player_vehicle->position);
+      if (g_vehicle_clock - a.since >= kLasting && v->weapon_slots[11].rounds < a.cannon_rounds) {
+        if (first_burst <= 30) return kAttackNeverFired;
+        return kOk;
+      }
+    }
+  }
+  return longest >= kLasting ? kAttackNeverFired : kNoFighterAttack;
+}
+
+TEST(WorldInPlay, AnEnemyFightersAttackOnThePlayerLastsSecondsAndItsCannonFires) {
+  flyWholeInChild(launchedThen<flyFighterAttack>);
+}
+
+// The helicopter of the patrol circuit starts at 150 under vertices at 300:
+// it climbs toward them.
+int flyHelicopterClimb(Vantir2App& app) {
+  CVehicle* heli = vehicleNamed("heli_a_01");
+  if (!heli || heli->mode != MODE_HELI) return kNoVehicle;
+  const float start = heli->position.y;
+  if (!flyUntil(app, 60, [&] { return heli->state == VEHICLE_DEAD || heli->position.y > start + 30; }))
+    return kHeliHeldItsHeight;
+  if (heli->state == VEHICLE_DEAD || heli->position.y > heli->flight_ceiling + 1) return kHeliHeldItsHeight;
+  return kOk;
+}
+
+TEST(WorldInPlay, AHelicoptersHeightFollowsItsRoute) { flyWholeInChild(launchedThen<flyHelicopterClimb>); }
+
+// The leading tank set down on the bridge's deck (soil "bridge"), the player
+// flying low over it so that it wakes: it crawls at a fifth of its speed.
+int flyTankOnBridge(Vantir2App& app) {
+  CVehicle* tank = vehicleNamed("tank_a_01");
+  if (!tank || tank->mode != MODE_TANK) return kNoVehicle;
+  // Heading 0 faces -z: east, along the bridge, is -pi/2.
+  tank->position = {-800, 4, 0};
+  tank->angles = {0, -kPi / 2, 0};
+  qMthMatrixFromAngles(&tank->matrix, 0, tank->angles.y, 0);
+  tank->matrix.t = tank->position;
+  PlacePlayer({-900, 40, 0}, {0, -kPi / 2, 0}, 15, 0.6f);
+  const float top = tank->rates[1], turn = tank->turns[1];
+  if (!flyUntil(app, 2, [&] { return tank->max_drive_speed < top; })) return kTankRacedOverTheBridge;
+  if (std::fabs(tank->max_drive_speed - 0.2f * top) > 1e-4f || std::fabs(tank->max_turn_rate - 0.2f * turn) > 1e-4f)
+    return kTankRacedOverTheBridge;
+  for (int i = 0; i < 2 * kFramesPerSecond; ++i) {
+    if (!pass(app)) return kPassFailed;
+    if (std::hypot(tank->velocity.x, tank->velocity.z) > 0.2f * top + 1e-3f) return kTankRacedOverTheBridge;
+  }
+  return kOk;
+}
+
+TEST(WorldInPlay, ATankOnTheBridgeCrawlsAtAFifthOfItsSpeed) { flyWholeInChild(launchedThen<flyTankOnBridge>); }
+
+// Shells on the bridge, the game's own damage path: it falls and blocks the
+// road's edge 2-3.
+
+TEST(WorldInPlay, ABridgeDestroyedByHitsBlocksItsRoadsEdge) { flyWholeInChild(launchedThen<shootTheBridge>); }
+
+// Low over the sea the jet's shadow lies under it; rolled and pulled into a
+// turn, the shadow's heading goes round with the jet's.
+int flyShadowTurn(Vantir2App& app) {
+  CVehicle* jet = g_player_vehicle;
+  PlacePlayer({1000, 40, -600}, {0, 0, 0}, 20, 0.8f);
+  Node* shadow = jet->shadow_node;
+  if (!shadow) return kNoShadow;
+  auto heading = [](const Matrix34& m) {
+    Angles a;
+    qMthMatrixToAngles(&m, &a);
+    return a.y;
+  };
+  if (!flyUntil(app, 1, [&] { return (shadow->flags & KW_ACTIVE) != 0; })) return kNoShadow;
+  const float start = heading(jet->matrix);
+  constexpr int kRollRight = 205, kNoseUp = 208;
+  platDIScriptKey(kRollRight, true);
+  flyUntil(app, 1, [] { return false; });
+  platDIScriptKey(kRollRight, false);
+  platDIScriptKey(kNoseUp, true);
+  flyUntil(app, 2, [] { return false; });
+  platDIScriptKey(kNoseUp, false);
+  pass(app);
+  if (std::fabs(wrappedDifference(heading(jet->matrix), start)) < 0.3f) return kNoTurn;
+  if (!(shadow->flags & KW_ACTIVE)) return kNoShadow;
+  Matrix34 laid;
+  if (kwNodeGetWorldMatrix(shadow, &laid) != 0) return kNoShadow;
+  if (std::fabs(wrappedDifference(heading(laid), heading(jet->matrix))) > 0.05f) return kShadowDidNotTurn;
+  return kOk;
+}
+
+TEST(WorldInPlay, TheJetsShadowTurnsWithTheJet) { flyWholeInChild(launchedThen<flyShadowTurn>); }
+
+// Inside the mission's wandering radius nothing sounds; out beyond it the
+// warning sounds at once, then not again for three minutes.
+int flyWandering(Vantir2App& app) {
+  if (!g_setup.wandering) return kNoWarning;
+  flyUntil(app, 1, [] { return false; });
+  if (g_setup.wandering_time > 0) return kWarnedInside;
+  // The mission's area: 5000 units round (0, -1000).
+  PlacePlayer({0, 400, -6100}, {0, 0, 0}, 20, 0.8f);
+  if (!flyUntil(app, 1, [] { return g_setup.wandering_time > 0; })) return kNoWarning;
+  const float next = g_setup.wandering_time;
+  if (std::fabs(next - (g_vehicle_clock + 180)) > 1.5f) return kNoWarning;
+  flyUntil(app, 2, [] { return false; });
+  if (g_setup.wandering_time != next) return kNoWarning;
+  return kOk;
+}
+
+TEST(WorldInPlay, TheWanderingWarningSoundsOutsideTheMissionsRadius) { flyWholeInChild(launchedThen<flyWandering>); }
+
+// Set down slowly on the arrester wires along the landing direction, the
+// gear down: the touchdown hooks, the landing animation takes the jet and
+// its rearming event sets it down on the spot of the carrier's landing zone
+// (the launch entry's start, the jet's own node, which the animation has
+// moved to the stern's landing point).
+int flyCarrierLanding(Vantir2App& app) {
+  CVehicle* jet = g_player_vehicle;
+  // Heading 0 faces -z, the landing direction; the wires lie at z 62 to 80.
+  PlacePlayer({1497, 13.3f, 84}, {-0.06f, 0, 0}, 10, 0.2f);
+  ResetGearAndFlaps(jet, true);
+  if (!flyUntil(app, 3, [&] { return jet->state == VEHICLE_DEAD; })) return kNoLanding;
+  if (!flyUntil(app, 5, [&] { return jet->state == VEHICLE_LIVE; })) return kNoLanding;
+  if (std::strcmp(g_approach_site_name, "acarrier_01") != 0 || !g_approach_lz_node ||
+      g_approach_lz_node != ResolveNodePath({"pilotjet_00"}))
+    return kWrongSpot;
+  Vec3 spot;
+  kwNodeGetWorldPosition(g_setup.landing_vector1, &spot);
+  if (std::hypot(jet->position.x - spot.x, jet->position.z - spot.z) > 0.5f) return kWrongSpot;
+  return kOk;
+}
+
+TEST(WorldInPlay, ACarrierLandingRearmsOnTheSpotOfTheCarriersLandingZone) {
+  flyWholeInChild(launchedThen<flyCarrierLanding>);
+}
+
+// With a missile station selected (F1), the gun ray still has the gun's
+// reach (400 units; the missile's is 1500): diving at the carrier's deck it
+// meets the deck from 200 units away and not from 600.
+int flyGunRayWithAMissile(Vantir2App& app) {
+  CVehicle* jet = g_player_vehicle;
+  constexpr int kStation1 = 59;
+  // 30 degrees down toward -z: the deck's middle lies twice the height ahead.
+  for (const auto& [height, hits] : {std::pair{300.0f, 0}, std::pair{100.0f, 1}}) {
+    PlacePlayer({1500, 12 + height, -20 + height * 1.7320508f}, {-0.5235988f, 0, 0}, 10, 0.5f);
+    platDIScriptKey(kStation1, true);
+    pass(app);
+    platDIScriptKey(kStation1, false);
+    pass(app);
+    const WeaponDef* gun = jet->weapon_slots[jet->loadout[jet->current_gun]].weapon;
+    if (jet->current_slot_index < 0 || jet->weapon_slots[jet->current_slot_index].weapon == gun)
+      return kNoMissileSelected;
+    if (g_aim_hit != hits) return hits ? kNoGunRay : kRayOfTheMissile;
+  }
+  return kOk;
+}
+
+TEST(WorldInPlay, TheGunRayKeepsTheSelectedGunsReachWhileAMissileIsSelected) {
+  flyWholeInChild(launchedThen<flyGunRayWithAMissile>);
+}
+
+// What the mission's set-up fills for the driver, the ground vehicles and
+// the catapult, as the real load leaves it.
+int loadAndRead(const std::filesystem::path& mirror) {
+  prepareRun(mirror);
+  Vantir2App app;
+  if (int e = startMission(app)) return e;
+  const DriverMission& d = g_driver_mission;
+  if (d.player_init != 0 || d.wander_radius_sq != 5000.0f * 5000.0f || d.wander_centre.z != -1000) return kNotFilled;
+  const GroundSoils& s = g_ground_soils;
+  const int expected[] = {kModFindSoil("bridge"), kModFindSoil("water"), kModFindSoil("quicksand"),
+                          kModFindSoil("lava"),   kModFindSoil("death"), kModFindSoil("opensesame")};
+  const int filled[] = {s.bridge, s.water, s.quicksand, s.lava, s.death, s.opensesame};
+  for (int i = 0; i < 6; ++i)
+    if (expected[i] < 0 || filled[i] != expected[i]) return kNotFilled;
+  // No player-init state waits: the catapult may throw the jet.
+  if (g_player_mission.init.present) return kNotFilled;
+  app.ExitInstance();
+  return kOk;
+}
+
+TEST(WorldInPlay, TheMissionsSetUpFillsWhatTheDriverAndTheGroundVehiclesRead) { flyWholeInChild(loadAndRead); }
 
 }  // namespace demo_mission_test
