@@ -117,6 +117,12 @@ void CHudAimpoint::Read(QRdrNode* block) {
     if (HudReadFloats(b, "PITCH_LINE", 4, pl)) BuildTemplates(pl[0], pl[1], pl[2], pl[3]);
     int radius = 0;
     if (qRdrGetInt(b, "VELOCITY_CIRCLE", &radius)) {
+      // Within the screen: its square is the hit test's, and must not overflow.
+      if (radius < 0 || radius > kMaxCircleRadius) {
+        const int held = radius < 0 ? 0 : static_cast<int>(kMaxCircleRadius);
+        qErrReport(QERR_DEFAULTED, __FILE__, __LINE__, "AIMPOINT VELOCITY_CIRCLE %d is held to %d", radius, held);
+        radius = held;
+      }
       velocity_circle.radius = radius;
       velocity_circle.hit_radius_squared = radius * radius;
     }

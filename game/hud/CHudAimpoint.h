@@ -33,7 +33,7 @@ extern HudAimState g_hud_aim;
 class CHudAimpoint : public CHudElement {
  public:
   // The widget arrays' sizes: LINES and PITCH_LINE_COUNT are held to them.
-  enum { kLines = 8, kPitchLines = 20, kVelocityLines = 3 };
+  enum { kLines = 8, kPitchLines = 20, kVelocityLines = 3, kMaxCircleRadius = 640 };
 
   CHudAimpoint();
   ~CHudAimpoint() override;

@@ -6,6 +6,7 @@
 #include "game/mission/Voices.h"
 #include "platform/plat_time.h"
 #include "qClass/kwList.h"
+#include "qUtil/qUtlString.h"
 
 GameInterpCalls g_game_interp_calls = {};
 
@@ -18,7 +19,7 @@ int CGameInterp::OnError(const char*) { return 0; }
 void CGameInterp::AddSound(const char* name) {
   if (!name) return;
   GameSoundEntry e;
-  std::strncpy(e.name, name, GAME_SOUND_NAME_MAX);
+  qUtlStringCopy(e.name, name, sizeof e.name);
   e.sound = voice_calls.qSndFind(e.name);
   sounds.push_back(e);
 }
@@ -26,7 +27,7 @@ void CGameInterp::AddSound(const char* name) {
 void CGameInterp::DeleteSound(const char* name) {
   if (!name) return;
   char key[GAME_SOUND_NAME_MAX + 1] = {};
-  std::strncpy(key, name, GAME_SOUND_NAME_MAX);
+  qUtlStringCopy(key, name, sizeof key);
   // The last entry moves into the freed place and is looked at again.
   for (size_t i = 0; i < sounds.size();) {
     if (std::strcmp(sounds[i].name, key) != 0) {

@@ -152,10 +152,10 @@ void showCount() {
   std::snprintf(g.text_item.text, sizeof g.text_item.text, "net:%d", g.last_count);
 }
 
-void readSpawnPoints() {
+int readSpawnPoints(const char* file) {
   g.spawns.clear();
-  QRdrNode* root = qRdrOpen("net.qrd", 0);
-  if (!root) return;
+  QRdrNode* root = qRdrOpen(file, 0);
+  if (!root) return 0;
   if (root->type == QRDR_LIST && root->value.list) {
     const int n = root->value.list[0].value.i;
     for (int i = 1; i < n; ++i) {
@@ -174,6 +174,7 @@ void readSpawnPoints() {
     }
   }
   qRdrFree(root);
+  return static_cast<int>(g.spawns.size());
 }
 
 void copyWeaponSlot(WeaponSlot& to, const WeaponSlot& from) {
@@ -491,7 +492,7 @@ void StartNetGame() {
     }
   }
   DisableTurrets();
-  readSpawnPoints();
+  readSpawnPoints("net.qrd");
   g.text_item = TwoDDrawItem{};
   g.text_item.kind = QTWOD_ITEM_TEXT;
   g.text_item.x = 320;
@@ -535,6 +536,8 @@ void StartNetGame() {
   g.warned = 0;
   HudScoreboardAdd(scorePlayer(*p));
 }
+
+int ReadNetSpawnPoints(const char* file) { return readSpawnPoints(file); }
 
 void FreeNetPeers() {
   for (auto& p : g.peers) HudScoreboardRemove(static_cast<int32_t>(p->id));

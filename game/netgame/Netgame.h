@@ -83,6 +83,10 @@ void RequestNetGameInfo();
 void ApplyNetGameSettings(const NetGameOptionFields& fields);
 void RegisterNetHandlers();
 void StartNetGame();
+// "net.qrd" (or that file) into the spawn points, in file order; a missing
+// file leaves none. Entries that are not four finite numbers in the world
+// are skipped. The number read.
+int ReadNetSpawnPoints(const char* file);
 void FreeNetPeers();
 void ShutdownNetGame();
 

@@ -102,10 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::span<const uint8_t> bytes(data, size);
   std::string text, error;
-  if (qanimDecompile(bytes, &text, &error)) {
+  bool exact = false;
+  if (qanimDecompile(bytes, &text, &error, &exact)) {
     std::vector<uint8_t> again;
     fuzzCheck(qanimCompile({{text, "again", "", 0}}, {}, &again, &error));
-    fuzzCheck(again.size() == size && std::memcmp(again.data(), data, size) == 0);
+    if (exact) fuzzCheck(again.size() == size && std::memcmp(again.data(), data, size) == 0);
+    // Either way its text reads back as itself.
+    std::string text_again;
+    bool again_exact = false;
+    fuzzCheck(qanimDecompile(again, &text_again, &error, &again_exact) && again_exact && text_again == text);
   }
   return 0;
 }

@@ -64,10 +64,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string text, error;
-    if (!qanimDecompile(bytes, &text, &error)) {
+    bool exact = true;
+    if (!qanimDecompile(bytes, &text, &error, &exact)) {
       std::fprintf(stderr, "%s: error: %s\n", argv[2], error.c_str());
       return 1;
     }
+    if (!exact)
+      std::fprintf(stderr,
+                   "%s: note: the file holds what the text does not keep (running state, reserved bytes, list "
+                   "order); its text compiles to a file that reads the same\n",
+                   argv[2]);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }

@@ -945,7 +945,7 @@ bool qanimCompile(const std::vector<QAnimSourceText>& sources, const QAnimNames&
   return true;
 }
 
-bool qanimDecompile(std::span<const uint8_t> bytes, std::string* text, std::string* error) {
+bool qanimDecompile(std::span<const uint8_t> bytes, std::string* text, std::string* error, bool* exact) {
   AnimFileImage image;
   std::string why;
   if (qEffAnimDecode(bytes, &image, &why) != 0) {
@@ -988,10 +988,25 @@ bool qanimDecompile(std::span<const uint8_t> bytes, std::string* text, std::stri
   qEffAnimFreeImage(&image);
   std::vector<uint8_t> again;
   QAnimNames unchecked;
-  if (!qanimCompile({{out, "decompiled", "", 0}}, unchecked, &again, &why) || again != expected) {
-    if (error) *error = "the file holds values the text form does not keep (running state, reserved bytes, list order)";
+  if (!qanimCompile({{out, "decompiled", "", 0}}, unchecked, &again, &why)) {
+    if (error) *error = "the text of the file does not compile: " + why;
     return false;
   }
+  const bool same = again == expected;
+  if (!same) {
+    // Not the same bytes: the recompiled file must read as the same text,
+    // or the text would say something the file does not.
+    AnimFileImage back;
+    std::string back_text;
+    bool readable = qEffAnimDecode(again, &back, &why) == 0;
+    if (readable) back_text = decompileImage(back);
+    qEffAnimFreeImage(&back);
+    if (!readable || back_text != out) {
+      if (error) *error = "the text of the file does not read back as the same animations";
+      return false;
+    }
+  }
+  if (exact) *exact = same;
   if (text) *text = std::move(out);
   return true;
 }

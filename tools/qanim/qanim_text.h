@@ -29,11 +29,13 @@ struct QAnimNames {
 bool qanimCompile(const std::vector<QAnimSourceText>& sources, const QAnimNames& names, std::vector<uint8_t>* out,
                   std::string* error);
 
-// The text of a file; refuses one the engine's reader would not accept, one
-// with an invalid event, and one holding values the text does not keep
-// (running state, reserved bytes): compiling the text again must give the
-// same bytes.
-bool qanimDecompile(std::span<const uint8_t> bytes, std::string* text, std::string* error);
+// The text of a file; refuses one the engine's reader would not accept and
+// one with an invalid event. What the loader reads alike is one text: a file
+// holding what the text does not keep (running state, reserved bytes, lists
+// in another order than the compiler's) still reads, and *exact (when
+// given) tells whether compiling the text gives the same bytes; it always
+// gives a file whose text is the same.
+bool qanimDecompile(std::span<const uint8_t> bytes, std::string* text, std::string* error, bool* exact = nullptr);
 
 // Name sets from the qrd texts of the files that hold them: a plain list of
 // node names; the effects file ("EFFECTS" entries' "NAME"); the sound

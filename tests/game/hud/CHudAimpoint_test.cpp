@@ -211,6 +211,25 @@ TEST_P(AimpointKeysTest, CountsAreHeldToTheWidgets) {
   Frame(10);  // nothing reaches past the arrays
 }
 
+// A velocity circle wider than the screen is held to it: its square, the
+// hit test's, never overflows.
+TEST_F(AimpointTest, AVelocityCircleBeyondTheScreenIsHeldToIt) {
+  const struct {
+    const char* keys;
+    int radius;
+  } cases[] = {{"VELOCITY_CIRCLE 2000000000", CHudAimpoint::kMaxCircleRadius}, {"VELOCITY_CIRCLE -5", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const int before = qErrReportCount();
+    ASSERT_NO_FATAL_FAILURE(Build(c.keys));
+    EXPECT_EQ(aim().velocity_circle.radius, c.radius);
+    EXPECT_EQ(aim().velocity_circle.hit_radius_squared, c.radius * c.radius);
+    EXPECT_GT(qErrReportCount(), before);
+    Frame(10);
+    hud_->Shutdown();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AimpointKeysTest,
     ::testing::Values(CountCase{"SevenBecomesEight", "PITCH_LINE_COUNT 7", 8, 0, false},

@@ -192,14 +192,28 @@ TEST(QanimCompile, AConditionLeftOpenRunsToTheEndOfItsSequence) {
   EXPECT_EQ(img[1].sequences[0].event_size, 24u + 16u);
 }
 
-TEST(QanimDecompile, RefusesWhatTheTextCannotKeepAndCutFiles) {
+// What the loader reads alike is one text: a file holding what the text
+// does not keep (a running clock and state, as a file written from the
+// format by hand may) reads as the compiler's file, not exactly; cut files
+// are refused.
+TEST(QanimDecompile, ReadsWhatTheTextCannotKeepAndRefusesCutFiles) {
   std::vector<uint8_t> bytes = compile(animtest::everyEventSource());
   std::string text, error;
+  bool exact = false;
+  ASSERT_TRUE(qanimDecompile(bytes, &text, &error, &exact)) << error;
+  EXPECT_TRUE(exact);
+  const std::string plain = text;
   {
     Image img(bytes);
-    img.image.table[1].clock = 2.0f;  // running state
-    EXPECT_FALSE(qanimDecompile(qEffAnimEncode(img.image), &text, &error));
-    EXPECT_NE(error.find("does not keep"), std::string::npos) << error;
+    img.image.table[1].clock = 2.0f;
+    img.image.table[1].sequences[0].run_state = QEFF_SEQ_FINISHED;
+    const std::vector<uint8_t> running = qEffAnimEncode(img.image);
+    ASSERT_NE(running, bytes);
+    Image loaded(running);  // the loader reads it
+    ASSERT_TRUE(qanimDecompile(running, &text, &error, &exact)) << error;
+    EXPECT_FALSE(exact);
+    EXPECT_EQ(text, plain);
+    EXPECT_EQ(compile(text), bytes);
   }
   for (size_t cut : {size_t{0}, size_t{11}, size_t{100}, bytes.size() / 2, bytes.size() - 1}) {
     std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
