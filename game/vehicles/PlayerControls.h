@@ -53,5 +53,9 @@ void SetPlayerStationClassAA(bool aa);
 extern int g_launch_saved_hud_view;
 // And whether the window camera's window was shown.
 extern bool g_launch_saved_window_active;
+// The height a launch let the jet go at, while the word that it flies is
+// still to come; below -1e30 when none is due.
+extern float g_airborne_word_height;
+inline constexpr float kNoAirborneWord = -1e30f;
 // Set while the mission waits to place the player; no launch meanwhile.
 extern bool g_player_init_pending;
