@@ -322,10 +322,10 @@ void OnCommandKey(int command) {
       return;
     case CMD_PREV_TARGET:
     case CMD_NEXT_TARGET:
-      CycleTarget(CurrentTarget(), command == CMD_NEXT_TARGET ? 1 : -1);
+      SetCurrentTarget(CycleTarget(CurrentTarget(), command == CMD_NEXT_TARGET ? 1 : -1));
       return;
     case CMD_NEAREST_TARGET:
-      call(C.NearestTargetOnScreen);
+      SetCurrentTarget(NearestTargetOnScreen());
       return;
     default:
       break;

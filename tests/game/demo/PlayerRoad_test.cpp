@@ -652,6 +652,55 @@ TEST(PlayerRoad, TheWordThatTheJetFliesWaitsUntilItIsOffTheDeckAndTheShootCueFor
   EXPECT_GE(cues, 1) << "the patrol comes within the heat seeker's range\n" << road;
 }
 
+// The current target and the HUD's lock on it, in words.
+std::string targetWords() {
+  const TargetRef* t = CurrentTarget();
+  if (!t) return "none";
+  const std::string words =
+      t->kind == TARGET_VEHICLE ? static_cast<const CVehicle*>(t->object)->node_name : "a ground target";
+  CHudView* view = HudInstance().current_view;
+  const CHudTargets* hud = view ? view->GetTargets() : nullptr;
+  return words + (hud && hud->locked_box && hud->lock_widget ? ", locked on the HUD" : ", not on the HUD");
+}
+
+// The target before and after N, pressed with the patrol ahead.
+void recordNearest(const std::string& state, int) {
+  static bool before = false, after = false;
+  const int ms = RoadRecord::ms();
+  if (state != "flight" || !g_player_vehicle) return;
+  if (!before && ms >= 25800) {
+    before = true;
+    g_run.record->Line("before N: " + targetWords());
+    const TargetRef* nearest = NearestTargetOnScreen();
+    g_run.record->Line(std::string("nearest: ") +
+                       (nearest && nearest->kind == TARGET_VEHICLE
+                            ? static_cast<const CVehicle*>(nearest->object)->node_name
+                            : nearest ? "a ground target" : "none"));
+  }
+  if (!after && ms >= 26600) {
+    after = true;
+    g_run.record->Line("after N: " + targetWords());
+  }
+}
+
+// N makes the target nearest the nose the current one, and the HUD locks on it.
+TEST(PlayerRoad, NLocksTheTargetNearestTheNose) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  InputScript s = toTheCatapult();
+  climbOut(s);
+  s.Key(26000, kNearest);
+  s.Key(30000, kEscape).Click(31500, kPausedMainMenu).Click(33000, kConfirmYes).Click(34500, kMenuQuit);
+  g_run.each_pass = recordNearest;
+  const std::string road = roadInChild(mirror.path(), s, Fight::None);
+  g_run.each_pass = nullptr;
+  const size_t nearest = road.find(" nearest: ");
+  ASSERT_NE(nearest, std::string::npos) << road;
+  const std::string name = road.substr(nearest + 10, road.find('\n', nearest) - nearest - 10);
+  ASSERT_NE(name, "none") << road;
+  EXPECT_NE(road.find("after N: " + name + ", locked on the HUD"), std::string::npos) << road;
+}
+
 // ---- A second start ----
 
 constexpr int kRebound = 36;  // J

@@ -52,7 +52,6 @@ const PlayerEventCalls kRecording = {
     .StartAutoLanding = nullptr,
     .RadarRangeDown = nullptr,
     .SelectMarker = nullptr,
-    .NearestTargetOnScreen = nullptr,
     .HudDarkColours = nullptr,
     .WingmanFireWeapon = nullptr,
 };
