@@ -176,6 +176,7 @@ void CHudTargets::Detach() {
   lock_widget = nullptr;
   locked_box = nullptr;
   last_locked = nullptr;
+  shoot_for = nullptr;
   look_seen = false;
   FreeImages();
   attached = 0;
@@ -292,6 +293,7 @@ void CHudTargets::SetLocked(const TargetRef* target) {
   if (!built) return;
   if (!target || !target->object || target->IsDestroyed()) {
     shoot_text.Show(0);
+    shoot_for = nullptr;
     PublishNone();
     lock_widget = nullptr;
     locked_box = nullptr;
@@ -308,10 +310,12 @@ void CHudTargets::SetLocked(const TargetRef* target) {
   if (!locked_box) {
     PublishNone();
     lock_widget = nullptr;
+    shoot_for = nullptr;
     return;
   }
   lock_widget = &locked_box->lock_image;
-  if (mayShoot()) {
+  if (target->object != shoot_for && mayShoot()) {
+    shoot_for = target->object;
     CVehicle* p = g_player_vehicle;
     if (g_weapon_calls.play_voice && g_player_tuning.locked_on_them_sg)
       g_weapon_calls.play_voice(g_player_tuning.locked_on_them_sg, g_player_tuning.locked_on_them_voice_id,

@@ -109,6 +109,9 @@ class CHudTargets : public CHudElement {
   QVidRect draw_clip = {};    // the same, right and bottom exclusive
   float flash_rate = 0;
   const void* last_locked = nullptr;  // compared, never followed
+  // The target the shoot cue last showed for: the cue is short, once as the
+  // lock falls on a target, not every frame the lock lasts.
+  const void* shoot_for = nullptr;  // compared, never followed
   int32_t color_mode = 0;  // 0 light, 1 dark
   uint32_t name_rgb = 0;
 

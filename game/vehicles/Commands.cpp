@@ -325,7 +325,7 @@ void OnCommandKey(int command) {
       SetCurrentTarget(CycleTarget(CurrentTarget(), command == CMD_NEXT_TARGET ? 1 : -1));
       return;
     case CMD_NEAREST_TARGET:
-      call(C.NearestTargetOnScreen);
+      SetCurrentTarget(NearestTargetOnScreen());
       return;
     default:
       break;

@@ -14,14 +14,17 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/MissionLog.h"
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
 #include "qEffect/qEffAnim.h"
 #include "qInput/qInput.h"
 #include "platform/plat_dinput.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
 
 int g_launch_saved_hud_view = 0;
+float g_airborne_word_height = kNoAirborneWord;
 bool g_launch_saved_window_active = true;
 
 namespace {
@@ -249,7 +252,10 @@ void guns(CVehicle* v) {
 
 float ShapeControlInput(float value, float, float) { return value; }
 
-void ResetPlayerControls() { S.throttle_axis_read = false; }
+void ResetPlayerControls() {
+  S.throttle_axis_read = false;
+  g_airborne_word_height = kNoAirborneWord;
+}
 
 void SetDoubleSpeed(int on) {
   S.double_speed = on != 0;
@@ -305,9 +311,28 @@ void AutoCountermeasures(CVehicle* v) {
   if (flare || chaff) v->next_decoy_time = g_vehicle_clock + 1;
 }
 
+namespace {
+
+// The catapult lets the jet go at the deck's height, still rolling: the word
+// that it flies and may fire waits until it is off the deck and 20 m above.
+constexpr float kClearOfTheDeck = 2;
+constexpr int kAirborneMessage = 16420;
+
+void airborneWord(const CVehicle* v) {
+  if (g_airborne_word_height <= kNoAirborneWord || v->surface_class != SURFACE_NONE ||
+      v->position.y < g_airborne_word_height + kClearOfTheDeck)
+    return;
+  g_airborne_word_height = kNoAirborneWord;
+  HudAddMessage(QLocMessage(kAirborneMessage), 4);
+  LogMissionEvent("airborne");
+}
+
+}  // namespace
+
 void PlayerWeaponInput() {
   CVehicle* v = g_player_vehicle;
   if (!v || v->state == VEHICLE_DEAD) return;
+  airborneWord(v);
   v->net_station_fired = 0;
   if (pressed(CMD_FIRE_DOGFIGHT_MISSILE)) {
     const int remembered = v->selected_station;

@@ -53,3 +53,7 @@ void SetPlayerStationClassAA(bool aa);
 extern int g_launch_saved_hud_view;
 // And whether the window camera's window was shown.
 extern bool g_launch_saved_window_active;
+// The height a launch let the jet go at, while the word that it flies is
+// still to come; below -1e30 when none is due.
+extern float g_airborne_word_height;
+inline constexpr float kNoAirborneWord = -1e30f;

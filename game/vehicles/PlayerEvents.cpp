@@ -102,8 +102,9 @@ void releaseLaunch(CVehicle* v, Animation* activation) {
   if (named(activation, "carrier_launch")) v->catapult_launched = true;
   LogMissionEvent(v->catapult_launched ? "launch: the player leaves the catapult" : "launch: the player starts in the air");
   HudSelectView(g_launch_saved_hud_view);
-  // The pilot's word that the flight has begun.
-  HudAddMessage(QLocMessage(16420), 4);
+  // The pilot's word that the flight has begun, once the jet is clear of
+  // the deck; a start in the air is clear at once.
+  g_airborne_word_height = v->catapult_launched ? v->position.y : v->position.y - 1000;
   if (g_window_camera.window) kwNodeSetActive(g_window_camera.window, g_launch_saved_window_active ? 1 : 0);
   // What was pressed during the stroke is dropped, but a key still held acts
   // now that the controls are the pilot's.

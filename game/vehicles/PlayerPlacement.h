@@ -72,7 +72,6 @@ struct PlayerEventCalls {
   void (*RadarRangeDown)();
   // step +1 next marker, -1 previous.
   void (*SelectMarker)(int step);
-  void (*NearestTargetOnScreen)();
   void (*HudDarkColours)(bool dark);
   // The AI's weapon choice for the wingman against its target: the weapon
   // slot fired, -1 no usable weapon, -2 unable.

@@ -177,20 +177,29 @@ TargetRef* CycleTarget(TargetRef* current, int step) {
   return nullptr;
 }
 
+void SetCurrentTarget(TargetRef* target) {
+  if (target) g_current = target;
+}
+
 TargetRef* NearestTargetOnScreen() {
   CVehicle* player = g_player_vehicle;
   if (!player) return nullptr;
-  TargetRef* best = nullptr;
-  float best_dot = -2;
-  for (int i = 0; i < g_target_count; ++i) {
-    TargetRef* t = g_targets[i];
-    const CVehicle* v = vehicleOf(t);
-    if (v && !v->visible_to_player) continue;
-    const Vec3 to = wm::Unit(wm::Sub(t->Position(), player->position));
-    const float dot = wm::Dot(to, player->forward);
-    if (dot > 0 && dot > best_dot) best_dot = dot, best = t;
+  // A target the selected weapon can take first: the next target list keeps
+  // only such a one, so another would fall back at once.
+  for (const bool valid_only : {true, false}) {
+    TargetRef* best = nullptr;
+    float best_dot = -2;
+    for (int i = 0; i < g_target_count; ++i) {
+      TargetRef* t = g_targets[i];
+      const CVehicle* v = vehicleOf(t);
+      if ((v && !v->visible_to_player) || (valid_only && !IsValidForSelectedWeapon(t))) continue;
+      const Vec3 to = wm::Unit(wm::Sub(t->Position(), player->position));
+      const float dot = wm::Dot(to, player->forward);
+      if (dot > 0 && dot > best_dot) best_dot = dot, best = t;
+    }
+    if (best) return best;
   }
-  return best;
+  return nullptr;
 }
 
 void WeaponsForgetVehicle(CVehicle* v) {

@@ -188,6 +188,9 @@ TargetRef* CurrentTarget();
 void SetCurrentTarget(TargetRef* target);
 // The candidate whose HUD box lies nearest the HUD's reference point.
 TargetRef* NearestTargetOnScreen();
+// The target keys' choice becomes the current target (null keeps it); the
+// next target list keeps it while the selected weapon can take it.
+void SetCurrentTarget(TargetRef* target);
 // The frame's candidates (at most TARGET_LIST_MAX).
 enum { TARGET_LIST_MAX = 60 };
 int TargetCount();

@@ -34,8 +34,11 @@
 #include "game/frontend/Multiplayer.h"
 #include "game/frontend/NewGame.h"
 #include "game/frontend/Options.h"
+#include "game/hud/CHud.h"
+#include "game/hud/CHudView.h"
 #include "game/mission/PilotFile.h"
 #include "game/vehicles/Commands.h"
+#include "game/weapons/Weapons.h"
 #include "game/world/MissionStats.h"
 #include "game/world/World.h"
 #include "platform/plat_ddraw.h"
@@ -448,6 +451,7 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
             "objective 4 awake: Return to the carrier.\n"
             "objective 2 complete: Destroy the ground target.\n"
             "the mission is won: every primary objective is done\n"
+            "airborne\n"
             "the debrief: mission won, every primary objective is done\n")
       << story;
 
@@ -583,6 +587,118 @@ TEST(PlayerRoad, AKeyHeldThroughTheLaunchActsOnceTheJetIsThePilots) {
   const size_t at = road.find("pitch input ");
   ASSERT_NE(at, std::string::npos) << road;
   EXPECT_GT(std::stof(road.substr(at + 12)), 0.5f) << road;
+}
+
+constexpr float kDeckHeight = 12.5f;  // the jet's, standing on the carrier's deck
+
+// The pilot's cues after the launch: the word that the jet flies, the first
+// time it shows, with the surface under the jet and its height above the
+// deck then; the shoot cue each time it comes on, with the target it is for
+// and how far that is.
+void recordCues(const std::string& state, int) {
+  static bool airborne = false, shoot = false;
+  const CVehicle* jet = g_player_vehicle;
+  CHudView* view = HudInstance().current_view;
+  if (state != "flight" || !jet || !jet->catapult_launched || !view) return;
+  const CTwoDText* line = HudInstance().messages.Line(0);
+  if (!airborne && line && !(line->display_flags & QTWOD_HIDDEN) &&
+      std::string(line->Text()) == "Airborne. Weapons free.") {
+    airborne = true;
+    g_run.record->Line("airborne message over surface " + std::to_string(jet->surface_class) + " at " +
+                       std::to_string(std::lround(jet->position.y - kDeckHeight)) + " above the deck");
+  }
+  const CTwoDText& cue = view->GetTargets()->shoot_text;
+  const bool shown = !(cue.display_flags & QTWOD_HIDDEN);
+  if (shown && !shoot) {
+    const TargetRef* t = CurrentTarget();
+    std::ostringstream o;
+    o << "shoot cue";
+    if (t) {
+      const Vec3 at = t->Position();
+      o << " for a target at " << std::lround(qMthDistance(&at, &jet->position));
+    }
+    g_run.record->Line(o.str());
+  }
+  shoot = shown;
+}
+
+// Climbing out and on for 20 s: the word that the jet flies once it is off
+// the deck, and the shoot cue only as the heat seeker's lock (1500 units)
+// falls on a target, never for nothing.
+TEST(PlayerRoad, TheWordThatTheJetFliesWaitsUntilItIsOffTheDeckAndTheShootCueForALock) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  InputScript s = toTheCatapult();
+  climbOut(s);
+  s.Key(40000, kEscape).Click(41500, kPausedMainMenu).Click(43000, kConfirmYes).Click(44500, kMenuQuit);
+  g_run.each_pass = recordCues;
+  const std::string road = roadInChild(mirror.path(), s, Fight::None);
+  g_run.each_pass = nullptr;
+  std::istringstream in(road);
+  int words = 0, cues = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" airborne message over surface 4 at ") != std::string::npos) {
+      ++words;
+      EXPECT_GE(std::stoi(line.substr(line.find(" at ") + 4)), 2) << line;
+    }
+    const size_t cue = line.find(" shoot cue");
+    if (cue == std::string::npos) continue;
+    ++cues;
+    const size_t at = line.find(" for a target at ");
+    ASSERT_NE(at, std::string::npos) << road;
+    EXPECT_LE(std::stoi(line.substr(at + 17)), 1500) << line;
+  }
+  EXPECT_EQ(words, 1) << road;
+  EXPECT_GE(cues, 1) << "the patrol comes within the heat seeker's range\n" << road;
+}
+
+// The current target and the HUD's lock on it, in words.
+std::string targetWords() {
+  const TargetRef* t = CurrentTarget();
+  if (!t) return "none";
+  const std::string words =
+      t->kind == TARGET_VEHICLE ? static_cast<const CVehicle*>(t->object)->node_name : "a ground target";
+  CHudView* view = HudInstance().current_view;
+  const CHudTargets* hud = view ? view->GetTargets() : nullptr;
+  return words + (hud && hud->locked_box && hud->lock_widget ? ", locked on the HUD" : ", not on the HUD");
+}
+
+// The target before and after N, pressed with the patrol ahead.
+void recordNearest(const std::string& state, int) {
+  static bool before = false, after = false;
+  const int ms = RoadRecord::ms();
+  if (state != "flight" || !g_player_vehicle) return;
+  if (!before && ms >= 25800) {
+    before = true;
+    g_run.record->Line("before N: " + targetWords());
+    const TargetRef* nearest = NearestTargetOnScreen();
+    g_run.record->Line(std::string("nearest: ") +
+                       (nearest && nearest->kind == TARGET_VEHICLE
+                            ? static_cast<const CVehicle*>(nearest->object)->node_name
+                            : nearest ? "a ground target" : "none"));
+  }
+  if (!after && ms >= 26600) {
+    after = true;
+    g_run.record->Line("after N: " + targetWords());
+  }
+}
+
+// N makes the target nearest the nose the current one, and the HUD locks on it.
+TEST(PlayerRoad, NLocksTheTargetNearestTheNose) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  InputScript s = toTheCatapult();
+  climbOut(s);
+  s.Key(26000, kNearest);
+  s.Key(30000, kEscape).Click(31500, kPausedMainMenu).Click(33000, kConfirmYes).Click(34500, kMenuQuit);
+  g_run.each_pass = recordNearest;
+  const std::string road = roadInChild(mirror.path(), s, Fight::None);
+  g_run.each_pass = nullptr;
+  const size_t nearest = road.find(" nearest: ");
+  ASSERT_NE(nearest, std::string::npos) << road;
+  const std::string name = road.substr(nearest + 10, road.find('\n', nearest) - nearest - 10);
+  ASSERT_NE(name, "none") << road;
+  EXPECT_NE(road.find("after N: " + name + ", locked on the HUD"), std::string::npos) << road;
 }
 
 // ---- A second start ----

@@ -191,7 +191,7 @@ inline bool MirrorDamageFile(const std::filesystem::path& mirror, const std::fil
 
 // DIK codes of the keys the player uses.
 inline constexpr int kEscape = 1, kEnter = 28, kSpace = 57, kNoseUp = 208, kNoseDown = 200, kAfterburner = 30,
-                     kGear = 34, kStation2 = 60, kFireMissile = 29, kPause = 197;
+                     kGear = 34, kStation2 = 60, kFireMissile = 29, kPause = 197, kNearest = 49;
 
 // Button centres on the 640 x 480 pages (data/qrdr/dialog.qrd), and the About
 // box's OK in the window.

@@ -193,6 +193,35 @@ INSTANTIATE_TEST_SUITE_P(Cues, HudTargetsShootTest,
                                            ShootCase{"empty_gun", SURFACE_NONE, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Locked on one target for a second: the cue and its voice once, for half a
+// second; a lock on another target gives them again.
+TEST_F(HudTargetsTest, TheShootCueShowsOnceAsTheLockFallsOnATarget) {
+  player_.surface_class = SURFACE_NONE;
+  player_.weapon_slots[1].rounds = 600;
+  TargetRef* first = target(300, 200);
+  TargetRef* second = target(100, 100);
+  for (int frame = 0; frame < 30; ++frame) {
+    targets_.AddTarget(first);
+    targets_.AddTarget(second);
+    targets_.SetLocked(first);
+    if (frame == 0) {
+      EXPECT_TRUE(shown(targets_.shoot_text));
+    }
+    targets_.Update(1.0f / 30);
+  }
+  targets_.AddTarget(first);
+  targets_.AddTarget(second);
+  targets_.SetLocked(first);
+  EXPECT_FALSE(shown(targets_.shoot_text)) << "a second into the lock";
+  EXPECT_EQ(g_targets_test_voices, 1);
+  targets_.Update(1.0f / 30);
+  targets_.AddTarget(first);
+  targets_.AddTarget(second);
+  targets_.SetLocked(second);
+  EXPECT_TRUE(shown(targets_.shoot_text));
+  EXPECT_EQ(g_targets_test_voices, 2);
+}
+
 TEST_F(HudTargetsTest, ALockBlinksOverTheLastBoxOfItsTargetAndAKillEndsIt) {
   TargetRef* t = target(300, 200);
   TargetRef* allied_off = target(20, 200, 0, TEAM_ALLIED);

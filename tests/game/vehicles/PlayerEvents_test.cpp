@@ -53,7 +53,6 @@ const PlayerEventCalls kRecording = {
     .StartAutoLanding = nullptr,
     .RadarRangeDown = nullptr,
     .SelectMarker = nullptr,
-    .NearestTargetOnScreen = nullptr,
     .HudDarkColours = nullptr,
     .WingmanFireWeapon = nullptr,
 };
