@@ -220,6 +220,11 @@ class PlatNetDiscovery {
   // Takes the answers that arrived, waiting at most wait_ms for the first.
   void collect(uint32_t wait_ms);
   const std::vector<PlatNetSessionDesc>& sessions() const { return sessions_; }
+  // Forgets the answers taken so far (a session gone stops being listed).
+  void clear() { sessions_.clear(); }
+  bool sameTarget(uint16_t port, const std::vector<std::string>& addresses) const {
+    return port == port_ && addresses == addresses_;
+  }
 
  private:
   struct Socket;

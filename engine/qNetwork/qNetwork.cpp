@@ -29,6 +29,8 @@ struct QNetContext {
   uint16_t discovery_port = 0;
   std::vector<std::string> discovery_addresses;
   uint32_t discovery_ms = 1000;
+  // With a time of 0: the socket that keeps asking between enumerations.
+  std::unique_ptr<PlatNetDiscovery> discovery;
   // Records are held by pointer: a player's team points into the group list.
   std::vector<std::unique_ptr<QNetGroup>> groups;
   size_t group_cursor = 0;
@@ -337,12 +339,38 @@ void qNetSetDiscovery(uint16_t port, const char* const* addresses, int count, ui
   c.discovery_ms = time_ms;
 }
 
+namespace {
+// The answers of one round: collected for the time set, or, with none, the
+// answers to the last round's query, and the next query sent.
+std::vector<PlatNetSessionDesc> discoverRound(QNetContext& c) {
+  if (c.discovery_ms) return platNetDiscover(QNET_APPLICATION, c.discovery_port, c.discovery_addresses, c.discovery_ms);
+  if (!c.discovery || !c.discovery->sameTarget(c.discovery_port, c.discovery_addresses))
+    c.discovery = std::make_unique<PlatNetDiscovery>(QNET_APPLICATION, c.discovery_port, c.discovery_addresses);
+  c.discovery->collect(0);
+  std::vector<PlatNetSessionDesc> found = c.discovery->sessions();
+  c.discovery->clear();
+  c.discovery->query();
+  return found;
+}
+
+// The window's pending messages while a join waits, its keys and clicks
+// dropped; true once it is closing (the close stays queued for the main loop).
+bool pumpWhileWaiting() {
+  PlatMessage m;
+  while (platPeekMessage(&m, false)) {
+    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT) return true;
+    platPeekMessage(&m, true);
+    if (m.message < PLAT_WM_KEYDOWN || m.message > PLAT_WM_MOUSEWHEEL) platDispatchMessage(&m);
+  }
+  return false;
+}
+}  // namespace
+
 int qNetEnumSessions() {
   QNetContext& c = C();
   c.sessions.clear();
   if (!c.discovery_port) return 0;
-  for (const PlatNetSessionDesc& d : platNetDiscover(QNET_APPLICATION, c.discovery_port, c.discovery_addresses,
-                                                     c.discovery_ms)) {
+  for (const PlatNetSessionDesc& d : discoverRound(c)) {
     QNetSession s{};
     std::memcpy(s.instance, d.instance, sizeof s.instance);
     qUtlStringCopy(s.name, d.name.c_str(), sizeof s.name);
@@ -380,6 +408,7 @@ int qNetJoinSession(int index, const char* player_name) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinTimeoutMs);
   while (t->service() != 1) {
     if (std::chrono::steady_clock::now() >= end) return qNetCheck(DPERR_TIMEOUT, __FILE__, __LINE__);
+    if (pumpWhileWaiting()) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return qNetConnect(t.release(), player_name);

@@ -106,13 +106,15 @@ int qNetSessionLost();
 int qNetHostSession(const char* session_name, int max_players, const char* player_name, uint16_t session_port,
                     uint16_t discovery_port);
 // Where sessions are looked for: the discovery port, addresses queried
-// beside the broadcast address, and how long answers are collected.
+// beside the broadcast address, and how long answers are collected. A time
+// of 0 never waits: each enumeration lists the answers to the one before.
 void qNetSetDiscovery(uint16_t port, const char* const* addresses, int count, uint32_t time_ms);
 // Looks for sessions of this application: their number (0 when none
 // answered). The list stays until the next call.
 int qNetEnumSessions();
 // Joins the n-th enumerated session, waiting a bounded time for the host's
-// welcome, and connects this context to it. 1 on success.
+// welcome (the window's messages dispatched meanwhile; a closing window
+// ends the wait), and connects this context to it. 1 on success.
 int qNetJoinSession(int index, const char* player_name);
 const char* qNetSessionName(int index);
 void qNetSessionPlayers(int index, int32_t* current, int32_t* maximum);

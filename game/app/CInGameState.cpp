@@ -83,7 +83,12 @@ int CInGameState::Enter() {
   C.qSndUnloadSet("DIALOG");
   C.qSndLoadSet("COMMON");
   C.BriefingGo();
-  if (!C.BriefingRunLoad(LoadMission, this)) {
+  // The network's waits, boxes and messages stay on this thread, around the
+  // load on the loader's worker.
+  g_mission.BeginNetworkLoad();
+  const int loaded = C.BriefingRunLoad(LoadMission, this);
+  if (loaded) g_mission.EndNetworkLoad();
+  if (!loaded) {
     // No world to fly: the start goes back, here to the end of the program.
     C.BriefingStop(0);
     const std::string fault = qErrFirstFileFault();

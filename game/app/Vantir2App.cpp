@@ -20,6 +20,7 @@
 #include "platform/plat_instance.h"
 #include "platform/plat_window.h"
 #include "qError/qError.h"
+#include "qNetwork/qNetwork.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRunning.h"
@@ -56,6 +57,9 @@ Vantir2App::Vantir2App() {
   // The briefing's frames run on the program's clock, and the mission's
   // load reports its steps to the briefing.
   g_briefing_host.frame_time = [] { return vantir2_calls.qUtlTimerUpdate(); };
+  // While the mission loads the network's messages are taken between frames
+  // on the main thread (the settings' requests, the slot tables).
+  g_briefing_host.net_receive = [] { qNetReceive(-1); };
   mission_calls.BriefingStart = ::BriefingStart;
   mission_calls.BriefingGo = ::BriefingGo;
   mission_calls.BriefingSetProgress = ::BriefingSetProgress;

@@ -28,9 +28,9 @@ constexpr char kUnknownMission[] = "The host's mission is not on this machine.";
 // within milliseconds on a LAN; the host answers for its settings once its
 // own load has begun.
 constexpr int kRosterMs = 5000, kTeamMs = 10000, kSettingsSeconds = 60;
-// How long one look for sessions collects answers: the dialog waits that
-// long once a second.
-constexpr uint32_t kDiscoveryMs = 200;
+// The dialog asks once a second and lists the answers to the last asking:
+// the main thread never waits for them.
+constexpr uint32_t kDiscoveryMs = 0;
 
 // The window's own events while the lobby waits; input waits for the page.
 // 1 when a close is pending (left queued for the main loop).

@@ -170,9 +170,24 @@ void CMission::SetReaderPaths() {
   C.qRdrOpenArchive(format("qbd\\c%d\\qrdr.qbd", theatre).c_str(), 0);
 }
 
+void CMission::BeginNetworkLoad() {
+  net_begun = net_start_due = 0;
+  if (!GetNetwork()) return;
+  C.RequestNetGameInfo();
+  net_begun = 1;
+}
+
+void CMission::EndNetworkLoad() {
+  const int due = net_start_due;
+  net_begun = net_start_due = 0;
+  if (!due) return;
+  C.RegisterNetHandlers();
+  C.StartNetGame();
+}
+
 int CMission::Load() {
   const int network = GetNetwork();
-  if (network) C.RequestNetGameInfo();
+  if (network && !net_begun) C.RequestNetGameInfo();
   ClearCounters();
   g_mission_timer.Stop();
   C.qSndLoadSet(soundSet(theatre, mission).c_str());
@@ -207,7 +222,9 @@ int CMission::Load() {
   C.EnableEnemyGenerators(0);
   C.StartDecoys();
   C.ResetKillCounts();
-  if (network) {
+  if (network && net_begun) {
+    net_start_due = 1;
+  } else if (network) {
     C.RegisterNetHandlers();
     C.StartNetGame();
   }

@@ -56,6 +56,13 @@ class CMission {
   int InitWorld();
   void SetReaderPaths();
   int Load();
+  // The network phases of the load, on the main thread around a load on the
+  // loader's worker (whose thread makes no window or message-box call and
+  // never receives): Begin asks for the host's settings and waits for them,
+  // End starts the network game once the load is done. A Load without them
+  // runs both itself. Both do nothing outside a network game.
+  void BeginNetworkLoad();
+  void EndNetworkLoad();
   // The same mission again without reloading the world.
   int Restart();
   // Each of these does nothing when nothing is loaded, so a second is harmless.
@@ -160,6 +167,8 @@ class CMission {
   // Compiled reader archives and animations; frame command 40107 toggles it.
   int32_t use_archives = 1;
   int32_t loaded = 0;
+  // The network phases that BeginNetworkLoad took on: End starts the game.
+  int32_t net_begun = 0, net_start_due = 0;
   // The world script has run and its scene is not yet shut down.
   int32_t world_loaded = 0;
   int32_t theatre = -1;

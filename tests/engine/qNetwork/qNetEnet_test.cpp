@@ -3,6 +3,7 @@
 // learns, and how leaving and a lost host look. Every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -156,6 +157,40 @@ TEST_F(EnetSession, DiscoveryTellsTheSessionsTeamsAndPlayers) {
     EXPECT_STREQ(qNetSessionName(0), "Loopback");
     return 0;
   });
+}
+
+// With no time to collect, an enumeration never waits: it lists the answers
+// to the one before, so a dialog asking once a second keeps its frames.
+TEST_F(EnetSession, AnEnumerationWithoutATimeNeverWaitsAndListsTheLastAnswers) {
+  host(4);
+  peers.contexts.push_back(qNetCreateContext());
+  const int looker = static_cast<int>(peers.contexts.size()) - 1;
+  const char* loopback[] = {"127.0.0.1"};
+  peers.with(looker, [&] {
+    qNetSetDiscovery(discovery_port, loopback, 1, 0);
+    return 0;
+  });
+  int found = 0;
+  double longest_ms = 0;
+  for (int round = 0; round < 50 && found == 0; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    found = peers.with(looker, [] { return qNetEnumSessions(); });
+    longest_ms = std::max(
+        longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    // The host answers between the looks.
+    pump([] { return false; }, nullptr, 20);
+  }
+  EXPECT_EQ(found, 1);
+  EXPECT_LT(longest_ms, 50.0);
+  EXPECT_STREQ(peers.with(looker, [] { return qNetSessionName(0); }), "Loopback");
+  // A host that is gone is no longer listed.
+  peers.with(0, [] {
+    qNetShutdown();
+    return 0;
+  });
+  peers.with(looker, [] { return qNetEnumSessions(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(peers.with(looker, [] { return qNetEnumSessions(); }), 0);
 }
 
 TEST_F(EnetSession, GuaranteedMessagesArriveInOrderAndUnreliableOnesIntact) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,11 +24,13 @@
 #include "game/app/AppStates.h"
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/Briefing.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/Multiplayer.h"
 #include "game/frontend/MultiplayerDialogs.h"
 #include "game/hud/CHud.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionCalls.h"
 #include "game/mission/MissionTimer.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
@@ -75,6 +78,8 @@ enum Exit : int {
   kNoTeams = 13,
   kNoAfterAction = 14,
   kWrongLead = 15,
+  kNoWorker = 16,
+  kNetOffMain = 17,
 };
 
 bool pass(Vantir2App& app) {
@@ -155,9 +160,8 @@ int hostKills() {
   return -1;
 }
 
-int g_test_stderr = 2;
-
-int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2], int done_out, int done_in) {
+// A child's own run tree, settings and input, at the fixed frame time.
+void childSetUp(const std::filesystem::path& mirror) {
   std::filesystem::current_path(mirror / "game");
   setenv("XDG_RUNTIME_DIR", mirror.c_str(), 1);
   setenv("XDG_CONFIG_HOME", mirror.c_str(), 1);
@@ -169,6 +173,12 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
     qutl_frame_time = kDt;
     return kDt;
   };
+}
+
+int g_test_stderr = 2;
+
+int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2], int done_out, int done_in) {
+  childSetUp(mirror);
   g_test_stderr = dup(2);
   Vantir2App app;
   if (!app.InitInstance()) return kNoStart;
@@ -305,6 +315,68 @@ TEST(NetDemoMission, TwoInstancesMeetInTheLobbyFlyTogetherSeeEachOtherAndScoreAK
   ASSERT_TRUE(WIFEXITED(client_status));
   EXPECT_EQ(WEXITSTATUS(host_status), kOk) << "the host";
   EXPECT_EQ(WEXITSTATUS(client_status), kOk) << "the client";
+}
+
+// The load of a network mission on the loader's real worker thread, as a
+// windowed run has it: the load's steps run on the worker, the network's
+// phases (the settings' wait, the game's start with its waits and boxes)
+// on the main thread before and after it.
+std::thread::id g_main_thread;
+std::atomic<int> g_steps_on_worker{0}, g_net_phases{0}, g_net_phases_off_main{0};
+MissionCalls g_real_calls;
+
+void onThread() {
+  ++g_net_phases;
+  if (std::this_thread::get_id() != g_main_thread) ++g_net_phases_off_main;
+}
+
+int loadOnTheWorker(const std::filesystem::path& mirror, const uint16_t ports[2]) {
+  childSetUp(mirror);
+  Vantir2App app;
+  if (!app.InitInstance()) return kNoStart;
+  SetNetSessionPort(ports[0]);
+  SetNetDiscoveryPort(ports[1]);
+  g_main_thread = std::this_thread::get_id();
+  g_briefing_host.threaded = 1;
+  g_real_calls = mission_calls;
+  mission_calls.BriefingSetProgress = [](float f) {
+    if (std::this_thread::get_id() != g_main_thread) ++g_steps_on_worker;
+    g_real_calls.BriefingSetProgress(f);
+  };
+  mission_calls.RequestNetGameInfo = [] {
+    onThread();
+    g_real_calls.RequestNetGameInfo();
+  };
+  mission_calls.RegisterNetHandlers = [] {
+    onThread();
+    g_real_calls.RegisterNetHandlers();
+  };
+  mission_calls.StartNetGame = [] {
+    onThread();
+    g_real_calls.StartNetGame();
+  };
+  const auto deadline = Clock::now() + std::chrono::seconds(kDeadlineSeconds);
+  if (const int r = throughTheLobby(app, true, deadline); r != kOk) return r;
+  if (!passUntil(app, deadline, [&] { return app.in_game_state.flight_seconds > 0; })) return kPassFailed;
+  if (!g_player_vehicle || !g_mission.loaded || NetPeerCount() != 1) return kNoFlight;
+  if (g_steps_on_worker == 0) return kNoWorker;
+  if (g_net_phases != 3 || g_net_phases_off_main != 0) return kNetOffMain;
+  return kOk;
+}
+
+TEST(NetDemoMission, ANetworkMissionLoadsOnTheWorkerWithItsNetworkPhasesOnTheMainThread) {
+  TestTempDir dir{"net_worker"};
+  MirrorRunTree(dir.path());
+  keys(dir.path());
+  uint16_t ports[2] = {};
+  ASSERT_TRUE(FreeNetPorts(ports));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::_Exit(loadOnTheWorker(dir.path(), ports));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kOk);
 }
 
 }  // namespace net_demo_mission_test
