@@ -305,6 +305,18 @@ TEST(FlightInPlay, ATankShovesAVehicleParkedInItsWay) {
   });
 }
 
+// Every vehicle's node stands in the partition zone of its zone bytes.
+TEST(FlightInPlay, EveryVehicleNodeIsInItsZone) {
+  expectHeld([](Vantir2App&) {
+    int n = 0;
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next, ++n) {
+      int zone = -1;
+      if (!v->node || kwNodeGetZone(v->node, &zone) != 0 || v->zone[0] != 1 || zone != v->zone[1]) return false;
+    }
+    return n > 1;
+  });
+}
+
 // A kill names what was destroyed, as its type's title has it.
 TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
   expectHeld([](Vantir2App& app) {
