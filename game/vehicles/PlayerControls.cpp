@@ -19,6 +19,7 @@
 #include "qInput/qInput.h"
 #include "platform/plat_dinput.h"
 #include "qUtil/qUtlTimer.h"
+#include "qWeapon/qWeapon.h"
 
 int g_launch_saved_hud_view = 0;
 bool g_launch_saved_window_active = true;
@@ -236,6 +237,8 @@ void guns(CVehicle* v) {
       v->net_gun_fired = static_cast<int16_t>(gun + 1);
       // Between rounds the request stays clear, or the update would fire every frame.
       if (!shoot(v, slot, false)) v->fire_request = 0;
+      // The window camera follows the shells to where the gun ray meets something.
+      else if (v == g_player_vehicle && slot->weapon) TrackLaunchedWeapon(v, slot->weapon->velocity);
       return;
     }
   }

@@ -317,6 +317,36 @@ TEST(FlightInPlay, EveryVehicleNodeIsInItsZone) {
   });
 }
 
+// The jet in the air, nose 45 degrees down towards the ground by the bunker.
+void diveAtTheGround(CVehicle* jet) {
+  const float half = -0.39269908f;  // half of -45 degrees about the right axis
+  jet->orientation = {std::cos(half), std::sin(half), 0, 0};
+  qMthQuatToMatrix(&jet->orientation, &jet->matrix);
+  jet->catapult_launched = true;
+  jet->gear_down = false;
+  jet->surface_class = SURFACE_NONE;
+  holdAt(jet, {-700, 100, 0});
+  for (Vec3& p : jet->contact_prev_points) p = jet->position;
+  jet->velocity = {0, -50, -50};
+}
+
+// The cannon fired at the ground: the window camera follows the shells.
+TEST(FlightInPlay, TheWindowCameraFollowsTheCannonsShells) {
+  expectHeld([](Vantir2App& app) {
+    if (GetWindowCameraMode() == WINDOW_OFF) return false;
+    diveAtTheGround(g_player_vehicle);
+    frames(app, 1);
+    platDIScriptKey(kSpace, true);
+    bool tracked = false;
+    for (int i = 0; i < 6 && !tracked; ++i) {
+      frames(app, 1);
+      tracked = GetWindowCameraMode() == WINDOW_TRACKING;
+    }
+    platDIScriptKey(kSpace, false);
+    return tracked;
+  });
+}
+
 // A kill names what was destroyed, as its type's title has it.
 TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
   expectHeld([](Vantir2App& app) {
