@@ -11,6 +11,7 @@
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
@@ -39,6 +40,7 @@ struct ControlState {
   bool double_speed = false;
   bool double_speed_latch = false;
   bool class_aa = false;  // which of the two station memories is in use
+  QInMouseState mouse = {};  // the last read: its movement and its buttons
 };
 ControlState S;
 
@@ -257,6 +259,9 @@ void SetDoubleSpeed(int on) {
 }
 
 void PlayerControls(CVehicle* v) {
+  // Read in flight too, so that the command table's mouse buttons (the
+  // trigger, the missile) are commands like the keys.
+  if (g_control_mode & 2) qInMouseRead(&S.mouse);
   if (!v || v->state == VEHICLE_DEAD) return;
   const float dt = qutl_frame_time;
   const float throttle_before = v->throttle_command;

@@ -347,6 +347,22 @@ TEST(FlightInPlay, TheWindowCameraFollowsTheCannonsShells) {
   });
 }
 
+// In the air the mouse's left button is the trigger: the cannon fires.
+TEST(FlightInPlay, TheLeftMouseButtonFiresTheCannon) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    diveAtTheGround(jet);
+    frames(app, 1);
+    const WeaponSlot& cannon = jet->weapon_slots[jet->loadout[0]];
+    const int before = cannon.rounds;
+    platDIScriptMouseButton(0, true);
+    frames(app, 10);
+    platDIScriptMouseButton(0, false);
+    frames(app, 1);
+    return cannon.rounds < before;
+  });
+}
+
 // A kill names what was destroyed, as its type's title has it.
 TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
   expectHeld([](Vantir2App& app) {
