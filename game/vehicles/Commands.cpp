@@ -65,7 +65,8 @@ const std::vector<SetDefaults>& defaultTable() {
         {34, 2219, kShiftKey + 33, 0, 0, 0},
         {67, 2135, 57, 0, 1, 1},
         {35, 2185, kShiftKey + 44, 0, 0, 0},
-        {36, 2186, 44, 0, 3, 0},
+        // Joystick button 3 stays throttle-up's, beside throttle-down's 4.
+        {36, 2186, 44, 0, 0, 0},
         {37, 2243, 49, 0, 0, 0}}},
       {2546,
        {{68, 2196, 19, 0, 0, 0},  {72, 2211, 20, 0, 0, 0}, {73, 2244, 0, 0, 0, 0}, {74, 2245, 17, 0, 0, 0},

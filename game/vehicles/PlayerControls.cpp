@@ -12,6 +12,7 @@
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/MissionLog.h"
@@ -22,6 +23,7 @@
 #include "platform/plat_dinput.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
+#include "qWeapon/qWeapon.h"
 
 int g_launch_saved_hud_view = 0;
 float g_airborne_word_height = kNoAirborneWord;
@@ -41,6 +43,7 @@ struct ControlState {
   bool double_speed = false;
   bool double_speed_latch = false;
   bool class_aa = false;  // which of the two station memories is in use
+  QInMouseState mouse = {};  // the last read: its movement and its buttons
 };
 ControlState S;
 
@@ -242,6 +245,8 @@ void guns(CVehicle* v) {
       v->net_gun_fired = static_cast<int16_t>(gun + 1);
       // Between rounds the request stays clear, or the update would fire every frame.
       if (!shoot(v, slot, false)) v->fire_request = 0;
+      // The window camera follows the shells to where the gun ray meets something.
+      else if (v == g_player_vehicle && slot->weapon) TrackLaunchedWeapon(v, slot->weapon->velocity);
       return;
     }
   }
@@ -263,6 +268,9 @@ void SetDoubleSpeed(int on) {
 }
 
 void PlayerControls(CVehicle* v) {
+  // Read in flight too, so that the command table's mouse buttons (the
+  // trigger, the missile) are commands like the keys.
+  if (g_control_mode & 2) qInMouseRead(&S.mouse);
   if (!v || v->state == VEHICLE_DEAD) return;
   const float dt = qutl_frame_time;
   const float throttle_before = v->throttle_command;

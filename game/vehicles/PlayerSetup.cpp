@@ -335,6 +335,10 @@ void lightsUnsaturated() {
 void MakePlayersAircraft(CVehicle* player, bool build_groups) {
   g_current_vehicle = g_viewed_vehicle = g_player_vehicle = player;
   player->state = VEHICLE_LIVE;
+  // The main camera and the effects see from the player's zone.
+  qEffSetViewerPosition(&player->position);
+  qEffSetViewerZones(player->zone);
+  if (g_setup.camera) kwCameraSetZone(g_setup.camera, player->zone);
   LoadPlayerStations(player);
   if (build_groups && g_setup_options.build_ai_groups) g_setup_options.build_ai_groups();
   HudSetHealth(player->health_max != 0 ? player->health / player->health_max : 0);
@@ -561,6 +565,7 @@ void InitVehicleInstance(CVehicle* v) {
   qListPrepend(g_vehicle_refs, new TargetRef{TARGET_VEHICLE, v});
   v->zone[0] = 1;
   v->zone[1] = 0;
+  if (v->node) kwNodeSetZone(v->node, v->zone[1]);
   if (v->mode == MODE_JET || v->mode == MODE_WINGMAN) {
     if (!v->engine_sound_name.empty()) SetVehicleSound(v, 0, v->engine_sound_name.c_str());
     if (!v->wind_sound_name.empty()) SetVehicleSound(v, 1, v->wind_sound_name.c_str());

@@ -305,6 +305,64 @@ TEST(FlightInPlay, ATankShovesAVehicleParkedInItsWay) {
   });
 }
 
+// Every vehicle's node stands in the partition zone of its zone bytes.
+TEST(FlightInPlay, EveryVehicleNodeIsInItsZone) {
+  expectHeld([](Vantir2App&) {
+    int n = 0;
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next, ++n) {
+      int zone = -1;
+      if (!v->node || kwNodeGetZone(v->node, &zone) != 0 || v->zone[0] != 1 || zone != v->zone[1]) return false;
+    }
+    return n > 1;
+  });
+}
+
+// The jet in the air, nose 45 degrees down towards the ground by the bunker.
+void diveAtTheGround(CVehicle* jet) {
+  const float half = -0.39269908f;  // half of -45 degrees about the right axis
+  jet->orientation = {std::cos(half), std::sin(half), 0, 0};
+  qMthQuatToMatrix(&jet->orientation, &jet->matrix);
+  jet->catapult_launched = true;
+  jet->gear_down = false;
+  jet->surface_class = SURFACE_NONE;
+  holdAt(jet, {-700, 100, 0});
+  for (Vec3& p : jet->contact_prev_points) p = jet->position;
+  jet->velocity = {0, -50, -50};
+}
+
+// The cannon fired at the ground: the window camera follows the shells.
+TEST(FlightInPlay, TheWindowCameraFollowsTheCannonsShells) {
+  expectHeld([](Vantir2App& app) {
+    if (GetWindowCameraMode() == WINDOW_OFF) return false;
+    diveAtTheGround(g_player_vehicle);
+    frames(app, 1);
+    platDIScriptKey(kSpace, true);
+    bool tracked = false;
+    for (int i = 0; i < 6 && !tracked; ++i) {
+      frames(app, 1);
+      tracked = GetWindowCameraMode() == WINDOW_TRACKING;
+    }
+    platDIScriptKey(kSpace, false);
+    return tracked;
+  });
+}
+
+// In the air the mouse's left button is the trigger: the cannon fires.
+TEST(FlightInPlay, TheLeftMouseButtonFiresTheCannon) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    diveAtTheGround(jet);
+    frames(app, 1);
+    const WeaponSlot& cannon = jet->weapon_slots[jet->loadout[0]];
+    const int before = cannon.rounds;
+    platDIScriptMouseButton(0, true);
+    frames(app, 10);
+    platDIScriptMouseButton(0, false);
+    frames(app, 1);
+    return cannon.rounds < before;
+  });
+}
+
 // A kill names what was destroyed, as its type's title has it.
 TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
   expectHeld([](Vantir2App& app) {

@@ -70,10 +70,10 @@ TEST_F(CommandTable, DefaultKeysButtonsAndShiftedKeys) {
     int command, key1, key2, joystick, mouse;
   };
   for (const Row& r : {Row{34, 0x400 + 33, 0, 0, 0}, Row{35, 0x400 + 44, 0, 0, 0}, Row{33, 29, 157, 2, 2},
-                       Row{67, 57, 0, 1, 1}, Row{36, 44, 0, 3, 0},
-                       // Joystick button 3 is also throttle-up's in the table; a button binds
-                       // one command, the later one.
-                       Row{8, 32, 13, 0, 0}, Row{73, 0, 0, 0, 0},
+                       Row{67, 57, 0, 1, 1},
+                       // Joystick button 3 is throttle-up's, as button 4 is throttle-down's;
+                       // next-target keeps its key alone.
+                       Row{36, 44, 0, 0, 0}, Row{8, 32, 13, 3, 0}, Row{9, 31, 12, 4, 0}, Row{73, 0, 0, 0, 0},
                        Row{50, 43, 0, 0, 0}, Row{42, 11, 0, 0, 0}, Row{30, 0, 0, 0, 0}}) {
     EXPECT_EQ(qInGetKey1(r.command), r.key1) << r.command;
     EXPECT_EQ(qInGetKey2(r.command), r.key2) << r.command;
