@@ -69,11 +69,9 @@ inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off =
   return true;
 }
 
-// The fast start by the software renderer, flown to the deck past the
+// The program started with its options, flown to the deck past the
 // loading's key wait, the start's loadout left; false when no flight came.
-inline bool ProgramFastStartToDeck(Vantir2App& app) {
-  app.options.start = CMD_FAST_START;
-  app.options.commands.push_back({CMD_SOFTWARE});
+inline bool ProgramFlyToDeck(Vantir2App& app) {
   if (!app.InitInstance()) return false;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
     if (!ProgramFramesPastLoadout(app, 1)) return false;
@@ -81,6 +79,13 @@ inline bool ProgramFastStartToDeck(Vantir2App& app) {
   platInputScriptClear();
   platDIScriptKey(57, false);
   return ProgramFramesPastLoadout(app, 30);
+}
+
+// The fast start by the software renderer, flown to the deck.
+inline bool ProgramFastStartToDeck(Vantir2App& app) {
+  app.options.start = CMD_FAST_START;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  return ProgramFlyToDeck(app);
 }
 
 // A point on the 640 x 480 pages.
