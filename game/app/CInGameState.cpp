@@ -181,17 +181,24 @@ int CInGameState::RunFrame() {
     return g_mission.IsEnded() ? FRAME_MISSION_ENDED : FRAME_ESCAPE;
   }
   if (PlayerLives()) C.CMission_UpdateObjectives();
+  // The HUD draws over the full-size picture: the render buffer on the
+  // hardware path, the back buffer when the render buffer is the doubled
+  // half-size one (display mode 3) or the software path's.
+  const bool over_back = !hardware || replicate;
   if (hardware) {
     C.qRndrClearLightPoints();
-    C.qVidLockRender();
-    C.qRndrSetClipSize(&win);
-  } else {
-    C.qRndrSetTarget(qVidGetBackPixels(), &win, display->depth, qVidGetBackPitch());
-    C.qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
+    if (replicate) C.qVidLockBack();
+    else C.qVidLockRender();
   }
+  if (over_back) C.qRndrSetTarget(qVidGetBackPixels(), &win, display->depth, qVidGetBackPitch());
+  else C.qRndrSetClipSize(&win);
+  if (!hardware) C.qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
   C.HudFrameTick();
   if (console) C.ConsoleFrame(console);
-  if (hardware) C.qVidUnlockRender();
+  if (hardware) {
+    if (replicate) C.qVidUnlockBack();
+    else C.qVidUnlockRender();
+  }
   if (g_present_skip != 0) --g_present_skip;
   else C.qVidPresent(&win, &win, 1, 0);
   return g_mission.IsEnded() ? FRAME_MISSION_ENDED : FRAME_GO_ON;

@@ -1,6 +1,7 @@
 // The command-line options and the frame commands they issue.
 #include "game/app/Vantir2Options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,7 +43,8 @@ const char* OptionsHelpText() {
          "  --world FILE.gs       the game file the mission's world is read from\n"
          "  --software            draw with the software renderer\n"
          "  --accelerator N       draw through 3D device N (1-3)\n"
-         "  --video-mode N        the video mode (2-7; 3 is 320x240, 5 640x480, 6 800x600, 7 1024x768)\n"
+         "  --video-mode N        the video mode (2-7; 3 is 320x240 with the 2D cockpit, 5 640x480,\n"
+         "                        6 800x600, 7 1024x768), after the renderer's choice\n"
          "  --cd-track N          the CD audio track (1-10), 0 for none\n"
          "  --joystick on|off     use the joystick\n"
          "  --full-hud on|off     the full head-up display\n"
@@ -123,6 +125,12 @@ int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::st
     }
   }
   o.start = start ? start : o.menu ? 0 : CMD_NEW_GAME;
+  // A renderer given after a video mode goes before it: choosing one sets
+  // the mode it restores or forces, and a --video-mode holds whatever the order.
+  auto mode = std::find_if(o.commands.begin(), o.commands.end(), [](const StartCommand& c) { return VideoModeOf(c.id); });
+  std::stable_partition(mode, o.commands.end(), [](const StartCommand& c) {
+    return c.id == CMD_SOFTWARE || (c.id >= CMD_ACCELERATOR_1 && c.id <= CMD_ACCELERATOR_3);
+  });
   *out = std::move(o);
   return 1;
 }

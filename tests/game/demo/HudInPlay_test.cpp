@@ -11,6 +11,9 @@
 #include <functional>
 
 #include "game/frontend/Loadout.h"
+#include "test_golden_png.h"
+#include "game/settings/Settings.h"
+#include "game/app/Vantir2Options.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudInset.h"
 #include "game/hud/Hud.h"
@@ -207,5 +210,53 @@ TEST(HudInPlay, AVehicleThatGoesLeavesNoPointerInTheRadarOrTheMapAndTheFlightGoe
     return kOk;
   });
 }
+
+// Display mode 3 from the command line, on either renderer, and the renderer
+// given after the mode: the flight shows the 2D cockpit, its dashboard drawn
+// at its place in full size under the instruments, over the whole screen.
+int flyMode3(const std::filesystem::path& mirror, bool software) {
+  ProgramChildStart(mirror);
+  Vantir2App app;
+  std::vector<const char*> argv = {"kelvo", "--fast-start", "--video-mode", "3"};
+  if (software) argv.push_back("--software");
+  std::string error;
+  if (!ParseOptions(static_cast<int>(argv.size()), argv.data(), &app.options, &error)) return 10;
+  if (!ProgramFlyToDeck(app)) return kNoFlight;
+  CHud& hud = HudInstance();
+  if (GetVMode() != 3 || (GetD3DFlag() != 0) == software || !hud.cockpit_2d_built) return 11;
+  if (HudGetViewId() != HUD_VIEW_COCKPIT_2D || app.GetCurrentState() != &app.in_game_state) return 12;
+  QImgImage* shot = qVidCaptureBuffer(QVID_BUFFER_PRIMARY);
+  if (!shot || shot->width != 640 || shot->height != 480) return 13;
+  goldenWritePng((mirror / "mode3.png").string(), goldenRgba(static_cast<const uint16_t*>(shot->pixels), shot->row_length,
+                                                              shot->width, shot->height));
+  // Each dashboard panel's pixels where the radar, the MFD and the texts
+  // leave it uncovered: most of its bottom row.
+  int panels = 0;
+  for (const CTwoDControl& panel : hud.cockpit_2d_view.dashboard) {
+    const QImgImage* image = panel.image;
+    if (!image || (panel.display_flags & QTWOD_HIDDEN)) continue;
+    ++panels;
+    const int row = image->height - 1;
+    int same = 0;
+    for (int x = 0; x < image->width; ++x) {
+      const uint16_t want = static_cast<const uint16_t*>(image->pixels)[row * image->row_length + x];
+      same += static_cast<const uint16_t*>(shot->pixels)[(panel.y + row) * shot->row_length + panel.x + x] == want;
+    }
+    if (same < image->width / 2) return 20 + panels;
+  }
+  qImgRelease(shot);
+  if (panels != 3) return 14;
+  app.ExitInstance();
+  return kOk;
+}
+
+void expectMode3(bool software) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  EXPECT_EXIT(std::_Exit(flyMode3(mirror.path(), software)), ::testing::ExitedWithCode(kOk), "");
+}
+
+TEST(HudInPlay, DisplayModeThreeFliesWithTheTwoDCockpitAndItsDashboardOnTheHardwarePath) { expectMode3(false); }
+TEST(HudInPlay, DisplayModeThreeFliesWithTheTwoDCockpitAndItsDashboardOnTheSoftwarePath) { expectMode3(true); }
 
 }  // namespace hud_in_play_test

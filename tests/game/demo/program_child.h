@@ -69,14 +69,12 @@ inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off =
   return true;
 }
 
-// The fast start on the software path until the flight's clock runs, frames
-// given by `frames` (a count -> false when the program ended); the script's
-// keys have passed the loading wait, and the key it pressed last comes up, as
-// its next line would have it. False when the flight never began.
+// The program started with the options it has, until the flight's clock
+// runs, frames given by `frames` (a count -> false when the program ended);
+// the script's keys have passed the loading wait, and the key it pressed last
+// comes up, as its next line would have it. False when the flight never began.
 template <class Frames>
-bool ProgramFastStartFlight(Vantir2App& app, Frames frames) {
-  app.options.start = CMD_FAST_START;
-  app.options.commands.push_back({CMD_SOFTWARE});
+bool ProgramFlightStart(Vantir2App& app, Frames frames) {
   if (!app.InitInstance()) return false;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
     if (!frames(1)) return false;
@@ -85,11 +83,26 @@ bool ProgramFastStartFlight(Vantir2App& app, Frames frames) {
   return true;
 }
 
-// The fast start by the software renderer, flown to the deck past the
+// The same by the fast start on the software path.
+template <class Frames>
+bool ProgramFastStartFlight(Vantir2App& app, Frames frames) {
+  app.options.start = CMD_FAST_START;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  return ProgramFlightStart(app, frames);
+}
+
+// The program started with its options, flown to the deck past the
 // loading's key wait, the start's loadout left; false when no flight came.
-inline bool ProgramFastStartToDeck(Vantir2App& app) {
-  return ProgramFastStartFlight(app, [&](int n) { return ProgramFramesPastLoadout(app, n); }) &&
+inline bool ProgramFlyToDeck(Vantir2App& app) {
+  return ProgramFlightStart(app, [&](int n) { return ProgramFramesPastLoadout(app, n); }) &&
          ProgramFramesPastLoadout(app, 30);
+}
+
+// The fast start by the software renderer, flown to the deck.
+inline bool ProgramFastStartToDeck(Vantir2App& app) {
+  app.options.start = CMD_FAST_START;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  return ProgramFlyToDeck(app);
 }
 
 // A point on the 640 x 480 pages.
