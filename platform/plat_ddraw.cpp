@@ -15,6 +15,7 @@
 #include "platform/plat_paint.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_window.h"
+#include "platform/plat_x11.h"
 
 struct PlatDDraw {
   int adapter = 0;
@@ -388,7 +389,10 @@ int32_t platDDSetDisplayMode(PlatDDraw* dd, int width, int height, int bits) {
   if (platBackend() == PlatBackend::Sdl && dd->window == platMainWindow()) {
     if (SDL_Window* w = platSdlWindow()) {
       if (dd->level & PLAT_DDSCL_FULLSCREEN) {
-        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Full screen is the window manager's to give: without one the
+        // window keeps its size, and so must SDL's idea of it, or the
+        // picture is drawn for the screen and shown cut to the window.
+        if (platX11WindowManaged(w)) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
       } else {
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowSize(w, width, height);

@@ -8,10 +8,14 @@ endif()
 
 # Runs COMMAND (the program and its arguments, one string) on a screen of
 # SIZE (WxH) with the variables of ENV set; the copies go to
-# ${SCRATCH}/shot_N.xwd, the last four kept. Fails unless the program ends
-# with 0 and a copy was taken; sets out and err.
+# ${SCRATCH}/shot_N.xwd, the last four kept. With WINDOW_MANAGER set, that
+# program manages the screen's windows from before the start to the end.
+# Fails unless the program ends with 0 and a copy was taken; sets out and err.
 function(run_with_screen_copies command size)
   set(script "${command} & pid=$!; n=0; while kill -0 $pid 2>/dev/null; do n=$((n+1)); cp ${SCRATCH}/Xvfb_screen0 ${SCRATCH}/shot_$n.xwd; rm -f ${SCRATCH}/shot_$((n-4)).xwd; sleep 0.5; done; wait $pid")
+  if(WINDOW_MANAGER)
+    set(script "${WINDOW_MANAGER} & wm=$!; sleep 1; ${script}; rc=$?; kill $wm; exit $rc")
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=KELVO_PLATFORM --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
             ${ARGN} XDG_RUNTIME_DIR=${SCRATCH} SDL_RENDER_DRIVER=software
@@ -48,6 +52,22 @@ function(screen_pixel x y var)
   math(EXPR g "0x${g}")
   math(EXPR b "0x${b}")
   set(${var} "${r};${g};${b}" PARENT_SCOPE)
+endfunction()
+
+# The faults of the screen beside the window: each of POINTS ("x;y" each)
+# of ${shot} that is not black; appended to var.
+function(faults_beside_window var)
+  set(faults "${${var}}")
+  foreach(point ${ARGN})
+    string(REPLACE "," ";" xy ${point})
+    list(GET xy 0 x)
+    list(GET xy 1 y)
+    screen_pixel(${x} ${y} outside)
+    if(NOT outside STREQUAL "0;0;0")
+      string(APPEND faults "the screen beside the window at ${x}, ${y} is not black: ${outside}\n")
+    endif()
+  endforeach()
+  set(${var} "${faults}" PARENT_SCOPE)
 endfunction()
 
 macro(read_xwd_header)

@@ -8,6 +8,7 @@
 
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/frontend/Frontend.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
@@ -91,11 +92,7 @@ int CInGameState::Enter() {
   if (!loaded) {
     // No world to fly: the start goes back, here to the end of the program.
     C.BriefingStop(0);
-    const std::string fault = qErrFirstFileFault();
-    const std::string why = fault.empty() ? "kelvo.err says why" : fault;
-    platEchoToTerminal(("kelvo: the mission cannot be loaded: " + why + "\n").c_str());
-    C.MessageBox("Mission Error", ("The mission cannot be loaded: " + why).c_str(), PLAT_MB_ICONERROR);
-    platPostQuitMessage(1);
+    ReportMissionNotLoaded(C.MessageBox);
     return 0;
   }
   C.BriefingSetLabel(Vantir2Message(8215));

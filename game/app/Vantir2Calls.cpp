@@ -50,13 +50,13 @@
 
 namespace {
 
-// The music of the introduction: the voice it plays stops before it starts again.
+// The music of the introduction: the voice it plays stops before it starts
+// again; the main menu stops it too.
 void playMusic(const char* name) {
-  static QSndVoice* music = nullptr;
   QSndSound* sound = qSndFind(name);
   if (!sound) return;
-  if (music) qSndStop(music);
-  music = qSndPlay(sound, 1.0f);
+  if (g_intro_music) qSndStop(g_intro_music);
+  g_intro_music = qSndPlay(sound, 1.0f);
 }
 
 int loadDialogScreen(CTwoDScreen* screen, const char* section, const char* const* names, CTwoDButton* const* buttons,

@@ -95,7 +95,8 @@ void nextMissionClick(CTwoDButton* b) {
   PlainButtonClick(b);
   qVidUnlockBack();
   HudShutdown();
-  if (!g_mission.Continue(1, 0)) {
+  MissionLoadBegin();
+  if (!MissionLoadFlies(MissionPlacedPlayer(g_mission.Continue(1, 0)))) {
     qVidLockBack();
     return;
   }
@@ -109,8 +110,10 @@ void restartMissionClick(CTwoDButton* b) {
   PlainButtonClick(b);
   qVidUnlockBack();
   HudShutdown();
-  g_mission.Restart();
+  MissionLoadBegin();
+  const bool flies = MissionLoadFlies(MissionPlacedPlayer(g_mission.Restart()));
   qVidLockBack();
+  if (!flies) return;
   g_debrief_state.skip_present = 1;
   if (g_frontend.free_paused_sounds) g_frontend.free_paused_sounds();
   pop();

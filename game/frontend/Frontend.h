@@ -19,6 +19,9 @@ void CreateNewGameScreen();
 void CreateInstantActionScreens();
 // The main menu; mode 1 is its in-mission form.
 void GoToMainMenu(int mode);
+// The introduction's music while it plays; the main menu's tick stops it.
+struct QSndVoice;
+extern QSndVoice* g_intro_music;
 // The page screens, made once before the main menu first shows; and freed.
 void CreateFrontEndScreens();
 void DestroyFrontEndScreens();
@@ -37,6 +40,16 @@ void PushHighScoreState();
 void ShowMultiExit(const char* text);
 // The HUD off and shut down, then the main menu in its first form.
 void LeaveToMainMenu();
+// A mission that did not load: the terminal's line and the "Mission Error"
+// box (shown by `box`) name the first file at fault, and the program ends
+// with code 1.
+void ReportMissionNotLoaded(int (*box)(const char* caption, const char* text, unsigned type));
+// Around a mission that a page loads into the loaded world: the file faults
+// forgotten before; after it, false when it failed, which is reported as
+// above. A load that placed no aircraft for the player did not load (0).
+void MissionLoadBegin();
+bool MissionLoadFlies(int loaded);
+int MissionPlacedPlayer(int loaded);
 
 #include "qFMV/CQFmvPlayer.h"
 

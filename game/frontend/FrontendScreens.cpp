@@ -12,7 +12,11 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
+#include "game/world/World.h"
+#include "platform/plat_stream.h"
 #include "platform/plat_time.h"
+#include "platform/plat_window.h"
+#include "qError/qError.h"
 #include "qImage/qImage.h"
 #include "qImage/qImgTexture.h"
 #include "qInput/qInput.h"
@@ -28,6 +32,7 @@ int g_main_menu_mode = 0;
 int g_main_menu_skip_present = 0;
 CMainMenuState g_main_menu_state;
 CTimedImageState g_timed_image_state;
+QSndVoice* g_intro_music = nullptr;
 
 
 
@@ -70,9 +75,10 @@ void restoreSwap(int saved) {
 
 // One frame of a screen: input, the dirty elements drawn, then the page shown
 // unless the flag asks to skip one flip.
-void drawFrame(CTwoDScreen* screen, int* skip_present) {
+void drawFrame(CTwoDScreen* screen, int* skip_present, StaleClickGuard* guard) {
   qUtlTimerUpdate();
   qInPoll(0);
+  guard->Filter();
   if (screen) {
     qVidLockBack();
     screen->Update(qutl_frame_time);
@@ -82,12 +88,12 @@ void drawFrame(CTwoDScreen* screen, int* skip_present) {
   else qVidPresent(nullptr, nullptr, 1, 1);
 }
 
-void redraw(CTwoDScreen* s) {
+void redraw(CTwoDScreen* s, StaleClickGuard* guard) {
   qVidLockBack();
   s->SetActive(1);
   s->SetCursor(&s->screen_cursor);
   s->MarkAllDirty();
-  s->Update(0.0f);
+  guard->Resume(s);
   qVidUnlockBack();
 }
 
@@ -120,6 +126,10 @@ void creditsClick(CTwoDButton* b) {
   PlainButtonClick(b);
   PushCreditsState();
 }
+void instantActionClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  GoToInstantAction(0);
+}
 void resumeClick(CTwoDButton* b) {
   if (!g_mission.loaded) return;
   PlainButtonClick(b);
@@ -135,8 +145,10 @@ void restartMissionClick(CTwoDButton* b) {
   PlainButtonClick(b);
   qVidUnlockBack();
   HudShutdown();
-  g_mission.Restart();
+  MissionLoadBegin();
+  const bool flies = MissionLoadFlies(MissionPlacedPlayer(g_mission.Restart()));
   qVidLockBack();
+  if (!flies) return;
   g_main_menu_skip_present = 1;
   freePausedSounds();
   pop();
@@ -173,6 +185,31 @@ void FinishScreenLoad(CTwoDScreen* s) {
   s->SetCursor(&s->screen_cursor);
 }
 
+// ---- Clicks a page did not see pressed ----
+
+void StaleClickGuard::Resume(CTwoDScreen* screen) {
+  QInMouseState* m = qInGetMouseState();
+  if (!m) {
+    screen->Update(0.0f);
+    return;
+  }
+  // Each page resumed on the way down a stack sees the same state: each
+  // arms itself, so the buttons are given back once the update is done.
+  const int32_t left = m->left, right = m->right;
+  held = (left | right) != 0;
+  m->left = m->right = 0;
+  screen->Update(0.0f);
+  m->left = left;
+  m->right = right;
+}
+
+void StaleClickGuard::Filter() {
+  QInMouseState* m = held ? qInGetMouseState() : nullptr;
+  if (!m) return;
+  if (!((m->left | m->right) & 3)) held = 0;  // up, or let go in this poll
+  m->left = m->right = 0;
+}
+
 // ---- The page pattern ----
 
 CScreenState::~CScreenState() {
@@ -193,6 +230,7 @@ void CScreenState::Destroy() {
 }
 
 int CScreenState::Enter() {
+  stale_click.held = 0;
   saved_swap_mode = goSinglePage();
   targetWindow(false);
   if (loads_sounds) qSndLoadSet("DIALOG");
@@ -206,7 +244,7 @@ int CScreenState::Enter() {
 }
 
 int CScreenState::Tick() {
-  drawFrame(screen, &skip_present);
+  drawFrame(screen, &skip_present, &stale_click);
   return 0;
 }
 
@@ -228,6 +266,7 @@ void CScreenState::ScreenStateExitDelete() {
 
 int CScreenState::StillTick() {
   qInPoll(0);
+  stale_click.Filter();
   if (screen) {
     qVidLockBack();
     screen->Update(0.0f);
@@ -242,7 +281,7 @@ void CScreenState::ScreenStateSuspend() {
 }
 
 void CScreenState::ScreenStateResume(int p) {
-  if (screen && p == 0) redraw(screen);
+  if (screen && p == 0) redraw(screen, &stale_click);
 }
 
 
@@ -271,7 +310,7 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
       mode(mode),
       resume_mission(resumeClick),
       new_game(newGameClick),
-      plain(PlainButtonClick),
+      instant_action(instantActionClick),
       multiplayer(multiplayerClick),
       commands(commandsClick),
       quit(quitClick),
@@ -292,7 +331,8 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
                  {&configure, "CONFIGURE_BTN"},      {&quit, "QUIT_BTN"},
                  {&credits, "CREDITS_BTN"},          {&resume_mission, "RESUME_MISSION_BTN"},
                  {&restart_mission, "RESTART_MISSION_BTN"}, {&main_menu, "MAINMENU_BTN"},
-                 {&resume_action, "RESUME_ACT_BTN"}, {&restart_action, "RESTART_ACT_BTN"}};
+                 {&resume_action, "RESUME_ACT_BTN"}, {&restart_action, "RESTART_ACT_BTN"},
+                 {&commands, "COMMANDS_BTN"},        {&instant_action, "INSTANT_ACTION_BTN"}};
     for (const auto& b : binds) BindButton(b.button, b.name);
   }
   FinishScreenLoad(this);
@@ -331,6 +371,7 @@ int CMainMenuState::Enter() {
   for (CMainMenuScreen* s : screens)
     if (s) s->SetActive(0);
   active_mode = -1;
+  stale_click.held = 0;
   qInPushCommandMap(nullptr);
   return 1;
 }
@@ -338,6 +379,11 @@ int CMainMenuState::Enter() {
 int CMainMenuState::Tick() {
   qUtlTimerUpdate();
   qInPoll(0);
+  stale_click.Filter();
+  if (g_intro_music) {
+    qSndStop(g_intro_music);
+    g_intro_music = nullptr;
+  }
   CreateScreens();
   qVidLockBack();
   // A screen is activated only when the mode changes, so its looping sounds
@@ -371,7 +417,7 @@ void CMainMenuState::Suspend(int) {
 void CMainMenuState::Resume(int) {
   qInKbdFlush();
   if (CMainMenuScreen* s = Current()) {
-    redraw(s);
+    redraw(s, &stale_click);
     active_mode = g_main_menu_mode;
   }
 }
@@ -408,6 +454,31 @@ void DestroyFrontEndScreens() {
 }
 
 void CreateNewGameScreen() { g_new_game_state.Create(); }
+
+// ---- Missions loaded from a page ----
+
+void ReportMissionNotLoaded(int (*box)(const char*, const char*, unsigned)) {
+  const std::string fault = qErrFirstFileFault();
+  const std::string why = fault.empty() ? "kelvo.err says why" : fault;
+  platEchoToTerminal(("kelvo: the mission cannot be loaded: " + why + "\n").c_str());
+  if (box) box("Mission Error", ("The mission cannot be loaded: " + why).c_str(), PLAT_MB_ICONERROR);
+  platPostQuitMessage(1);
+}
+
+void MissionLoadBegin() { qErrClearFileFaults(); }
+
+bool MissionLoadFlies(int loaded) {
+  if (loaded) return true;
+  ReportMissionNotLoaded(platMessageBox);
+  return false;
+}
+
+int MissionPlacedPlayer(int loaded) {
+  if (!loaded || g_player_vehicle) return loaded;
+  // A mission whose own files are gone places no aircraft: nothing to fly.
+  qErrReport(QERR_MISSING, __FILE__, __LINE__, "The mission placed no aircraft for the player.");
+  return 0;
+}
 
 // ---- The closing image ----
 

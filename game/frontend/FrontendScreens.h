@@ -41,6 +41,18 @@ void BackButtonClick(CTwoDButton* button);
 // The click feedback only.
 void PlainButtonClick(CTwoDButton* button);
 
+// A page that comes back while a mouse button is down, or just let go, did
+// not see that press: the release is not a click on this page. Armed at the
+// resume, it keeps the buttons from the page until they are up.
+struct StaleClickGuard {
+  // The resume's update of the screen, with the buttons hidden from it; the
+  // guard armed when one was down.
+  void Resume(CTwoDScreen* screen);
+  // After each poll, before the page's update.
+  void Filter();
+  int held = 0;
+};
+
 // A page: enter prepares the display and input for 2D drawing and builds or
 // activates the screen, tick draws one frame, exit keeps or deletes it.
 class CScreenState : public CQGameState {
@@ -68,6 +80,7 @@ class CScreenState : public CQGameState {
   int created = 0;
   int saved_swap_mode = 0;
   int skip_present = 0;
+  StaleClickGuard stale_click;
 
  protected:
   virtual CTwoDScreen* Build() = 0;
@@ -89,7 +102,8 @@ class CMainMenuScreen : public CTwoDScreen {
   CMainMenuScreen(int mode, int vmode);
   int mode;
   CResumeMissionButton resume_mission;
-  CTwoDActionButton new_game, plain, multiplayer, commands, quit, restart_mission, resume_action,
+  // The first plain button opens instant action.
+  CTwoDActionButton new_game, instant_action, multiplayer, commands, quit, restart_mission, resume_action,
       restart_action, configure, main_menu, plain2, credits;
 };
 
@@ -113,6 +127,7 @@ class CMainMenuState : public CQGameState {
   int created = 0;
   int saved_swap_mode = 0;
   int active_mode = -1;  // the mode whose screen is active; -1 none
+  StaleClickGuard stale_click;
 };
 
 extern int g_main_menu_mode;

@@ -103,9 +103,12 @@ void timeClick(CTwoDButton* b) {
   if (!on) page->time_edit.SetFocus(0);
 }
 
+// The page opens over the main menu (or the new-game page above it): back
+// to the menu.
 void mainMenuClick(CTwoDButton* b) {
+  CQGameApp* app = g_frontend.app;
+  if (app && !app->PopToState(&g_main_menu_state, 0)) app->PopState(0);
   PlainButtonClick(b);
-  GoToMainMenu(0);
 }
 
 void playerOptionsClick(CTwoDButton*) { PushInstantActionPlayerState(); }
@@ -127,10 +130,11 @@ void fightClick(CTwoDButton* b) {
     }
   } else {
     qVidUnlockBack();
-    g_mission.Start(1);
+    MissionLoadBegin();
+    const bool flies = MissionLoadFlies(MissionPlacedPlayer(g_mission.Start(1)));
     g_instant_action_state.skip_present = 1;
     qVidLockBack();
-    if (app) app->PopToState(g_frontend.in_game, 0);
+    if (flies && app) app->PopToState(g_frontend.in_game, 0);
   }
   PlainButtonClick(b);
 }

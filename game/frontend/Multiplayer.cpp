@@ -15,10 +15,13 @@ namespace {
 
 constexpr char kDialogFile[] = "dialog.qrd";
 
+// The page goes before the main menu comes: nothing under the menu is left
+// that could take a click meant for another page.
 void yesClick(CTwoDButton* b) {
   PlainButtonClick(b);
   // Leaving a network game's mission leaves its session too.
   if (GetNetwork()) LeaveNetGame();
+  if (g_frontend.app) g_frontend.app->PopState(0);
   LeaveToMainMenu();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/shell/CQGameApp.h"
 #include "game/frontend/Dialogs.h"
+#include "game/frontend/Frontend.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/PilotFile.h"
@@ -23,8 +24,8 @@
 CNewGameState g_new_game_state;
 NewGameLoads g_new_game_loads = {
     [] { g_mission.End(); },
-    [] { return g_mission.Start(1); },
-    [](int m) { return g_mission.Continue(0, m); },
+    [] { return MissionPlacedPlayer(g_mission.Start(1)); },
+    [](int m) { return MissionPlacedPlayer(g_mission.Continue(0, m)); },
 };
 
 namespace {
@@ -38,7 +39,11 @@ constexpr int kStartingText = 16409;
 void startClick(CTwoDButton*) { g_new_game_state.Page()->OnStartClicked(); }
 void mainMenuClick(CTwoDButton*) { g_new_game_state.Page()->OnMainMenuClicked(); }
 void deleteClick(CTwoDButton*) { g_new_game_state.Page()->OnDeleteClicked(); }
-void demoClick(CTwoDButton*) {}
+// The demo's other game: the instant-action sortie.
+void demoClick(CTwoDButton* b) {
+  PlainButtonClick(b);
+  GoToInstantAction(0);
+}
 
 // The name a pilot file names, or an empty text for a file that is not a
 // pilot's (another extension, or a name the page would not take).
@@ -165,7 +170,15 @@ void CPilotNameField::OnChar(int c) {
   // The editing keys are control codes; of the printable characters only
   // those a pilot's name can hold are typed.
   if (c >= 32 && c != 127 && !PilotNameCharAllowed(c)) return;
+  if (c == ' ' && Name().empty()) return;
   CTwoDEditField::OnChar(c);
+}
+
+std::string CPilotNameField::Name() const {
+  const std::string text = GetText();
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 void CPilotNameField::OnEnterKey() {
@@ -223,8 +236,9 @@ void CNewGameScreen::ListMissions(const char* pilot_name) {
   missions.ScrollTo(0);
   missions.SetCounts(0, 0);
   SetPlayerName(name.c_str());
-  // Set only when it differs: setting it moves the cursor to the end.
-  if (std::strcmp(name_field.GetText(), GetPlayerName()) != 0) name_field.SetText(GetPlayerName());
+  // Set only when it names another pilot: setting it moves the cursor to the
+  // end, and a blank typed before the next word stays.
+  if (name_field.Name() != GetPlayerName()) name_field.SetText(GetPlayerName());
   g_mission.LoadPilot();  // a missing or unreadable file leaves the results cleared
   FillMissions();
 }
@@ -263,7 +277,7 @@ void CNewGameScreen::SelectPilot(int index) {
 void CNewGameScreen::SelectMission(int index) { StartMission(index, 1); }
 
 void CNewGameScreen::OnStartClicked() {
-  SetPlayerName(name_field.GetText());
+  SetPlayerName(name_field.Name().c_str());
   StartMission(0, 0);
 }
 
@@ -271,7 +285,9 @@ void CNewGameScreen::OnCreatePilot() {
   pilots.SetSelected(-1);
   missions.SetSelected(-1);
   missions.SetCounts(0, 0);
-  SetPlayerName(name_field.GetText());
+  SetPlayerName(name_field.Name().c_str());
+  // The field shows the name the pilot is saved under.
+  if (name_field.Name() != name_field.GetText()) name_field.SetText(GetPlayerName());
   const int saved = g_mission.SavePilot();
   ListPilots();
   ListMissions(GetPlayerName());
@@ -285,15 +301,15 @@ void CNewGameScreen::OnDeleteClicked() {
 }
 
 void CNewGameScreen::OnMainMenuClicked() {
-  SetPlayerName(name_field.GetText());
+  SetPlayerName(name_field.Name().c_str());
   if (g_frontend.app) g_frontend.app->PopState(0);
   PlainButtonClick(&main_menu);
 }
 
 void CNewGameScreen::FollowName() {
-  const char* typed = name_field.GetText();
+  const std::string typed = name_field.Name();
   const char* current = GetPlayerName();
-  if (std::string(typed) != (current ? current : "")) ListMissions(typed);
+  if (typed != (current ? current : "")) ListMissions(typed.c_str());
 }
 
 void CNewGameScreen::StartMission(int position, int from_row) {
@@ -318,11 +334,11 @@ void CNewGameScreen::StartMission(int position, int from_row) {
     return;
   }
   qVidUnlockBack();
-  if (same) g_new_game_loads.continue_theatre(number);
-  else g_new_game_loads.start();
+  MissionLoadBegin();
+  const bool flies = MissionLoadFlies(same ? g_new_game_loads.continue_theatre(number) : g_new_game_loads.start());
   g_new_game_state.skip_present = 1;
   qVidLockBack();
-  if (app) app->PopToState(nullptr, 0);
+  if (flies && app) app->PopToState(nullptr, 0);
 }
 
 // ---- The state ----

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/frontend/FrontendScreens.h"
@@ -84,10 +85,14 @@ class CNewGameList : public CTwoDButton {
 // The name field: Enter creates the pilot.
 class CPilotNameField : public CTwoDEditField {
  public:
-  // At most kPilotNameMax characters, and only those a pilot's name takes.
+  // At most kPilotNameMax characters, and only those a pilot's name takes;
+  // no blank before the first character.
   CPilotNameField();
   void OnChar(int c) override;
   void OnEnterKey() override;
+  // The text without blanks at either end: the pilot it names (a file name
+  // cannot end in a blank; one between two words stays).
+  std::string Name() const;
   CNewGameScreen* page = nullptr;
 };
 

@@ -113,7 +113,8 @@ COptionsScreen::COptionsScreen(int vmode)
       CTwoDButton* button;
       const char* name;
     } binds[] = {{&skill, "SKILL"}, {&view, "VIEW"},       {&controls, "CONTROLS"}, {&load, "LOAD"},
-                 {&save, "SAVE"},   {&back, "BACK"},       {&reset, "RESET"},       {&edit_demo, "EDIT_DEMO"}};
+                 {&save, "SAVE"},   {&back, "BACK"},       {&reset, "RESET"},       {&edit_demo, "EDIT_DEMO"},
+                 {&configure, "CONFIGURE_BTN"}};
     for (const auto& b : binds) BindButton(b.button, b.name);
     for (const OnOffOption& o : kOnOff) BindButton(&(this->*o.cycle), o.name);
   }

@@ -10,7 +10,7 @@
 
 #include "fuzz_app.h"
 #include "fuzz_files.h"
-#include "game/frontend/CQFmvPlayer.h"
+#include "qFMV/CQFmvPlayer.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
 #include "game/netgame/Netgame.h"

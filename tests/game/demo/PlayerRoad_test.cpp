@@ -413,11 +413,12 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
 
   // Each state the program passes through, one a pass: the start from the
   // new-game page pops down to the introduction first; the confirmation's
-  // yes puts the main menu over it, so the quit shows it for one pass.
+  // yes takes it away and puts the main menu over the debrief, so the
+  // debrief shows for a pass then, and again on the quit's way.
   EXPECT_EQ(statesOf(road),
             "introduction, main menu, new game, main menu, introduction, mission start, briefing, flight, loadout, "
-            "flight, debrief, confirmation, main menu, new game, main menu, options, skill item 1, options, skill "
-            "item 2, main menu, about box, main menu, confirmation, closing image, quit")
+            "flight, debrief, confirmation, debrief, main menu, new game, main menu, options, skill item 1, options, "
+            "skill item 2, main menu, about box, main menu, debrief, closing image, quit")
       << road;
   // The key skips the introduction, and the stand-by sequence after it
   // plays: the two take 4.6 s without it.
@@ -426,7 +427,7 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
   EXPECT_NE(road.find("the mission loaded on its thread"), std::string::npos) << road;
   EXPECT_NE(road.find("debrief \"Mission Accomplished\" enemy aircraft 3 of 3 missiles 2 of 2"), std::string::npos)
       << road;
-  EXPECT_NE(road.find("missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet flown)"), std::string::npos) << road;
+  EXPECT_NE(road.find("missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet won)"), std::string::npos) << road;
   EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
   // The screens along the road, loosely: lit, in many colours, the HUD's
   // green over the flight.
@@ -489,7 +490,7 @@ TEST(PlayerRoad, ACrashOnTheDeckLosesTheMissionIntoTheDebriefAndThePilotKeepsNoR
   const std::string road = roadInChild(mirror.path(), s, Fight::None);
   EXPECT_EQ(statesOf(road),
             "introduction, main menu, new game, main menu, introduction, mission start, briefing, flight, loadout, "
-            "flight, debrief, confirmation, main menu, confirmation, closing image, quit")
+            "flight, debrief, confirmation, debrief, main menu, debrief, closing image, quit")
       << road;
   EXPECT_NE(road.find("debrief \"Mission Failed\" enemy aircraft 0 of 0 missiles 0 of 0"), std::string::npos) << road;
   // The jet crashes, is put back on a life of the mission's, and crashes again.
@@ -519,13 +520,14 @@ TEST(PlayerRoad, EscapeInFlightPausesTheMissionAndItsResumeFliesOn) {
   const std::string road = roadInChild(mirror.path(), s, Fight::None);
   EXPECT_EQ(statesOf(road),
             "introduction, main menu, new game, main menu, introduction, mission start, briefing, flight, loadout, "
-            "flight, main menu, flight, main menu, flight, confirmation, main menu, confirmation, closing image, quit")
+            "flight, main menu, flight, main menu, flight, confirmation, flight, main menu, flight, closing image, quit")
       << road;
   // The flights, in order: the deck before the loadout, the launch up to
-  // Escape, the resumed one, which went on, live, and the pass between the
-  // menu and the confirmation.
+  // Escape, the resumed one, which went on, live, and the passes between
+  // the menu and the confirmation, after the confirmation and before the
+  // closing image.
   const std::vector<JetLeg> legs = jetLegs(road);
-  ASSERT_EQ(legs.size(), 4u) << road;
+  ASSERT_EQ(legs.size(), 6u) << road;
   const JetLeg& resumed = legs[2];
   EXPECT_TRUE(resumed.from_live && resumed.to_live) << road;
   EXPECT_GT(resumed.Length(), 40.0f) << road;
@@ -884,8 +886,8 @@ TEST_P(DamagedUserFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
       << road;
   EXPECT_NE(road.find("pilots ace name ace"), std::string::npos) << road;
   // The first mission only when nothing of the pilot's win could be read.
-  EXPECT_NE(road.find(damage.settings ? "missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet flown)\n"
-                                      : "missions of ace: C1-M1 (not yet flown)\n"),
+  EXPECT_NE(road.find(damage.settings ? "missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet won)\n"
+                                      : "missions of ace: C1-M1 (not yet won)\n"),
             std::string::npos)
       << road;
   const std::filesystem::path file = damage.settings ? settings : pilot;

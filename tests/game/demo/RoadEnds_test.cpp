@@ -22,25 +22,7 @@
 
 namespace road_ends_test {
 
-// What the child saw, one line each: the states as it entered them (at
-// milliseconds after the start), then its end.
-class EndRecord {
- public:
-  void State(const std::string& name) {
-    if (name == last_) return;
-    last_ = name;
-    out_ << "state " << (platTimeMicros() - start_us_) / 1000 << ' ' << name << '\n';
-  }
-  void Line(const std::string& line) { out_ << line << '\n'; }
-  std::string Text() const { return out_.str(); }
-
- private:
-  uint64_t start_us_ = platTimeMicros();
-  std::ostringstream out_;
-  std::string last_;
-};
-EndRecord* g_record = nullptr;
-bool g_clock_moved = false;
+using EndRecord = ProgramRecord;
 
 struct ChildRun {
   InputScript script;
@@ -59,31 +41,11 @@ int runProgram(const std::filesystem::path& mirror, const ChildRun& run) {
   if (run.close_ms >= 0) setenv("KELVO_QUIT_AFTER_MS", std::to_string(run.close_ms).c_str(), 1);
   MakeRunRepeatable();
   EndRecord record;
-  g_record = &record;
-  vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(kRunFrameMicros);
-    g_clock_moved = true;
-    qUtlTimerUpdate();
-    if (BriefingIsRunning()) g_record->State("briefing");
-    return qutl_frame_time;
-  };
+  ProgramRecordedRun(&record, run.loader_thread);
   // The introduction plays its movies before its state is on the stack.
   vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
-    g_record->State("introduction");
+    g_program_record->State("introduction");
     CQFmvPlayer(nullptr, nullptr, nullptr, MissionPumpEvents).Play(file, sequence);
-  };
-  g_briefing_host.threaded = 1;
-  if (!run.loader_thread) {
-    // Joined at once: the frames and the clock go the same on a slow machine.
-    g_briefing_host.start_worker = [](void (*body)(void*), void* arg) {
-      std::thread(body, arg).join();
-      return true;
-    };
-    g_briefing_host.join_worker = [] {};
-  }
-  g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
-    g_clock_moved = true;
-    if (dialog->template_id == 103) g_record->State("about box");
   };
   int result = -1;
   bool ended = false;
@@ -96,9 +58,7 @@ int runProgram(const std::filesystem::path& mirror, const ChildRun& run) {
       ended = true;
     }
     for (int pass = 0; pass < 6000 && !ended; ++pass) {
-      g_clock_moved = false;
-      ended = app.RunPass(&result);
-      if (!g_clock_moved) platClockAdvance(kRunFrameMicros);
+      ended = ProgramRecordedPass(app, &result);
       if (!ended) record.State(ProgramStateName(app));
     }
   } catch (const std::exception& e) {
@@ -227,6 +187,9 @@ struct DamageCase {
   bool truncate;      // cut to its first half, else taken away
   const char* named;  // the file as the program names it
   Without end;
+  // Reached on the loaded world of the first mission, by its row of the
+  // new-game page (the pilot has won the first mission).
+  bool second_mission = false;
 };
 
 // The lost road to its end: the crash, the debrief, the main menu, the
@@ -236,6 +199,16 @@ InputScript lostRoad() {
   InputScript s = crashed();
   s.Click(30000, kDebriefMainMenu).Click(31500, kConfirmYes);
   s.Key(32500, kPause).DialogClick(34000, kAboutOk).Click(35500, kMenuQuit);
+  return s;
+}
+
+// The first mission flown, left by Escape, Main Menu and Yes; the new-game
+// page's second row, the second mission, on the same world.
+InputScript secondMissionRoad() {
+  InputScript s = toTheCatapult();
+  climbOut(s);
+  s.Key(23000, kEscape).Click(24500, kPausedMainMenu).Click(26000, kConfirmYes);
+  s.Click(27500, kMenuNewGame).Click(29000, {380, 201});
   return s;
 }
 
@@ -257,10 +230,14 @@ TEST_P(DamagedDataFile, IsNamedAndTheProgramGoesOnOrEndsCleanly) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
   ASSERT_TRUE(MirrorDamageFile(mirror.path(), c.file, c.truncate)) << c.file;
+  if (c.second_mission) {
+    ASSERT_TRUE(MirrorPilotWon(mirror.path(), "ace", 1));
+  }
   const std::string named = namePattern(c.named);
   const std::string said = (c.end == Without::NoMission ? "kelvo: the mission cannot be loaded: " : "kelvo: ") +
                            std::string("[^\n]*") + named;
-  EXPECT_EXIT(std::_Exit(runProgram(mirror.path(), {lostRoad(), 60000})), ::testing::ExitedWithCode(0), said);
+  const InputScript script = c.second_mission ? secondMissionRoad() : lostRoad();
+  EXPECT_EXIT(std::_Exit(runProgram(mirror.path(), {script, 60000})), ::testing::ExitedWithCode(0), said);
   const std::string record = fileText(mirror.path() / "end.txt");
   const bool fails = c.end == Without::NoStart || c.end == Without::NoMission;
   EXPECT_NE(record.find(fails ? "exit code 1 threads 1" : "exit code 0 threads 1"), std::string::npos) << record;
@@ -278,7 +255,8 @@ TEST_P(DamagedDataFile, IsNamedAndTheProgramGoesOnOrEndsCleanly) {
 }
 
 std::string damageCaseName(const ::testing::TestParamInfo<DamageCase>& info) {
-  return caseName(std::string(info.param.file) + (info.param.truncate ? "_cut" : "_gone"));
+  return caseName(std::string(info.param.file) + (info.param.truncate ? "_cut" : "_gone") +
+                  (info.param.second_mission ? "_second" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"game/qbd/c1/m01/qrdr.qbd", false, "qbd\\c1\\m01\\qrdr.qbd", Without::NoMission},
         DamageCase{"game/qbd/c1/m01/qrdr.qbd", true, "qbd\\c1\\m01\\qrdr.qbd", Without::NoMission},
         DamageCase{"game/qbd/c1/qrdr.qbd", false, "qbd\\c1\\qrdr.qbd", Without::NoMission},
+        // The second mission's records, on the world the first one loaded.
+        DamageCase{"game/qbd/c1/m05/qrdr.qbd", false, "qbd\\c1\\m05\\qrdr.qbd", Without::NoMission, true},
         // What the mission does without: its animations, the map page.
         DamageCase{"data/anim/demo.qbd", false, "..\\data\\anim\\demo.qbd", Without::FlightGoesOn},
         DamageCase{"data/anim/demo.qbd", true, "..\\data\\anim\\demo.qbd", Without::FlightGoesOn},

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/app/Vantir2App.h"
@@ -22,11 +24,14 @@
 #include "game/frontend/NewGame.h"
 #include "game/frontend/Options.h"
 #include "game/mission/Mission.h"
+#include "game/mission/PilotFile.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
+#include "qReader/CQarFile.h"
 #include "qUtil/qUtlTimer.h"
+#include "test_repeatable_run.h"
 
 // Before the program is made.
 inline void ProgramChildStart(const std::filesystem::path& mirror) {
@@ -198,6 +203,81 @@ inline bool MirrorDamageFile(const std::filesystem::path& mirror, const std::fil
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::ofstream(at, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
   return true;
+}
+
+// What a child saw, one line each: the states as it entered them (at
+// milliseconds after the start), the lines its road adds, then its end.
+class ProgramRecord {
+ public:
+  void State(const std::string& name) {
+    if (name == last_) return;
+    last_ = name;
+    out_ << "state " << (platTimeMicros() - start_us_) / 1000 << ' ' << name << '\n';
+  }
+  void Line(const std::string& line) { out_ << line << '\n'; }
+  std::string Text() const { return out_.str(); }
+
+ private:
+  uint64_t start_us_ = platTimeMicros();
+  std::ostringstream out_;
+  std::string last_;
+};
+
+// The record a recorded run writes, and whether the pass's frame moved the
+// clock (a page's does not).
+inline ProgramRecord* g_program_record = nullptr;
+inline bool g_program_clock_moved = false;
+
+// A recorded run's hooks, before the program is made: every timer read is a
+// frame of the clock and records the briefing while it shows; the dialogs'
+// waits move the clock and the About box is recorded; the mission loads on a
+// thread of its own, joined at once unless `loader_thread`, so that the
+// frames and the clock go the same on a slow machine.
+inline void ProgramRecordedRun(ProgramRecord* record, bool loader_thread) {
+  g_program_record = record;
+  vantir2_calls.qUtlTimerUpdate = [] {
+    platClockAdvance(kRunFrameMicros);
+    g_program_clock_moved = true;
+    qUtlTimerUpdate();
+    if (BriefingIsRunning()) g_program_record->State("briefing");
+    return qutl_frame_time;
+  };
+  g_briefing_host.threaded = 1;
+  if (!loader_thread) {
+    g_briefing_host.start_worker = [](void (*body)(void*), void* arg) {
+      std::thread(body, arg).join();
+      return true;
+    };
+    g_briefing_host.join_worker = [] {};
+  }
+  g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
+    g_program_clock_moved = true;
+    if (dialog->template_id == 103) g_program_record->State("about box");
+  };
+}
+
+// One pass of the program; its frame time on the clock when it took none.
+inline bool ProgramRecordedPass(Vantir2App& app, int* result) {
+  g_program_clock_moved = false;
+  const bool ended = app.RunPass(result);
+  if (!g_program_clock_moved) platClockAdvance(kRunFrameMicros);
+  return ended;
+}
+
+// A pilot's file in the mirror's "SavedGames", as the program writes it,
+// with that mission of the first theatre won.
+inline bool MirrorPilotWon(const std::filesystem::path& mirror, const std::string& name, int mission) {
+  const std::filesystem::path saved = mirror / "game" / "SavedGames";
+  std::filesystem::create_directories(saved);
+  PilotStatus won;
+  won.results[PilotResultIndex(1, mission)].completed = 1;
+  uint8_t status[kPilotStatusSize];
+  EncodePilotStatus(won, status);
+  const uint8_t version[4] = {};
+  CQarFile archive;
+  return archive.Create((saved / (name + ".000")).c_str()) &&
+         archive.AddEntry("VANTIR_SAVELOAD_VERSION", version, 4) &&
+         archive.AddEntry("Pilot_Status", status, kPilotStatusSize) && archive.Close();
 }
 
 // ---- The road ----

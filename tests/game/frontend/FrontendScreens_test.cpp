@@ -13,6 +13,7 @@
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/settings/Settings.h"
+#include "game/world/World.h"
 #include "page_fixture.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
@@ -161,9 +162,12 @@ TEST_F(MenuTest, RestartFromTheMenuRestartsTheMissionAndSkipsTheMenusFlip) {
   const MissionCalls saved = mission_calls;
   mission_calls.ShowSplashBackground = [](const char*) { ++splashes; };
   g_mission.loaded = 1;
+  CVehicle jet;  // the restart placed the player's aircraft
+  g_player_vehicle = &jet;
   openMenu(1);
   const uint32_t before = qVidFrameCounter;
   clickAt(kFirstX, kSecondY);  // restart: its click lands in the release tick
+  g_player_vehicle = nullptr;
   mission_calls = saved;
   EXPECT_EQ(splashes, 1) << "the mission's restart ran once";
   EXPECT_EQ(freed, 1) << "the paused sounds are freed";

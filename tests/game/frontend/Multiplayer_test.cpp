@@ -422,7 +422,8 @@ TEST_F(NetLeaveTest, YesLeavesTheSessionAndTheNetworkSettingForTheMainMenu) {
   static_cast<CMultiExitScreen*>(g_multi_exit_state.screen)->yes.OnClick();
   EXPECT_EQ(GetNetwork(), 0);
   EXPECT_EQ(qNetInSession(), 0);
-  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_PUSH, &g_main_menu_state}}));
+  // The page goes first, then the main menu comes.
+  EXPECT_EQ(taken(), (std::vector<std::pair<int, CQGameState*>>{{QSTATE_POP, nullptr}, {QSTATE_PUSH, &g_main_menu_state}}));
   EXPECT_EQ(g_main_menu_mode, 0);
   g_multi_exit_state.Exit();
   g_main_menu_state.DestroyScreens();

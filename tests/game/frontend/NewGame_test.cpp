@@ -271,6 +271,25 @@ TEST_F(NewGameOverAWorld, AnotherTheatreOrTheStartButtonEndsTheMissionAndStartsA
   EXPECT_EQ(g_mission_list_position, 0);
 }
 
+// A blank before the name is refused; one between words stays while the
+// next is typed; one after the name is taken off when Enter saves the
+// pilot, so the pilot's file is found again.
+TEST_F(NewGameTest, BlanksAtTheNamesEndsAreRefusedOrTakenOff) {
+  CNewGameScreen* page = enter("");
+  for (char c : std::string(" Top ")) page->name_field.OnChar(c);
+  tick();
+  EXPECT_STREQ(page->name_field.GetText(), "Top ");
+  EXPECT_STREQ(GetPlayerName(), "Top");
+  for (char c : std::string("Gun  ")) page->name_field.OnChar(c);
+  tick();
+  EXPECT_STREQ(GetPlayerName(), "Top Gun");
+  page->name_field.OnChar(13);
+  EXPECT_STREQ(page->name_field.GetText(), "Top Gun");
+  EXPECT_TRUE(fs::exists("SavedGames/Top Gun.000"));
+  ASSERT_EQ(page->pilots.in_use, 1);
+  EXPECT_EQ(rowText(page->pilots, 0), "Top Gun");
+}
+
 TEST_F(NewGameTest, EnterCreatesThePilotAndDeleteLeavesTheNameInTheField) {
   CNewGameScreen* page = enter("");
   for (char c : std::string("Maverick")) page->name_field.OnChar(c);
