@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/shell/CQGameApp.h"
 #include "game/demo/demo_player.h"
@@ -469,6 +470,35 @@ TEST_P(LoadoutPreview, TheAircraftShowsUnderTheCursorFadingInFromBlack) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
   }
+}
+
+// Left alone, the preview turns round the aircraft: two pictures 1.5 s
+// apart differ.
+TEST_P(LoadoutPreview, LeftAloneThePreviewTurnsRoundTheAircraft) {
+  LoadoutApp app;
+  g_frontend.app = &app;
+  jet_->surface_class = SURFACE_DECK;
+  PushLoadoutState();
+  ASSERT_EQ(g_loadout_state.Enter(), 1);
+  qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  const QVidRect preview = g_loadout_state.PreviewRect();
+  const auto picture = [&preview] {
+    std::vector<uint16_t> pixels;
+    const uint16_t* back = qVidGetBackPixels();
+    for (int y = preview.top; y < preview.bottom; ++y)
+      for (int x = preview.left; x < preview.right; ++x) pixels.push_back(back[y * (qVidGetBackPitch() / 2) + x]);
+    return pixels;
+  };
+  for (int i = 0; i < 45; ++i) tick();
+  const float angle = g_view.orbit_angle;
+  const std::vector<uint16_t> before = picture();
+  for (int i = 0; i < 45; ++i) tick();
+  const std::vector<uint16_t> after = picture();
+  g_loadout_state.Exit();
+  EXPECT_GT(g_view.orbit_angle, angle + 0.3f);
+  size_t changed = 0;
+  for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+  EXPECT_GT(changed, before.size() / 10);
 }
 
 // The page as the demo draws it, the mouse away: a station changed a second
