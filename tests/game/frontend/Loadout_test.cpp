@@ -400,6 +400,14 @@ class LoadoutPreview : public LoadoutTest, public ::testing::WithParamInterface<
     platClockAdvance(33333);
     g_loadout_state.Tick();
   }
+  // The page opened over the jet on the deck, the mouse away from it.
+  void openAlone(LoadoutApp* app) {
+    g_frontend.app = app;
+    jet_->surface_class = SURFACE_DECK;
+    PushLoadoutState();
+    ASSERT_EQ(g_loadout_state.Enter(), 1);
+    qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  }
   // The green of every second pixel of the preview outside the cursor.
   static int64_t previewGreen(const QVidRect& preview, const QVidRect& cursor) {
     uint32_t masks[3];
@@ -476,11 +484,7 @@ TEST_P(LoadoutPreview, TheAircraftShowsUnderTheCursorFadingInFromBlack) {
 // apart differ.
 TEST_P(LoadoutPreview, LeftAloneThePreviewTurnsRoundTheAircraft) {
   LoadoutApp app;
-  g_frontend.app = &app;
-  jet_->surface_class = SURFACE_DECK;
-  PushLoadoutState();
-  ASSERT_EQ(g_loadout_state.Enter(), 1);
-  qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  ASSERT_NO_FATAL_FAILURE(openAlone(&app));
   const QVidRect preview = g_loadout_state.PreviewRect();
   const auto picture = [&preview] {
     std::vector<uint16_t> pixels;
@@ -505,11 +509,7 @@ TEST_P(LoadoutPreview, LeftAloneThePreviewTurnsRoundTheAircraft) {
 // ago, its new stores red on the model, the fade-in over.
 TEST_P(LoadoutPreview, AsTheDemoDrawsIt) {
   LoadoutApp app;
-  g_frontend.app = &app;
-  jet_->surface_class = SURFACE_DECK;
-  PushLoadoutState();
-  ASSERT_EQ(g_loadout_state.Enter(), 1);
-  qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  ASSERT_NO_FATAL_FAILURE(openAlone(&app));
   tick();
   click(3, 1);
   for (int i = 0; i < 36; ++i) tick();
