@@ -43,6 +43,7 @@ namespace {
 constexpr char kDialogFile[] = "dialog.qrd";
 constexpr int kFlapsRepairedMessage = 4109;
 constexpr int kOutOfFuelMessage = 4120;
+constexpr float kPreviewTurnRate = 0.3f;  // radians a second: a turn in 21 s
 constexpr int kMouseSteering = 2;
 constexpr int kPreviewX = 6, kPreviewY = 5, kPreviewWidth = 320, kPreviewHeight = 240;
 constexpr int kWeaponSlots = VEHICLE_WEAPON_SLOTS;
@@ -546,6 +547,9 @@ void CLoadoutState::DrawPreview(const QVidRect& preview, float dt) {
   const int height = replicate ? qVidGetRenderHeight() : qVidGetBackHeight();
   const ViewRect* w = GetWindow();
   const QVidRect whole = {w->left, w->top, w->right, w->bottom};
+  // The preview turns slowly round the aircraft; a station's choice turns
+  // it to that side first.
+  g_view.orbit_target += kPreviewTurnRate * dt;
   if (g_viewed_vehicle) UpdateViewedVehicleCamera(g_viewed_vehicle);
   const ViewRect* r = GetRender();
   const QVidRect render = {r->left, r->top, r->right, r->bottom};

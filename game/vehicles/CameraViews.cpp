@@ -60,6 +60,8 @@ constexpr float kSlotSeconds = 5;
 constexpr float kSkyRise = 100;
 constexpr float kMaxCameraSpeed = 100;
 constexpr float kOrbitRadius = 2.2f;
+constexpr float kOrbitClearance = 0.9f;  // times the model's bounding radius
+constexpr float kOrbitHeight = 0.3f;     // times the circle's radius
 constexpr int kHatCentred = 0xFFFF;
 constexpr float kGlareCos = 0.965926f;   // 15 degrees
 constexpr float kGlareEdge = 0.3490658f; // 20 degrees
@@ -313,12 +315,16 @@ void cockpitView(CVehicle* v, Node* camera) {
   LookKeysAndPadlock(v);
 }
 
+// The circle clears the aircraft's own model however large it is drawn (the
+// demo jet is 12 units long), from a little above, so that the preview shows
+// its top and side rather than its belly from between the wheels.
 void orbitView(CVehicle* v, Node* camera, float dt) {
   g_view.orbit_angle = ease(g_view.orbit_angle, g_view.orbit_target, 3, dt);
   const float a = g_view.orbit_angle;
-  const Vec3 at = CarryPoint(v->matrix, {kOrbitRadius * std::sin(a), -0.1f, -kOrbitRadius * std::cos(a)});
+  const float r = std::max(kOrbitRadius, v->node ? kOrbitClearance * v->node->bsphere_radius : 0.0f);
+  const Vec3 at = CarryPoint(v->matrix, {r * std::sin(a), kOrbitHeight * r, -r * std::cos(a)});
   Vec3 target = v->position;
-  target.y += kOrbitRadius * std::sin(5 * kDegrees);
+  target.y += r * std::sin(5 * kDegrees);
   lookLevel(camera, at, target);
 }
 

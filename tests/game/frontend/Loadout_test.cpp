@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/shell/CQGameApp.h"
 #include "game/demo/demo_player.h"
@@ -399,6 +400,14 @@ class LoadoutPreview : public LoadoutTest, public ::testing::WithParamInterface<
     platClockAdvance(33333);
     g_loadout_state.Tick();
   }
+  // The page opened over the jet on the deck, the mouse away from it.
+  void openAlone(LoadoutApp* app) {
+    g_frontend.app = app;
+    jet_->surface_class = SURFACE_DECK;
+    PushLoadoutState();
+    ASSERT_EQ(g_loadout_state.Enter(), 1);
+    qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  }
   // The green of every second pixel of the preview outside the cursor.
   static int64_t previewGreen(const QVidRect& preview, const QVidRect& cursor) {
     uint32_t masks[3];
@@ -471,15 +480,36 @@ TEST_P(LoadoutPreview, TheAircraftShowsUnderTheCursorFadingInFromBlack) {
   }
 }
 
+// Left alone, the preview turns round the aircraft: two pictures 1.5 s
+// apart differ.
+TEST_P(LoadoutPreview, LeftAloneThePreviewTurnsRoundTheAircraft) {
+  LoadoutApp app;
+  ASSERT_NO_FATAL_FAILURE(openAlone(&app));
+  const QVidRect preview = g_loadout_state.PreviewRect();
+  const auto picture = [&preview] {
+    std::vector<uint16_t> pixels;
+    const uint16_t* back = qVidGetBackPixels();
+    for (int y = preview.top; y < preview.bottom; ++y)
+      for (int x = preview.left; x < preview.right; ++x) pixels.push_back(back[y * (qVidGetBackPitch() / 2) + x]);
+    return pixels;
+  };
+  for (int i = 0; i < 45; ++i) tick();
+  const float angle = g_view.orbit_angle;
+  const std::vector<uint16_t> before = picture();
+  for (int i = 0; i < 45; ++i) tick();
+  const std::vector<uint16_t> after = picture();
+  g_loadout_state.Exit();
+  EXPECT_GT(g_view.orbit_angle, angle + 0.3f);
+  size_t changed = 0;
+  for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+  EXPECT_GT(changed, before.size() / 10);
+}
+
 // The page as the demo draws it, the mouse away: a station changed a second
 // ago, its new stores red on the model, the fade-in over.
 TEST_P(LoadoutPreview, AsTheDemoDrawsIt) {
   LoadoutApp app;
-  g_frontend.app = &app;
-  jet_->surface_class = SURFACE_DECK;
-  PushLoadoutState();
-  ASSERT_EQ(g_loadout_state.Enter(), 1);
-  qInGetMouseState()->x = qInGetMouseState()->y = -100;
+  ASSERT_NO_FATAL_FAILURE(openAlone(&app));
   tick();
   click(3, 1);
   for (int i = 0; i < 36; ++i) tick();
