@@ -8,8 +8,10 @@
 //     window's primary surface) and its ratio to the render alone;
 //   - the Direct3D path's frame (the CPU 3D device) and its ratio to the
 //     software render.
-// Run from the build tree on one core:
-//   taskset -c 0 build/default/bench/demo_bench
+// Each run flies the path from its start; --benchmark_min_time sets how
+// long (a whole loop of the path is 3600 frames). Run from the
+// build tree on one core:
+//   taskset -c 0 build/default/bench/demo_bench --benchmark_min_time=10
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -146,8 +148,7 @@ void BM_DemoWorldFrame(benchmark::State& state) {
   state.counters["clear_x_memset"] = fills.clear_s / fills.memset_s;
   state.counters["span_fill_x_memset"] = fills.span_s / fills.memset_s;
 }
-// A whole loop of the path and more.
-BENCHMARK(BM_DemoWorldFrame)->Iterations(iterations(4000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoWorldFrame)->Unit(benchmark::kMillisecond);
 
 // The program's whole frame on the software path, beside the render alone.
 void BM_DemoWorldWholeFrame(benchmark::State& state) {
@@ -161,7 +162,7 @@ void BM_DemoWorldWholeFrame(benchmark::State& state) {
   state.counters["mean_ms"] = f.mean() * 1e3;
   if (g_render_median > 0) state.counters["x_render"] = f.median() / g_render_median;
 }
-BENCHMARK(BM_DemoWorldWholeFrame)->Iterations(iterations(4000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoWorldWholeFrame)->Unit(benchmark::kMillisecond);
 
 // The Direct3D path's whole frame, beside the software render.
 void BM_DemoWorldFrameDirect3D(benchmark::State& state) {
@@ -175,6 +176,6 @@ void BM_DemoWorldFrameDirect3D(benchmark::State& state) {
   state.counters["mean_ms"] = f.mean() * 1e3;
   if (g_render_median > 0) state.counters["x_software"] = f.median() / g_render_median;
 }
-BENCHMARK(BM_DemoWorldFrameDirect3D)->Iterations(iterations(1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoWorldFrameDirect3D)->Unit(benchmark::kMillisecond);
 
 }  // namespace

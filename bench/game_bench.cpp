@@ -11,9 +11,16 @@
 //   - BM_DemoWorldFrame: the engine's demo world, its camera on the fixed
 //     path, step and draw, for scale;
 //   - BM_GameFrame/shipped: the mission's frame with its own vehicles;
-//   - BM_GameFrame/fifty_vehicles: the same flight with the AI vehicles
-//     made up to 50 from the theatre's types, sent at the player as the
-//     reinforcements are.
+//   - BM_GameFrame/fifty_vehicles, hundred_vehicles, two_hundred_vehicles:
+//     the same flight with the AI
+//     vehicles made up to that many from the theatre's types, sent at the
+//     player as the reinforcements are; the sim part's growth with the
+//     count is the figure to watch.
+// Every benchmark, its runs and its repetitions continue the one flight of
+// the process (the program starts once): the player's health and its
+// weapons' rounds are made whole after every pass, so that a later run
+// shoots and is shot at as the first does. --benchmark_min_time sets how
+// long each measures (15 s of flight is 450 frames at 30 a second).
 // Counters: the median pass ("median_ms", its thread time "median_cpu_ms"),
 // the median thread time of the pass's parts: "sim_ms" (the node lists'
 // frame: vehicles, AI, weapons, animations), "view_ms" (the view's renders:
@@ -22,7 +29,8 @@
 // which draws its symbology and texts and its displays' pictures, and the
 // displays' upload) with "hud_share" of the median pass, "sound_ms" (the
 // sound update), "present_ms" (the present); the live AI vehicles at the
-// end and the projectiles in flight on average. A measured pass with the
+// end ("vehicles"), the projectiles in flight on average ("projectiles")
+// and at the end ("projectiles_end"). A measured pass with the
 // HUD hidden fails the run: such a frame is not the one the player sees.
 // KELVO_BENCH_DIRECT3D=1 flies the same on the Direct3D path (the CPU 3D
 // device), which the program takes by itself
@@ -76,7 +84,6 @@ constexpr int kFlightFrames = 10 * 30;
 // rounds last the measured flights.
 constexpr int kBurstEvery = 30, kBurstFrames = 10;
 constexpr int kMissileEvery = 2 * 30;
-constexpr int kAiVehicles = 50;
 using Clock = std::chrono::steady_clock;
 
 // KELVO_BENCH_SMOKE: CI's smoke run, which only has to see every benchmark
@@ -164,6 +171,7 @@ struct GameRun {
   int frame = 0;
   int spawned = 0;
   bool firing = false;  // the measured flight shoots
+  std::vector<float> full_rounds;  // the player's rounds by weapon slot at the launch
 
   bool inFlight() { return app.GetCurrentState() == &app.in_game_state; }
   // One pass of the program. The loadout page, which the aircraft's start on
@@ -173,7 +181,11 @@ struct GameRun {
     const bool ok = app.RunPass(&result) == 0;
     if (CLoadoutScreen* loadout = g_loadout_state.Page(); loadout && loadout->active && !g_loadout_state.leaving)
       loadout->takeoff.OnClick();
-    if (CVehicle* p = g_player_vehicle) p->health = p->health_max;
+    if (CVehicle* p = g_player_vehicle) {
+      p->health = p->health_max;
+      for (size_t i = 0; i < full_rounds.size(); ++i)
+        p->weapon_slots[i].rounds = std::max(p->weapon_slots[i].rounds, full_rounds[i]);
+    }
     return ok;
   }
   // One pass of the scripted flight: the stick keeps the jet near its
@@ -225,6 +237,8 @@ struct GameRun {
       platDIScriptKey(kSpace, false);
       for (int i = 0; i < 30; ++i) pass();
     }
+    if (const CVehicle* p = g_player_vehicle)
+      for (const WeaponSlot& slot : p->weapon_slots) full_rounds.push_back(slot.rounds);
     for (int i = 0; i < kFlightFrames; ++i)
       if (!flightPass()) return false;
     // The trigger still down as the loadout page opens launches under the
@@ -362,13 +376,15 @@ void BM_GameFrame(benchmark::State& state, int ai_vehicles) {
   state.counters["present_ms"] = median(present);
   state.counters["vehicles"] = liveAiVehicles();
   state.counters["projectiles"] = times.empty() ? 0 : projectiles / static_cast<double>(times.size());
+  state.counters["projectiles_end"] = qWepPoolSize() - qWepPoolFree();
   if (away || !g_player_vehicle || g_player_vehicle->state == VEHICLE_DEAD || g_mission.IsEnded())
     state.SkipWithError("the flight did not stay in the air");
   else if (hudless)
     state.SkipWithError("the flight lost its HUD");
 }
-// Fifteen seconds of the flight each.
-BENCHMARK_CAPTURE(BM_GameFrame, shipped, 0)->Iterations(iterations(450))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, fifty_vehicles, kAiVehicles)->Iterations(iterations(450))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, shipped, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, fifty_vehicles, 50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, hundred_vehicles, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, two_hundred_vehicles, 200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "platform/plat_ddraw_surface.h"
@@ -162,15 +163,6 @@ int div255(int n) { return (n + 1 + (n >> 8)) >> 8; }
 
 int mul8(int x, int y) { return div255(x * y + 127); }
 
-int clamp255(float v) {
-  // NaN counts as 0.
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<int>(v + 0.5f);
-}
-
-float clampf(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
-
 // ---- The rasteriser ----
 
 // One texture as the sampler sees it: texels decoded once into R, G, B, A
@@ -180,50 +172,57 @@ struct Sampler {
   int width = 0, height = 0;
   bool has_alpha = false;
   bool clamp_u = false, clamp_v = false;
-  int wrap_u = -1, wrap_v = -1;  // size - 1 for a power of two, else -1
+  int wrap_u = -1, wrap_v = -1;  // size - 1 for a power of two that wraps, else -1
 
-  static int address(int i, int size, bool clamp, int wrap) {
-    if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+  [[gnu::always_inline]] static int address(int i, int size, bool clamp, int wrap) {
     if (wrap >= 0) return i & wrap;
+    if (clamp) return std::clamp(i, 0, size - 1);
     int m = i % size;
     return m < 0 ? m + size : m;
   }
-  uint32_t texel(int s, int t) const {
+  [[gnu::always_inline]] uint32_t texel(int s, int t) const {
     s = address(s, width, clamp_u, wrap_u);
     t = address(t, height, clamp_v, wrap_v);
     return texels[static_cast<size_t>(t) * width + s];
   }
-  // Texel coordinates are held within +-2^20 so the conversions stay defined.
-  static float limit(float v) { return clampf(v, -1048576.0f, 1048576.0f); }
-  // floor() for values well inside the int range, without a library call.
-  static int floorInt(float v) {
-    int i = static_cast<int>(v);
-    return static_cast<float>(i) > v ? i - 1 : i;
+  // A texel coordinate (u * size) in 16.16, held within +-2^20 texels so the
+  // conversions stay defined; NaN counts as the low end.
+  static int64_t fixedOf(double texel) {
+    return static_cast<int64_t>(std::floor((texel > -1048576.0 ? (texel < 1048576.0 ? texel : 1048576.0) : -1048576.0) *
+                                           65536.0));
   }
-  uint32_t nearest(float u, float v) const {
-    return texel(floorInt(limit(u * width)), floorInt(limit(v * height)));
+  // s, t: texel coordinates in 16.16.
+  [[gnu::always_inline]] uint32_t nearest(int64_t s, int64_t t) const {
+    return texel(static_cast<int>(s >> 16), static_cast<int>(t >> 16));
   }
-  uint32_t bilinear(float u, float v) const {
-    int fx = floorInt(limit(u * width - 0.5f) * 256.0f);
-    int fy = floorInt(limit(v * height - 0.5f) * 256.0f);
-    int x0 = fx >> 8, y0 = fy >> 8, ax = fx & 255, ay = fy & 255;
-    int s0 = address(x0, width, clamp_u, wrap_u), s1 = address(x0 + 1, width, clamp_u, wrap_u);
+  // The four channels at once, in 16-bit lanes (the low four): along u the
+  // weighed pair stays below 2^16, and along v the products widen to 32
+  // bits, so the sum is the exact one of the four weights.
+  [[gnu::always_inline]] __m128i bilinearLanes(int64_t s, int64_t t) const {
+    const int64_t fx = (s - 32768) >> 8, fy = (t - 32768) >> 8;
+    const int x0 = static_cast<int>(fx >> 8), y0 = static_cast<int>(fy >> 8);
+    const int ax = static_cast<int>(fx & 255), ay = static_cast<int>(fy & 255);
+    const int s0 = address(x0, width, clamp_u, wrap_u), s1 = address(x0 + 1, width, clamp_u, wrap_u);
     const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * width;
     const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * width;
-    uint32_t t0 = r0[s0], t1 = r0[s1], t2 = r1[s0], t3 = r1[s1];
-    uint64_t w0 = static_cast<uint64_t>((256 - ax) * (256 - ay)), w1 = static_cast<uint64_t>(ax * (256 - ay)),
-             w2 = static_cast<uint64_t>((256 - ax) * ay), w3 = static_cast<uint64_t>(ax * ay);
-    // Two channels a multiply, one in each 32-bit half: a channel's sum,
-    // 32768 + 255 * 65536 at most, stays below 2^24 and never reaches the
-    // other half.
-    auto lanes = [](uint32_t t, int shift) {
-      return static_cast<uint64_t>((t >> shift) & 255) | static_cast<uint64_t>((t >> (shift + 16)) & 255) << 32;
+    const __m128i zero = _mm_setzero_si128();
+    auto pair = [&](int a, int b) {
+      return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero);
     };
-    constexpr uint64_t kHalf = 32768 | uint64_t{32768} << 32;
-    uint64_t even = kHalf + lanes(t0, 0) * w0 + lanes(t1, 0) * w1 + lanes(t2, 0) * w2 + lanes(t3, 0) * w3;
-    uint64_t odd = kHalf + lanes(t0, 8) * w0 + lanes(t1, 8) * w1 + lanes(t2, 8) * w2 + lanes(t3, 8) * w3;
-    return static_cast<uint32_t>((even >> 16) & 255) | static_cast<uint32_t>((odd >> 16) & 255) << 8 |
-           static_cast<uint32_t>((even >> 48) & 255) << 16 | static_cast<uint32_t>((odd >> 48) & 255) << 24;
+    const __m128i left = pair(static_cast<int>(r0[s0]), static_cast<int>(r1[s0]));
+    const __m128i right = pair(static_cast<int>(r0[s1]), static_cast<int>(r1[s1]));
+    const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<int16_t>(256 - ax))),
+                                       _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<int16_t>(ax))));
+    const int16_t wt = static_cast<int16_t>(256 - ay), wb = static_cast<int16_t>(ay);
+    const __m128i wy = _mm_set_epi16(wb, wb, wb, wb, wt, wt, wt, wt);
+    const __m128i lo = _mm_mullo_epi16(rows, wy), hi = _mm_mulhi_epu16(rows, wy);
+    __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+    sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(32768)), 16);
+    return _mm_packs_epi32(sum, zero);
+  }
+  [[gnu::always_inline]] uint32_t bilinear(int64_t s, int64_t t) const {
+    const __m128i lanes = bilinearLanes(s, t);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
   }
 };
 
@@ -305,27 +304,46 @@ struct AnyDraw {
   static constexpr Is textured = Is::kAsk, modulate = Is::kAsk, flat = Is::kAsk, specular = Is::kAsk,
                       fog = Is::kAsk, z = Is::kAsk, alpha_blend = Is::kAsk, dither = Is::kAsk,
                       perspective = Is::kAsk;
+  static constexpr bool rgb565 = false;  // the target is 5-6-5 (else any format)
 };
 // Untextured faces of one colour, fogged and depth-tested: most of the
 // scenery and the vehicles.
 struct FlatFoggedDraw : AnyDraw {
   static constexpr Is textured = Is::kNo, flat = Is::kYes, specular = Is::kNo, fog = Is::kYes, z = Is::kYes,
                       alpha_blend = Is::kNo, dither = Is::kNo, perspective = Is::kNo;
+  static constexpr bool rgb565 = true;
 };
 // Textured faces whose texel modulates the Gouraud colour, fogged and
 // depth-tested: the ground and the cockpit.
 struct TexturedFoggedDraw : AnyDraw {
   static constexpr Is textured = Is::kYes, modulate = Is::kYes, flat = Is::kNo, specular = Is::kNo,
                       fog = Is::kYes, z = Is::kYes, alpha_blend = Is::kNo, dither = Is::kNo;
+  static constexpr bool rgb565 = true;
 };
 
-// What one fragment brings: depth, diffuse, specular with the fog factor,
-// and texture coordinates.
-struct Attr {
-  float z;
-  float r, g, b, a;
-  float sr, sg, sb, fog;
-  float u, v;
+// What one fragment brings, already in the device's integers: the diffuse
+// and specular channels and the fog factor 0..255, the depth 0..65535 and
+// the texel coordinates u * width, v * height in 16.16.
+struct Frag {
+  int r = 0, g = 0, b = 0, a = 0;
+  int sr = 0, sg = 0, sb = 0, fog = 255;
+  int z = 0;
+  int64_t s = 0, t = 0;
+};
+
+// A blend factor as base + sign * source alpha: ZERO, ONE, SRCALPHA and
+// INVSRCALPHA without a switch per pixel.
+struct Factor {
+  int base = 255, sign = 0;
+  static Factor of(uint32_t which) {
+    switch (which) {
+      case D3DBLEND_ZERO: return {0, 0};
+      case D3DBLEND_SRCALPHA: return {0, 1};
+      case D3DBLEND_INVSRCALPHA: return {255, -1};
+      default: return {255, 0};
+    }
+  }
+  int at(int alpha) const { return base + sign * alpha; }
 };
 
 // The states a draw call reads, taken out of the table once.
@@ -341,9 +359,13 @@ struct Raster {
   uint32_t blend = D3DTBLEND_MODULATE;
   bool specular = false, fog = false, z_on = false, z_write = false, alpha_blend = false, dither = false;
   int fog_r = 0, fog_g = 0, fog_b = 0;
-  uint32_t zfunc = D3DCMP_ALWAYS, src_factor = D3DBLEND_ONE, dst_factor = D3DBLEND_ZERO;
-  uint32_t mag = D3DFILTER_NEAREST, min = D3DFILTER_NEAREST;
+  // ZFUNC as the set of outcomes that pass: bit 0 new < stored, bit 1
+  // equal, bit 2 greater (NEVER .. ALWAYS number them 1 .. 8 in that order).
+  int z_pass = 7;
+  Factor src_factor, dst_factor{0, 0};
+  uint32_t mag = D3DFILTER_NEAREST;
   bool perspective_state = false, flat = false, wire = false;
+  bool rgb565 = false;
 
   void takeStates(const uint32_t* rs) {
     blend = rs[D3DRENDERSTATE_TEXTUREMAPBLEND];
@@ -354,13 +376,12 @@ struct Raster {
     fog_b = static_cast<int>(fc & 255);
     z_on = depth && rs[D3DRENDERSTATE_ZENABLE];
     z_write = z_on && rs[D3DRENDERSTATE_ZWRITEENABLE];
-    zfunc = rs[D3DRENDERSTATE_ZFUNC];
+    z_pass = static_cast<int>(rs[D3DRENDERSTATE_ZFUNC] - D3DCMP_NEVER);
     alpha_blend = rs[D3DRENDERSTATE_ALPHABLENDENABLE] != 0;
-    src_factor = rs[D3DRENDERSTATE_SRCBLEND];
-    dst_factor = rs[D3DRENDERSTATE_DESTBLEND];
+    src_factor = Factor::of(rs[D3DRENDERSTATE_SRCBLEND]);
+    dst_factor = Factor::of(rs[D3DRENDERSTATE_DESTBLEND]);
     dither = rs[D3DRENDERSTATE_DITHERENABLE] != 0;
     mag = rs[D3DRENDERSTATE_TEXTUREMAG];
-    min = rs[D3DRENDERSTATE_TEXTUREMIN];
     perspective_state = rs[D3DRENDERSTATE_TEXTUREPERSPECTIVE] != 0;
     flat = rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
     wire = rs[D3DRENDERSTATE_FILLMODE] == D3DFILL_WIREFRAME;
@@ -371,7 +392,8 @@ struct Raster {
   bool is(bool perspective) const {
     return fits(K::textured, textured) && fits(K::modulate, blend == D3DTBLEND_MODULATE) && fits(K::flat, flat) &&
            fits(K::specular, specular) && fits(K::fog, fog) && fits(K::z, z_on) &&
-           fits(K::alpha_blend, alpha_blend) && fits(K::dither, dither) && fits(K::perspective, perspective);
+           fits(K::alpha_blend, alpha_blend) && fits(K::dither, dither) && fits(K::perspective, perspective) &&
+           (!K::rgb565 || rgb565);
   }
 
   template <class K = AnyDraw>
@@ -386,17 +408,20 @@ struct Raster {
     return !on<K::textured>(textured) || (b != D3DTBLEND_DECAL && b != D3DTBLEND_DECALMASK);
   }
 
-  // flat: a kind with flat shading brings the face's diffuse colour, clamped
-  // once for all its pixels.
+  bool depthPasses(int incoming, int stored) const {
+    return (z_pass >> ((incoming > stored) - (incoming < stored) + 1)) & 1;
+  }
+
+  // row and zrow: the target's and the depth surface's row y (zrow null
+  // without depth); linear: the bilinear filter.
   template <class K = AnyDraw>
-  [[gnu::always_inline]] void fragment(int x, int y, const Attr& f, uint32_t filter, const Rgba* flat = nullptr) const {
+  [[gnu::always_inline]] void fragment(int x, int y, uint16_t* row, uint16_t* zrow, const Frag& f,
+                                       bool linear) const {
     const uint32_t mode = blendOf<K>();
-    int cr = 0, cg = 0, cb = 0, ca = 0;
-    if (K::flat == Is::kYes) cr = flat->c[0], cg = flat->c[1], cb = flat->c[2], ca = flat->c[3];
-    else if (needsDiffuse<K>()) cr = clamp255(f.r), cg = clamp255(f.g), cb = clamp255(f.b), ca = clamp255(f.a);
+    int cr = f.r, cg = f.g, cb = f.b, ca = f.a;
     if (on<K::textured>(textured)) {
-      if (mode == D3DTBLEND_DECALMASK && !(tex.nearest(f.u, f.v) & 0x80000000u)) return;
-      uint32_t t = filter == D3DFILTER_LINEAR ? tex.bilinear(f.u, f.v) : tex.nearest(f.u, f.v);
+      if (mode == D3DTBLEND_DECALMASK && !(tex.nearest(f.s, f.t) & 0x80000000u)) return;
+      uint32_t t = linear ? tex.bilinear(f.s, f.t) : tex.nearest(f.s, f.t);
       int t0 = byteOf(t, 0), t1 = byteOf(t, 1), t2 = byteOf(t, 2), t3 = byteOf(t, 3);
       switch (mode) {
         case D3DTBLEND_DECAL:
@@ -414,58 +439,37 @@ struct Raster {
       }
     }
     if (on<K::specular>(specular)) {
-      cr = std::min(255, cr + clamp255(f.sr));
-      cg = std::min(255, cg + clamp255(f.sg));
-      cb = std::min(255, cb + clamp255(f.sb));
+      cr = std::min(255, cr + f.sr);
+      cg = std::min(255, cg + f.sg);
+      cb = std::min(255, cb + f.sb);
     }
     if (on<K::fog>(fog)) {
-      int k = clamp255(f.fog);
-      cr = div255(cr * k + fog_r * (255 - k) + 127);
-      cg = div255(cg * k + fog_g * (255 - k) + 127);
-      cb = div255(cb * k + fog_b * (255 - k) + 127);
+      const int k = f.fog, rest = 255 - f.fog;
+      cr = div255(cr * k + fog_r * rest + 127);
+      cg = div255(cg * k + fog_g * rest + 127);
+      cb = div255(cb * k + fog_b * rest + 127);
     }
-    uint16_t zq = 0;
-    uint16_t* zp = nullptr;
-    if (on<K::z>(z_on)) {
-      zq = static_cast<uint16_t>(clampf(f.z, 0.0f, 1.0f) * 65535.0f + 0.5f);
-      zp = depth + static_cast<size_t>(y) * depth_pitch + x;
-      if (!depthPasses(zq, *zp)) return;
-    }
-    uint16_t* px = target + static_cast<size_t>(y) * pitch + x;
+    if (on<K::z>(z_on) && !depthPasses(f.z, zrow[x])) return;
+    uint16_t* px = row + x;
     if (on<K::alpha_blend>(alpha_blend)) {
       Rgba d = decode(*px, format);
-      auto factor = [ca](uint32_t which) {
-        switch (which) {
-          case D3DBLEND_ZERO: return 0;
-          case D3DBLEND_SRCALPHA: return ca;
-          case D3DBLEND_INVSRCALPHA: return 255 - ca;
-          default: return 255;
-        }
-      };
-      int fs = factor(src_factor), fd = factor(dst_factor);
+      int fs = src_factor.at(ca), fd = dst_factor.at(ca);
       cr = std::min(255, mul8(cr, fs) + mul8(d.c[0], fd));
       cg = std::min(255, mul8(cg, fs) + mul8(d.c[1], fd));
       cb = std::min(255, mul8(cb, fs) + mul8(d.c[2], fd));
     }
-    int dith = on<K::dither>(dither) ? kBayer[y & 3][x & 3] : -1;
-    *px = static_cast<uint16_t>(narrow(cr, format.r, dith) | narrow(cg, format.g, dith) | narrow(cb, format.b, dith));
-    if (z_write) *zp = zq;
-  }
-
-  bool depthPasses(uint16_t incoming, uint16_t stored) const {
-    switch (zfunc) {
-      case D3DCMP_NEVER: return false;
-      case D3DCMP_LESS: return incoming < stored;
-      case D3DCMP_EQUAL: return incoming == stored;
-      case D3DCMP_LESSEQUAL: return incoming <= stored;
-      case D3DCMP_GREATER: return incoming > stored;
-      case D3DCMP_NOTEQUAL: return incoming != stored;
-      case D3DCMP_GREATEREQUAL: return incoming >= stored;
-      default: return true;
+    if constexpr (K::rgb565) {
+      *px = static_cast<uint16_t>((cr >> 3) << 11 | (cg >> 2) << 5 | cb >> 3);
+    } else {
+      int dith = on<K::dither>(dither) ? kBayer[y & 3][x & 3] : -1;
+      *px = static_cast<uint16_t>(narrow(cr, format.r, dith) | narrow(cg, format.g, dith) | narrow(cb, format.b, dith));
     }
+    if (on<K::z>(z_on) && z_write) zrow[x] = static_cast<uint16_t>(f.z);
   }
 
   bool inside(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  uint16_t* rowOf(int y) const { return target + static_cast<size_t>(y) * pitch; }
+  uint16_t* depthRowOf(int y) const { return depth ? depth + static_cast<size_t>(y) * depth_pitch : nullptr; }
 };
 
 // A vertex ready for interpolation; u and v are pre-multiplied by q when
@@ -510,55 +514,199 @@ bool makePerspective(const Raster& r, Vtx* v, int n) {
   return true;
 }
 
-// The attributes a fragment reads, weighted; flat shading keeps the first
-// vertex's colours. Each is (w0 a0 + w1 a1) + w2 a2, whichever path asks.
-struct Weigher {
-  const Vtx* v[3];
-  bool flat, perspective, z, diffuse, specular, fog, uv;
+// NaN counts as the low end.
+double clampd(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi) : lo; }
 
-  float mix(float Vtx::*field, const float w[3]) const {
-    return w[0] * (v[0]->*field) + w[1] * (v[1]->*field) + w[2] * (v[2]->*field);
+// Quantised depth in 16.16 with the half for rounding: the depth of a pixel
+// is the integer part, clamped to 0..65535 (the bound keeps it in range).
+int64_t depthFixed(double z) { return static_cast<int64_t>(std::floor((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0)); }
+int depthOf(int64_t fixed) { return static_cast<int>(std::clamp<int64_t>(fixed >> 16, 0, 65535)); }
+
+// A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
+// Both ends of the run are clamped, so every pixel between stays in range.
+struct Ramp {
+  int32_t v = 0, d = 0;
+  static int32_t fixed(double a) { return static_cast<int32_t>((clampd(a, 0.0, 255.49) + 0.5) * 65536.0); }
+  void start(double first, double last, int n) {
+    v = fixed(first);
+    d = n ? (fixed(last) - v) / n : 0;
   }
-  // The fields K fixes are those of a draw of that kind (Raster::is).
-  template <class K = AnyDraw>
-  [[gnu::always_inline]] Attr at(const float w[3]) const {
-    const bool flat_on = on<K::flat>(flat);
-    Attr a{};
-    if (on<K::z>(z)) a.z = mix(&Vtx::z, w);
-    if (on<K::fog>(fog)) a.fog = mix(&Vtx::fog, w);
-    if (K::flat != Is::kYes && (K::textured == Is::kNo || K::modulate == Is::kYes || diffuse)) {
-      if (flat_on) a.r = v[0]->r, a.g = v[0]->g, a.b = v[0]->b, a.a = v[0]->a;
-      else a.r = mix(&Vtx::r, w), a.g = mix(&Vtx::g, w), a.b = mix(&Vtx::b, w), a.a = mix(&Vtx::a, w);
-    }
-    if (on<K::specular>(specular)) {
-      if (flat_on) a.sr = v[0]->sr, a.sg = v[0]->sg, a.sb = v[0]->sb;
-      else a.sr = mix(&Vtx::sr, w), a.sg = mix(&Vtx::sg, w), a.sb = mix(&Vtx::sb, w);
-    }
-    if (on<K::textured>(uv)) {
-      a.u = mix(&Vtx::u, w);
-      a.v = mix(&Vtx::v, w);
-      if (on<K::perspective>(perspective)) {
-        float q = mix(&Vtx::q, w);
-        a.u /= q;
-        a.v /= q;
-      }
-    }
-    return a;
-  }
-  [[gnu::always_inline]] Attr operator()(const float w[3]) const { return at(w); }
+  void hold(double value) { v = fixed(value), d = 0; }
+  int value() const { return v >> 16; }
+  void step() { v += d; }
 };
 
-Weigher weigher(const Raster& r, const Vtx* v0, const Vtx* v1, const Vtx* v2, bool perspective) {
-  return Weigher{{v0, v1, v2}, r.flat, perspective, r.z_on, r.needsDiffuse(), r.specular, r.fog,
-                 r.textured};
+// An attribute over a triangle: its value at pixel centre (x, y) is
+// c + dx x + dy y, in pixels.
+struct Plane {
+  double c = 0, dx = 0, dy = 0;
+  double at(double x, double y) const { return c + dx * x + dy * y; }
+};
+
+// A triangle's planes, from its snapped corners; attributes are linear in
+// the screen, so a run is stepped, not weighed pixel by pixel.
+struct Planes {
+  double x0, y0, ex1, ey1, ex2, ey2, inv;
+  explicit Planes(const Vtx* v[3]) {
+    x0 = static_cast<double>(v[0]->x) / 16, y0 = static_cast<double>(v[0]->y) / 16;
+    ex1 = static_cast<double>(v[1]->x) / 16 - x0, ey1 = static_cast<double>(v[1]->y) / 16 - y0;
+    ex2 = static_cast<double>(v[2]->x) / 16 - x0, ey2 = static_cast<double>(v[2]->y) / 16 - y0;
+    inv = 1.0 / (ex1 * ey2 - ex2 * ey1);
+  }
+  Plane of(double a0, double a1, double a2) const {
+    const double d1 = a1 - a0, d2 = a2 - a0;
+    Plane p;
+    p.dx = (d1 * ey2 - d2 * ey1) * inv;
+    p.dy = (d2 * ex1 - d1 * ex2) * inv;
+    p.c = a0 - p.dx * x0 - p.dy * y0;
+    return p;
+  }
+  Plane of(const Vtx* v[3], float Vtx::*field) const { return of(v[0]->*field, v[1]->*field, v[2]->*field); }
+};
+
+// Perspective is exact every kSpan pixels of a run and linear between.
+constexpr int kSpan = 8;
+
+struct TriangleSetup {
+  Plane z, colour[4], spec[3], fog, u, v, q;
+  bool perspective = false, linear = false, diffuse = false, shade_flat = false;
+  double width = 0, height = 0;  // the texture's, as texel scales
+};
+
+// The texture's 16.16 coordinates at pixel centre (x, y).
+[[gnu::always_inline]] inline void texelsAt(const TriangleSetup& s, double x, double y, int64_t* out_s,
+                                            int64_t* out_t) {
+  double u = s.u.at(x, y), v = s.v.at(x, y);
+  if (s.perspective) {
+    const double w = 1.0 / s.q.at(x, y);
+    u *= w, v *= w;
+  }
+  *out_s = Sampler::fixedOf(u * s.width);
+  *out_t = Sampler::fixedOf(v * s.height);
 }
 
-uint32_t triangleFilter(const Raster& r, const Vtx* v[3], int64_t area) {
-  if (!r.textured) return D3DFILTER_NEAREST;
-  float du1 = v[1]->u - v[0]->u, dv1 = v[1]->v - v[0]->v, du2 = v[2]->u - v[0]->u, dv2 = v[2]->v - v[0]->v;
-  float texels = std::fabs(du1 * dv2 - du2 * dv1) * static_cast<float>(r.tex.width) * static_cast<float>(r.tex.height);
-  float pixels = static_cast<float>(area) / 256.0f;
-  return texels <= pixels ? r.mag : r.min;
+// Walks a run of n + 1 pixels, giving each its texel coordinates: exact at
+// the run's first pixel, at every chunk-th after it and at its last, linear
+// between.
+template <class Pixel>
+[[gnu::always_inline]] inline void walkRun(const TriangleSetup& s, bool textured, double c0, double cy, int n,
+                                           int chunk, Pixel pixel) {
+  int64_t s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+  if (textured) texelsAt(s, c0, cy, &s0, &t0);
+  for (int i = 0;;) {
+    const int len = std::min(chunk, n - i);
+    int64_t ds = 0, dt = 0;
+    if (textured && len > 0) {
+      texelsAt(s, c0 + i + len, cy, &s1, &t1);
+      ds = (s1 - s0) / len, dt = (t1 - t0) / len;
+    }
+    int64_t ts = s0, tt = t0;
+    // The last stretch takes the run's last pixel too.
+    const int end = i + len == n ? n + 1 : i + len;
+    for (; i < end; ++i, ts += ds, tt += dt) pixel(i, ts, tt);
+    if (i > n) break;
+    s0 = s1, t0 = t1;
+  }
+}
+
+// One row's run of pixels xa .. xa + n. The ramps are plain locals, so
+// that they stay in registers.
+template <class K>
+void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
+  const double cy = y + 0.5, c0 = xa + 0.5, c1 = xa + n + 0.5;
+  const bool flat = on<K::flat>(s.shade_flat);
+  const bool diffuse = K::textured == Is::kNo || K::modulate == Is::kYes || s.diffuse;
+  const bool specular = on<K::specular>(r.specular), fogged = on<K::fog>(r.fog), depth = on<K::z>(r.z_on);
+  Ramp cr, cg, cb, ca, sr, sg, sb, fog;
+  auto start = [&](Ramp& ramp, const Plane& p) {
+    if (flat) ramp.hold(p.c);
+    else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
+  };
+  if (diffuse) start(cr, s.colour[0]), start(cg, s.colour[1]), start(cb, s.colour[2]), start(ca, s.colour[3]);
+  if (specular) start(sr, s.spec[0]), start(sg, s.spec[1]), start(sb, s.spec[2]);
+  if (fogged) fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
+  int64_t z = 0, dz = 0;
+  if (depth) {
+    z = depthFixed(s.z.at(c0, cy));
+    dz = n ? (depthFixed(s.z.at(c1, cy)) - z) / n : 0;
+  }
+  uint16_t* row = r.rowOf(y);
+  uint16_t* zrow = r.depthRowOf(y);
+  walkRun(s, on<K::textured>(r.textured), c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
+          [&](int i, int64_t ts, int64_t tt) {
+            Frag f;
+            if (diffuse) f.r = cr.value(), f.g = cg.value(), f.b = cb.value(), f.a = ca.value();
+            if (specular) f.sr = sr.value(), f.sg = sg.value(), f.sb = sb.value();
+            if (fogged) f.fog = fog.value();
+            if (depth) f.z = depthOf(z);
+            f.s = ts, f.t = tt;
+            r.fragment<K>(xa + i, y, row, zrow, f, s.linear);
+            if (diffuse && !flat) cr.step(), cg.step(), cb.step(), ca.step();
+            if (specular && !flat) sr.step(), sg.step(), sb.step();
+            fog.step();
+            z += dz;
+          });
+}
+
+// x * y / 255 rounded, as mul8 and the fog's mix compute it, in 16-bit
+// lanes: every sum stays below 2^16.
+[[gnu::always_inline]] inline __m128i div255Lanes(__m128i n) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+}
+
+// The run of a 5-6-5 kind with the pixel's channels side by side: the
+// diffuse ramps step together in 32-bit lanes, the texel's modulate and the
+// fog work in 16-bit lanes, each lane the integer the plain fragment
+// computes; the depth test comes first, which changes no pixel.
+template <class K>
+void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
+  static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
+                K::alpha_blend == Is::kNo && K::dither == Is::kNo && K::textured != Is::kAsk);
+  constexpr bool textured = K::textured == Is::kYes;
+  const double cy = y + 0.5, c0 = xa + 0.5, c1 = xa + n + 0.5;
+  const bool flat = on<K::flat>(s.shade_flat);
+  Ramp ch[3], fog;
+  for (int k = 0; k < 3; ++k) {
+    if (flat) ch[k].hold(s.colour[k].c);
+    else ch[k].start(s.colour[k].at(c0, cy), s.colour[k].at(c1, cy), n);
+  }
+  __m128i colour = _mm_set_epi32(0, ch[2].v, ch[1].v, ch[0].v);
+  const __m128i dcolour = _mm_set_epi32(0, ch[2].d, ch[1].d, ch[0].d);
+  fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
+  int64_t z = depthFixed(s.z.at(c0, cy));
+  const int64_t dz = n ? (depthFixed(s.z.at(c1, cy)) - z) / n : 0;
+  uint16_t* row = r.rowOf(y);
+  uint16_t* zrow = r.depthRowOf(y);
+  const bool z_write = r.z_write;
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
+  const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
+                                           static_cast<int16_t>(r.fog_r));
+  const bool linear = s.linear;
+  walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n, [&](int i, int64_t ts, int64_t tt) {
+    const int x = xa + i;
+    const int zq = depthOf(z);
+    __m128i c = _mm_packs_epi32(_mm_srli_epi32(colour, 16), zero);
+    const int k = fog.value();
+    z += dz, colour = _mm_add_epi32(colour, dcolour), fog.step();
+    if (!r.depthPasses(zq, zrow[x])) return;
+    if constexpr (textured) {
+      const __m128i t = linear ? r.tex.bilinearLanes(ts, tt)
+                               : _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r.tex.nearest(ts, tt))), zero);
+      c = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(t, c), half));
+    }
+    c = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(k))),
+                                                _mm_mullo_epi16(fog_colour, _mm_set1_epi16(static_cast<int16_t>(255 - k)))),
+                                  half));
+    const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(c));
+    row[x] = static_cast<uint16_t>((v & 0xF8) << 8 | (v >> 13 & 0x7E0) | (v >> 35 & 0x1F));
+    if (z_write) zrow[x] = static_cast<uint16_t>(zq);
+  });
+}
+
+// floor(a / b) for the edge values, through a double divide: below 2^50
+// both are exact and so is the floor of their correctly rounded quotient.
+int64_t floorQuotient(int64_t a, int64_t b) {
+  return static_cast<int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -570,7 +718,7 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // pixels of a row are one run whose ends are found by division, and only
 // they are visited.
 template <class K>
-void fillTriangleAs(const Raster& r, const Vtx* v[3], bool perspective, uint32_t filter, int64_t area) {
+void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];
@@ -590,62 +738,111 @@ void fillTriangleAs(const Raster& r, const Vtx* v[3], bool perspective, uint32_t
   int y0 = static_cast<int>(std::max<int64_t>(r.top, (min_y >> 4) - 1));
   int y1 = static_cast<int>(std::min<int64_t>(r.bottom, (max_y >> 4) + 2));
   if (x0 >= x1) return;
-  float inv_area = 1.0f / static_cast<float>(area);
-  Weigher weigh = weigher(r, v[0], v[1], v[2], perspective);
-  Rgba flat{};
-  if (K::flat == Is::kYes && r.needsDiffuse<K>())
-    flat = {{clamp255(v[0]->r), clamp255(v[0]->g), clamp255(v[0]->b), clamp255(v[0]->a)}};
   // A centre is inside an edge when its value is at least `bias`: 0 on a
   // top-left edge, 1 on another (a centre on it is left to the neighbour).
   int64_t bias[3] = {top_left[0] ? 0 : 1, top_left[1] ? 0 : 1, top_left[2] ? 0 : 1};
   int64_t step[3] = {A[0] * 16, A[1] * 16, A[2] * 16};
   for (int y = y0; y < y1; ++y) {
     int64_t py = static_cast<int64_t>(y) * 16 + 8, px = static_cast<int64_t>(x0) * 16 + 8;
-    int64_t e[3];
     int64_t first = 0, last = x1 - x0 - 1;  // pixel steps from x0
     for (int k = 0; k < 3; ++k) {
-      e[k] = A[k] * px + B[k] * py + C[k];
-      if (step[k] > 0) first = std::max(first, -floorDiv(e[k] - bias[k], step[k]));
-      else if (step[k] < 0) last = std::min(last, floorDiv(e[k] - bias[k], -step[k]));
-      else if (e[k] < bias[k]) last = -1;
+      int64_t e = A[k] * px + B[k] * py + C[k];
+      if (step[k] > 0) first = std::max(first, -floorQuotient(e - bias[k], step[k]));
+      else if (step[k] < 0) last = std::min(last, floorQuotient(e - bias[k], -step[k]));
+      else if (e < bias[k]) last = -1;
     }
     if (first > last) continue;
-    for (int k = 0; k < 3; ++k) e[k] += step[k] * first;
-    for (int64_t i = first; i <= last; ++i, e[0] += step[0], e[1] += step[1], e[2] += step[2]) {
-      float w[3] = {static_cast<float>(e[0]) * inv_area, static_cast<float>(e[1]) * inv_area,
-                    static_cast<float>(e[2]) * inv_area};
-      r.fragment<K>(x0 + static_cast<int>(i), y, weigh.at<K>(w), filter, &flat);
-    }
+    if constexpr (K::rgb565) spanLanes<K>(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
+    else spanAs<K>(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
   }
 }
 
-void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, uint32_t filter, int64_t area) {
-  if (r.is<FlatFoggedDraw>(perspective)) fillTriangleAs<FlatFoggedDraw>(r, v, perspective, filter, area);
-  else if (r.is<TexturedFoggedDraw>(perspective)) fillTriangleAs<TexturedFoggedDraw>(r, v, perspective, filter, area);
-  else fillTriangleAs<AnyDraw>(r, v, perspective, filter, area);
+// The filter of a textured triangle: TEXTUREMAG's where a texel covers at
+// least a pixel (its texel area from the plain u, v at most its pixel area),
+// else the nearest texel.
+bool triangleBilinear(const Raster& r, const Vtx* v[3], int64_t area) {
+  if (!r.textured || r.mag != D3DFILTER_LINEAR) return false;
+  float du1 = v[1]->u - v[0]->u, dv1 = v[1]->v - v[0]->v, du2 = v[2]->u - v[0]->u, dv2 = v[2]->v - v[0]->v;
+  float texels = std::fabs(du1 * dv2 - du2 * dv1) * static_cast<float>(r.tex.width) * static_cast<float>(r.tex.height);
+  float pixels = static_cast<float>(area) / 256.0f;
+  return texels <= pixels;
 }
 
+TriangleSetup setUp(const Raster& r, const Vtx* v[3], bool perspective, bool linear) {
+  TriangleSetup s;
+  const Planes p(v);
+  s.perspective = perspective;
+  s.linear = linear;
+  s.shade_flat = r.flat;
+  s.diffuse = r.needsDiffuse();
+  if (r.z_on) s.z = p.of(v, &Vtx::z);
+  if (s.diffuse) {
+    float Vtx::*const channels[4] = {&Vtx::r, &Vtx::g, &Vtx::b, &Vtx::a};
+    for (int k = 0; k < 4; ++k)
+      s.colour[k] = r.flat ? Plane{v[0]->*channels[k], 0, 0} : p.of(v, channels[k]);
+  }
+  if (r.specular) {
+    float Vtx::*const channels[3] = {&Vtx::sr, &Vtx::sg, &Vtx::sb};
+    for (int k = 0; k < 3; ++k) s.spec[k] = r.flat ? Plane{v[0]->*channels[k], 0, 0} : p.of(v, channels[k]);
+  }
+  if (r.fog) s.fog = p.of(v, &Vtx::fog);
+  if (r.textured) {
+    s.u = p.of(v, &Vtx::u);
+    s.v = p.of(v, &Vtx::v);
+    if (perspective) s.q = p.of(v, &Vtx::q);
+    s.width = r.tex.width;
+    s.height = r.tex.height;
+  }
+  return s;
+}
+
+void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, bool linear) {
+  const TriangleSetup s = setUp(r, v, perspective, linear);
+  if (r.is<FlatFoggedDraw>(perspective)) fillTriangleAs<FlatFoggedDraw>(r, v, s);
+  else if (r.is<TexturedFoggedDraw>(perspective)) fillTriangleAs<TexturedFoggedDraw>(r, v, s);
+  else fillTriangleAs<AnyDraw>(r, v, s);
+}
+
+// A point's or a line's fragment from its float attributes (u and v times
+// q when perspective, with q beside them).
+Frag fragOf(const Raster& r, float z, const float colour[4], const float spec[3], float fog, float u, float v) {
+  auto channel8 = [](float c) { return Ramp::fixed(c) >> 16; };
+  Frag f;
+  f.r = channel8(colour[0]), f.g = channel8(colour[1]), f.b = channel8(colour[2]), f.a = channel8(colour[3]);
+  f.sr = channel8(spec[0]), f.sg = channel8(spec[1]), f.sb = channel8(spec[2]);
+  f.fog = channel8(fog);
+  f.z = depthOf(depthFixed(z));
+  if (r.textured) {
+    f.s = Sampler::fixedOf(static_cast<double>(u) * r.tex.width);
+    f.t = Sampler::fixedOf(static_cast<double>(v) * r.tex.height);
+  }
+  return f;
+}
 
 void drawLine(const Raster& r, const Vtx* a, const Vtx* b, const Vtx* first, bool flat, bool perspective) {
   int64_t ax = static_cast<int64_t>(std::floor(a->fx)), ay = static_cast<int64_t>(std::floor(a->fy));
   int64_t bx = static_cast<int64_t>(std::floor(b->fx)), by = static_cast<int64_t>(std::floor(b->fy));
   int64_t dx = bx - ax, dy = by - ay;
   int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-  Weigher weigh = weigher(r, a, b, a, perspective);
-  weigh.flat = false;
-  weigh.diffuse = weigh.specular = true;
+  const bool linear = r.textured && r.mag == D3DFILTER_LINEAR;
   for (int64_t i = 0; i <= n; ++i) {
     int64_t x = n ? ax + floorDiv(2 * i * dx + n, 2 * n) : ax;
     int64_t y = n ? ay + floorDiv(2 * i * dy + n, 2 * n) : ay;
     if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
-    float t = n ? static_cast<float>(i) / static_cast<float>(n) : 0.0f;
-    float w[3] = {1.0f - t, t, 0.0f};
-    Attr f = weigh(w);
-    if (flat) {
-      f.r = first->r, f.g = first->g, f.b = first->b, f.a = first->a;
-      f.sr = first->sr, f.sg = first->sg, f.sb = first->sb;
+    const float t = n ? static_cast<float>(i) / static_cast<float>(n) : 0.0f;
+    auto mix = [&](float Vtx::*field) { return (1.0f - t) * (a->*field) + t * (b->*field); };
+    const Vtx* c = flat ? first : nullptr;
+    const float colour[4] = {c ? c->r : mix(&Vtx::r), c ? c->g : mix(&Vtx::g), c ? c->b : mix(&Vtx::b),
+                             c ? c->a : mix(&Vtx::a)};
+    const float spec[3] = {c ? c->sr : mix(&Vtx::sr), c ? c->sg : mix(&Vtx::sg), c ? c->sb : mix(&Vtx::sb)};
+    float u = mix(&Vtx::u), v = mix(&Vtx::v);
+    if (perspective) {
+      const float q = mix(&Vtx::q);
+      u /= q, v /= q;
     }
-    r.fragment(static_cast<int>(x), static_cast<int>(y), f, r.mag);
+    const int xi = static_cast<int>(x), yi = static_cast<int>(y);
+    r.fragment(xi, yi, r.rowOf(yi), r.depthRowOf(yi), fragOf(r, mix(&Vtx::z), colour, spec, mix(&Vtx::fog), u, v),
+               linear);
   }
 }
 
@@ -666,9 +863,9 @@ void drawTriangle(const Raster& r, const PlatD3DTLVertex& p0, const PlatD3DTLVer
     std::swap(v[1], v[2]);
     area = -area;
   }
-  uint32_t filter = triangleFilter(r, v, area);  // from the plain u, v
+  const bool linear = triangleBilinear(r, v, area);  // from the plain u, v
   bool perspective = makePerspective(r, t, 3);
-  fillTriangle(r, v, perspective, filter, area);
+  fillTriangle(r, v, perspective, linear);
 }
 
 void drawPoint(const Raster& r, const PlatD3DTLVertex& p) {
@@ -676,8 +873,9 @@ void drawPoint(const Raster& r, const PlatD3DTLVertex& p) {
   if (!prepare(p, &t)) return;
   int x = static_cast<int>(std::floor(t.fx)), y = static_cast<int>(std::floor(t.fy));
   if (!r.inside(x, y)) return;
-  Attr f{t.z, t.r, t.g, t.b, t.a, t.sr, t.sg, t.sb, t.fog, t.u, t.v};
-  r.fragment(x, y, f, r.mag);
+  const float colour[4] = {t.r, t.g, t.b, t.a}, spec[3] = {t.sr, t.sg, t.sb};
+  r.fragment(x, y, r.rowOf(y), r.depthRowOf(y), fragOf(r, t.z, colour, spec, t.fog, t.u, t.v),
+             r.textured && r.mag == D3DFILTER_LINEAR);
 }
 
 bool isTextureSurface(const PlatDDSurface* s) { return s && (s->flags & PLAT_DDSD_TEXTURE); }
@@ -836,6 +1034,8 @@ int32_t platD3DDeviceDrawPrimitive(PlatD3DDevice* device, uint32_t type, const P
   r.target = target->memory.data();
   r.pitch = target->pitch / 2;
   r.format = formatOf(target->format);
+  r.rgb565 = target->format.red_mask == 0xF800 && target->format.green_mask == 0x07E0 &&
+             target->format.blue_mask == 0x001F;
   if (z) {
     r.depth = z->memory.data();
     r.depth_pitch = z->pitch / 2;
@@ -856,8 +1056,8 @@ int32_t platD3DDeviceDrawPrimitive(PlatD3DDevice* device, uint32_t type, const P
     r.tex.has_alpha = s->format.alpha_mask != 0;
     r.tex.clamp_u = device->render[D3DRENDERSTATE_TEXTUREADDRESSU] == D3DTADDRESS_CLAMP;
     r.tex.clamp_v = device->render[D3DRENDERSTATE_TEXTUREADDRESSV] == D3DTADDRESS_CLAMP;
-    r.tex.wrap_u = std::has_single_bit(static_cast<unsigned>(s->width)) ? s->width - 1 : -1;
-    r.tex.wrap_v = std::has_single_bit(static_cast<unsigned>(s->height)) ? s->height - 1 : -1;
+    r.tex.wrap_u = !r.tex.clamp_u && std::has_single_bit(static_cast<unsigned>(s->width)) ? s->width - 1 : -1;
+    r.tex.wrap_v = !r.tex.clamp_v && std::has_single_bit(static_cast<unsigned>(s->height)) ? s->height - 1 : -1;
   }
   if (type == D3DPT_POINTLIST) {
     for (int i = 0; i < count; ++i) drawPoint(r, vertices[i]);

@@ -26,14 +26,21 @@
 // one pixel per step along the longer axis (the other coordinate rounded to
 // nearest); attributes follow the line linearly, u and v perspective-correct.
 //
-// Interpolation. Weights are the edge functions over twice the area (float).
-// z, the diffuse colour and the specular colour are linear in screen space;
-// u and v are linear in u*rhw, v*rhw and rhw (divided back per pixel) when
-// TEXTUREPERSPECTIVE is on and every rhw is positive, else linear too. Flat
-// shading takes the diffuse and specular colour of the triangle's first
-// vertex (v0 of the fan, so the whole fan has one colour); the specular
-// alpha, which is the fog factor, is interpolated in both shade modes.
-// Channels become integers by round-to-nearest, clamped to 0..255.
+// Interpolation. Each attribute is a plane over the triangle through its
+// snapped corners (double precision). Along a row's run of covered pixels it
+// is stepped in fixed point from its values at the run's two ends: the
+// colour channels and the fog factor in 16.16 with the half added, so a
+// pixel takes the nearest integer (both ends clamped to 0..255, so every
+// pixel between is in range); z, the diffuse colour and the specular colour
+// are linear in screen space. u and v are linear in u*rhw, v*rhw and rhw
+// when TEXTUREPERSPECTIVE is on and every rhw is positive: divided back at
+// the run's first pixel, at every 8th pixel after it and at its last, and
+// linear (16.16 texel units) between; else linear throughout. Flat shading
+// takes the diffuse and specular colour of the triangle's first vertex (v0
+// of the fan, so the whole fan has one colour); the specular alpha, which
+// is the fog factor, is interpolated in both shade modes. Points and lines
+// weigh their attributes in float and round the channels to nearest,
+// clamped to 0..255.
 //
 // Textures. Texels of any 16-bit format described by its masks (5-6-5,
 // 5-5-5, 1-5-5-5, 4-4-4-4) widen to 8 bits per channel by repeating their
@@ -42,9 +49,11 @@
 // texel floor(u*W), floor(v*H). Bilinear: the four texels around
 // (u*W - 0.5, v*H - 0.5) weighted by the fraction in 1/256ths
 // (c = (sum c_i w_i + 32768) >> 16, weights summing to 65536). WRAP takes a
-// texel index modulo the size, CLAMP clamps it to 0 .. size-1. TEXTUREMAG
-// applies when a triangle's texel area (from its vertices' u, v) is at most
-// its pixel area, else TEXTUREMIN; points use TEXTUREMAG. No mipmaps.
+// texel index modulo the size, CLAMP clamps it to 0 .. size-1. A triangle
+// is magnified when its texel area (from its vertices' u, v) is at most its
+// pixel area: then TEXTUREMAG picks the filter; a minified triangle takes
+// the nearest texel whatever TEXTUREMIN says (there are no mipmaps, and the
+// four texels' mix would only blur). Points and lines use TEXTUREMAG.
 //
 // Texture blend, with the texel Ct, At and the interpolated diffuse Cd, Ad;
 // x*y means the 8-bit product (x*y + 127) / 255:
@@ -64,7 +73,8 @@
 // the vertices bring their own fog factors.
 //
 // Depth (ZENABLE with a depth surface attached). The depth of a pixel is
-// trunc(clamp(z, 0, 1) * 65535 + 0.5); the test compares it, as the new
+// z * 65535 + 0.5, stepped along the run as above (16.16), truncated and
+// clamped to 0..65535; the test compares it, as the new
 // value, with the stored one by ZFUNC (GREATEREQUAL: new >= stored passes;
 // ALWAYS passes). A pixel that fails is not written. ZWRITEENABLE stores the
 // new depth of every written pixel. With ZENABLE off there is neither test

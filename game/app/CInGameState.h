@@ -22,6 +22,9 @@ class CInGameState : public CQGameState {
   void OnActivate(int active) override;
   int Enter() override;
   int Tick() override;
+  // The flight times itself by its frame timer (and the present's wait for
+  // the display in a window); headless it runs as fast as it can.
+  int PacedByDisplay() override { return 0; }
   void Exit() override;
   void Suspend(int) override;
   void Resume(int) override;

@@ -168,7 +168,12 @@ void BriefingStop(int wait_script) {
   // The script ends by itself (its waits run on frame time) or at a key;
   // a closing window ends the wait too.
   if (wait_script && screen->script_started)
-    while (screen->script_busy && !S.closing) BriefingFrame();
+    while (screen->script_busy && !S.closing) {
+      BriefingFrame();
+      // Till a key or the next frame; on the virtual clock the frames
+      // follow at once.
+      if (!platClockIsManual()) platWaitMessage(kWorkerFrameMs);
+    }
   S.running = 0;
   S.finished = 1;
   S.screen = nullptr;

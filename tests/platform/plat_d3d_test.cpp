@@ -415,7 +415,7 @@ TEST_F(D3DTest, ADecalMaskTexelWithAlphaBitZeroWritesNeitherColourNorDepth) {
   ASSERT_EQ(platD3DDeviceSetTexture(device, texture(2, 1, k1555, {0x83E0, 0x03E0})), DD_OK);
   ASSERT_EQ(fan(quad(0, 0, 8, 2, 0.7f, argb(255, 255, 255, 255))), DD_OK);
   EXPECT_EQ(px(1, 0), rgb565(0, 255, 0));
-  EXPECT_EQ(zat(1, 0), static_cast<uint16_t>(0.7f * 65535.0f + 0.5f));
+  EXPECT_EQ(zat(1, 0), static_cast<uint16_t>(static_cast<double>(0.7f) * 65535.0 + 0.5));
   EXPECT_EQ(px(6, 0), rgb565(0, 0, 255));
   EXPECT_EQ(zat(6, 0), 0);
 }
@@ -437,12 +437,13 @@ TEST_F(D3DTest, BilinearFilteringWeighsTheFourTexelsAndAddressModesPickThem) {
     ASSERT_EQ(fan(quad(0, 0, 8, 1, 0.5f, 0xFFFFFFFF)), DD_OK);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(px(x, 0), rgb565(c.grey[x], c.grey[x], c.grey[x])) << "pixel " << x;
   }
-  // Two texels a pixel minify: the minification filter applies, and its
-  // samples fall halfway between a black and a white texel.
+  // Two texels a pixel minify: the nearest texel stands, whatever the
+  // minification filter asks; the samples fall on texels 1, 3, 5, 7 (wrapped:
+  // the white one).
   state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_NEAREST);
   state(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_LINEAR);
   ASSERT_EQ(fan(quad(0, 0, 4, 1, 0.5f, 0xFFFFFFFF, 0, 0, 4, 1)), DD_OK);
-  for (int x = 0; x < 4; ++x) EXPECT_EQ(px(x, 0), rgb565(128, 128, 128)) << "pixel " << x;
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(px(x, 0), rgb565(255, 255, 255)) << "pixel " << x;
 }
 
 TEST_F(D3DTest, PerspectiveCorrectionFollowsRhwAndIsAffineWithoutIt) {
@@ -459,14 +460,23 @@ TEST_F(D3DTest, PerspectiveCorrectionFollowsRhwAndIsAffineWithoutIt) {
                                       vtx(0, 1, 0.5f, 0xFFFFFFFF, 0, 1, 255, 1.0f)};
     return v;
   };
+  // The fan's diagonal splits the row into the runs 0-7 and 8-15; each is
+  // perspective-correct at its ends (and would be every 8th pixel), linear
+  // between.
+  auto exact = [](int x) {
+    double t = (x + 0.5) / 16.0;
+    return 16.0 * t * 0.25 / ((1 - t) + t * 0.25);
+  };
   for (int perspective : {0, 1}) {
     SCOPED_TRACE(perspective ? "perspective" : "affine");
     state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, static_cast<uint32_t>(perspective));
     ASSERT_EQ(fan(strip()), DD_OK);
     for (int x = 0; x < 16; ++x) {
-      double t = (x + 0.5) / 16.0;
-      double u = perspective ? t * 0.25 / ((1 - t) + t * 0.25) : t;
-      double texel = u * 16.0;
+      double texel = (x + 0.5);
+      if (perspective) {
+        int a = x < 8 ? 0 : 8, b = x < 8 ? 7 : 15;
+        texel = exact(a) + (exact(b) - exact(a)) * (x - a) / (b - a);
+      }
       if (std::fabs(texel - std::round(texel)) < 0.01) continue;  // too close to a texel edge to call
       EXPECT_EQ(px(x, 0), static_cast<uint16_t>(std::floor(texel))) << "pixel " << x;
     }

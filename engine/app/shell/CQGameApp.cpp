@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/shell/CQGameFrame.h"
+#include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qClass/kwNode.h"
 #include "qEffect/qEffect.h"
@@ -250,6 +251,8 @@ bool CQGameApp::RunPass(int* result) {
     } else if (current && current->Tick()) {
       Deactivate();
       platPostQuitMessage(0);
+    } else if (current && current->PacedByDisplay()) {
+      PaceToDisplay();
     }
     return false;
   }
@@ -258,6 +261,24 @@ bool CQGameApp::RunPass(int* result) {
   platWaitMessage(10);
   first_idle_ = 0;
   return false;
+}
+
+// A display frame at 60 Hz. On the virtual clock a wait would only move
+// the clock, so runs on it keep their pace.
+constexpr uint64_t kDisplayFrameUs = 1000000 / 60;
+
+void CQGameApp::PaceToDisplay() {
+  if (platClockIsManual()) return;
+  const uint64_t now = platTimeMicros();
+  // A late pass does not wait, and the count starts again from it.
+  if (next_frame_us_ <= now) {
+    next_frame_us_ = now + kDisplayFrameUs;
+    return;
+  }
+  if (next_frame_us_ > now + kDisplayFrameUs) next_frame_us_ = now + kDisplayFrameUs;
+  // A message (a key, the mouse, the window) ends the wait at once.
+  platWaitMessage(static_cast<uint32_t>((next_frame_us_ - now + 999) / 1000));
+  next_frame_us_ += kDisplayFrameUs;
 }
 
 int CQGameApp::Run() {

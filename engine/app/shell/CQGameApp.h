@@ -71,7 +71,9 @@ class CQGameApp : public PlatWinApp {
 
  private:
   void Apply(const QStateTransition& request, CQGameState* current);
+  void PaceToDisplay();
   int first_idle_ = 1;
+  uint64_t next_frame_us_ = 0;  // when the next paced pass is due
 };
 
 // The text of the fatal file-error box for an error cause.

@@ -23,4 +23,8 @@ class CQGameState {
   virtual void Resume(int) {}
   // MCI notifications, top state only.
   virtual int OnMciNotify(int, int) { return 1; }
+  // Whether the run loop, after this state's tick, waits for the next
+  // display frame or a message (on the real clock): pages and menus, which
+  // have nothing to do in between. A state that times itself says 0.
+  virtual int PacedByDisplay() { return 1; }
 };

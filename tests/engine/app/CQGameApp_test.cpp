@@ -2,6 +2,8 @@
 // end, the engine start and its log lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +187,24 @@ TEST_F(AppTest, AnInactiveApplicationTicksNothingAndWaitsInIdleSteps) {
   EXPECT_EQ(g_events, (Events{"OnIdleWait(1)", "OnIdleWait(0)"}));
   EXPECT_EQ(platTimeMicros() - before, 20000u);  // two 10 ms waits
   EXPECT_EQ(app->transitions.size(), 1u);
+}
+
+// A page's passes follow the display's frames on the real clock; runs on
+// the virtual clock go on at once.
+TEST_F(AppTest, APacedStateWaitsForTheNextDisplayFrameOnlyOnTheRealClock) {
+  RecordingState a("A");
+  enter({&a});
+  uint64_t before = platTimeMicros();
+  for (int i = 0; i < 4; ++i) pass();
+  EXPECT_EQ(platTimeMicros(), before);  // the virtual clock is not moved
+  platClockSetManual(false);
+  auto passes = [&](int n) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) pass();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  EXPECT_GE(passes(7), 6 * 1000 / 60 - 1);  // at least six frames apart
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "A.Tick"), 11);
 }
 
 TEST_F(AppTest, MciNotificationsReachTheCdHandlerAndTheTopStateOrGiveZero) {

@@ -39,10 +39,12 @@ class RecordingState : public CQGameState {
     note("OnMciNotify", w);
     return mci_result;
   }
+  int PacedByDisplay() override { return paced; }
 
   int enter_result = 1;
   int tick_result = 0;
   int mci_result = 5;
+  int paced = 1;
   std::function<void()> on_tick;
 
  private:
