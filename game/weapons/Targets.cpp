@@ -105,7 +105,6 @@ int AddTargetIfCandidate(TargetRef* t) {
 int TargetCount() { return g_target_count; }
 TargetRef* TargetAt(int index) { return index >= 0 && index < g_target_count ? g_targets[index] : nullptr; }
 TargetRef* CurrentTarget() { return g_current; }
-void SetCurrentTarget(TargetRef* target) { g_current = target; }
 
 void BuildTargetList() {
   g_target_count = 0;

@@ -184,8 +184,6 @@ bool PlayerCanSee(Node* target_node, const Vec3& point);
 // from current (or null) among the valid candidates; null when none.
 TargetRef* CycleTarget(TargetRef* current, int step);
 TargetRef* CurrentTarget();
-// The key's choice; the next list build keeps it while it stays valid.
-void SetCurrentTarget(TargetRef* target);
 // The candidate whose HUD box lies nearest the HUD's reference point.
 TargetRef* NearestTargetOnScreen();
 // The target keys' choice becomes the current target (null keeps it); the
