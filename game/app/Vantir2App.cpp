@@ -56,25 +56,6 @@ Vantir2App::Vantir2App() {
   // The briefing's frames run on the program's clock, and the mission's
   // load reports its steps to the briefing.
   g_briefing_host.frame_time = [] { return vantir2_calls.qUtlTimerUpdate(); };
-  mission_calls.BriefingStart = ::BriefingStart;
-  mission_calls.BriefingGo = ::BriefingGo;
-  mission_calls.BriefingSetProgress = ::BriefingSetProgress;
-  mission_calls.BriefingSetLabel = ::BriefingSetLabel;
-  mission_calls.BriefingStop = ::BriefingStop;
-  // The aircraft's rearming stops open the loadout page.
-  InstallLoadoutCalls();
-  // The end of a mission: the debrief page (the after-action page in a
-  // network game), every sound stopped before the end animation.
-  mission_calls.GoToDebrief = ::GoToDebrief;
-  mission_calls.ShowAfterAction = [] {
-    if (Vantir2App* app = TheApp()) app->ReplaceState(&app->after_action_state, 0);
-  };
-  mission_calls.StopPlayingSounds = [] {
-    if (Vantir2App* app = TheApp()) {
-      app->in_game_state.PauseSounds();
-      app->in_game_state.FreePausedSounds();
-    }
-  };
 }
 
 Vantir2App::~Vantir2App() {
@@ -173,12 +154,6 @@ int Vantir2App::InitEngine(PlatWindow* window) {
   if (g_mission.use_archives) C.qRdrOpenArchive("qbd\\qrdr.qbd", 1);
   C.CQGameApp_InitEngine(this, window);
   engine_running = 1;
-  // The voices stand while the in-game state holds paused sounds; the
-  // script's "exit" closes its console.
-  InstallVoiceCalls([] { return g_app && g_app->in_game_state.paused_sounds != nullptr; });
-  InstallGameInterpCalls({.ToggleConsole = [] { if (g_app) g_app->in_game_state.ToggleConsole(); },
-                          .ExecuteDebugCommand = ExecuteDebugCommand,
-                          .DumpNodeTree = DumpNodeTree});
   static_cast<CGameInterp&>(GameInterp()).debug_commands = options.debug_commands;
   std::printf("turret:    %s\n", C.ResetTurrets() == 0 ? "PASSED" : "FAILED");
   std::printf("dshell(void): STARTING\n");

@@ -7,6 +7,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -112,16 +113,16 @@ void afterCrash(CVehicle* player, Animation* activation) {
   const PlayerEventCalls& C = player_event_calls;
   if (GetNetwork()) {
     if (g_hold_animation == activation) g_hold_animation = nullptr;
-    if (C.NetRespawn) C.NetRespawn(player);
+    C.NetRespawn(player);
     return;
   }
   if (player->healthy_node) kwNodeSetActive(player->healthy_node, 0);
   if (g_player_mission.loss_run) return;
-  Animation* run = C.StartLossAnimation ? C.StartLossAnimation() : nullptr;
+  Animation* run = C.StartLossAnimation();
   if (run) {
     g_player_mission.loss_run = run;
-    if (C.PauseSounds) C.PauseSounds();
-  } else if (C.Debrief) {
+    C.PauseSounds();
+  } else {
     C.Debrief();
   }
 }
@@ -145,7 +146,7 @@ void refuelRestart() {
 
 void startFlight() {
   const PlayerEventCalls& C = player_event_calls;
-  if (C.ResumePausedSounds) C.ResumePausedSounds();
+  C.ResumePausedSounds();
   EnsureHudShown();
   SyncPlayerFromNode();
   // The catapult's stroke starts the flight from the deck the jet already
@@ -155,7 +156,7 @@ void startFlight() {
   if (g_player_vehicle && g_player_vehicle->catapult_launched) m.offer_loadout = false;
   if (!GetNetwork()) RespawnPlayer(false, 0);
   m.offer_loadout = offer;
-  if (C.BeginFlight) C.BeginFlight();
+  C.BeginFlight();
   g_present_skip = 1;
 }
 
@@ -240,7 +241,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 13:
       SyncPlayerFromNode();
       g_present_skip = 1;
-      if (C.Debrief) C.Debrief();
+      C.Debrief();
       break;
     case 20:
       g_hold_animation = activation;
@@ -255,12 +256,12 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 914:
       // The AI pilots through the driver's table; turrets and generators
       // through the rooms that own them.
-      if (void (*ai)() = code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll) ai();
-      if (C.EnableOpponents) C.EnableOpponents(code == 914);
+      (code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll)();
+      C.EnableOpponents(code == 914);
       code == 913 ? DisableTurrets() : EnableTurrets();
       break;
     case 950:
-      if (C.OnNetEdgeNodeDestroyed && activation) C.OnNetEdgeNodeDestroyed(qEffAnimGetNode(activation));
+      if (activation) C.OnNetEdgeNodeDestroyed(qEffAnimGetNode(activation));
       break;
     case 951:
       if (player) releaseLaunch(player, activation);
@@ -293,9 +294,9 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       refuelRestart();
       break;
     case 999:
-      if (named(activation, "carrier_land") && C.ResetLandingApproach) C.ResetLandingApproach();
+      if (named(activation, "carrier_land")) ResetLandingApproach();
       LandedForRearm(g_setup.landing_vector1);
-      if (C.OpenLoadout) C.OpenLoadout();
+      C.OpenLoadout();
       break;
     default:
       qErrReport(QERR_DATA, __FILE__, __LINE__, "%s: game event %d is not one the game knows; ignored.",
