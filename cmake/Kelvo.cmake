@@ -110,8 +110,15 @@ function(kelvo_test name)
   if(NOT ARG_SOURCES)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # The game's rooms' tests start from the program's links, as the program
+  # does.
+  if(name MATCHES "^game_")
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/game/game_links_main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} game_app GTest::gtest)
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
   # Test code is built for compile speed: at -O0 (half the time; the code
   # under test keeps the build's optimisation), and eight files to a unit, so
   # GoogleTest and the engine's headers are parsed once for eight. Helpers

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/app/GameLinks.h"
 #include "game/app/Vantir2App.h"
 #include "platform/plat_file.h"
 #include "platform/plat_window.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!enterRunTree()) return 1;
+  // The rooms joined: every link table filled and checked, or the end.
+  StartGameLinks(ProgramLinks());
   int code;
   {
     Vantir2App app;

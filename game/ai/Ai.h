@@ -24,8 +24,8 @@ void FreeMissionRecords(int with_routes);
 const std::vector<CCEVeh>& MissionPlacements();
 
 // What the pilots call in the rooms below and in the world's queries, as one
-// table: the program's defaults, or recording and scripted calls in tests.
-// A null entry does nothing (a null segment test hits nothing).
+// table: the program's links fill it at start; tests put recording and
+// scripted calls in.
 struct AiCalls {
   uint32_t (*WeaponTraitFlags)(const WeaponDef* weapon);
   bool (*WeaponBallistics)(const WeaponDef* weapon, float* velocity, float* range);
@@ -40,12 +40,9 @@ struct AiCalls {
   // True while a missile the vehicle fired is in flight.
   bool (*OwnMissileInFlight)(const CVehicle* vehicle);
 };
-extern const AiCalls kAiCalls;
 extern AiCalls ai_calls;
-
-// The pilots' steps and the event switches go into the vehicle driver's
-// table.
-void InstallAiCalls();
+// True when the segment hits the world, the vehicle's own node ignored.
+bool AISegmentHits(const CVehicle* vehicle, const Vec3& from, const Vec3& to);
 
 // The mission's tagged ground objects that count as enemies (their nodes),
 // filled by the mission; the nearest-enemy search reads the alive ones.
@@ -93,6 +90,9 @@ void AISteerGroundVehicle(CVehicle* vehicle, const Vec3& point, float* out_dista
 bool ComputeGunAimPoints(CVehicle* vehicle);
 // 0 fired, 1 cannot, 2 not now.
 enum { AI_FIRED = 0, AI_CANNOT_FIRE = 1, AI_NOT_NOW = 2 };
+// The player's order to the wingman to attack its target: the weapon slot
+// fired, -1 without a usable weapon, -2 unable now.
+int WingmanFireWeapon(CVehicle* wingman, float distance_sq, float dot_back);
 int AIFireWeapon(CVehicle* vehicle, bool allow_cannon, float distance_sq, float ahead, bool allow_missiles);
 // Directions from `from` at the speed that meet the target moving with its
 // velocity: 0 none, 1 one (first), 3 two (first the earlier meeting).

@@ -23,13 +23,13 @@ constexpr float kCannonSoundSeconds = 0.5f;
 
 float muzzleSpeed(const WeaponDef* weapon, float* range) {
   float speed = 0, r = 0;
-  if (!weapon || !ai_calls.WeaponBallistics || !ai_calls.WeaponBallistics(weapon, &speed, &r)) speed = r = 0;
+  if (!weapon || !ai_calls.WeaponBallistics(weapon, &speed, &r)) speed = r = 0;
   if (range) *range = r;
   return speed;
 }
 
 uint32_t traitsOf(const WeaponDef* weapon) {
-  return weapon && ai_calls.WeaponTraitFlags ? ai_calls.WeaponTraitFlags(weapon) : 0;
+  return weapon ? ai_calls.WeaponTraitFlags(weapon) : 0;
 }
 
 bool isAircraftMode(int32_t mode) { return mode == MODE_JET || mode == MODE_HELI || mode == MODE_WINGMAN; }
@@ -99,11 +99,11 @@ int AIFireWeapon(CVehicle* v, bool allow_cannon, float distance_sq, float ahead,
   if (chosen < 0) return has_missiles ? AI_NOT_NOW : AI_CANNOT_FIRE;
 
   WeaponSlot& s = v->weapon_slots[chosen];
-  if (ai_calls.SelectWeaponSlot) ai_calls.SelectWeaponSlot(v, chosen);
+  ai_calls.SelectWeaponSlot(v, chosen);
   v->current_slot = &s;
   v->current_slot_index = chosen;
   if (chosen != cannon) v->next_missile_time = now + s.fire_interval;
-  if (s.rounds > 0 && ai_calls.PlayVoice) {
+  if (s.rounds > 0) {
     if (s.shell_sound) ai_calls.PlayVoice(s.shell_sound, s.shell_voice_id, 0, &v->position, &v->velocity);
     if (chosen == cannon && v->cannon_sound)
       ai_calls.PlayVoice(v->cannon_sound, v->cannon_voice_id, kCannonSoundSeconds, &v->position, &v->velocity);
@@ -116,4 +116,13 @@ int AIFireWeapon(CVehicle* v, bool allow_cannon, float distance_sq, float ahead,
   v->lock_target_position = homing && target ? &target->target_point : nullptr;
   v->lock_target_velocity = homing && target ? &target->velocity : nullptr;
   return AI_FIRED;
+}
+
+int WingmanFireWeapon(CVehicle* w, float distance_sq, float dot_back) {
+  ComputeGunAimPoints(w);
+  switch (AIFireWeapon(w, true, distance_sq, dot_back, true)) {
+    case AI_FIRED: return w->current_slot_index;
+    case AI_CANNOT_FIRE: return -1;
+    default: return -2;
+  }
 }

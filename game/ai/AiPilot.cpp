@@ -147,7 +147,9 @@ void turnInPlace(CVehicle* v, const Vec3& target) {
 
 bool slotUsable(const WeaponSlot& s) { return (s.flags & SLOT_USABLE) && s.weapon; }
 
-bool defaultSegmentHits(const CVehicle* v, const Vec3& from, const Vec3& to) {
+}  // namespace
+
+bool AISegmentHits(const CVehicle* v, const Vec3& from, const Vec3& to) {
   Node* world = g_setup.world;
   if (!world) return false;
   if (v->node) kwNodeSetIntersectSurface(v->node, 0);
@@ -159,28 +161,7 @@ bool defaultSegmentHits(const CVehicle* v, const Vec3& from, const Vec3& to) {
   return found == 0 && hits.count > 0;
 }
 
-}  // namespace
-
-const AiCalls kAiCalls = {
-    .WeaponTraitFlags = ::WeaponTraitFlags,
-    .WeaponBallistics = ::WeaponBallistics,
-    .SelectWeaponSlot = ::SelectWeaponSlot,
-    .ReleaseCountermeasure = ::ReleaseCountermeasure,
-    .PlayVoice = nullptr,
-    .PlayNamedVoice = nullptr,
-    .SegmentHits = defaultSegmentHits,
-    .OwnMissileInFlight = nullptr,
-};
-AiCalls ai_calls = kAiCalls;
-
-void InstallAiCalls() {
-  vehicle_driver_calls.AIUpdate = AIUpdate;
-  vehicle_driver_calls.AIAvoidGround = AIAvoidGround;
-  vehicle_driver_calls.AIDisableAll = AIDisableAll;
-  vehicle_driver_calls.AIEnableAll = AIEnableAll;
-  if (!ai_calls.PlayNamedVoice) ai_calls.PlayNamedVoice = g_flight_calls.play_voice;
-  g_weapon_calls.find_nearest_enemy = FindNearestEnemy;
-}
+AiCalls ai_calls;
 
 TargetRef FindNearestEnemy(const Vec3& point, int32_t team, bool only_above, bool horizontal) {
   TargetRef best;
@@ -347,7 +328,7 @@ void AIEvadeMissiles(CVehicle* v) {
   }
   if (Length(d) / closing >= cm[0]) return;
   v->next_decoy_time = g_vehicle_clock + cm[1];
-  if (uniform() < cm[2] && ai_calls.ReleaseCountermeasure) ai_calls.ReleaseCountermeasure(v, m->decoy_type, cm[3], cm[4]);
+  if (uniform() < cm[2]) ai_calls.ReleaseCountermeasure(v, m->decoy_type, cm[3], cm[4]);
 }
 
 void AIJoinFormation(CVehicle* v) {
@@ -388,7 +369,7 @@ void AIJoinFormation(CVehicle* v) {
 
 void AIAvoidGround(CVehicle* v) {
   bool hit = v->position.y < 0;
-  if (!hit && v->position.y <= kGroundTestHeight && ai_calls.SegmentHits)
+  if (!hit && v->position.y <= kGroundTestHeight)
     hit = ai_calls.SegmentHits(v, v->position, Add(v->position, Scale(v->velocity, kGroundLookAhead)));
   if (hit) v->ai_substate = 2;
   else if (v->ai_substate == 2) v->ai_substate = 0;
@@ -416,7 +397,7 @@ void AIWingmanUpdate(CVehicle* v) {
     return leader ? Add(Add(lp, Scale(Right(leader), 4)), Scale(Back(leader), 1)) : v->position;
   };
   auto say = [](const char* line) {
-    if (ai_calls.PlayNamedVoice) ai_calls.PlayNamedVoice(line);
+    ai_calls.PlayNamedVoice(line);
   };
   Vec3 aim = formationPoint(), aim_velocity = lv;
   switch (v->wingman_order) {
@@ -466,7 +447,7 @@ void AIWingmanUpdate(CVehicle* v) {
   AISteerAircraft(v, aim, aim_velocity, kFormationGain, false);
   if (!has_target || v->current_target.IsDestroyed()) return;
   const WeaponSlot* slot = v->current_slot;
-  if (slot && slot->weapon && leader && ai_calls.WeaponBallistics) {
+  if (slot && slot->weapon && leader) {
     float speed = 0, range = 0;
     Vec3 a, b;
     if (ai_calls.WeaponBallistics(slot->weapon, &speed, &range)) {
@@ -477,7 +458,7 @@ void AIWingmanUpdate(CVehicle* v) {
   }
   ComputeGunAimPoints(v);
   const Vec3 tp = t.Position();
-  const bool missiles = !(ai_calls.OwnMissileInFlight && ai_calls.OwnMissileInFlight(v));
+  const bool missiles = !ai_calls.OwnMissileInFlight(v);
   AIFireWeapon(v, true, qMthDistanceSquared(&v->position, &tp), aheadValue(v, tp), missiles);
 }
 

@@ -300,7 +300,6 @@ bool AINextRouteEdge(CVehicle* v) {
 }
 
 bool AIProbeAhead(CVehicle* v) {
-  if (!ai_calls.SegmentHits) return false;
   return ai_calls.SegmentHits(v, v->position, Add(v->position, Scale(v->velocity, kProbeSeconds)));
 }
 

@@ -205,3 +205,10 @@ bool FindRouteNet(int32_t id, const Vec3& near, RouteNetInfo* out) {
   out->return_zone = {g->return_radius * g->return_radius, g->return_upper, g->return_lower};
   return true;
 }
+
+void RejoinRouteNet(CVehicle* v) {
+  const RouteGraph* g = FindRouteGraph(v->route_net);
+  if (!g) return;
+  v->route_node = g->NearestVertex(v->position);
+  v->route_next = g->ChooseNextEdge(v->route_node, -1);
+}

@@ -80,3 +80,7 @@ void OnNetEdgeNodeDestroyed(Node* node);
 // The vehicles' set-up's view of the net of the id near a point; false when
 // no net has that id.
 bool FindRouteNet(int32_t id, const Vec3& near, RouteNetInfo* out);
+// A vehicle set down off its route takes the nearest vertex of its net and
+// a new next edge from it.
+struct CVehicle;
+void RejoinRouteNet(CVehicle* vehicle);

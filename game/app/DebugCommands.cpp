@@ -176,6 +176,15 @@ void indent(CQInterp* in, int depth) {
 
 }  // namespace
 
+void DebugRestoreHealth() {
+  CVehicle* player = g_player_vehicle;
+  if (!player) return;
+  if (player->state == VEHICLE_DEAD) revivePlayer(player);
+  player->health = player->health_max;
+  HudSetHealth(1.0f);
+  HudAddMessage(QLocMessage(kHealthMessage), 1.0f);
+}
+
 int ExecuteDebugCommand(CQInterp* in, const char* keyword) {
   CVehicle* player = g_player_vehicle;
   CVehicle* viewed = g_viewed_vehicle;
@@ -233,12 +242,7 @@ int ExecuteDebugCommand(CQInterp* in, const char* keyword) {
       HudAddMessage("Damage", 1.0f);
     }
   } else if (is("health")) {
-    if (noWord(in) && player) {
-      if (player->state == VEHICLE_DEAD) revivePlayer(player);
-      player->health = player->health_max;
-      HudSetHealth(1.0f);
-      HudAddMessage(QLocMessage(kHealthMessage), 1.0f);
-    }
+    if (noWord(in)) DebugRestoreHealth();
   } else if (is("invincible")) {
     if (oneSwitch(in, &n) && player) player->invincible = n;
   } else if (is("mission")) {

@@ -8,6 +8,9 @@ struct Node;
 // 0 handled (also when its arguments were wrong, which leaves it without
 // effect), 1 not a debug command.
 int ExecuteDebugCommand(CQInterp* interp, const char* keyword);
+// The command "health": the player's aircraft revived when dead, its health
+// full.
+void DebugRestoreHealth();
 
 // The subtree as text through the interpreter's print callback: four spaces
 // an indent level, the node's name, state and kind, a model's counts and

@@ -60,25 +60,6 @@ Vantir2App::Vantir2App() {
   // While the mission loads the network's messages are taken between frames
   // on the main thread (the settings' requests, the slot tables).
   g_briefing_host.net_receive = [] { qNetReceive(-1); };
-  mission_calls.BriefingStart = ::BriefingStart;
-  mission_calls.BriefingGo = ::BriefingGo;
-  mission_calls.BriefingSetProgress = ::BriefingSetProgress;
-  mission_calls.BriefingSetLabel = ::BriefingSetLabel;
-  mission_calls.BriefingStop = ::BriefingStop;
-  // The aircraft's rearming stops open the loadout page.
-  InstallLoadoutCalls();
-  // The end of a mission: the debrief page (the after-action page in a
-  // network game), every sound stopped before the end animation.
-  mission_calls.GoToDebrief = ::GoToDebrief;
-  mission_calls.ShowAfterAction = [] {
-    if (Vantir2App* app = TheApp()) app->ReplaceState(&app->after_action_state, 0);
-  };
-  mission_calls.StopPlayingSounds = [] {
-    if (Vantir2App* app = TheApp()) {
-      app->in_game_state.PauseSounds();
-      app->in_game_state.FreePausedSounds();
-    }
-  };
 }
 
 Vantir2App::~Vantir2App() {
@@ -177,12 +158,6 @@ int Vantir2App::InitEngine(PlatWindow* window) {
   if (g_mission.use_archives) C.qRdrOpenArchive("qbd\\qrdr.qbd", 1);
   C.CQGameApp_InitEngine(this, window);
   engine_running = 1;
-  // The voices stand while the in-game state holds paused sounds; the
-  // script's "exit" closes its console.
-  InstallVoiceCalls([] { return g_app && g_app->in_game_state.paused_sounds != nullptr; });
-  InstallGameInterpCalls({.ToggleConsole = [] { if (g_app) g_app->in_game_state.ToggleConsole(); },
-                          .ExecuteDebugCommand = ExecuteDebugCommand,
-                          .DumpNodeTree = DumpNodeTree});
   static_cast<CGameInterp&>(GameInterp()).debug_commands = options.debug_commands;
   std::printf("turret:    %s\n", C.ResetTurrets() == 0 ? "PASSED" : "FAILED");
   std::printf("dshell(void): STARTING\n");

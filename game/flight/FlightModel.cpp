@@ -72,10 +72,6 @@ float moveToward(float value, float target, float step) {
   return std::max(value - step, target);
 }
 
-void call(void (*f)(CVehicle*), CVehicle* v) {
-  if (f) f(v);
-}
-
 void playerDrag(float s, float* drag) {
   float k = g_player_tuning.drag_factor;
   if (s <= 30.864f) {
@@ -326,8 +322,8 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
   float s = std::sqrt(dot(V, V));
 
   if (player && GetAutoGear()) {
-    if (s > v->gear_speed_limit && v->gear_down) call(g_flight_calls.toggle_gear, v);
-    if (s > v->flap_speed_limit && v->flaps_down) call(g_flight_calls.toggle_flaps, v);
+    if (s > v->gear_speed_limit && v->gear_down) g_flight_calls.toggle_gear(v);
+    if (s > v->flap_speed_limit && v->flaps_down) g_flight_calls.toggle_flaps(v);
   }
 
   // Without a player's aircraft every jet counts as near.
@@ -412,7 +408,7 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
   }
   if (aided && lift_max <= jp.veh_weight) {
     // The nose drops toward straight down, faster the less lift is left.
-    if (g_flight_calls.play_voice) g_flight_calls.play_voice("snd_stall_warning");
+    g_flight_calls.play_voice("snd_stall_warning");
     *stall = true;
     Vec3 down = rotationLog(v->forward, Vec3{0, -1, 0});
     float js = dot(J, down);
@@ -440,7 +436,7 @@ bool groundPhase(CVehicle* v, float dt, Vec3* la) {
   int surface = v->surface_class;
   if (v->rearm_pending && !v->on_tagged_ground && (surface == SURFACE_DECK || surface == SURFACE_AIRSTRIP) &&
       v2 < 0.0001f) {
-    if (g_flight_calls.push_loadout_state) g_flight_calls.push_loadout_state();
+    g_flight_calls.push_loadout_state();
     v->rearm_pending = false;
   }
   if (surface == SURFACE_DECK) {
@@ -476,7 +472,7 @@ void FlyJet(CVehicle* v) {
     if (v->fuel <= 0) {
       // Out of fuel on the deck before the launch: the loadout refuels.
       if (v->surface_class == SURFACE_DECK && !v->catapult_launched) {
-        if (g_flight_calls.push_loadout_state) g_flight_calls.push_loadout_state();
+        g_flight_calls.push_loadout_state();
       } else {
         v->throttle_command = v->throttle = 0;
       }
@@ -547,14 +543,14 @@ void FlyJet(CVehicle* v) {
   }
 
   const FlightCalls& c = g_flight_calls;
-  if (!player) call(c.update_shadow, v);
-  call(c.update_contrails, v);
-  call(c.update_gear, v);
-  if (v->airframe_condition == 1.0f) call(c.update_flaps, v);
-  call(c.update_ailerons, v);
-  call(c.update_elevators, v);
-  call(c.update_rudders, v);
-  call(c.update_afterburner, v);
+  if (!player) c.update_shadow(v);
+  c.update_contrails(v);
+  c.update_gear(v);
+  if (v->airframe_condition == 1.0f) c.update_flaps(v);
+  c.update_ailerons(v);
+  c.update_elevators(v);
+  c.update_rudders(v);
+  c.update_afterburner(v);
 
   if (v->node) kwObject3DSetMatrix(v->node, &v->matrix);
   const Vec3& o = v->target_offset;

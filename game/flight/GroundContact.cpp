@@ -12,6 +12,7 @@
 #include "game/settings/Settings.h"
 #include "game/world/FlightShared.h"
 #include "game/world/MissionLog.h"
+#include "game/world/MissionStats.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwList.h"
@@ -142,7 +143,7 @@ void ProbeGround(CVehicle* v) {
       result = SURFACE_AIRSTRIP;
     }
     int32_t tag = 0;
-    if (!GetNetwork() && g_flight_calls.find_mission_tag && g_flight_calls.find_mission_tag(h.node, &tag) && tag > 1)
+    if (!GetNetwork() && g_flight_calls.find_mission_tag(h.node, &tag) && tag > 1)
       v->on_tagged_ground = true;
     if (matches(soil, g_ground.soil_airstrip)) result = SURFACE_AIRSTRIP;
     if (matches(soil, g_ground.soil_carrier)) result = SURFACE_DECK;
@@ -254,7 +255,7 @@ bool TouchDown(CVehicle* v, float lift_max) {
   v->speed_brake = false;
   HudSetBrakeLamp(0);
   if (v->on_fury_strip && !v->is_fury) {
-    if (g_flight_calls.pause_sounds) g_flight_calls.pause_sounds();
+    g_flight_calls.pause_sounds();
     startAnimation(g_ground.takefury, v->node);
   }
   if (v->hook_ok) startAnimation(g_ground.carrier_land, v->node);
@@ -321,13 +322,13 @@ void KillVehicle(CVehicle* v) {
     HudAddColoredMessage(QLocMessage(41026), HudRedRgb(), 2.5f, HudRedRgb());
   if (player) {
     g_blackout_level = g_redout_level = 0;
-    if (g_flight_calls.stop_mission_timer) g_flight_calls.stop_mission_timer();
+    g_flight_calls.stop_mission_timer();
     HudAddMessage(QLocMessage(4099), 2);
-    if (g_flight_calls.set_mission_outcome) g_flight_calls.set_mission_outcome(0);
+    SetMissionOutcome(0);
   }
   if (g_wingman_vehicle == v) g_wingman_vehicle = nullptr;
   if (v == g_viewed_vehicle) {
-    if (g_flight_calls.set_view_type) g_flight_calls.set_view_type(5);
+    g_flight_calls.set_view_type(5);
     if (player) HudSelectView(0);
   }
   v->state = VEHICLE_DEAD;
@@ -343,9 +344,8 @@ void KillVehicle(CVehicle* v) {
   for (int slot : {0, 1})
     if (v->voices[slot]) qSndSetVolume(v->voices[slot], 0);
   startAnimation(v->node_anim_crash, v->node);
-  if (!g_flight_calls.count_kill) return;
-  if (player) g_flight_calls.count_kill(killClass(v), 0, true);
-  else if (v->team > TEAM_ALLIED) g_flight_calls.count_kill(killClass(v), 1, false);
+  if (player) CountKill(killClass(v), 0, 1);
+  else if (v->team > TEAM_ALLIED) CountKill(killClass(v), 1, 0);
 }
 
 void SnapToGround(CVehicle* v) {

@@ -489,11 +489,6 @@ void PushLoadoutState() {
   g_loadout_open = true;
 }
 
-void InstallLoadoutCalls() {
-  g_flight_calls.push_loadout_state = PushLoadoutState;
-  player_event_calls.OpenLoadout = PushLoadoutState;
-}
-
 // ---- The state ----
 
 CTwoDScreen* CLoadoutState::Build() { return new CLoadoutScreen(GetVMode()); }

@@ -169,6 +169,4 @@ void PushLoadoutState();
 void SelectLoadoutPosition(int position);
 void ApplyLoadoutPositions();
 void ApplyLoadoutCannons();
-// The page opened by the aircraft's rearming stops: at the start on the
-// deck, at a respawn, after a landing, out of fuel on the deck.
-void InstallLoadoutCalls();
+

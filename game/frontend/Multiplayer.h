@@ -67,6 +67,11 @@ std::string DefaultPlayerName();
 void RunJoinDialog();
 // Dialog 174, then the session hosted.
 void RunHostDialog(const std::string& player_name, const std::string& team_name);
+// The window's own events while a network wait holds the lobby or the load;
+// input waits for the page. 1 when a close is pending (left queued for the
+// main loop).
+int PumpWindowEvents();
+
 // Joins the n-th session of the last enumeration in the chosen team (group
 // id 0: the team of that name, made when the session has none), takes the
 // host's settings and starts its mission through the loading road. 1 when

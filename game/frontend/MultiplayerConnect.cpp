@@ -32,18 +32,6 @@ constexpr int kRosterMs = 5000, kTeamMs = 10000, kSettingsSeconds = 60;
 // the main thread never waits for them.
 constexpr uint32_t kDiscoveryMs = 0;
 
-// The window's own events while the lobby waits; input waits for the page.
-// 1 when a close is pending (left queued for the main loop).
-int pumpWindow() {
-  PlatMessage m;
-  while (platPeekMessage(&m, false)) {
-    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT) return 1;
-    platPeekMessage(&m, true);
-    if (m.message < PLAT_WM_KEYDOWN || m.message > PLAT_WM_MOUSEWHEEL) platDispatchMessage(&m);
-  }
-  return 0;
-}
-
 // Receives until `done`, for at most ms; false as well once the session is
 // lost or the window is closing.
 template <class Done>
@@ -52,7 +40,7 @@ bool waitFor(int ms, Done done) {
   for (;;) {
     qNetReceive(-1);
     if (done()) return true;
-    if (qNetSessionLost() || pumpWindow() || platTimeMicros() >= end) return false;
+    if (qNetSessionLost() || PumpWindowEvents() || platTimeMicros() >= end) return false;
     platSleep(5);
   }
 }
@@ -127,6 +115,18 @@ void lookOnTheLan() {
 
 }  // namespace
 
+// The window's own events while the lobby waits; input waits for the page.
+// 1 when a close is pending (left queued for the main loop).
+int PumpWindowEvents() {
+  PlatMessage m;
+  while (platPeekMessage(&m, false)) {
+    if (m.message == PLAT_WM_CLOSE || m.message == PLAT_WM_QUIT) return 1;
+    platPeekMessage(&m, true);
+    if (m.message < PLAT_WM_KEYDOWN || m.message > PLAT_WM_MOUSEWHEEL) platDispatchMessage(&m);
+  }
+  return 0;
+}
+
 std::string DefaultPlayerName() {
   const char* pilot = GetPlayerName();
   std::string name = NetNameFromText(pilot ? pilot : "");
@@ -165,8 +165,6 @@ int JoinNetGame(int session_index, uint32_t team_group, const std::string& team_
   const std::string team = team_name.empty() ? AccountTeamName(g_multiplayer_calls.user_name()) : team_name;
   const uint32_t group = team_group && qNetFindGroup(team_group) ? team_group : teamNamed(team);
   if (!joinTeam(group)) return fail(kCannotJoin);
-  g_net_game_calls.pump_events = [] { pumpWindow(); };
-  g_net_game_calls.sleep_ms = [](int ms) { platSleep(static_cast<uint32_t>(ms)); };
   NetGameSettings settings;
   if (!FetchNetGameSettings(kSettingsSeconds, &settings)) return fail(kNoSettings);
   const int theatre = settings.values[NET_SETTING_THEATRE], mission = settings.values[NET_SETTING_MISSION];

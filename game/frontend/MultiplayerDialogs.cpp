@@ -60,27 +60,13 @@ int numberIn(const CDlgControl* field, int fallback, int lo, int hi) {
   return static_cast<int>(std::clamp<long>(v, lo, hi));
 }
 
-int messageBox(const char* text, const char* caption, unsigned type) {
+}  // namespace
+
+int MultiplayerMessageBox(const char* text, const char* caption, unsigned type) {
   return GameMessageBox(nullptr, text, caption, type);
 }
 
-}  // namespace
-
-const MultiplayerCalls kMultiplayerCalls = {
-    .enum_connections = qNetEnumConnections,
-    .get_connection = qNetGetConnection,
-    .select_connection = qNetSelectConnection,
-    .enum_sessions = qNetEnumSessions,
-    .session_name = qNetSessionName,
-    .session_players = qNetSessionPlayers,
-    .session_player_name = qNetSessionPlayerName,
-    .enum_groups = qNetEnumGroups,
-    .first_group = qNetFirstGroup,
-    .next_group = qNetNextGroup,
-    .user_name = platUserName,
-    .message_box = messageBox,
-};
-MultiplayerCalls g_multiplayer_calls = kMultiplayerCalls;
+MultiplayerCalls g_multiplayer_calls;
 
 std::string NetNameFromText(const std::string& text) {
   std::string out;

@@ -9,8 +9,9 @@
 
 struct QNetConnection;
 
-// What the dialogs ask of the network layer and of the system; the tests
-// put scripted answers in their place.
+// What the dialogs ask of the network layer and of the system, filled at
+// start by the program's links; the tests put scripted answers in their
+// place.
 struct MultiplayerCalls {
   int (*enum_connections)();
   const QNetConnection* (*get_connection)(int index);
@@ -27,8 +28,8 @@ struct MultiplayerCalls {
   int (*message_box)(const char* text, const char* caption, unsigned type);
 };
 extern MultiplayerCalls g_multiplayer_calls;
-// The real calls, for a test to put back.
-extern const MultiplayerCalls kMultiplayerCalls;
+// The dialogs' message box over the game's window.
+int MultiplayerMessageBox(const char* text, const char* caption, unsigned type);
 
 // The most characters a player, team or session name takes: what the
 // network carries.

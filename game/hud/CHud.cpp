@@ -41,8 +41,7 @@ void CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
   virtual_cockpit_view.Attach();
   SelectView(HUD_VIEW_THIRD_PERSON);
   if (current_view) current_view->GetMfd()->FitMap();
-  if (g_hud_inset_calls.get_selected_window_camera_mode)
-    HudSetViewInsetMode(current_view, g_hud_inset_calls.get_selected_window_camera_mode());
+  HudSetViewInsetMode(current_view, g_hud_inset_calls.get_selected_window_camera_mode());
   HudSetHealth(1.0f);
   dark_mode = 0;
   gb_cross = 0;

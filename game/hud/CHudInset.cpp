@@ -37,9 +37,9 @@ CHudInset* currentInset() {
 }
 
 void setCameraMode(int mode) {
-  if (g_hud_inset_calls.set_window_camera_mode) g_hud_inset_calls.set_window_camera_mode(mode);
+  g_hud_inset_calls.set_window_camera_mode(mode);
 }
-int cameraMode() { return g_hud_inset_calls.get_window_camera_mode ? g_hud_inset_calls.get_window_camera_mode() : 0; }
+int cameraMode() { return g_hud_inset_calls.get_window_camera_mode(); }
 
 uint32_t pixelOf(uint32_t rgb) { return qVidPackColor(rgb & 0xff, rgb >> 8 & 0xff, rgb >> 16 & 0xff); }
 
@@ -215,8 +215,7 @@ void CHudInset::CycleSize(int n) {
     SetText(text_buffer, -1);
     SetTitle(cameraMode());
   }
-  if (cameraMode() == HUD_INSET_OBJECTIVE && g_hud_inset_calls.view_current_objective)
-    g_hud_inset_calls.view_current_objective();
+  if (cameraMode() == HUD_INSET_OBJECTIVE) g_hud_inset_calls.view_current_objective();
 }
 
 int CHudInset::GetRect(QVidRect* rect) const {

@@ -16,14 +16,13 @@
 
 struct QImgImage;
 
-// What the inset takes from the window camera above the HUD; left null,
-// the camera stays as it is and reads mode 0.
+// What the inset takes from the window camera above the HUD.
 struct HudInsetCalls {
-  void (*set_window_camera_mode)(int mode) = nullptr;
-  int (*get_window_camera_mode)() = nullptr;
+  void (*set_window_camera_mode)(int mode);
+  int (*get_window_camera_mode)();
   // The mode the player last chose.
-  int (*get_selected_window_camera_mode)() = nullptr;
-  void (*view_current_objective)() = nullptr;
+  int (*get_selected_window_camera_mode)();
+  void (*view_current_objective)();
 };
 extern HudInsetCalls g_hud_inset_calls;
 

@@ -4,6 +4,7 @@
 #include "game/hud/CHudMapPage.h"
 
 #include "game/hud/CHud.h"
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
 #include "game/world/Vehicle.h"
@@ -77,7 +78,23 @@ QRndrPoint clampToFrame(QRndrPoint s, const QVidRect& f) {
   return s;
 }
 
-int theatre() { return g_hud_map_calls.mission_id ? g_hud_map_calls.mission_id() / 100 : 0; }
+int theatre() { return g_hud_map_calls.mission_id() / 100; }
+
+// The navigation marker as the map draws it; false past the last one.
+bool mapMarker(int index, HudMapMarker* out) {
+  const CHudMarker* m = HudGetMarker(index);
+  if (!m) return false;
+  out->position = m->position;
+  out->kind = m->kind;
+  out->selected = m->selected;
+  if (m->kind == HUD_MARKER_PRI || m->kind == HUD_MARKER_SEC) {
+    const HudObjectiveFacts f = m->Facts();
+    out->live = f.awake && !f.completed && f.has_view;
+  } else {
+    out->live = 1;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -397,11 +414,9 @@ void CHudMapPage::Draw(float dt) {
     return;
   }
 
-  const HudMapCalls& c = g_hud_map_calls;
-  const int n = c.marker_count && c.marker ? c.marker_count() : 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0, n = HudMarkerCount(); i < n; ++i) {
     HudMapMarker m;
-    if (!c.marker(i, &m)) continue;
+    if (!mapMarker(i, &m)) continue;
     uint32_t rgb = 0;
     if (m.kind == HUD_MARKER_PRI || m.kind == HUD_MARKER_SEC) {
       if (!m.live) continue;

@@ -29,12 +29,10 @@ struct HudMapMarker {
 };
 enum : int32_t { HUD_MARKER_PRI = 0, HUD_MARKER_SEC = 1, HUD_MARKER_LZ = 2, HUD_MARKER_WP = 3 };
 
-// What the page reads of the rooms above: the mission id (its theatre is
-// id / 100) and the markers; left null, theatre 0 and no markers.
+// What the page reads of the mission above: its id (the theatre is
+// id / 100).
 struct HudMapCalls {
-  int (*mission_id)() = nullptr;
-  int (*marker_count)() = nullptr;
-  bool (*marker)(int index, HudMapMarker* out) = nullptr;
+  int (*mission_id)();
 };
 extern HudMapCalls g_hud_map_calls;
 

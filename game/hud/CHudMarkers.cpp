@@ -74,8 +74,7 @@ bool inSight(Node* from, Node* to) {
 
 HudObjectiveFacts CHudMarker::Facts() const {
   HudObjectiveFacts f;
-  if ((kind == MARKER_PRIMARY || kind == MARKER_SECONDARY) && target && g_hud_marker_calls.objective)
-    g_hud_marker_calls.objective(target, &f);
+  if ((kind == MARKER_PRIMARY || kind == MARKER_SECONDARY) && target) g_hud_marker_calls.objective(target, &f);
   return f;
 }
 

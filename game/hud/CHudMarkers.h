@@ -43,13 +43,12 @@ struct HudWaypoint {
   std::string label;
 };
 
-// The objectives belong to the mission above; it fills these. Left null,
-// an objective marker reads as an empty, unselectable objective.
+// The objectives belong to the mission above.
 struct HudMarkerCalls {
-  void (*objective)(const void* objective, HudObjectiveFacts* out) = nullptr;
+  void (*objective)(const void* objective, HudObjectiveFacts* out);
   // The remaining and total damage points of the node's first
   // damage-triggered animation; false when it has none.
-  bool (*node_health)(Node* node, float* health, float* maximum) = nullptr;
+  bool (*node_health)(Node* node, float* health, float* maximum);
 };
 extern HudMarkerCalls g_hud_marker_calls;
 

@@ -100,7 +100,7 @@ void CHudDebugText::UpdateLines(int op) {
     kwCameraGetCurrentZone(zone);
     lines[0].Printf("Last Camera zones  %4d %4d %4d", zone[0], zone[1], zone[2]);
     int active = 0, visited = 0;
-    if (g_hud_debug_calls.ai_counts) g_hud_debug_calls.ai_counts(&active, &visited);
+    g_hud_debug_calls.ai_counts(&active, &visited);
     lines[1].Printf("AI: %d/%d", active, visited);
   }
 }

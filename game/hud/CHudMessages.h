@@ -25,10 +25,9 @@ class CHudMessages {
   CTwoDText lines[kLines];
 };
 
-// The vehicle driver's two per-frame counters for the debug lines; left
-// null, both read 0.
+// The vehicle driver's two per-frame counters for the debug lines.
 struct HudDebugCalls {
-  void (*ai_counts)(int* active, int* visited) = nullptr;
+  void (*ai_counts)(int* active, int* visited);
 };
 extern HudDebugCalls g_hud_debug_calls;
 

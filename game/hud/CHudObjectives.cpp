@@ -73,8 +73,8 @@ void CHudObjectives::Hide() {
 int CHudObjectives::IlsLampState() const {
   const HudLandingCalls& L = g_hud_landing_calls;
   const CVehicle* p = g_player_vehicle;
-  if (!p || !L.site || !L.check_approach || !L.limits) return 0;
-  if (L.friendly_fire_level && L.friendly_fire_level() >= 2) return 0;
+  if (!p) return 0;
+  if (L.friendly_fire_level() >= 2) return 0;
   Vec3 c = p->position;
   if (p->node) kwNodeGetWorldCenter(p->node, &c);
   const Vec3& v = p->velocity;
@@ -131,7 +131,7 @@ void CHudObjectives::PlaceMarker(CHudMarker& m, bool forward) {
     m.image.SetPosition(x - w / 2, y - h / 2);
     float health = 0, maximum = 0;
     Node* node = m.HealthNode();
-    m.progress_shown = g_hud_marker_calls.node_health && g_hud_marker_calls.node_health(node, &health, &maximum);
+    m.progress_shown = g_hud_marker_calls.node_health(node, &health, &maximum);
     if (m.progress_shown) {
       m.frame.SetPosition(m.image.x, m.image.y + h + 1);
       float p = maximum != 0 ? health / maximum : 1;
@@ -179,10 +179,10 @@ void CHudObjectives::Update(float dt) {
   if (!active) return;
   HudLandingCalls& L = g_hud_landing_calls;
   if (sites_pending) {
-    if (L.find_sites) L.find_sites();
+    L.find_sites();
     sites_pending = 0;
   }
-  if (L.clear_approach) L.clear_approach();
+  L.clear_approach();
   HudSetIlsLamp(IlsLampState());
   // The view that holds this element; the program's current one when it
   // stands in no view.

@@ -25,17 +25,17 @@ struct HudIlsLimits {
   float min_range = 0, max_range = 0;
 };
 // The landing approach and the friendly-fire standing belong to the rooms
-// above; they fill these. Left null, the lamp stays off.
+// above.
 struct HudLandingCalls {
   // The landing-site table made anew from the mission's landing zones.
-  void (*find_sites)() = nullptr;
+  void (*find_sites)();
   // The table's site; false at its end.
-  bool (*site)(int index, HudLandingSite* out) = nullptr;
-  bool (*check_approach)(int index) = nullptr;
-  void (*clear_approach)() = nullptr;
-  HudIlsLimits (*limits)() = nullptr;
+  bool (*site)(int index, HudLandingSite* out);
+  bool (*check_approach)(int index);
+  void (*clear_approach)();
+  HudIlsLimits (*limits)();
   // 2: the player has turned rogue.
-  int (*friendly_fire_level)() = nullptr;
+  int (*friendly_fire_level)();
 };
 extern HudLandingCalls g_hud_landing_calls;
 

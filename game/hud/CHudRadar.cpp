@@ -335,7 +335,7 @@ void CHudRadar::Place() {
   shown_contacts = table->contact_count;
 
   int used = 0;
-  if (g_hud_radar_calls.missiles) {
+  {
     static HudRadarMissile missiles[HUD_RADAR_MISSILES * 4];
     const int n = std::clamp(g_hud_radar_calls.missiles(missiles, HUD_RADAR_MISSILES * 4), 0, HUD_RADAR_MISSILES * 4);
     for (int i = 0; i < n && used < HUD_RADAR_MISSILES; ++i) {
@@ -350,7 +350,7 @@ void CHudRadar::Place() {
   }
   for (int i = used; i < HUD_RADAR_MISSILES; ++i) missile_symbols[i].Show(0);
 
-  const float lock = g_hud_radar_calls.lock_on_range ? g_hud_radar_calls.lock_on_range(own) : 0;
+  const float lock = g_hud_radar_calls.lock_on_range(own);
   const int width = scope_image ? scope_image->width : 0;
   if (lock > 0 && std::isfinite(lock)) {
     const int radius = static_cast<int>(std::trunc(std::trunc(lock) / Range() * pixel_radius));

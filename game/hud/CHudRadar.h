@@ -50,14 +50,13 @@ struct HudRadarMissile {
   int32_t launcher_kind = 0;  // 0 others, 1 skipped, others the player's side
   int32_t heat_seeking = 0;
 };
-// What the scope takes from the weapon layer above; a call left null gives
-// no missiles and no lock-on ring.
+// What the scope takes from the weapon layer above.
 struct HudRadarCalls {
   // Up to max missiles into out; the count.
-  int (*missiles)(HudRadarMissile* out, int max) = nullptr;
+  int (*missiles)(HudRadarMissile* out, int max);
   // The lock-on range of the vehicle's selected station while its weapon
   // exists and its pylons hold rounds; 0 or below: none.
-  float (*lock_on_range)(CVehicle* vehicle) = nullptr;
+  float (*lock_on_range)(CVehicle* vehicle);
 };
 extern HudRadarCalls g_hud_radar_calls;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/world/Vehicle.h"
@@ -11,7 +12,6 @@
 #include "qReader/qRdr.h"
 #include "qRender/qRender.h"
 
-HudTapeCalls g_hud_tape_calls;
 
 namespace {
 
@@ -223,7 +223,7 @@ void CHudTape::Update(float dt) {
   const double h = GetMatrixHeading(&g_current_vehicle->matrix) * kDegrees + 90;
   if (dirty || std::fabs(h - tape_heading) * pix_per_deg >= 1) LayOut(h);
   HudTapeMarker marker;
-  if (g_hud_tape_calls.selected_marker && g_hud_tape_calls.selected_marker(&marker)) {
+  if (HudTapeSelectedMarker(&marker)) {
     PlaceMarker(marker);
   } else {
     // The tape itself still shows without a marker.

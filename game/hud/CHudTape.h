@@ -18,12 +18,6 @@ struct HudTapeMarker {
   float range = 0;     // nautical miles
   std::string name;
 };
-// What the tape takes from the navigation markers; left null, no marker is
-// selected.
-struct HudTapeCalls {
-  bool (*selected_marker)(HudTapeMarker* out) = nullptr;
-};
-extern HudTapeCalls g_hud_tape_calls;
 
 // A filled four-point polygon whose points are relative to its position.
 class CHudWaymarker : public CTwoDElement {

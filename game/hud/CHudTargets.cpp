@@ -373,8 +373,7 @@ void CHudTargets::Update(float dt) {
         last_locked = nullptr;
       }
     }
-  } else if (look_seen && look_code == 0 && g_hud_target_calls.camera_follows_tracked &&
-             g_hud_target_calls.camera_follows_tracked()) {
+  } else if (look_seen && look_code == 0 && g_hud_target_calls.camera_follows_tracked()) {
     CHudTargetBox& b = look_box;
     b.screen_x = look_x;
     b.screen_y = look_y;

@@ -27,11 +27,10 @@ struct HudScreenTargets {
 };
 extern HudScreenTargets g_hud_screen_targets;
 
-// What the boxes take from the camera above; left null, the cockpit camera
-// follows no target.
+// What the boxes take from the camera above.
 struct HudTargetCalls {
   // The cockpit camera follows the player's tracked target.
-  bool (*camera_follows_tracked)() = nullptr;
+  bool (*camera_follows_tracked)();
 };
 extern HudTargetCalls g_hud_target_calls;
 

@@ -101,7 +101,7 @@ void CHudTimer::Update(float dt) {
 
 void CHudTimer::Render() {
   const HudCountdownCalls& c = g_hud_countdown_calls;
-  if (!c.running || !c.remaining || !c.running()) {
+  if (!c.running()) {
     HudTimerCommand(0);
     return;
   }

@@ -9,10 +9,10 @@
 #include "qTwoD/CTwoDText.h"
 
 // What the readout takes from the mission's countdown, which lies above the
-// HUD; left null, the countdown counts as stopped.
+// HUD.
 struct HudCountdownCalls {
-  int (*running)() = nullptr;
-  float (*remaining)() = nullptr;
+  int (*running)();
+  float (*remaining)();
 };
 extern HudCountdownCalls g_hud_countdown_calls;
 

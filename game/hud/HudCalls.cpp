@@ -20,7 +20,6 @@ CHudView* view() {
 }  // namespace
 
 void HudInit(const ViewRect* display, const ViewRect* window, Node* world) {
-  g_hud_tape_calls.selected_marker = HudTapeSelectedMarker;
   HudInstance().Init(display, window, world);
 }
 void HudShutdown() { HudInstance().Shutdown(); }

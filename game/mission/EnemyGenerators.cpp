@@ -24,8 +24,7 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
-const SpawnCalls kDefaultSpawnCalls = {::SpawnVehicle, ::SnapToGround, ::DestroyVehicle};
-SpawnCalls g_spawn_calls = kDefaultSpawnCalls;
+SpawnCalls g_spawn_calls;
 
 namespace {
 
@@ -157,16 +156,16 @@ TargetRef findTarget(const std::string& name) {
   return {FindMissionTag(node) ? TARGET_TAGGED : TARGET_GROUND, node};
 }
 
-void generatorLost(CVehicle* v) {
+}  // namespace
+
+void GeneratorLostVehicle(CVehicle* v) {
   for (const auto& g : g_gen.generators)
     if (g.get() == v->generator && g->live > 0) --g->live;
 }
 
-void openDoorAbove(CVehicle*, Node* node) {
+void OpenGeneratorDoorAbove(CVehicle*, Node* node) {
   if (CEnemyGenerator* g = FindEnemyGeneratorAbove(node)) g->OpenDoor();
 }
-
-}  // namespace
 
 void CEnemyGenerator::OpenDoor() {
   if (door_state != DOOR_CLOSED) return;
@@ -225,8 +224,7 @@ CVehicle* CEnemyGenerator::Spawn() {
   }
   std::printf("Generator %s spawned %s\n", name.c_str(), vehicle_name);
   v->generator = this;
-  if (v->node && kwNodeFindSubNodeEx(v->node, "ground_level", 0, 0) && g_spawn_calls.SnapToGround)
-    g_spawn_calls.SnapToGround(v);
+  if (v->node && kwNodeFindSubNodeEx(v->node, "ground_level", 0, 0)) g_spawn_calls.SnapToGround(v);
   if (!target_name.empty()) {
     v->pending_target_name = target_name;
     v->target = findTarget(target_name);
@@ -243,7 +241,6 @@ CVehicle* CEnemyGenerator::Spawn() {
 
 void LoadEnemyGenerators(const char* file) {
   g_gen.name_counter = 0;
-  InstallEnemySpawnCalls();
   QRdrNode* root = qRdrOpen(file, 0);
   if (!root) return;
   ReadEnemyGenerators(root, file);
@@ -252,7 +249,6 @@ void LoadEnemyGenerators(const char* file) {
 
 void ReadEnemyGenerators(QRdrNode* root, const char* file) {
   g_gen.name_counter = 0;
-  InstallEnemySpawnCalls();
   const std::span<QRdrNode> top = RdrItems(root);
   if (top.empty() || top[0].type != QRDR_LIST) {
     if (root) qErrReport(QERR_DATA, __FILE__, __LINE__, "%s: no list of generator entries.", file);
@@ -339,9 +335,3 @@ void OnGeneratorDoorClosed(Animation*, void* user, int value) {
 }
 
 int32_t GeneratorNameCounter() { return g_gen.name_counter; }
-
-void InstallEnemySpawnCalls() {
-  g_weapon_calls.generator_lost = generatorLost;
-  g_weapon_calls.spawn_assassins = SpawnAssassins;
-  g_motion_calls.OpenGeneratorDoorAbove = openDoorAbove;
-}

@@ -15,8 +15,8 @@ struct CVehicle;
 struct Node;
 struct QRdrNode;
 
-// How a vehicle comes into being and goes; the real calls unless a test
-// puts its own in their place.
+// How a vehicle comes into being and goes, filled at start by the program's
+// links; tests put their own in.
 struct SpawnCalls {
   CVehicle* (*SpawnVehicle)(const char* type_name, const char* node_name, int32_t net, const Vec3& position,
                             const Angles& rotation, int32_t team, int32_t group);
@@ -25,7 +25,6 @@ struct SpawnCalls {
   void (*DestroyVehicle)(CVehicle* vehicle);
 };
 extern SpawnCalls g_spawn_calls;
-extern const SpawnCalls kDefaultSpawnCalls;
 
 enum : int32_t { DOOR_CLOSED = 0, DOOR_OPEN = 1, DOOR_OPENING = 2, DOOR_CLOSING = 3 };
 enum : int32_t { GENERATOR_PICK_CYCLIC = 0, GENERATOR_PICK_RANDOM = 1 };
@@ -105,5 +104,7 @@ const ReinforcementState& Reinforcements();
 
 // Called when the player goes rogue.
 void SpawnAssassins(int count);
-// The calls the rooms below make into these spawners, installed at load.
-void InstallEnemySpawnCalls();
+// The vehicle's generator has one live vehicle less.
+void GeneratorLostVehicle(CVehicle* vehicle);
+// Soil "opensesame" under a point: the door of the generator above it.
+void OpenGeneratorDoorAbove(CVehicle* vehicle, Node* node);

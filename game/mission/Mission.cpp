@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "game/mission/HudLinks.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
@@ -155,8 +154,6 @@ int CMission::InitWorld() {
   C.HudMapSetWorld(world);
   C.qInSetCommandCallback(MISSION_CMD_MFD_MAP, OnMissionKey);
   C.qInSetCommandCallback(MISSION_CMD_OBJECTIVE_VIEW, OnMissionKey);
-  InstallObjectiveViews();
-  InstallHudLinks();
   return 1;
 }
 

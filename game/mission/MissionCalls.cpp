@@ -1,6 +1,6 @@
 // The real calls behind the mission's table. The front end's briefing and
-// debrief and the application's splash lie above the mission: they are
-// stood in for here until the application installs its own.
+// debrief and the application's splash lie above the mission: the program's
+// links fill them.
 #include "game/mission/MissionCalls.h"
 
 #include "game/ai/Ai.h"
@@ -44,11 +44,6 @@
 
 namespace {
 
-// Each of the loading screen's gauge steps lets its thread draw.
-constexpr uint32_t kGaugeWaitMs = 100;
-
-void gaugeWait() { platSleep(kGaugeWaitMs); }
-
 // What "objectives.qrd" says of the player, as the placement reads it: the
 // launch list, the start in the air, the stations and the loadout screen.
 void placementFromObjectives() {
@@ -88,31 +83,6 @@ void driverFromObjectives() {
   g_driver_mission.wander_centre = f.wander_centre;
 }
 
-// The mission's loss animation on the world, when the file names one that
-// was loaded. A crash while the mission's own end animation plays (the
-// mission decided already) starts none: that one leads to the debrief.
-Animation* startLossAnimation() {
-  if (g_mission.end_anim) return g_mission.end_anim;
-  const std::string& name = g_mission.file_values.loss_anim;
-  Animation* animation = name.empty() ? nullptr : qEffAnimFind(name.c_str());
-  return animation ? qEffAnimActivate(animation, nullptr, 0, 0, 0) : nullptr;
-}
-
-// The animation events' calls the mission answers. The AI pilots wake
-// through the vehicle driver's table; the turrets have no start of their own
-// yet, so only their stop is passed on.
-void installPlayerEventCalls() {
-  PlayerEventCalls& c = player_event_calls;
-  c.BeginFlight = [] { g_mission.BeginFlight(); };
-  c.EnableOpponents = [](bool on) {
-    if (!on) DisableTurrets();
-    EnableEnemyGenerators(on ? 1 : 0);
-  };
-  c.OnNetEdgeNodeDestroyed = OnNetEdgeNodeDestroyed;
-  c.StartLossAnimation = startLossAnimation;
-  c.Debrief = CMission::ShowDebrief;
-}
-
 // The vehicles' set-up with what the mission decides of it.
 void playerSetup(Node* world, Node* camera) {
   const GameOptions& g = g_mission.game_setup;
@@ -125,11 +95,6 @@ void playerSetup(Node* world, Node* camera) {
   // What the weapons fire by and their calls into the rooms above.
   g_weapon_options = {g.unlimited_ammo_a != 0, g.unlimited_ammo_b != 0, g.unlimited_countermeasures != 0,
                       g.ground_target_b != 0};
-  g_weapon_calls.set_view_type = SetViewType;
-  g_weapon_calls.turn_on_player = TurnOnPlayer;
-  g_weapon_calls.network = GetNetwork;
-  g_weapon_calls.set_mission_outcome = SetMissionOutcome;
-  g_weapon_calls.reset_blackout = [] { g_blackout_level = g_redout_level = 0; };
   ResetFriendlyFire();
   o.mission_id = g_mission.GetMissionId();
   o.time_of_day = g.time_of_day;
@@ -139,20 +104,8 @@ void playerSetup(Node* world, Node* camera) {
   o.placements = &MissionPlacements();
   o.find_net = FindRouteNet;
   o.build_ai_groups = AIBuildGroups;
-  InstallAiCalls();
   // What the flight model flies by and the aircraft parts it moves.
   g_flight_options = {g.brs != 0, g.unlimited_fuel != 0, g.altitude_factor};
-  g_flight_calls.set_mission_outcome = SetMissionOutcome;
-  g_flight_calls.toggle_gear = ToggleGear;
-  g_flight_calls.toggle_flaps = ToggleFlaps;
-  g_flight_calls.update_shadow = UpdateShadow;
-  g_flight_calls.update_contrails = UpdateContrails;
-  g_flight_calls.update_gear = UpdateGear;
-  g_flight_calls.update_flaps = UpdateFlaps;
-  g_flight_calls.update_ailerons = UpdateAilerons;
-  g_flight_calls.update_elevators = UpdateElevators;
-  g_flight_calls.update_rudders = UpdateRudders;
-  g_flight_calls.update_afterburner = UpdateAfterburner;
   // What the player's placement and commands read of the options, and the
   // flight's start that the launch animation's event begins.
   g_player_mission.skill = g.skill;
@@ -160,7 +113,6 @@ void playerSetup(Node* world, Node* camera) {
   g_player_mission.default_view = g.default_view != 0;
   placementFromObjectives();
   driverFromObjectives();
-  installPlayerEventCalls();
   // The AI's ground objects are the mission's tags, which are built after
   // the set-up (BuildMissionTags fills the list again).
   g_ai_ground_objects.clear();
@@ -170,7 +122,6 @@ void playerSetup(Node* world, Node* camera) {
   g_landing_zones.clear();
   for (const MissionLaunchEntry& l : g_mission.file_values.launch)
     g_landing_zones.push_back({l.name, NodePath(l.start.begin(), l.start.end()), l.lz});
-  player_event_calls.StartAutoLanding = StartAutoLanding;
   PlayerSetupWith(world, camera, o);
   // Until the player's launch chooses the view, the flight starts in the
   // chase view.
@@ -179,6 +130,23 @@ void playerSetup(Node* world, Node* camera) {
 }
 
 }  // namespace
+
+// The mission's loss animation on the world, when the file names one that
+// was loaded. A crash while the mission's own end animation plays (the
+// mission decided already) starts none: that one leads to the debrief.
+Animation* StartMissionLossAnimation() {
+  if (g_mission.end_anim) return g_mission.end_anim;
+  const std::string& name = g_mission.file_values.loss_anim;
+  Animation* animation = name.empty() ? nullptr : qEffAnimFind(name.c_str());
+  return animation ? qEffAnimActivate(animation, nullptr, 0, 0, 0) : nullptr;
+}
+
+// The turrets have no start of their own yet, so only their stop is passed
+// on; the AI pilots wake through the vehicle driver.
+void EnableOpponents(bool on) {
+  if (!on) DisableTurrets();
+  EnableEnemyGenerators(on ? 1 : 0);
+}
 
 // Stops at a close, a quit or a key. A close or a quit stays queued for the
 // main loop, so the window is still there for what follows the wait; the key
@@ -196,7 +164,7 @@ int MissionPumpEvents() {
 }
 
 // The host's own options as the network game's settings.
-void netHostSettings(NetGameSettings* out) {
+void NetHostSettings(NetGameSettings* out) {
   const GameOptions& g = g_mission.game_setup;
   int32_t* v = out->values;
   if (g.time_limit >= 60) v[2] = static_cast<int32_t>(g.time_limit / 60);
@@ -210,23 +178,14 @@ void netHostSettings(NetGameSettings* out) {
   v[10] = g.weather ? 0 : 1;
 }
 
-// The network game reaches the countdown, the options and the window
-// through its table; its handlers run here, on the main thread.
-void requestNetGameInfo() {
-  NetGameCalls& c = g_net_game_calls;
-  c.set_countdown = [](float seconds) { g_mission_timer.SetCountdown(seconds); };
-  c.get_remaining = [] { return g_mission_timer.GetRemaining(); };
-  c.host_settings = netHostSettings;
-  c.pump_events = [] { MissionPumpEvents(); };
-  RequestNetGameInfo();
-}
 
 constexpr MissionCalls kMissionCalls = {
-    .BriefingStart = [](int, int) {},
-    .BriefingGo = [] {},
-    .BriefingSetProgress = [](float) { gaugeWait(); },
-    .BriefingSetLabel = [](const char*) { gaugeWait(); },
-    .BriefingStop = [](int) {},
+    // The front end's, from the program's links.
+    .BriefingStart = nullptr,
+    .BriefingGo = nullptr,
+    .BriefingSetProgress = nullptr,
+    .BriefingSetLabel = nullptr,
+    .BriefingStop = nullptr,
     .qInNextKey = ::qInNextKey,
     .PumpEvents = MissionPumpEvents,
     .Sleep = [](int ms) { platSleep(static_cast<uint32_t>(ms)); },
@@ -255,7 +214,7 @@ constexpr MissionCalls kMissionCalls = {
     .HudMapSetWorld = ::HudMapSetWorld,
     .qInSetCommandCallback = ::qInSetCommandCallback,
 
-    .RequestNetGameInfo = requestNetGameInfo,
+    .RequestNetGameInfo = ::RequestNetGameInfo,
     .qSndLoadSet = ::qSndLoadSet,
     .qSndUnloadSet = ::qSndUnloadSet,
     .ReadObjectives = ::ReadObjectives,
@@ -304,7 +263,7 @@ constexpr MissionCalls kMissionCalls = {
     .kwCameraGetNearFarClip = ::kwCameraGetNearFarClip,
     .kwCameraSetNearFarClip = ::kwCameraSetNearFarClip,
 
-    .ShowSplashBackground = [](const char*) {},
+    .ShowSplashBackground = nullptr,
     .qSndStopAll = ::qSndStopAll,
     .qEffAnimResetAll = ::qEffAnimResetAll,
     .qWepRecallAll = ::RecallWeapons,
@@ -339,9 +298,9 @@ constexpr MissionCalls kMissionCalls = {
     .HudSetMfdPage = ::HudSetMfdPage,
 
     .qEffAnimActivate = [](Animation* animation) { return ::qEffAnimActivate(animation, nullptr, 0, 0, 0); },
-    .StopPlayingSounds = [] {},
-    .GoToDebrief = [] {},
-    .ShowAfterAction = [] {},
+    .StopPlayingSounds = nullptr,
+    .GoToDebrief = nullptr,
+    .ShowAfterAction = nullptr,
 };
 
 MissionCalls mission_calls = kMissionCalls;

@@ -148,11 +148,22 @@ struct MissionCalls {
   void (*ShowAfterAction)();
 };
 
-// The real calls, with stand-ins for the calls above the mission.
+// The mission's calls into the rooms below; the calls above it (the
+// briefing, the splash, the debrief and the sounds' stop) are null here and
+// filled by the program's links.
 extern const MissionCalls kMissionCalls;
-// What the mission calls: the real calls unless a test put others in.
+// What the mission calls, installed at start; tests put others in.
 extern MissionCalls mission_calls;
 
 // The key wait's pass over the platform's events (MissionCalls::PumpEvents):
 // the in-game state's wait uses it too.
 int MissionPumpEvents();
+// The host's own options as the network game's settings.
+struct NetGameSettings;
+void NetHostSettings(NetGameSettings* out);
+// The loss animation the mission file names, started; the mission's own end
+// animation while it plays; null without one.
+struct Animation;
+Animation* StartMissionLossAnimation();
+// The turrets and the enemy generators stopped (false) or started.
+void EnableOpponents(bool on);

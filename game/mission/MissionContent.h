@@ -10,8 +10,15 @@
 // player's lives and the rest of the mission's objective values.
 void ReadObjectives(const char* file);
 void FreeObjectives();
-// The window camera's objective views, joined once the mission's world is up.
-void InstallObjectiveViews();
+// What the window camera asks of the objectives: the objective at code
+// (or the next that qualifies) shown, false when none does; the view
+// stopped; the marker shown through the objective camera.
+bool ObjectiveWindowSelect(int code, int direction, int* shown);
+void ObjectiveWindowStop();
+void ObjectiveWindowMarker(int marker);
+// The objective as its navigation marker reads it.
+struct HudObjectiveFacts;
+void HudObjectiveFactsOf(const void* objective, HudObjectiveFacts* out);
 
 class CTwoDSnowFX;
 

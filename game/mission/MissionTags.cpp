@@ -27,7 +27,9 @@ TagState g_tags;
 
 Node* firstParent(const Node* node) { return node->parent_count > 0 && node->parents ? node->parents[0] : nullptr; }
 
-bool tagInfo(Node* node, MissionTagInfo* out) {
+}  // namespace
+
+bool MissionTagInfoOf(Node* node, MissionTagInfo* out) {
   const MissionTag* tag = FindMissionTag(node);
   if (!tag) return false;
   out->has_position = true;
@@ -37,14 +39,12 @@ bool tagInfo(Node* node, MissionTagInfo* out) {
   return true;
 }
 
-bool tagValue(Node* node, int32_t* value) {
+bool MissionTagValueOf(Node* node, int32_t* value) {
   const MissionTag* tag = FindMissionTag(node);
   if (!tag) return false;
   *value = tag->code;
   return true;
 }
-
-}  // namespace
 
 int MissionTagCodeOf(uint32_t word, int32_t mission_id) {
   if (!(word & kMissionTagBit) || mission_id <= 0) return 0;
@@ -78,9 +78,6 @@ void BuildMissionTags() {
       kwNodeSetActionCallback(g_tags.process_node, UpdateMissionTags);
     }
   }
-  // Target references, impacts and the ground probe ask for a node's tag.
-  g_weapon_calls.mission_tag = tagInfo;
-  g_flight_calls.find_mission_tag = tagValue;
 }
 
 void UpdateMissionTags(Node*) {
@@ -111,8 +108,6 @@ int GetMissionTagCode(Node* node) {
 void FreeMissionTags() {
   g_tags.tags.clear();
   g_ai_ground_objects.clear();
-  if (g_weapon_calls.mission_tag == tagInfo) g_weapon_calls.mission_tag = nullptr;
-  if (g_flight_calls.find_mission_tag == tagValue) g_flight_calls.find_mission_tag = nullptr;
   if (Node* node = g_tags.process_node) {
     kwNodeSetActionCallback(node, nullptr);
     kwNodeDeleteGeneric(node);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/world/WeaponShared.h"
 #include "qMath/qMath.h"
 
 struct Node;
@@ -36,6 +37,9 @@ void UpdateMissionTags(Node* process_node);
 bool IsNodeChainActive(const Node* node);
 // The record of the node or of its nearest first parent that has one.
 MissionTag* FindMissionTag(Node* node);
+// That record as the weapons and the ground probe read it; false without one.
+bool MissionTagInfoOf(Node* node, MissionTagInfo* out);
+bool MissionTagValueOf(Node* node, int32_t* value);
 // The side of the node or of its nearest first parent with one in the
 // current mission, from the words (a node without a record counts too).
 int GetMissionTagCode(Node* node);

@@ -1088,9 +1088,7 @@ void ApplyObjectiveCameraView(CHudMarker* marker, int, Node* camera) {
 
 // ---- the joins
 
-namespace {
-
-bool windowSelect(int code, int direction, int* shown) {
+bool ObjectiveWindowSelect(int code, int direction, int* shown) {
   Node* camera = g_window_camera.camera;
   int placed = 0;
   Vec3 position{}, angles{};
@@ -1104,11 +1102,11 @@ bool windowSelect(int code, int direction, int* shown) {
   return true;
 }
 
-void windowStop() { g_mission.StopObjectiveView(); }
+void ObjectiveWindowStop() { g_mission.StopObjectiveView(); }
 
-void windowMarker(int index) { ApplyObjectiveCameraView(HudGetMarker(index), 0, g_window_camera.camera); }
+void ObjectiveWindowMarker(int index) { ApplyObjectiveCameraView(HudGetMarker(index), 0, g_window_camera.camera); }
 
-void objectiveFacts(const void* objective, HudObjectiveFacts* out) {
+void HudObjectiveFactsOf(const void* objective, HudObjectiveFacts* out) {
   const CObjective& o = *static_cast<const CObjective*>(objective);
   out->primary = o.primary;
   out->awake = o.awake;
@@ -1127,7 +1125,6 @@ void objectiveFacts(const void* objective, HudObjectiveFacts* out) {
   out->fixed_zoom = o.fixed_zoom;
 }
 
-}  // namespace
 
 bool GetNodeHealth(Node* node, float* health, float* maximum) {
   *health = *maximum = 0;
@@ -1144,9 +1141,6 @@ bool GetNodeHealth(Node* node, float* health, float* maximum) {
 }
 
 void AddNavigationMarkers(CMission& m) {
-  // The markers read their objectives through these from the first one on.
-  g_hud_marker_calls.objective = objectiveFacts;
-  g_hud_marker_calls.node_health = GetNodeHealth;
   for (int k = 0; k < m.objective_count; ++k) {
     const CObjective& o = m.objectives[k];
     if (o.invisible) continue;
@@ -1165,12 +1159,6 @@ void AddNavigationMarkers(CMission& m) {
   HudSelectMarker(0);
 }
 
-void InstallObjectiveViews() {
-  g_window_camera_mission.SelectObjectiveView = windowSelect;
-  g_window_camera_mission.StopObjectiveView = windowStop;
-  g_window_camera_mission.ApplyObjectiveCameraView = windowMarker;
-  InstallHudLandingCalls();
-}
 
 void ReadObjectives(const char* file) { g_mission.ReadObjectives(file); }
 void FreeObjectives() { g_mission.FreeObjectives(); }

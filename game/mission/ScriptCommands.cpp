@@ -8,9 +8,7 @@
 #include "qClass/kwList.h"
 #include "qUtil/qUtlString.h"
 
-GameInterpCalls g_game_interp_calls = {};
-
-void InstallGameInterpCalls(const GameInterpCalls& calls) { g_game_interp_calls = calls; }
+GameInterpCalls g_game_interp_calls;
 
 CGameInterp::CGameInterp() : CQInterp("interp.qbd", ".;qbd") {}
 
@@ -66,10 +64,7 @@ int CGameInterp::HandleCommand(const char* keyword) {
         Node* node = name ? kwListFindNode(KW_LIST_ALL, name) : nullptr;
         if (node) {
           Printf("Printing tree of node %x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(node)));
-          if (g_game_interp_calls.DumpNodeTree)
-            g_game_interp_calls.DumpNodeTree(this, node, 0);
-          else
-            PrintTree(node, 0);
+          g_game_interp_calls.DumpNodeTree(this, node, 0);
         }
         return 0;
       }
@@ -77,7 +72,7 @@ int CGameInterp::HandleCommand(const char* keyword) {
     case 'e':
       // Closing the console does not consume the line: the handlers after
       // this one see it too.
-      if (std::strcmp(keyword, "exit") == 0 && g_game_interp_calls.ToggleConsole) g_game_interp_calls.ToggleConsole();
+      if (std::strcmp(keyword, "exit") == 0) g_game_interp_calls.ToggleConsole();
       break;
     case 'l':
       if (std::strcmp(keyword, "lSndAdd") == 0) {
@@ -108,8 +103,7 @@ int CGameInterp::HandleCommand(const char* keyword) {
     default:
       break;
   }
-  if (debug_commands && g_game_interp_calls.ExecuteDebugCommand &&
-      g_game_interp_calls.ExecuteDebugCommand(this, keyword) == 0)
+  if (debug_commands && g_game_interp_calls.ExecuteDebugCommand(this, keyword) == 0)
     return 0;
   CountMiss();
   return 1;

@@ -18,14 +18,13 @@ struct GameSoundEntry {
   QSndVoice* voice = nullptr;  // of the last play
 };
 
-// The rooms above the mission that the commands reach; a null entry does
-// nothing (the debug commands: not a debug command).
+// The rooms above the mission that the commands reach.
 struct GameInterpCalls {
   void (*ToggleConsole)();
   // The command word; its arguments through the interpreter's NextArg.
   // 0 handled, 1 not a debug command.
   int (*ExecuteDebugCommand)(CQInterp* interp, const char* keyword);
-  // PrintTree's dump; null: the interpreter's own list of names.
+  // PrintTree's dump.
   void (*DumpNodeTree)(CQInterp* interp, Node* node, int depth);
 };
 extern GameInterpCalls g_game_interp_calls;
@@ -49,6 +48,3 @@ class CGameInterp : public CQInterp {
   void StopSounds();
 };
 
-// The game's commands joined to the interpreter's rooms above: the console
-// toggle and the debug commands. Once at start.
-void InstallGameInterpCalls(const GameInterpCalls& calls);

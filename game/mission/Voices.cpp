@@ -13,14 +13,7 @@
 
 VoiceTable g_voice_table;
 
-const VoiceCalls kVoiceCalls = {
-    .qSndPlay = ::qSndPlay,
-    .qSndSet3D = ::qSndSet3D,
-    .qSndStop = ::qSndStop,
-    .qSndFind = ::qSndFind,
-    .SoundsPaused = nullptr,
-};
-VoiceCalls voice_calls = kVoiceCalls;
+VoiceCalls voice_calls;
 
 namespace {
 
@@ -69,7 +62,7 @@ void StopExpiredVoices() {
 }
 
 void AdvanceVoiceClock(float seconds) {
-  if (voice_calls.SoundsPaused && voice_calls.SoundsPaused()) return;
+  if (voice_calls.SoundsPaused()) return;
   StopExpiredVoices();
   g_voice_table.clock += seconds;
 }
@@ -86,15 +79,4 @@ void PlayNamedVoice(const char* name) {
   const CVehicle* p = g_player_vehicle;
   PlayVoice(id, voice_calls.qSndFind(name), kNamedVoiceSeconds, p ? &p->position : nullptr,
             p ? &p->velocity : nullptr);
-}
-
-void InstallVoiceCalls(bool (*sounds_paused)()) {
-  voice_calls.SoundsPaused = sounds_paused;
-  g_flight_calls.play_voice = PlayNamedVoice;
-  ai_calls.PlayNamedVoice = PlayNamedVoice;
-  ai_calls.PlayVoice = [](QSndSound* sound, int id, float seconds, const Vec3* position, const Vec3* velocity) {
-    PlayVoice(id, sound, seconds, position, velocity);
-  };
-  // The HUD's lock tone and the weapons' warnings.
-  g_weapon_calls.play_voice = ai_calls.PlayVoice;
 }

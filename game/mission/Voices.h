@@ -25,8 +25,8 @@ struct VoiceTable {
 extern VoiceTable g_voice_table;
 
 // The sound calls the table and the script's sound list make, and the
-// in-game state's pause (it holds paused sounds: the clock stands). The real
-// ones unless a test put others in.
+// in-game state's pause (it holds paused sounds: the clock stands); filled
+// at start by the program's links, tests put others in.
 struct VoiceCalls {
   QSndVoice* (*qSndPlay)(QSndSound* sound, float volume);
   int (*qSndSet3D)(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler);
@@ -34,7 +34,6 @@ struct VoiceCalls {
   QSndSound* (*qSndFind)(const char* name);
   bool (*SoundsPaused)();
 };
-extern const VoiceCalls kVoiceCalls;
 extern VoiceCalls voice_calls;
 
 // ResetVoices, FlushVoices (MissionContent.h) and AdvanceVoiceClock
@@ -46,6 +45,4 @@ int PlayVoice(int id, QSndSound* sound, float seconds, const Vec3* position, con
 void StopExpiredVoices();
 // A sound by name under the one voice id kept for that name, at the player.
 void PlayNamedVoice(const char* name);
-// The flight's and the AI's voice entries, and the in-game state's pause;
-// once at start.
-void InstallVoiceCalls(bool (*sounds_paused)());
+

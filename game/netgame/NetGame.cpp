@@ -82,34 +82,16 @@ NetGameState g;
 const uint8_t kTeamColours[8][3] = {{129, 45, 45},  {45, 45, 129},  {45, 129, 45},  {129, 129, 45},
                                     {129, 45, 100}, {102, 129, 45}, {69, 124, 129}, {102, 45, 129}};
 
-void defaultFatal(const char* caption, const char* text, int code) {
-  platMessageBox(caption, text, PLAT_MB_OK);
-  std::exit(code);
-}
-void defaultPump() {
-  PlatMessage m;
-  while (platPeekMessage(&m, true)) platDispatchMessage(&m);
-}
-void defaultSleep(int ms) { platSleep(static_cast<uint32_t>(ms)); }
-
-void fatal(const char* text) {
-  if (g_net_game_calls.fatal) g_net_game_calls.fatal(kCaption, text, 2);
-}
+void fatal(const char* text) { g_net_game_calls.fatal(kCaption, text, 2); }
 // A wait that ends because the host is gone ends nothing more: the flight's
 // first frame leaves the lost session for the lobby.
 void fatalUnlessLost(const char* text) {
   if (!qNetSessionLost()) fatal(text);
 }
-void pump() {
-  if (g_net_game_calls.pump_events) g_net_game_calls.pump_events();
-}
-void sleepSecond() {
-  if (g_net_game_calls.sleep_ms) g_net_game_calls.sleep_ms(1000);
-}
-float remaining() { return g_net_game_calls.get_remaining ? g_net_game_calls.get_remaining() : 0.0f; }
-void setCountdown(float seconds) {
-  if (g_net_game_calls.set_countdown) g_net_game_calls.set_countdown(seconds);
-}
+void pump() { g_net_game_calls.pump_events(); }
+void sleepSecond() { g_net_game_calls.sleep_ms(1000); }
+float remaining() { return g_net_game_calls.get_remaining(); }
+void setCountdown(float seconds) { g_net_game_calls.set_countdown(seconds); }
 
 bool isHost() { return qNetIsHost() || (qNetGetLocalId() != 0 && qNetGetHostId() == qNetGetLocalId()); }
 bool fromHost(uint32_t sender) { return sender != 0 && sender == qNetGetHostId(); }
@@ -325,21 +307,6 @@ void unlinkPeer(uint32_t id) {
   if (it != g.peers.end()) g.peers.erase(it);
 }
 
-void driverRespawn(CVehicle* v) { PlaceRespawn(v); }
-void driverSend(CVehicle* v) { SendVehicleState(v); }
-void eventRespawn(CVehicle*) { NetRespawnLocalPlayer(); }
-
-void installCalls(bool on) {
-  VehicleDriverCalls& d = vehicle_driver_calls;
-  d.SmoothRemoteVehicle = on ? SmoothRemoteVehicle : nullptr;
-  d.PlaceRespawn = on ? driverRespawn : nullptr;
-  d.SendVehicleState = on ? driverSend : nullptr;
-  g_weapon_calls.send_net_kill = on ? SendNetKill : nullptr;
-  g_weapon_calls.net_peer_name = on ? GetNetPeerName : nullptr;
-  player_event_calls.NetRespawn = on ? eventRespawn : nullptr;
-  qWepSetPreLaunchHook(on ? OnWeaponLaunchHook : nullptr);
-}
-
 struct HandlerEntry {
   int16_t kind;
   QNetCallback callback;
@@ -366,7 +333,12 @@ void clampSettings(NetGameSettings* s) {
 
 }  // namespace
 
-NetGameCalls g_net_game_calls = {nullptr, nullptr, nullptr, nullptr, defaultFatal, defaultPump, defaultSleep};
+NetGameCalls g_net_game_calls;
+
+void NetFatal(const char* caption, const char* text, int code) {
+  platMessageBox(caption, text, PLAT_MB_OK);
+  std::exit(code);
+}
 
 uint32_t NetTeamColour(int slot) {
   if (slot < 0 || slot >= 8) return 0;
@@ -389,7 +361,7 @@ int FetchNetGameSettings(int seconds, NetGameSettings* out) {
     qNetReceive(-1);
     if (g.received) break;
     pump();
-    if (g_net_game_calls.sleep_ms) g_net_game_calls.sleep_ms(kRoundMs);
+    g_net_game_calls.sleep_ms(kRoundMs);
   }
   qNetRemoveHandler(NET_MSG_SETTINGS, OnNetGameSettings);
   const int got = g.received;
@@ -408,7 +380,7 @@ void RequestNetGameInfo() {
       g.settings = g.host_choices;
       // The options read applies them here too, as on every client.
       g.received = 1;
-    } else if (g_net_game_calls.host_settings) {
+    } else {
       g_net_game_calls.host_settings(&g.settings);
     }
     clampSettings(&g.settings);
@@ -479,7 +451,7 @@ void ApplyNetGameSettings(const NetGameOptionFields& f) {
 
 void RegisterNetHandlers() {
   for (const HandlerEntry& h : kGameHandlers) qNetAddHandler(h.kind, h.callback);
-  installCalls(true);
+  qWepSetPreLaunchHook(OnWeaponLaunchHook);
 }
 
 void StartNetGame() {
@@ -549,7 +521,7 @@ void FreeNetPeers() {
 void ShutdownNetGame() {
   for (const HandlerEntry& h : kGameHandlers) qNetRemoveHandler(h.kind, h.callback);
   for (const HandlerEntry& h : kInfoHandlers) qNetRemoveHandler(h.kind, h.callback);
-  installCalls(false);
+  qWepSetPreLaunchHook(nullptr);
   g.received = 0;
   qNetShutdown();
 }
@@ -715,8 +687,7 @@ int PlaceRespawn(CVehicle* v) {
 
 void NetRespawnLocalPlayer() {
   if (NetPeer* self = FindNetPeer(qNetGetLocalId())) self->down = false;
-  if (g_net_game_calls.debug_health) g_net_game_calls.debug_health();
-  else if (g_player_vehicle) g_player_vehicle->health = g_player_vehicle->health_max;
+  g_net_game_calls.debug_health();
   if (g_player_vehicle) PlaceRespawn(g_player_vehicle);
 }
 

@@ -27,22 +27,25 @@ struct NetGameOptionFields {
   uint8_t* weather = nullptr;
 };
 
-// What the network game needs of the rooms above it and of the platform;
-// the mission installs the countdown's and the host's settings.
+// What the network game needs of the rooms above it and of the platform,
+// filled at start by the program's links (tests keep the fatal box and the
+// waits from ending or stalling them).
 struct NetGameCalls {
-  void (*set_countdown)(float seconds) = nullptr;
-  float (*get_remaining)() = nullptr;
+  void (*set_countdown)(float seconds);
+  float (*get_remaining)();
   // The host's own choices (index 2 the time limit in minutes).
-  void (*host_settings)(NetGameSettings* out) = nullptr;
-  // The console's "health" command; null restores the health alone.
-  void (*debug_health)() = nullptr;
+  void (*host_settings)(NetGameSettings* out);
+  // The console's "health" command.
+  void (*debug_health)();
   // A fatal box: shown, then the program ends with the code.
-  void (*fatal)(const char* caption, const char* text, int code) = nullptr;
+  void (*fatal)(const char* caption, const char* text, int code);
   // One pass of the window's events while a wait holds the load.
-  void (*pump_events)() = nullptr;
-  void (*sleep_ms)(int ms) = nullptr;
+  void (*pump_events)();
+  void (*sleep_ms)(int ms);
 };
 extern NetGameCalls g_net_game_calls;
+// The program's fatal box: shown, then the program ends with the code.
+void NetFatal(const char* caption, const char* text, int code);
 
 struct NetPeer {
   uint32_t id = 0;

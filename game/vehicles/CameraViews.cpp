@@ -15,6 +15,7 @@
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleRead.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwCopy.h"
@@ -605,7 +606,7 @@ void OnViewKey(int command) {
     g_view.free_look = command == kLookFollow;
     endPadlock(p);
   } else if (command == kPadlock) {
-    const TargetRef* locked = g_window_camera_mission.CurrentTarget ? g_window_camera_mission.CurrentTarget() : nullptr;
+    const TargetRef* locked = CurrentTarget();
     const TargetRef target = locked ? *locked : p->current_target;
     if (g_view.padlock) {
       endPadlock(p);
@@ -653,7 +654,7 @@ void SetWindowCameraMode(int mode) {
   if (w.tracking && mode != WINDOW_OFF) return;
   if (mode < WINDOW_OFF || mode > WINDOW_MARKER) return;
   w.mode = w.chosen_mode = mode;
-  if (mode == WINDOW_OBJECTIVE && g_window_camera_mission.SelectObjectiveView) {
+  if (mode == WINDOW_OBJECTIVE) {
     int shown = w.objective_index;
     if (g_window_camera_mission.SelectObjectiveView(std::max(w.objective_index, 0) + 1000, 0, &shown))
       w.objective_index = shown;
@@ -674,7 +675,7 @@ void resetZoom(Node* camera) {
 }
 
 void stopObjectiveView() {
-  if (g_window_camera_mission.StopObjectiveView) g_window_camera_mission.StopObjectiveView();
+  g_window_camera_mission.StopObjectiveView();
 }
 
 }  // namespace
@@ -713,8 +714,7 @@ void CycleObjectiveView() {
     w.mode = WINDOW_OFF;
   } else {
     int shown = -1;
-    const bool found = g_window_camera_mission.SelectObjectiveView &&
-                       g_window_camera_mission.SelectObjectiveView(w.objective_index + 1000, 0, &shown);
+    const bool found = g_window_camera_mission.SelectObjectiveView(w.objective_index + 1000, 0, &shown);
     if (found) {
       w.objective_index = shown;
       w.mode = WINDOW_OBJECTIVE;
@@ -757,10 +757,8 @@ void UpdateWindowCameraTarget() {
   stopObjectiveView();
   const int marker = HudSelectedMarker();
   if (marker < 0) return;
-  if (g_window_camera_mission.ApplyObjectiveCameraView) {
-    g_window_camera_mission.ApplyObjectiveCameraView(marker);
-    w.shown = true;
-  }
+  g_window_camera_mission.ApplyObjectiveCameraView(marker);
+  w.shown = true;
   w.mode = WINDOW_MARKER;
   HudSetInsetMode(WINDOW_MARKER);
 }
@@ -807,7 +805,7 @@ bool unexpired(const RecentTarget& slot) { return (slot.target.object || slot.de
 
 void showCurrentTarget(CVehicle* v) {
   WindowCamera& w = g_window_camera;
-  const TargetRef* current = g_window_camera_mission.CurrentTarget ? g_window_camera_mission.CurrentTarget() : nullptr;
+  const TargetRef* current = CurrentTarget();
   if (current && current->object) {
     RecentTarget* held = nullptr;
     for (RecentTarget& slot : w.slots)

@@ -106,7 +106,8 @@ struct RecentTarget {
 enum : int32_t { WINDOW_OFF = 0, WINDOW_TRACKING = 1, WINDOW_TARGETS = 4, WINDOW_OBJECTIVE = 5, WINDOW_MARKER = 7 };
 enum { RECENT_TARGET_SLOTS = 3 };
 
-// The objective views belong to the mission; it fills these when it is built.
+// The objective views belong to the mission; the program's links fill these
+// at start.
 struct WindowCameraMission {
   // The objective at index + 1000 (or the next that qualifies), shown;
   // false when none does. Writes the index shown.
@@ -114,8 +115,6 @@ struct WindowCameraMission {
   void (*StopObjectiveView)();
   // The selected marker through the mission's objective camera.
   void (*ApplyObjectiveCameraView)(int marker);
-  // The current target of the target list, or null.
-  const TargetRef* (*CurrentTarget)();
 };
 extern WindowCameraMission g_window_camera_mission;
 

@@ -1,6 +1,6 @@
 // The cockpit feed: every frame the viewed vehicle's health, speed, fuel
 // with its warnings, radar and glide-bomb impact go to the HUD; the HUD's
-// mode follows the camera view; the viewed vehicle; the mission score.
+// mode follows the camera view; the viewed vehicle.
 #include "game/vehicles/CockpitFeed.h"
 
 #include <cmath>
@@ -29,7 +29,6 @@ constexpr float kBingoReserve = 60.0f;  // seconds
 struct FeedState {
   int32_t bingo_frames = 0;
   bool bingo = false;
-  int32_t score = 0;
 };
 FeedState g_feed;
 
@@ -148,6 +147,3 @@ void MakeViewedVehicle(CVehicle* v) {
   if (HudGetViewId() != 0) SyncHudModeWithView();  // a HUD view is selected
 }
 
-void SetScore(int value) { g_feed.score = value; }
-void AddScore(int value) { g_feed.score += value; }
-int GetScore() { return g_feed.score; }

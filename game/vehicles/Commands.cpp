@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -201,9 +203,7 @@ void wingmanAttack(CVehicle* player, CVehicle* w) {
   const Vec3 at = player->current_target.Position();
   const Vec3 offset = {at.x - w->position.x, at.y - w->position.y, at.z - w->position.z};
   const Vec3 back = {w->matrix.r[2][0], w->matrix.r[2][1], w->matrix.r[2][2]};
-  const int slot = player_event_calls.WingmanFireWeapon
-                       ? player_event_calls.WingmanFireWeapon(w, dot(offset, offset), dot(offset, back))
-                       : -2;
+  const int slot = player_event_calls.WingmanFireWeapon(w, dot(offset, offset), dot(offset, back));
   say(w, slot == 4 ? CALL_SHORT_RANGE : slot == 14 ? CALL_LONG_RANGE : slot >= 0 ? CALL_RESPONSE
          : slot == -1 ? CALL_WINCHESTER : CALL_UNABLE);
 }
@@ -229,13 +229,10 @@ void wingmanBreak(CVehicle* player, CVehicle* w, bool left) {
 }
 
 void marker(int step) {
-  if (player_event_calls.SelectMarker) player_event_calls.SelectMarker(step);
+  if (step > 0) HudSelectNextMarker();
+  else HudSelectPrevMarker();
   if (QSndSound* sound = qSndFind("snd_objective")) qSndPlay(sound, 1.0f);
   UpdateWindowCameraTarget();
-}
-
-void call(void (*f)()) {
-  if (f) f();
 }
 
 }  // namespace
@@ -303,13 +300,13 @@ void OnCommandKey(int command) {
       if (g_player_vehicle) g_player_vehicle->level_off = !g_player_vehicle->level_off;
       return;
     case CMD_MISSION_MENU:
-      if (C.GoToMainMenu) C.GoToMainMenu(1);
+      C.GoToMainMenu(1);
       return;
     case CMD_AUTO_LAND:
-      if (g_player_vehicle && g_player_vehicle->team != TEAM_ROGUE) call(C.StartAutoLanding);
+      if (g_player_vehicle && g_player_vehicle->team != TEAM_ROGUE) StartAutoLanding();
       return;
     case CMD_RADAR_RANGE:
-      call(C.RadarRangeDown);
+      RadarRangeDown();
       return;
     case CMD_NEXT_MFD_PAGE:
       if (hudViewSelected()) HudSetMfdPage(HudGetMfdPage() >= 3 ? 0 : HudGetMfdPage() + 1);
@@ -319,14 +316,15 @@ void OnCommandKey(int command) {
       return;
     case CMD_HUD_DARK:
     case CMD_HUD_LIGHT:
-      if (C.HudDarkColours) C.HudDarkColours(command == CMD_HUD_DARK);
+      if (command == CMD_HUD_DARK) HudUseDarkColors();
+      else HudUseLightColors();
       return;
     case CMD_PREV_TARGET:
     case CMD_NEXT_TARGET:
       SetCurrentTarget(CycleTarget(CurrentTarget(), command == CMD_NEXT_TARGET ? 1 : -1));
       return;
     case CMD_NEAREST_TARGET:
-      SetCurrentTarget(NearestTargetOnScreen());
+      SelectNearestTargetOnScreen();
       return;
     default:
       break;

@@ -73,8 +73,7 @@ void probePlatformPoints(CVehicle* v, PlatformProbe* out) {
     if (isSoil(out->soil[i], s.bridge)) ++out->bridge_points;
     if ((isSoil(out->soil[i], s.quicksand) || isSoil(out->soil[i], s.lava)) && out->ground[i] <= out->water_level)
       out->ground[i] = out->water_level - kWaterDepth;
-    if (isSoil(out->soil[i], s.opensesame) && g_motion_calls.OpenGeneratorDoorAbove)
-      g_motion_calls.OpenGeneratorDoorAbove(v, hit.node);
+    if (isSoil(out->soil[i], s.opensesame)) g_motion_calls.OpenGeneratorDoorAbove(v, hit.node);
   }
 }
 
@@ -183,7 +182,7 @@ void FollowTerrain(CVehicle* v) {
   if (was_airborne && !v->airborne) {
     const float landing_speed = v->platform_speed[first];
     if (v->state != VEHICLE_LIVE) {
-      if (landing_speed < -0.5f && v->route_net >= 0 && g_motion_calls.RejoinRouteNet) g_motion_calls.RejoinRouteNet(v);
+      if (landing_speed < -0.5f && v->route_net >= 0) g_motion_calls.RejoinRouteNet(v);
     } else {
       PlayVehicleSound(v, 3, std::fabs(landing_speed) * 0.1f);
     }

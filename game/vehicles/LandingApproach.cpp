@@ -18,8 +18,7 @@ Node* g_approach_target = nullptr;
 char g_approach_site_name[LANDING_SITE_NAME_SIZE] = {};
 Node* g_approach_lz_node = nullptr;
 
-const LandingCalls kLandingCalls = {::qEffAnimFind, ::qEffAnimActivate};
-LandingCalls landing_calls = kLandingCalls;
+LandingCalls landing_calls;
 
 namespace {
 
@@ -143,4 +142,10 @@ bool SetApproachSite(const LandingSite* site) {
   const bool matched = MatchLandingZone();
   g_approach_valid = 0;
   return matched;
+}
+
+void ResetLandingApproach() {
+  g_approach_valid = 0;
+  g_approach_site_node = g_approach_target = g_approach_lz_node = nullptr;
+  g_approach_site_name[0] = '\0';
 }

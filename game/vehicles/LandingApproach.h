@@ -63,18 +63,20 @@ extern Node* g_approach_target;
 extern char g_approach_site_name[LANDING_SITE_NAME_SIZE];
 extern Node* g_approach_lz_node;
 
-// The animation starts the landing key makes: the real ones unless a test
-// put others in.
+// The animation starts the landing key makes, filled at start by the
+// program's links; tests put others in.
 struct LandingCalls {
   Animation* (*qEffAnimFind)(const char* name);
   Animation* (*qEffAnimActivate)(Animation* animation, Node* node, float vx, float vy, float vz);
 };
-extern const LandingCalls kLandingCalls;
 extern LandingCalls landing_calls;
 
 // ReadIlsSettings (in Vehicles.h): defaults, then the keys "ILS.qrd" has.
 bool CheckIlsApproach(int site_index);
 bool MatchLandingZone();
 void StartAutoLanding();
+// The last valid approach and its site forgotten (the carrier's landing
+// ended).
+void ResetLandingApproach();
 LandingSite* FindLandingSite(const char* name);
 bool SetApproachSite(const LandingSite* site);

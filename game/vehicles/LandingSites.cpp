@@ -24,27 +24,6 @@ Vec3 worldPosition(Node* node) {
   return p;
 }
 
-bool hudSite(int index, HudLandingSite* out) {
-  if (index < 0 || index >= g_landing_sites.count || index >= LANDING_SITES_MAX) return false;
-  const LandingSite& s = g_landing_sites.sites[index];
-  if (!s.name[0]) return false;
-  *out = {s.node, s.position};
-  return true;
-}
-
-HudIlsLimits hudLimits() {
-  const IlsSettings& s = g_ils_settings;
-  return {s.max_roll, s.max_pitch, s.max_speed, s.min_range, s.max_range};
-}
-
-void findSites() {
-  ResetLandingSites();
-  FindLandingVectors();
-}
-
-void clearApproach() { g_approach_valid = 0; }
-int friendlyFireLevel() { return GetFriendlyFire().level; }
-
 }  // namespace
 
 void ResetLandingSites() {
@@ -73,11 +52,23 @@ void FindLandingVectors() {
   }
 }
 
-void InstallHudLandingCalls() {
-  g_hud_landing_calls.find_sites = findSites;
-  g_hud_landing_calls.site = hudSite;
-  g_hud_landing_calls.check_approach = CheckIlsApproach;
-  g_hud_landing_calls.clear_approach = clearApproach;
-  g_hud_landing_calls.limits = hudLimits;
-  g_hud_landing_calls.friendly_fire_level = friendlyFireLevel;
+bool HudLandingSiteAt(int index, HudLandingSite* out) {
+  if (index < 0 || index >= g_landing_sites.count || index >= LANDING_SITES_MAX) return false;
+  const LandingSite& s = g_landing_sites.sites[index];
+  if (!s.name[0]) return false;
+  *out = {s.node, s.position};
+  return true;
 }
+
+HudIlsLimits HudLandingLimits() {
+  const IlsSettings& s = g_ils_settings;
+  return {s.max_roll, s.max_pitch, s.max_speed, s.min_range, s.max_range};
+}
+
+void HudFindLandingSites() {
+  ResetLandingSites();
+  FindLandingVectors();
+}
+
+void ClearIlsApproach() { g_approach_valid = 0; }
+int FriendlyFireLevel() { return GetFriendlyFire().level; }

@@ -119,16 +119,16 @@ void afterCrash(CVehicle* player, Animation* activation) {
   const PlayerEventCalls& C = player_event_calls;
   if (GetNetwork()) {
     if (g_hold_animation == activation) g_hold_animation = nullptr;
-    if (C.NetRespawn) C.NetRespawn(player);
+    C.NetRespawn(player);
     return;
   }
   if (player->healthy_node) kwNodeSetActive(player->healthy_node, 0);
   if (g_player_mission.loss_run) return;
-  Animation* run = C.StartLossAnimation ? C.StartLossAnimation() : nullptr;
+  Animation* run = C.StartLossAnimation();
   if (run) {
     g_player_mission.loss_run = run;
-    if (C.PauseSounds) C.PauseSounds();
-  } else if (C.Debrief) {
+    C.PauseSounds();
+  } else {
     C.Debrief();
   }
 }
@@ -152,7 +152,7 @@ void refuelRestart() {
 
 void startFlight() {
   const PlayerEventCalls& C = player_event_calls;
-  if (C.ResumePausedSounds) C.ResumePausedSounds();
+  C.ResumePausedSounds();
   EnsureHudShown();
   SyncPlayerFromNode();
   // The catapult's stroke starts the flight from the deck the jet already
@@ -162,7 +162,7 @@ void startFlight() {
   if (g_player_vehicle && g_player_vehicle->catapult_launched) m.offer_loadout = false;
   if (!GetNetwork()) RespawnPlayer(false, 0);
   m.offer_loadout = offer;
-  if (C.BeginFlight) C.BeginFlight();
+  C.BeginFlight();
   g_present_skip = 1;
 }
 
@@ -256,7 +256,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 13:
       SyncPlayerFromNode();
       g_present_skip = 1;
-      if (C.Debrief) C.Debrief();
+      C.Debrief();
       break;
     case 20:
       g_hold_animation = activation;
@@ -271,12 +271,12 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 914:
       // The AI pilots through the driver's table; turrets and generators
       // through the rooms that own them.
-      if (void (*ai)() = code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll) ai();
-      if (C.EnableOpponents) C.EnableOpponents(code == 914);
+      (code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll)();
+      C.EnableOpponents(code == 914);
       code == 913 ? DisableTurrets() : EnableTurrets();
       break;
     case 950:
-      if (C.OnNetEdgeNodeDestroyed && activation) C.OnNetEdgeNodeDestroyed(destroyedNode(activation));
+      if (activation) C.OnNetEdgeNodeDestroyed(destroyedNode(activation));
       break;
     case 951:
       if (player) releaseLaunch(player, activation);
@@ -311,9 +311,12 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 999:
       // The carrier's approach chooses its landing zone, whose node is the
       // spot; any other landing keeps the zone of the approach flown.
-      if (named(activation, "carrier_land")) SetApproachSite(FindLandingSite("acarrier_01"));
+      if (named(activation, "carrier_land")) {
+        ResetLandingApproach();
+        SetApproachSite(FindLandingSite("acarrier_01"));
+      }
       LandedForRearm(g_approach_lz_node);
-      if (C.OpenLoadout) C.OpenLoadout();
+      C.OpenLoadout();
       break;
     default:
       qErrReport(QERR_DATA, __FILE__, __LINE__, "%s: game event %d is not one the game knows; ignored.",

@@ -22,7 +22,7 @@
 #include "qClass/kwTransform.h"
 
 PlayerMission g_player_mission;
-PlayerEventCalls player_event_calls = {};
+PlayerEventCalls player_event_calls;
 
 namespace {
 
@@ -148,7 +148,7 @@ void RespawnPlayer(bool restore_init, int start_index) {
       v->throttle_command = v->throttle = 1;
     }
     if (!g_player_mission.offer_loadout) viewFromCockpit(v, false);
-    else if (player_event_calls.OpenLoadout) player_event_calls.OpenLoadout();
+    else player_event_calls.OpenLoadout();
   } else {
     viewFromCockpit(v, true);
   }

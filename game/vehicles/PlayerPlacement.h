@@ -51,8 +51,9 @@ struct PlayerMission {
 extern PlayerMission g_player_mission;
 
 // The rooms above the vehicles that the animation events and the commands
-// reach: each room installs its entries; a null entry is skipped.
+// reach; the program's links fill every entry at start.
 struct PlayerEventCalls {
+  // The in-game state's sounds: paused (kept), and resumed and freed.
   void (*ResumePausedSounds)();
   void (*PauseSounds)();
   void (*BeginFlight)();
@@ -61,18 +62,12 @@ struct PlayerEventCalls {
   // The mission's loss animation started: its run, or null without one.
   Animation* (*StartLossAnimation)();
   void (*Debrief)();
-  // The AI, the turrets and the enemy generators stopped (false) or started.
+  // The turrets and the enemy generators stopped (false) or started.
   void (*EnableOpponents)(bool on);
   void (*OnNetEdgeNodeDestroyed)(Node* node);
   void (*OpenLoadout)();
-  void (*ResetLandingApproach)();
-  // The commands' calls.
+  // The mission menu, in its in-mission form (mode 1).
   void (*GoToMainMenu)(int mode);
-  void (*StartAutoLanding)();
-  void (*RadarRangeDown)();
-  // step +1 next marker, -1 previous.
-  void (*SelectMarker)(int step);
-  void (*HudDarkColours)(bool dark);
   // The AI's weapon choice for the wingman against its target: the weapon
   // slot fired, -1 no usable weapon, -2 unable.
   int (*WingmanFireWeapon)(CVehicle* wingman, float distance_sq, float dot_back);

@@ -48,10 +48,6 @@ constexpr float kEscortTolerance = 0.4f;
 constexpr float kFarPoint = 10000;
 constexpr float kNearPoint = 5;
 
-void playWanderWarning() {
-  if (g_setup.wandering) qSndPlay(g_setup.wandering, 1.0f);
-}
-
 bool isAircraft(const CVehicle* v) { return v->mode == MODE_JET || v->mode == MODE_HELI || v->mode == MODE_WINGMAN; }
 
 // Attack angle around the target, in [0, 2 pi).
@@ -93,9 +89,9 @@ void silence(CVehicle* v) {
 }
 
 void firstPass(VehicleDriverCalls& C) {
-  const bool network = C.GetNetwork && C.GetNetwork() != 0;
+  const bool network = C.GetNetwork() != 0;
   for (CVehicle* v = VehicleWalkFirst(); v; v = VehicleWalkNext()) {
-    if (network && v->net_respawn_pending && C.PlaceRespawn) C.PlaceRespawn(v);
+    if (network && v->net_respawn_pending) C.PlaceRespawn(v);
     if (v->state == VEHICLE_AI && v->mode != MODE_SHIP && v->node && g_player_vehicle) {
       const bool near = qMthDistanceSquared(&v->position, &g_player_vehicle->position) < kPolygonTestRangeSq;
       kwNodeSetIntersectBBox(v->node, near ? 0 : 1);
@@ -117,10 +113,10 @@ void runActive(VehicleDriverCalls& C, CVehicle* v, EscortSlots* escorts) {
   }
   MoveVehicle(v);
   for (int i = 0; i < v->gun_mount_count && i < VEHICLE_GUNS; ++i)
-    if (C.UpdateGunMount) C.UpdateGunMount(v, i);
-  if (v == g_current_vehicle && v->state != VEHICLE_DEAD && C.PlayerWeaponInput) C.PlayerWeaponInput();
-  if (C.UpdateWeapons) C.UpdateWeapons(v);
-  if (!g_loadout_open && C.UpdateEngineSound) C.UpdateEngineSound(v);
+    C.UpdateGunMount(v, i);
+  if (v == g_current_vehicle && v->state != VEHICLE_DEAD) C.PlayerWeaponInput();
+  C.UpdateWeapons(v);
+  if (!g_loadout_open) C.UpdateEngineSound(v);
 }
 
 void secondPass(VehicleDriverCalls& C, EscortSlots* escorts) {
@@ -130,13 +126,13 @@ void secondPass(VehicleDriverCalls& C, EscortSlots* escorts) {
     switch (v->state) {
       case VEHICLE_DEAD: v->active = false; break;
       case VEHICLE_REMOTE:
-        if (C.SmoothRemoteVehicle) C.SmoothRemoteVehicle(v);
+        C.SmoothRemoteVehicle(v);
         continue;
       case VEHICLE_AI:
         v->active = activeAi(v);
         if (v->active) {
-          if (g_active_vehicle_count == g_ground_check_index && isAircraft(v) && C.AIAvoidGround) C.AIAvoidGround(v);
-          if (g_vehicle_clock > kAiPassiveSeconds && C.AIUpdate) C.AIUpdate(v);
+          if (g_active_vehicle_count == g_ground_check_index && isAircraft(v)) C.AIAvoidGround(v);
+          if (g_vehicle_clock > kAiPassiveSeconds) C.AIUpdate(v);
         }
         break;
       default: v->active = true; break;
@@ -166,37 +162,17 @@ void wanderingWarning(VehicleDriverCalls& C) {
   if (m.player_init != 0 || !p || p->state == VEHICLE_DEAD) return;
   if (g_vehicle_clock <= g_setup.wandering_time || m.wander_radius_sq <= 0) return;
   if (qMthDistanceSquaredXZ(&p->position, &m.wander_centre) <= m.wander_radius_sq) return;
-  if (C.PlayWanderWarning) C.PlayWanderWarning();
+  C.PlayWanderWarning();
   g_setup.wandering_time = g_vehicle_clock + kWanderInterval;
 }
 
 }  // namespace
 
-const VehicleDriverCalls kVehicleDriverCalls = {
-    .qInKbdPollDispatch = ::qInKbdPollDispatch,
-    .PlayerControls = ::PlayerControls,
-    .PlayerWeaponInput = ::PlayerWeaponInput,
-    .AIAvoidGround = nullptr,
-    .AIUpdate = nullptr,
-    .UpdateGunMount = ::UpdateGunMount,
-    .UpdateWeapons = ::UpdateWeapons,
-    .UpdateEngineSound = ::UpdateEngineSound,
-    .UpdateShadow = ::UpdateShadow,
-    .SmoothRemoteVehicle = nullptr,
-    .PlaceRespawn = nullptr,
-    .SendVehicleState = nullptr,
-    .HudUpdateMarkers = ::HudUpdateMarkers,
-    .HudSetAimpoint = ::HudSetAimpoint,
-    .UpdateCockpitInstruments = ::UpdateCockpitInstruments,
-    .UpdateViewedVehicleCamera = ::UpdateViewedVehicleCamera,
-    .FlyJet = ::FlyJet,
-    .WeaponBallistics = ::WeaponBallistics,
-    .GetNetwork = ::GetNetwork,
-    .PlayWanderWarning = playWanderWarning,
-    .AIDisableAll = nullptr,
-    .AIEnableAll = nullptr,
-};
-VehicleDriverCalls vehicle_driver_calls = kVehicleDriverCalls;
+void PlayWanderWarning() {
+  if (g_setup.wandering) qSndPlay(g_setup.wandering, 1.0f);
+}
+
+VehicleDriverCalls vehicle_driver_calls;
 
 bool TargetVehicleAlive(const TargetRef& t, int32_t id) {
   if (t.kind != TARGET_VEHICLE || !t.object) return t.object != nullptr;
@@ -209,25 +185,25 @@ void UpdateVehicles() {
   VehicleDriverCalls& C = vehicle_driver_calls;
   g_vehicle_dt = qutl_frame_time;
   g_vehicle_clock += qutl_frame_time;
-  if (C.qInKbdPollDispatch) C.qInKbdPollDispatch();
+  C.qInKbdPollDispatch();
   if (g_hold_animation) {
-    if (g_viewed_vehicle && C.UpdateViewedVehicleCamera) C.UpdateViewedVehicleCamera(g_viewed_vehicle);
-    if (g_player_vehicle && C.UpdateShadow) C.UpdateShadow(g_player_vehicle);
+    if (g_viewed_vehicle) C.UpdateViewedVehicleCamera(g_viewed_vehicle);
+    if (g_player_vehicle) C.UpdateShadow(g_player_vehicle);
     return;
   }
   g_active_vehicle_count = 0;
   g_visited_vehicle_count = 0;
-  if (g_current_vehicle && C.PlayerControls) C.PlayerControls(g_current_vehicle);
+  if (g_current_vehicle) C.PlayerControls(g_current_vehicle);
   firstPass(C);
   EscortSlots escorts;
   secondPass(C, &escorts);
   placeEscorts(escorts);
   if (++g_ground_check_index >= g_active_vehicle_count) g_ground_check_index = 0;
-  if (C.HudUpdateMarkers) C.HudUpdateMarkers(-1);
-  if (g_viewed_vehicle && C.UpdateViewedVehicleCamera) C.UpdateViewedVehicleCamera(g_viewed_vehicle);
-  if (g_player_vehicle && C.UpdateShadow) C.UpdateShadow(g_player_vehicle);
-  if (g_player_vehicle && C.GetNetwork && C.GetNetwork() && C.SendVehicleState) C.SendVehicleState(g_player_vehicle);
-  if (g_viewed_vehicle && C.UpdateCockpitInstruments) C.UpdateCockpitInstruments(g_viewed_vehicle, g_active_vehicle_count);
+  C.HudUpdateMarkers(-1);
+  if (g_viewed_vehicle) C.UpdateViewedVehicleCamera(g_viewed_vehicle);
+  if (g_player_vehicle) C.UpdateShadow(g_player_vehicle);
+  if (g_player_vehicle && C.GetNetwork()) C.SendVehicleState(g_player_vehicle);
+  if (g_viewed_vehicle) C.UpdateCockpitInstruments(g_viewed_vehicle, g_active_vehicle_count);
   wanderingWarning(C);
 }
 
@@ -246,7 +222,7 @@ void MoveVehicle(CVehicle* v) {
   switch (v->mode) {
     case MODE_JET:
     case MODE_WINGMAN:
-      if (vehicle_driver_calls.FlyJet) vehicle_driver_calls.FlyJet(v);
+      vehicle_driver_calls.FlyJet(v);
       break;
     case MODE_HELI: FlyHeli(v); break;
     // A tank stands on exactly four platform points; without them it sails.
@@ -264,6 +240,12 @@ void MoveVehicle(CVehicle* v) {
   if (g_setup.camera) kwCameraSetZone(g_setup.camera, v->zone);
 }
 
+bool GunAimPoint(Vec3* out) {
+  if (!g_aim_hit) return false;
+  *out = g_aim_point;
+  return true;
+}
+
 void UpdateGunAimPoint() {
   VehicleDriverCalls& C = vehicle_driver_calls;
   CVehicle* v = g_viewed_vehicle;
@@ -272,7 +254,7 @@ void UpdateGunAimPoint() {
   if (slot < 0 || slot >= VEHICLE_WEAPON_SLOTS) return;
   const WeaponDef* weapon = v->weapon_slots[slot].weapon;
   float speed = 0, range = 0;
-  if (!weapon || !C.WeaponBallistics || !C.WeaponBallistics(weapon, &speed, &range)) return;
+  if (!weapon || !C.WeaponBallistics(weapon, &speed, &range)) return;
   const Vec3 forward = {-v->matrix.r[2][0], -v->matrix.r[2][1], -v->matrix.r[2][2]};
   Vec3 d;
   qMthAddScaled(&v->velocity, &forward, speed, &d);
@@ -296,6 +278,6 @@ void UpdateGunAimPoint() {
   kwDISetFirstHitOnly(0);
   if (v->node) kwNodeSetIntersectSurface(v->node, 1);
   const int view = GetViewType();
-  if ((view == VIEW_CHASE || view == VIEW_COCKPIT || view == VIEW_COCKPIT_HUD) && C.HudSetAimpoint)
+  if (view == VIEW_CHASE || view == VIEW_COCKPIT || view == VIEW_COCKPIT_HUD)
     C.HudSetAimpoint(2, g_aim_hit, &v->matrix, &far_point, &near_point);
 }

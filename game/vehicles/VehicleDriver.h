@@ -13,9 +13,8 @@ struct Node;
 struct TargetRef;
 struct WeaponDef;
 
-// What the driver calls in other rooms, through one table: rooms above the
-// vehicles (the AI pilots, the network game) fill their entries when they
-// are built, and a null entry is skipped; the tests put recording calls in.
+// What the driver calls in other rooms, through one table that the
+// program's links fill at start; the tests put recording calls in.
 struct VehicleDriverCalls {
   void (*qInKbdPollDispatch)();
   void (*PlayerControls)(CVehicle* vehicle);
@@ -42,8 +41,9 @@ struct VehicleDriverCalls {
   void (*AIDisableAll)();
   void (*AIEnableAll)();
 };
-extern const VehicleDriverCalls kVehicleDriverCalls;
 extern VehicleDriverCalls vehicle_driver_calls;
+// The wandering warning's sound.
+void PlayWanderWarning();
 
 // What the mission tells the driver of the wandering warning (its start
 // state PLAYER_INIT and WANDERING_WARNING): no warning while the radius is 0.

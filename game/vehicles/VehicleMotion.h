@@ -17,7 +17,7 @@ struct GroundSoils {
 };
 extern GroundSoils g_ground_soils;
 
-// Calls into rooms above the vehicles; a null entry is skipped.
+// Calls into rooms above the vehicles, filled at start by the program's links.
 struct MotionCalls {
   // A tank set down off its route picks the nearest vertex of its net.
   void (*RejoinRouteNet)(CVehicle* vehicle);

@@ -3,6 +3,7 @@
 #pragma once
 
 struct Node;
+struct Vec3;
 
 // "camparam.qrd": the camera views' parameters.
 void LoadCameraParams();
@@ -18,6 +19,9 @@ void DestroyVehicle(CVehicle* vehicle);
 void FreeVehicles();
 // Where the gun's aim point lies this frame.
 void UpdateGunAimPoint();
+// Where the gun ray met something in the last frame; false when it met
+// nothing.
+bool GunAimPoint(Vec3* out);
 // The main 3D view (main_view 1), its tint and the picture-in-picture views
 // into the renderer's target.
 void DrawViewEffects(int main_view);
@@ -54,10 +58,6 @@ void RegisterPlayerCommands();
 void ResetWindowCamera();
 // The window camera's objective view moves on to the next objective.
 void CycleObjectiveView();
-// The mission score: 0 at the flight start, each kill adds its value.
-void SetScore(int value);
-void AddScore(int value);
-int GetScore();
 // The vehicle becomes the viewed one (null: nothing): the map follows it,
 // the camera is reset for it, the HUD mode follows the view; the player's
 // aircraft becomes live and the current vehicle again.

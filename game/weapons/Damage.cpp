@@ -6,9 +6,11 @@
 #include <string>
 
 #include "game/hud/Hud.h"
+#include "game/settings/Settings.h"
 #include "game/weapons/WeaponMath.h"
 #include "game/weapons/WeaponsInternal.h"
 #include "game/world/MissionLog.h"
+#include "game/world/MissionStats.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
 #include "game/world/World.h"
@@ -52,7 +54,7 @@ void injure(CVehicle* v, float old_health) {
 }
 
 void push(CVehicle* v, float damage, float linear, float angular) {
-  if (damage <= 5 || !g_weapon_calls.apply_impact_push) return;
+  if (damage <= 5) return;
   const QWepLastImpact* impact = qWepGetLastImpact();
   const Vec3 away = wm::Unit(wm::Sub(impact->position, impact->point));
   const float c = damage * v->inv_mass;
@@ -169,14 +171,14 @@ int OnPlayerHit(void* owner, WeaponDef* weapon, const WeaponHit*, float damage) 
     SetMissionEndCause(("the jet was shot down" + by).c_str());
     v->health = 0;
     ExplodeVehicle(v);
-    if (g_weapon_calls.reset_blackout) g_weapon_calls.reset_blackout();
-    if (g_weapon_calls.network && g_weapon_calls.network()) {
+    g_weapon_calls.reset_blackout();
+    if (GetNetwork() != 0) {
       const DamageHandler* h = shooter ? shooter->damage_handler : nullptr;
       CVehicle* killer = h && h != QWEP_SHOOTABLE_PROJECTILE && isVehicle(h->owner) ? static_cast<CVehicle*>(h->owner) : nullptr;
-      if (g_weapon_calls.send_net_kill) g_weapon_calls.send_net_kill(killer);
+      g_weapon_calls.send_net_kill(killer);
     } else {
       countKill(KILL_AIR, false, false);
-      if (g_weapon_calls.set_mission_outcome) g_weapon_calls.set_mission_outcome(0);
+      SetMissionOutcome(0);
     }
     return 1;
   }
@@ -189,7 +191,7 @@ void OnGroundObjectHit(DamageHandler* handler, Node* node, float damage, WeaponD
   if (!handler || handler == QWEP_SHOOTABLE_PROJECTILE) return;
   if (handler->hit == OnVehicleHit || handler->hit == OnPlayerHit || isVehicle(handler->owner)) return;
   MissionTagInfo tag = {};
-  if (!(g_weapon_calls.mission_tag && g_weapon_calls.mission_tag(node, &tag))) tag = {};
+  if (!g_weapon_calls.mission_tag(node, &tag)) tag = {};
   const bool allied = tag.code == 1;
   Node* shooter = qWepGetLastShooter();
   const bool by_player = shotByPlayer(shooter);
@@ -224,19 +226,18 @@ void ExplodeVehicle(CVehicle* v) {
   for (QSndVoice* voice : {v->voices[0], v->voices[1]})
     if (voice) qSndSetVolume(voice, 0);
   if (v == g_player_vehicle) {
-    if (g_weapon_calls.set_view_type) g_weapon_calls.set_view_type(7);
+    g_weapon_calls.set_view_type(7);
     HudSelectView(0);
   }
   if (v == g_wingman_vehicle) g_wingman_vehicle = nullptr;
   v->state = VEHICLE_DEAD;
   if (v->node) kwNodeSetIntersectBBox(v->node, 0);
-  const bool network = g_weapon_calls.network && g_weapon_calls.network();
+  const bool network = GetNetwork() != 0;
   const char* name = v->title.c_str();
   if (network) {
     if (v->node_anim) v->node_anim_run = qEffAnimActivate(v->node_anim, v->node, v->velocity.x, v->velocity.y, v->velocity.z);
     v->health = v->health_max;
-    if (g_weapon_calls.net_peer_name)
-      if (const char* peer = g_weapon_calls.net_peer_name(v)) name = peer;
+    if (const char* peer = g_weapon_calls.net_peer_name(v)) name = peer;
   } else if (v->node_anim) {
     v->node_anim_run = qEffAnimActivate(v->node_anim, v->node, v->velocity.x, v->velocity.y, v->velocity.z);
   }
@@ -252,8 +253,8 @@ void ExplodeVehicle(CVehicle* v) {
 void ScoreVehicleKill(CVehicle* v) {
   if (!v) return;
   ExplodeVehicle(v);
-  if (v->generator && g_weapon_calls.generator_lost) g_weapon_calls.generator_lost(v);
-  g_weapon_stats.score += static_cast<int64_t>(v->health_max * 1000);
+  if (v->generator) g_weapon_calls.generator_lost(v);
+  AddScore(static_cast<int>(v->health_max * 1000));
 }
 
 void CheckRemoteVehicleDeath(CVehicle* v) {
@@ -271,9 +272,9 @@ void AddFriendlyFireDamage(float damage) {
     f.level = 2;
     play("snd_ostrevin_is_rogue");
     g_player_vehicle->team = TEAM_ROGUE;
-    if (g_weapon_calls.spawn_assassins) g_weapon_calls.spawn_assassins(3);
+    g_weapon_calls.spawn_assassins(3);
     if (CVehicle* wingman = g_wingman_vehicle; wingman && wingman->state != VEHICLE_DEAD) {
-      if (g_weapon_calls.turn_on_player) g_weapon_calls.turn_on_player(wingman);
+      g_weapon_calls.turn_on_player(wingman);
       g_wingman_vehicle = nullptr;
     }
   } else if (f.total > limits[0] && f.level == 0) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <list>
 
+#include "game/hud/CHudRadar.h"
 #include "game/hud/Hud.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
@@ -111,6 +112,15 @@ void TickDecoys(Node*) {
 
 int WingmanMissileCount() { return D.wingman_missiles; }
 
+bool OwnMissileInFlight(const CVehicle* v) { return v && v == g_wingman_vehicle && D.wingman_missiles > 0; }
+
+int RadarMissiles(HudRadarMissile* out, int max) {
+  int n = 0;
+  for (const IncomingMissile* m = g_incoming_missiles; m && n < max; m = m->next)
+    out[n++] = {m->position, m->direction, m->launcher_kind, m->decoy_type == 1 ? 1 : 0};
+  return n;
+}
+
 DecoyRecord* SeekerCheckDecoys(Projectile* p, int type) {
   if (!p->target_position) return nullptr;
   if (p->decoy) {
@@ -136,13 +146,13 @@ DecoyRecord* SeekerCheckDecoys(Projectile* p, int type) {
 void AddIncomingMissile(Projectile* p, int decoy_type, int, int kind) {
   IncomingMissile& m = D.incoming.emplace_back();
   m = {nullptr, p->target_position, p->position, p->speed, static_cast<uint8_t>(decoy_type),
-       static_cast<uint8_t>(kind)};
+       static_cast<uint8_t>(kind), p->direction};
   if (D.incoming.size() > 1) D.incoming[D.incoming.size() - 2].next = &m;
   g_incoming_missiles = &D.incoming.front();
   CVehicle* player = g_player_vehicle;
   if (player && player->state != VEHICLE_DEAD && !D.warned &&
       (p->target_position == &player->position || p->target_position == &player->target_point)) {
-    if (g_weapon_calls.play_voice && g_player_tuning.locked_on_us_sg)
+    if (g_player_tuning.locked_on_us_sg)
       g_weapon_calls.play_voice(g_player_tuning.locked_on_us_sg, g_player_tuning.locked_on_us_voice_id, 0,
                                 &player->position, &player->velocity);
     HudShowAlert(QLocMessage(256), nullptr, nullptr, 1.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/settings/Settings.h"
 #include "game/weapons/WeaponMath.h"
 #include "game/weapons/WeaponsInternal.h"
 #include "game/hud/Hud.h"
@@ -75,7 +76,7 @@ void fireFromLaunchers(CVehicle* v, WeaponSlot* slot, GunMount* m) {
   Node* node = v->missile_node_toggle ? v->right_missile_node : v->left_missile_node;
   v->missile_node_toggle = !v->missile_node_toggle;
   Vec3 at = node ? nodePosition(node, v->position) : m ? m->fire_position : v->position;
-  const bool network = g_weapon_calls.network && g_weapon_calls.network();
+  const bool network = GetNetwork() != 0;
   Vec3 direction = network || !m ? v->forward : m->fire_direction;
   Vec3 velocity = v->velocity;
   shipClearance(v, at, &direction, &velocity);
@@ -107,7 +108,7 @@ void fireFromPylon(CVehicle* v, WeaponSlot* slot) {
   // A homing weapon without a target homes on where the gun ray met something.
   Vec3 aim;
   const bool saved_lock = v->lock_target_position != nullptr;
-  if ((w->flags & QWEP_HOMING) && !saved_lock && g_weapon_calls.gun_aim_point && g_weapon_calls.gun_aim_point(&aim)) {
+  if ((w->flags & QWEP_HOMING) && !saved_lock && g_weapon_calls.gun_aim_point(&aim)) {
     Vec3& kept = g_aim_ring[g_aim_ring_next];
     g_aim_ring_next = (g_aim_ring_next + 1) % kAimRing;
     kept = aim;
@@ -217,7 +218,7 @@ void ComputeGunFireDirection(CVehicle* v, const Vec3& muzzle, int mount, const W
         if (wm::Dot(aim, v->forward) > spread) direction = aim;
       }
     }
-    if (g_weapon_calls.network && g_weapon_calls.network()) v->net_gun_direction = direction;
+    if (GetNetwork() != 0) v->net_gun_direction = direction;
     *out = direction;
     return;
   }

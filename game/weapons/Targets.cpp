@@ -3,7 +3,10 @@
 // test a frame in turn, matched to the selected station and cycled by key.
 #include <cmath>
 
+#include "game/hud/CHudAimpoint.h"
+#include "game/hud/CHudTargets.h"
 #include "game/hud/Hud.h"
+#include "game/settings/Settings.h"
 #include "game/weapons/WeaponMath.h"
 #include "game/weapons/WeaponsInternal.h"
 #include "game/world/WeaponShared.h"
@@ -60,7 +63,7 @@ void setLock(CVehicle* player, TargetRef* t) {
     player->lock_target_position = &g_ground_lock_position;
     player->lock_target_velocity = &kZero;
   }
-  const bool network = g_weapon_calls.network && g_weapon_calls.network();
+  const bool network = GetNetwork() != 0;
   player->locked_target = network ? vehicleOf(t) : nullptr;
 }
 
@@ -181,24 +184,40 @@ void SetCurrentTarget(TargetRef* target) {
 }
 
 TargetRef* NearestTargetOnScreen() {
-  CVehicle* player = g_player_vehicle;
-  if (!player) return nullptr;
+  if (!g_player_vehicle) return nullptr;
+  const HudScreenTargets& boxes = g_hud_screen_targets;
   // A target the selected weapon can take first: the next target list keeps
   // only such a one, so another would fall back at once.
   for (const bool valid_only : {true, false}) {
     TargetRef* best = nullptr;
-    float best_dot = -2;
-    for (int i = 0; i < g_target_count; ++i) {
-      TargetRef* t = g_targets[i];
-      const CVehicle* v = vehicleOf(t);
-      if ((v && !v->visible_to_player) || (valid_only && !IsValidForSelectedWeapon(t))) continue;
-      const Vec3 to = wm::Unit(wm::Sub(t->Position(), player->position));
-      const float dot = wm::Dot(to, player->forward);
-      if (dot > 0 && dot > best_dot) best_dot = dot, best = t;
+    int64_t best_d2 = 0;
+    for (int k = 0; k < boxes.count && k < HUD_TARGET_BOXES; ++k) {
+      const HudScreenTarget& box = boxes.entries[k];
+      TargetRef* t = nullptr;
+      for (int i = 0; i < g_target_count && !t; ++i)
+        if (g_targets[i]->object == box.target.object && g_targets[i]->kind == box.target.kind) t = g_targets[i];
+      if (!t || (valid_only && !IsValidForSelectedWeapon(t))) continue;
+      const int64_t dx = box.x - g_hud_aim.aim_screen_x, dy = box.y - g_hud_aim.aim_screen_y;
+      const int64_t d2 = dx * dx + dy * dy;
+      if (!best || d2 < best_d2) best = t, best_d2 = d2;
     }
     if (best) return best;
   }
   return nullptr;
+}
+
+void SelectNearestTargetOnScreen() {
+  CVehicle* player = g_player_vehicle;
+  TargetRef* t = NearestTargetOnScreen();
+  if (!player || !t) return;
+  g_current = t;
+  HudSetLockedTarget(t);
+  setLock(player, t);
+}
+
+float SelectedStationLockRange(const CVehicle* v) {
+  const WeaponDef* w = StationWeapon(v);
+  return w && w->traits ? w->traits->lock_on_range : 0;
 }
 
 void WeaponsForgetVehicle(CVehicle* v) {

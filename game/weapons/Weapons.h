@@ -151,6 +151,12 @@ void AssignSeekerCallback(int launcher_kind, const WeaponDef* weapon, Projectile
 int LauncherKind(const CVehicle* vehicle);
 // Missiles of the wingman homing this frame.
 int WingmanMissileCount();
+// True while a missile the vehicle fired homes (the wingman's are counted).
+bool OwnMissileInFlight(const CVehicle* vehicle);
+// The frame's incoming missiles as the radar scope draws them, at most max;
+// the count.
+struct HudRadarMissile;
+int RadarMissiles(HudRadarMissile* out, int max);
 // A homing missile in flight this frame.
 struct IncomingMissile {
   IncomingMissile* next;
@@ -159,6 +165,7 @@ struct IncomingMissile {
   float speed;
   uint8_t decoy_type;  // the decoy its seeker follows: 1 flare, 0 chaff
   uint8_t launcher_kind;
+  Vec3 direction;  // unit
 };
 // This frame's list; null when none homes.
 extern IncomingMissile* g_incoming_missiles;
@@ -189,6 +196,11 @@ TargetRef* NearestTargetOnScreen();
 // The target keys' choice becomes the current target (null keeps it); the
 // next target list keeps it while the selected weapon can take it.
 void SetCurrentTarget(TargetRef* target);
+// That candidate becomes the current target (the nearest-target key).
+void SelectNearestTargetOnScreen();
+// The lock-on range of the vehicle's selected station while its weapon
+// exists and its pylons hold rounds; 0 otherwise.
+float SelectedStationLockRange(const CVehicle* vehicle);
 // The frame's candidates (at most TARGET_LIST_MAX).
 enum { TARGET_LIST_MAX = 60 };
 int TargetCount();

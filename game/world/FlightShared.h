@@ -17,29 +17,26 @@ struct FlightOptions {
 extern FlightOptions g_flight_options;
 
 struct FlightCalls {
-  void (*toggle_gear)(CVehicle*) = nullptr;
-  void (*toggle_flaps)(CVehicle*) = nullptr;
-  void (*update_shadow)(CVehicle*) = nullptr;
-  void (*update_contrails)(CVehicle*) = nullptr;
-  void (*update_gear)(CVehicle*) = nullptr;
-  void (*update_flaps)(CVehicle*) = nullptr;
-  void (*update_ailerons)(CVehicle*) = nullptr;
-  void (*update_elevators)(CVehicle*) = nullptr;
-  void (*update_rudders)(CVehicle*) = nullptr;
-  void (*update_afterburner)(CVehicle*) = nullptr;
+  void (*toggle_gear)(CVehicle*);
+  void (*toggle_flaps)(CVehicle*);
+  void (*update_shadow)(CVehicle*);
+  void (*update_contrails)(CVehicle*);
+  void (*update_gear)(CVehicle*);
+  void (*update_flaps)(CVehicle*);
+  void (*update_ailerons)(CVehicle*);
+  void (*update_elevators)(CVehicle*);
+  void (*update_rudders)(CVehicle*);
+  void (*update_afterburner)(CVehicle*);
   // The in-flight loadout screen.
-  void (*push_loadout_state)() = nullptr;
+  void (*push_loadout_state)();
   // A named sound under the voice kept for that warning.
-  void (*play_voice)(const char* sound_name) = nullptr;
+  void (*play_voice)(const char* sound_name);
   // The crash death's effects on the mission, the view and the sounds.
-  void (*stop_mission_timer)() = nullptr;
-  void (*set_mission_outcome)(int won) = nullptr;
-  void (*set_view_type)(int view) = nullptr;
-  void (*pause_sounds)() = nullptr;
+  void (*stop_mission_timer)();
+  void (*set_view_type)(int view);
+  void (*pause_sounds)();
   // The value of the mission tag of the node or its nearest tagged parent;
   // false when none has one.
-  bool (*find_mission_tag)(Node* node, int32_t* value) = nullptr;
-  // The kill counters: class 0 ground, 1 ship, 2 air; side 1 hostile.
-  void (*count_kill)(int kill_class, int side, bool by_player) = nullptr;
+  bool (*find_mission_tag)(Node* node, int32_t* value);
 };
 extern FlightCalls g_flight_calls;

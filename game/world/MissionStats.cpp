@@ -107,3 +107,11 @@ void ComputeDebriefValues() {
     v[n++] = DebriefHitRatio(GetShotCount(w), GetHitCount(w));
   }
 }
+
+namespace {
+int32_t g_score = 0;
+}  // namespace
+
+void SetScore(int value) { g_score = value; }
+void AddScore(int value) { g_score += value; }
+int GetScore() { return g_score; }

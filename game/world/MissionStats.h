@@ -33,6 +33,12 @@ void AddKillValueType3(int hostile, float value);  // ships
 void AddKillValueOther(int hostile, float value);
 void ResetValueTotals();
 
+// The mission score, the one accumulator: 0 at the flight start, each kill
+// adds its value, the mission's result reads it.
+void SetScore(int value);
+void AddScore(int value);
+int GetScore();
+
 struct DebriefValues {
   int32_t outcome;  // 1 the player came through, 0 killed
   char outcome_text[100];

@@ -24,7 +24,7 @@ bool groundObjectWhole(::Node* node) { return (healthyPart(node)->flags & KW_ACT
 
 bool missionTag(::Node* node, MissionTagInfo* tag) {
   *tag = {};
-  return g_weapon_calls.mission_tag && g_weapon_calls.mission_tag(node, tag);
+  return g_weapon_calls.mission_tag(node, tag);
 }
 
 float ratio(float value, float max) {

@@ -4,6 +4,4 @@
 WeaponCalls g_weapon_calls;
 WeaponOptions g_weapon_options;
 PlayerLoadout g_player_loadout = kDefaultPlayerLoadout;
-WeaponStats g_weapon_stats = {0};
 
-void ResetWeaponStats() { g_weapon_stats = {0}; }

@@ -1,8 +1,7 @@
 // What the weapon layer takes from the rooms above it: the mission's tags on
-// ground objects, the views, the mission's outcome, the enemy generators, the
-// impact push and the network game, which their rooms install (a call left
-// null does nothing); the player's loadout table; and the score of the
-// vehicles destroyed.
+// ground objects, the views, the enemy generators, the impact push and the
+// network game, installed by the program's links; the player's loadout
+// table.
 #pragma once
 #include <cstdint>
 
@@ -21,33 +20,33 @@ struct MissionTagInfo {
   uint8_t class_byte;  // 0: a site
 };
 
+// The weapon layer's calls into the rooms above, filled at start by the
+// program's links.
 struct WeaponCalls {
   // The tag of the node or of its nearest tagged parent; false without one.
-  bool (*mission_tag)(Node* node, MissionTagInfo* out) = nullptr;
-  void (*set_view_type)(int view) = nullptr;
-  void (*set_mission_outcome)(int won) = nullptr;
-  void (*spawn_assassins)(int count) = nullptr;
+  bool (*mission_tag)(Node* node, MissionTagInfo* out);
+  void (*set_view_type)(int view);
+  void (*spawn_assassins)(int count);
   // The vehicle becomes an AI jet that hunts the player.
-  void (*turn_on_player)(CVehicle* vehicle) = nullptr;
+  void (*turn_on_player)(CVehicle* vehicle);
   // A push away from a hit: linear and angular scales.
-  void (*apply_impact_push)(CVehicle* vehicle, const Vec3& direction, float linear, float angular) = nullptr;
+  void (*apply_impact_push)(CVehicle* vehicle, const Vec3& direction, float linear, float angular);
   // The network game: the killer of the player's aircraft, and the name of a
   // peer's vehicle.
-  void (*send_net_kill)(CVehicle* killer) = nullptr;
-  const char* (*net_peer_name)(CVehicle* vehicle) = nullptr;
+  void (*send_net_kill)(CVehicle* killer);
+  const char* (*net_peer_name)(CVehicle* vehicle);
   // The vehicle's enemy generator has one live vehicle less.
-  void (*generator_lost)(CVehicle* vehicle) = nullptr;
-  int (*network)() = nullptr;
+  void (*generator_lost)(CVehicle* vehicle);
   // The player's blackout and redout gone.
-  void (*reset_blackout)() = nullptr;
+  void (*reset_blackout)();
   // The gun's aim point when the gun ray met something.
-  bool (*gun_aim_point)(Vec3* out) = nullptr;
+  bool (*gun_aim_point)(Vec3* out);
   // A sound under a voice id for some seconds at a place moving with a
   // velocity (the missile warning).
   void (*play_voice)(QSndSound* sound, int voice_id, float seconds, const Vec3* position,
-                     const Vec3* velocity) = nullptr;
+                     const Vec3* velocity);
   // The nearest enemy of the team from the point (the AI's search).
-  TargetRef (*find_nearest_enemy)(const Vec3& point, int32_t team, bool only_above, bool horizontal) = nullptr;
+  TargetRef (*find_nearest_enemy)(const Vec3& point, int32_t team, bool only_above, bool horizontal);
 };
 extern WeaponCalls g_weapon_calls;
 
@@ -72,10 +71,3 @@ extern PlayerLoadout g_player_loadout;
 // on 4, two bombs a side on 5, the centre empty.
 inline constexpr PlayerLoadout kDefaultPlayerLoadout = {{1, 1, 2, 2, 3, 4, -1}, {600, 600, 2, 2, 1, 2, -1}};
 
-// The score of the vehicles destroyed (the kills, shots and hits are the
-// mission's statistics, MissionStats.h).
-struct WeaponStats {
-  int64_t score;
-};
-extern WeaponStats g_weapon_stats;
-void ResetWeaponStats();

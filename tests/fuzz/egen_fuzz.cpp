@@ -56,7 +56,7 @@ void makeScene() {
   kwObject3DTranslate(makeNode("ha_01_aip1", path), 0, 0, -40);
   g_nets.entries.push_back({1, "fighter patrol", nullptr});
   g_nets.entries.push_back({2, "south road", nullptr});
-  g_spawn_calls = {fuzzSpawn, nullptr, nullptr};
+  g_spawn_calls = {fuzzSpawn, [](CVehicle*) {}, [](CVehicle*) {}};
 }
 
 bool knownNet(int32_t id) { return id == 1 || id == 2; }

@@ -68,11 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   receiveAll(peers);
 
-  g_net_game_calls = {};
   countdown = 0;
-  g_net_game_calls.set_countdown = [](float s) { countdown = s; };
-  g_net_game_calls.get_remaining = [] { return countdown; };
-  g_net_game_calls.fatal = [](const char*, const char*, int) {};
+  // The game's links as far as the network game reaches: no window, no
+  // waits, no box.
+  g_net_game_calls = {
+      .set_countdown = [](float s) { countdown = s; },
+      .get_remaining = [] { return countdown; },
+      .host_settings = [](NetGameSettings*) {},
+      .debug_health = [] {},
+      .fatal = [](const char*, const char*, int) {},
+      .pump_events = [] {},
+      .sleep_ms = [](int) {},
+  };
   if (me) {
     // The host's settings wait in the client's queue.
     qNetUseContext(peers[0]);
@@ -110,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qNetUseContext(peers[me]);
   FreeNetPeers();
   ShutdownNetGame();
-  g_net_game_calls = {};
   for (QNetContext* c : peers) {
     qNetUseContext(c);
     qNetShutdown();

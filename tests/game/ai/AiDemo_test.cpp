@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ai_fixture.h"
+#include "game/game_links.h"
 #include "game/flight/Flight.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "qClass/kwNode.h"
@@ -23,8 +24,8 @@ class AiDemoTest : public ::testing::Test {
     for (CVehicle* v = g_vehicle_list.first; v; v = v->next) named_.push_back(v);
   }
   void TearDown() override {
-    vehicle_driver_calls = kVehicleDriverCalls;
-    ai_calls = kAiCalls;
+    vehicle_driver_calls = ProgramLinks().driver;
+    ai_calls = ProgramLinks().ai;
     FreeMissionRecords(1);
     FreeVehicles();
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
@@ -62,13 +63,18 @@ TEST_F(AiDemoTest, TheEnemyFightersAndTheHelicopterAreOneGroupLedByTheFirstFight
 }
 
 TEST_F(AiDemoTest, ThePilotsStoppedAtTheLoadWakeOnEvent914AndAttackThePlayer) {
-  VehicleDriverCalls c{};
-  // The player stays where the test puts it; the enemy flies.
+  // The AI alone: no input, weapons, sounds, HUD or camera. The player stays
+  // where the test puts it; the enemy flies.
+  VehicleDriverCalls c = ProgramLinks().driver;
+  c.qInKbdPollDispatch = c.PlayerWeaponInput = c.PlayWanderWarning = kNoCall;
+  c.PlayerControls = c.UpdateWeapons = c.UpdateEngineSound = c.UpdateShadow = c.UpdateViewedVehicleCamera = kNoCall;
+  c.UpdateGunMount = kNoCall;
+  c.HudUpdateMarkers = kNoCall;
+  c.UpdateCockpitInstruments = kNoCall;
   c.FlyJet = [](CVehicle* v) {
     if (v != g_player_vehicle) FlyJet(v);
   };
   vehicle_driver_calls = c;
-  InstallAiCalls();
   CVehicle* fighter = Named("fighter_a_01");
   CVehicle* player = g_player_vehicle;
   ASSERT_NE(fighter, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ai_fixture.h"
+#include "game/game_links.h"
 #include "game/flight/test_jet.h"
 
 namespace {
@@ -17,22 +18,21 @@ class AiFlightTest : public AiFixture {
     AiFixture::SetUp();
     ResetFlightGlobals(1.0f / 30);
     calls_before_ = vehicle_driver_calls;
-    VehicleDriverCalls c = kVehicleDriverCalls;
-    c.qInKbdPollDispatch = nullptr;
-    c.PlayerControls = nullptr;
-    c.PlayerWeaponInput = nullptr;
-    c.UpdateGunMount = nullptr;
-    c.UpdateEngineSound = nullptr;
-    c.UpdateShadow = nullptr;
-    c.HudUpdateMarkers = nullptr;
-    c.UpdateCockpitInstruments = nullptr;
-    c.UpdateViewedVehicleCamera = nullptr;
+    VehicleDriverCalls c = ProgramLinks().driver;
+    c.qInKbdPollDispatch = kNoCall;
+    c.PlayerControls = kNoCall;
+    c.PlayerWeaponInput = kNoCall;
+    c.UpdateGunMount = kNoCall;
+    c.UpdateEngineSound = kNoCall;
+    c.UpdateShadow = kNoCall;
+    c.HudUpdateMarkers = kNoCall;
+    c.UpdateCockpitInstruments = kNoCall;
+    c.UpdateViewedVehicleCamera = kNoCall;
     c.UpdateWeapons = [](CVehicle* v) {
       g_shots += v->fire_request;
       v->fire_request = 0;
     };
     vehicle_driver_calls = c;
-    InstallAiCalls();
     g_shots = 0;
     g_vehicle_clock = 0;
     g_ground_check_index = 0;

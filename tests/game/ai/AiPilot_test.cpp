@@ -456,7 +456,7 @@ TEST_F(AiFixture, GroundAheadStartsAClimbThatEndsWhenClear) {
   AIAvoidGround(jet);
   EXPECT_EQ(jet->ai_substate, 0);
   jet->position.y = -1;  // below 0 is a hit without a test
-  ai_calls.SegmentHits = nullptr;
+  ai_calls.SegmentHits = kNoCall;
   AIAvoidGround(jet);
   EXPECT_EQ(jet->ai_substate, 2);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
@@ -39,7 +40,7 @@ inline const TestWeapon* findTestWeapon(const WeaponDef* def) {
 }
 
 inline AiCalls ScriptedAiCalls() {
-  AiCalls c{};
+  AiCalls c = NoCallsOf<AiCalls>();
   c.WeaponTraitFlags = [](const WeaponDef* d) {
     const TestWeapon* w = findTestWeapon(d);
     return w ? w->traits : 0u;
@@ -88,7 +89,7 @@ class AiFixture : public ::testing::Test {
     while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
     FreeRouteGraphs();
-    ai_calls = kAiCalls;
+    ai_calls = ProgramLinks().ai;
     g_incoming_missiles = nullptr;
     g_ai_ground_objects.clear();
     g_vehicle_clock = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/app/DebugCommands.h"
+#include "game/app/GameLinks.h"
 #include "game/flight/FlightModel.h"
 #include "game/mission/Mission.h"
 #include "game/mission/ScriptCommands.h"
@@ -35,9 +36,7 @@ class DebugCommandsTest : public ::testing::Test {
     kwSetSaveEnable(0);
     kwSetNodeArraySize(64);
     ASSERT_EQ(kwNodeArrayInit(), 0);
-    saved_calls_ = g_game_interp_calls;
-    InstallGameInterpCalls({.ToggleConsole = nullptr, .ExecuteDebugCommand = ExecuteDebugCommand,
-                            .DumpNodeTree = DumpNodeTree});
+    g_game_interp_calls = ProgramLinks().interp;
     interp_.print_callback = logInto;
     interp_.debug_commands = 1;
     g_debug_log.clear();
@@ -47,7 +46,7 @@ class DebugCommandsTest : public ::testing::Test {
     g_fall_off = saved_fall_off_;
     g_player_vehicle = g_viewed_vehicle = nullptr;
     g_mission.loaded = g_mission.won = g_mission.lost = 0;
-    InstallGameInterpCalls(saved_calls_);
+    g_game_interp_calls = ProgramLinks().interp;
     kwNodeArrayShutdown();
   }
   Node* MakeNode(const char* name, Node* parent = nullptr) {
@@ -59,7 +58,6 @@ class DebugCommandsTest : public ::testing::Test {
   int Run(const char* line) { return interp_.ExecuteLine(line); }
 
   CGameInterp interp_;
-  GameInterpCalls saved_calls_{};
   float saved_fall_off_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
@@ -37,12 +38,11 @@ class DemoGroundVehicles : public DemoPlayerTest {
     VehicleDriverCalls c = UnwatchedDriverCalls();
     c.UpdateWeapons = [](CVehicle* v) { v->fire_request = 0; };
     vehicle_driver_calls = c;
-    InstallAiCalls();
     g_vehicle_clock = 0;
   }
   void TearDown() override {
     vehicle_driver_calls = calls_before_;
-    ai_calls = kAiCalls;
+    ai_calls = ProgramLinks().ai;
     FreeMissionRecords(1);
     qutl_frame_time = 0;
     g_vehicle_clock = 0;

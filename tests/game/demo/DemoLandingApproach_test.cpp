@@ -24,10 +24,8 @@ class DemoLandingApproach : public DemoPlayerTest {
     ASSERT_NO_FATAL_FAILURE(LoadDemoAnimations());
     g_player_mission = {};
     g_player_mission.offer_loadout = false;
-    player_event_calls.StartAutoLanding = StartAutoLanding;
   }
   void TearDown() override {
-    player_event_calls.StartAutoLanding = nullptr;
     g_player_mission = {};
     g_landing_sites.Clear();
     g_landing_zones.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
@@ -34,9 +35,8 @@ class DemoSamRun : public DemoPlayerTest {
     ASSERT_NE(SetUpJetOnDeck(), nullptr);
     calls_before_ = vehicle_driver_calls;
     VehicleDriverCalls c = UnwatchedDriverCalls();
-    c.FlyJet = nullptr;  // the test flies the jet
+    c.FlyJet = kNoCall;  // the test flies the jet
     vehicle_driver_calls = c;
-    InstallAiCalls();
     ResetTurrets();
     ReadTurrets("ai.qrd");
     StartDecoys();
@@ -55,7 +55,7 @@ class DemoSamRun : public DemoPlayerTest {
     FreeTurrets();
     qWepUnload();
     vehicle_driver_calls = calls_before_;
-    ai_calls = kAiCalls;
+    ai_calls = ProgramLinks().ai;
     g_weapon_calls = weapon_calls_before_;
     g_player_tuning = tuning_before_;
     qutl_frame_time = 0;

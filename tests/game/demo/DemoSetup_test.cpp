@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
 #include "game/demo/DemoWorld.h"
@@ -174,7 +175,7 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
       EXPECT_EQ(g_aim_hit, 0);
     }
   }
-  vehicle_driver_calls = kVehicleDriverCalls;
+  vehicle_driver_calls = ProgramLinks().driver;
 }
 
 // The soils of the surfaces within a unit of a point, by name, as the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_screen.h"
 #include "game/flight/Flight.h"
@@ -112,13 +113,13 @@ class DemoPlayerTest : public ::testing::Test {
   // The driver's calls for a run that nobody flies or watches: no input,
   // no player controls or weapon keys, no HUD and no camera.
   static VehicleDriverCalls UnwatchedDriverCalls() {
-    VehicleDriverCalls c = kVehicleDriverCalls;
-    c.qInKbdPollDispatch = nullptr;
-    c.PlayerControls = nullptr;
-    c.PlayerWeaponInput = nullptr;
-    c.HudUpdateMarkers = nullptr;
-    c.UpdateCockpitInstruments = nullptr;
-    c.UpdateViewedVehicleCamera = nullptr;
+    VehicleDriverCalls c = ProgramLinks().driver;
+    c.qInKbdPollDispatch = kNoCall;
+    c.PlayerControls = kNoCall;
+    c.PlayerWeaponInput = kNoCall;
+    c.HudUpdateMarkers = kNoCall;
+    c.UpdateCockpitInstruments = kNoCall;
+    c.UpdateViewedVehicleCamera = kNoCall;
     return c;
   }
 

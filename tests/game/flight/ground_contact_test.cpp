@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "engine_scene.h"
+#include "game/game_links.h"
 #include "game/flight/Flight.h"
 #include "game/flight/GroundContact.h"
 #include "game/polygon_world.h"
 #include "game/world/FlightShared.h"
+#include "game/world/MissionStats.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
@@ -69,7 +71,7 @@ class Ground : public ::testing::Test {
     g_ground.soil_arrester = kArrester;
     g_ground.carrier_healthy = healthy;
     g_ground.landing_direction = {0, 0, -1};
-    g_flight_calls = {};
+    g_flight_calls = NoCallsOf<FlightCalls>();
     g_ground_forces = testForces;
     g_lift = 0;
     g_force = {};
@@ -359,17 +361,13 @@ TEST_F(Collision, EveryOneOfFifteenPointsIsSweptAndThePlayerOnTheDeckNeverCollid
 }
 
 TEST_F(Ground, KillingThePlayerStopsTheMissionOnceAndCountsOneKill) {
-  static int stops, losses, views, kills;
-  stops = losses = views = kills = 0;
+  static int stops, views;
+  stops = views = 0;
   g_flight_calls.stop_mission_timer = [] { ++stops; };
-  g_flight_calls.set_mission_outcome = [](int won) { losses += won == 0; };
   g_flight_calls.set_view_type = [](int view) { views += view == 5; };
-  g_flight_calls.count_kill = [](int kill_class, int side, bool by_player) {
-    EXPECT_EQ(kill_class, 2);
-    EXPECT_EQ(side, 0);
-    EXPECT_TRUE(by_player);
-    ++kills;
-  };
+  ResetKillCounts();
+  ResetDebriefValues();
+  g_debrief_values.outcome = 1;
   g_wingman_vehicle = &jet;
   kwNodeSetIntersectBBox(jet.node, 1);
   KillVehicle(&jet);
@@ -378,9 +376,11 @@ TEST_F(Ground, KillingThePlayerStopsTheMissionOnceAndCountsOneKill) {
   EXPECT_EQ(g_wingman_vehicle, nullptr);
   EXPECT_FALSE(jet.node->flags & KW_INTERSECT_BBOX);
   EXPECT_EQ(stops, 1);
-  EXPECT_EQ(losses, 1);
+  EXPECT_EQ(g_debrief_values.outcome, 0);
   EXPECT_EQ(views, 1);
-  EXPECT_EQ(kills, 1);
+  // One air kill, the player's own aircraft, on the side of the player.
+  EXPECT_EQ(GetKillCount(KILL_AIR, 0, 1), 1);
+  EXPECT_EQ(GetKillCount(KILL_AIR, 0, 0) + GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1), 0);
 }
 
 TEST_F(Ground, SnapToGroundLiftsTheLowestCornerAndSyncTakesThePlayerFromItsNode) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../game_links.h"
 #include "game/flight/FlightModel.h"
 #include "game/hud/Hud.h"
 #include "game/world/FlightShared.h"
@@ -28,7 +29,7 @@ inline constexpr float kUnitsPerFoot = 0.03048f;
 inline void ResetFlightGlobals(float dt = kTestDt) {
   g_player_tuning = PlayerTuning{};
   g_flight_options = FlightOptions{};
-  g_flight_calls = FlightCalls{};
+  g_flight_calls = NoCallsOf<FlightCalls>();
   g_vehicle_dt = dt;
   g_player_vehicle = nullptr;
   g_blackout_level = g_redout_level = 0;

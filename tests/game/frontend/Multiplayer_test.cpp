@@ -12,6 +12,7 @@
 
 #include "app/qAppSettings.h"
 #include "engine/qNetwork/net_fixture.h"
+#include "game/app/GameLinks.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
@@ -107,7 +108,7 @@ class MultiplayerTest : public PageTest {
     SetNetwork(0);
   }
   void TearDown() override {
-    g_multiplayer_calls = kMultiplayerCalls;
+    g_multiplayer_calls = ProgramLinks().multiplayer;
     SetNetwork(0);
     g_mission = CMission{};
     platSetWorkingDir(saved_dir_.c_str());

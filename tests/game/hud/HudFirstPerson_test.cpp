@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/app/GameLinks.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudFirstPersonView.h"
 #include "game/hud/CHudInset.h"
@@ -37,10 +38,12 @@ class HudFirstPersonTest : public HudTest {
     BindCameraNode("camera1");
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     g_hud_inset_calls.set_window_camera_mode = [](int mode) { g_first_person_camera = mode; };
+    // The window camera's mode chosen at the program's start, the marker.
+    g_hud_inset_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_MARKER); };
   }
   void TearDown() override {
     HudShutdown();
-    g_hud_inset_calls = {};
+    g_hud_inset_calls = ProgramLinks().hud_inset;
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     kwDeleteAllNodes();
     SetReplicate(0);
@@ -106,7 +109,7 @@ TEST_F(HudFirstPersonTest, ActivationSwapsTheRectangleAndTheClearPolygonAndGives
   EXPECT_FLOAT_EQ(h, hfov);
   EXPECT_NEAR(v, std::asin(std::sin(hfov) * 160 / 320), 1e-5);
   EXPECT_FLOAT_EQ(w->clear_polygons[0].vertices[1].z, 6.5f);
-  EXPECT_EQ(g_first_person_camera, HUD_INSET_MARKER) << "with no inset mode stored the marker view";
+  EXPECT_EQ(g_first_person_camera, HUD_INSET_MARKER) << "the mode chosen at start, the marker view";
   EXPECT_EQ(g_hud_inset_mode, HUD_INSET_MARKER);
 
   g_first_person_camera = -1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/qAppSettings.h"
+#include "game/app/GameLinks.h"
 #include "game/demo/demo_screen.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudMarkers.h"
@@ -650,7 +651,7 @@ class HudMarkersGoldenTest : public HudGoldenTest {
   }
   void TearDown() override {
     HudClearMarkers();
-    g_hud_marker_calls = {};
+    g_hud_marker_calls = ProgramLinks().hud_marker;
     g_player_vehicle = nullptr;
     HudGoldenTest::TearDown();
   }

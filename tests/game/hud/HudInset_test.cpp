@@ -2,6 +2,7 @@
 // mode, the text's time, and the calls on the current view's inset.
 #include <gtest/gtest.h>
 
+#include "game/game_links.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudInset.h"
 #include "game/settings/Settings.h"
@@ -18,11 +19,12 @@ class HudInsetTest : public HudTest {
     HudTest::SetUp();
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     g_inset_test_camera = -1;
+    g_hud_inset_calls = NoCallsOf<HudInsetCalls>();
     g_hud_inset_calls.set_window_camera_mode = [](int mode) { g_inset_test_camera = mode; };
     g_hud_inset_calls.get_window_camera_mode = [] { return g_inset_test_camera; };
   }
   void TearDown() override {
-    g_hud_inset_calls = {};
+    g_hud_inset_calls = ProgramLinks().hud_inset;
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     SetReplicate(0);
     HudTest::TearDown();
@@ -151,7 +153,8 @@ TEST_F(HudInsetTest, TheHudStartsWithThePlayersModeAndEachActivationReappliesThe
   HudShutdown();
 
   g_hud_inset_mode = HUD_INSET_MODE_NONE;
-  g_hud_inset_calls.get_selected_window_camera_mode = nullptr;
+  // The window camera's mode chosen at the program's start, the marker.
+  g_hud_inset_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_MARKER); };
   HudInit(nullptr, nullptr, nullptr);
   EXPECT_EQ(g_inset_test_camera, HUD_INSET_MARKER);
   EXPECT_STREQ(HudInstance().current_view->GetInset()->title.Text(), QLocMessage(16390));

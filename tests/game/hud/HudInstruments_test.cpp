@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/world/Vehicle.h"
 #include "hud_fixture.h"
@@ -72,11 +73,14 @@ void headVehicle(CVehicle* v, double h) {
   v->matrix.r[2][2] = static_cast<float>(-std::sin(a));
 }
 
-HudTapeMarker g_tape_test_marker;
-bool g_tape_test_has_marker = false;
-bool tapeTestMarker(HudTapeMarker* out) {
-  if (g_tape_test_has_marker) *out = g_tape_test_marker;
-  return g_tape_test_has_marker;
+// The selected navigation marker: a waypoint at that bearing and range.
+void selectWaypoint(float bearing, float range, const char* name) {
+  HudClearMarkers();
+  const Vec3 point = {0, 0, 0};
+  HudAddMarker(MARKER_WAYPOINT, &point, 1, name);
+  HudMarkers().Select(HudGetMarker(0)->id);
+  HudGetMarker(0)->bearing = bearing;
+  HudGetMarker(0)->range = range;
 }
 
 class HudTapeTest : public HudTest {
@@ -84,8 +88,7 @@ class HudTapeTest : public HudTest {
   void SetUp() override {
     HudTest::SetUp();
     g_current_vehicle = &vehicle_;
-    g_hud_tape_calls.selected_marker = tapeTestMarker;
-    g_tape_test_has_marker = false;
+    HudClearMarkers();
     tape_.laid_out = 1;
     tape_.position[0] = 320;
     tape_.position[1] = 40;
@@ -98,7 +101,7 @@ class HudTapeTest : public HudTest {
   }
   void TearDown() override {
     g_current_vehicle = nullptr;
-    g_hud_tape_calls = {};
+    HudClearMarkers();
     HudTest::TearDown();
   }
   // A frame flown at that heading (the matrix's heading is a float).
@@ -110,7 +113,7 @@ class HudTapeTest : public HudTest {
   void exact(double heading) {
     tape_.LayOut(heading);
     HudTapeMarker m;
-    if (tapeTestMarker(&m)) tape_.PlaceMarker(m);
+    if (HudTapeSelectedMarker(&m)) tape_.PlaceMarker(m);
   }
   std::vector<std::string> shownLabels() const {
     std::vector<std::string> out;
@@ -171,8 +174,7 @@ class HudTapeMarkerTest : public HudTapeTest, public ::testing::WithParamInterfa
 TEST_P(HudTapeMarkerTest, TheWaymarkerSitsAtItsBearingOrBeyondTheNearerEnd) {
   const MarkerCase& c = GetParam();
   attach();
-  g_tape_test_has_marker = true;
-  g_tape_test_marker = {c.bearing, 1.5f, "CARRIER"};
+  selectWaypoint(c.bearing, 1.5f, "CARRIER");
   exact(c.heading);
   EXPECT_EQ(tape_.waymarker.x, c.x);
   EXPECT_EQ(tape_.waymarker.y, 40);
@@ -192,11 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Bearings, HudTapeMarkerTest,
 
 TEST_F(HudTapeTest, WithoutAMarkerTheTapeStillDrawsAndOnlyTheMarkerHides) {
   attach();
-  g_tape_test_has_marker = true;
-  g_tape_test_marker = {10, 2, "X"};
+  selectWaypoint(10, 2, "X");
   frame(3);
   EXPECT_EQ(tape_.waymarker.display_flags & QTWOD_HIDDEN, 0u);
-  g_tape_test_has_marker = false;
+  HudClearMarkers();
   frame(3);
   EXPECT_NE(tape_.waymarker.display_flags & QTWOD_HIDDEN, 0u);
   EXPECT_NE(tape_.range_text.display_flags & QTWOD_HIDDEN, 0u);

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/hud/CHud.h"
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/CHudMapPage.h"
 #include "game/world/Vehicle.h"
 #include "hud_fixture.h"
@@ -170,7 +172,8 @@ class HudMapDrawTest : public HudTest {
   void TearDown() override {
     g_map_world = nullptr;
     CHudMapPage::FollowVehicle(nullptr);
-    g_hud_map_calls = {};
+    InstallGameLinks(ProgramLinks());
+    HudClearMarkers();
     HudTest::TearDown();
   }
   void Load(const char* outline) {
@@ -259,11 +262,19 @@ TEST_P(HudMapMarkerLooks, TakeTheirShapeByKindAndSelectionAndStayOnThePage) {
   page_.SetRect(0, 0, 200, 200);
   page_.FitBounds();
   g_map_test_marker = GetParam();
-  g_hud_map_calls.marker_count = [] { return 1; };
-  g_hud_map_calls.marker = [](int, HudMapMarker* out) {
-    *out = g_map_test_marker.marker;
-    return true;
+  // One navigation marker of the case's kind; an objective's is live as the
+  // case says.
+  GameLinks links = ProgramLinks();
+  links.hud_marker.objective = [](const void*, HudObjectiveFacts* out) {
+    out->awake = g_map_test_marker.marker.live;
+    out->has_view = 1;
   };
+  InstallGameLinks(links);
+  const HudMapMarker& want = g_map_test_marker.marker;
+  HudClearMarkers();
+  HudAddMarker(MARKER_WAYPOINT, &want.position, 1, "");
+  HudGetMarker(0)->kind = want.kind;
+  HudGetMarker(0)->selected = want.selected;
   page_.symbol.type = -1;
   page_.Draw(0.02f);
   const MapTestMarkerCase& c = GetParam();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/hud/CHudMarkers.h"
 #include "game/hud/CHudObjListPage.h"
 #include "game/hud/CHudObjectives.h"
@@ -49,14 +50,14 @@ class MarkerListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     HudClearMarkers();
-    g_hud_marker_calls = {};
+    g_hud_marker_calls = NoCallsOf<HudMarkerCalls>();
     g_hud_marker_calls.objective = markerTestFacts;
     player_.position = {0, 0, 0};
     g_player_vehicle = &player_;
   }
   void TearDown() override {
     HudClearMarkers();
-    g_hud_marker_calls = {};
+    g_hud_marker_calls = ProgramLinks().hud_marker;
     g_player_vehicle = nullptr;
   }
   CHudMarker& marker(int i) { return *HudGetMarker(i); }
@@ -299,7 +300,7 @@ class MarkerIlsLampTest : public ::testing::TestWithParam<MarkerIlsCase> {
  protected:
   void SetUp() override {
     g_ils_case = GetParam();
-    g_hud_landing_calls = {};
+    g_hud_landing_calls = NoCallsOf<HudLandingCalls>();
     g_hud_landing_calls.site = ilsTestSite;
     g_hud_landing_calls.check_approach = ilsTestApproach;
     g_hud_landing_calls.limits = ilsTestLimits;
@@ -317,7 +318,7 @@ class MarkerIlsLampTest : public ::testing::TestWithParam<MarkerIlsCase> {
   }
   void TearDown() override {
     g_player_vehicle = nullptr;
-    g_hud_landing_calls = {};
+    g_hud_landing_calls = ProgramLinks().hud_landing;
     g_hud_altitude.last_radar_alt = saved_altitude_;
   }
   CVehicle player_{};
@@ -498,14 +499,14 @@ class MarkerObjListTest : public HudTest {
   void SetUp() override {
     HudTest::SetUp();
     HudClearMarkers();
-    g_hud_marker_calls = {};
+    g_hud_marker_calls = NoCallsOf<HudMarkerCalls>();
     g_hud_marker_calls.objective = markerTestFacts;
     page_.font = {"verdana", 10, 500, 0};
     page_.AttachAt(470, 340);
   }
   void TearDown() override {
     HudClearMarkers();
-    g_hud_marker_calls = {};
+    g_hud_marker_calls = ProgramLinks().hud_marker;
     HudTest::TearDown();
   }
   bool shown(const CTwoDElement& e) { return !(e.display_flags & QTWOD_HIDDEN); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/hud/CHudRadar.h"
 #include "game/hud/CHudTargets.h"
 #include "game/world/PlayerTuning.h"
@@ -56,7 +57,7 @@ class HudTargetsTest : public HudTest {
   }
   void TearDown() override {
     g_player_vehicle = nullptr;
-    g_weapon_calls.play_voice = nullptr;
+    g_weapon_calls.play_voice = ProgramLinks().weapon.play_voice;
     g_player_tuning.locked_on_them_sg = nullptr;
     targets_.Detach();
     HudTest::TearDown();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/app/GameLinks.h"
 #include "game/hud/CHudTimer.h"
 #include "game/hud/Hud.h"
 #include "hud_fixture.h"
@@ -55,7 +56,7 @@ class HudTimerTest : public HudTest {
     g_hud_countdown_calls = {[] { return g_timer_test_running; }, [] { return g_timer_test_left; }};
   }
   void TearDown() override {
-    g_hud_countdown_calls = {};
+    g_hud_countdown_calls = ProgramLinks().hud_countdown;
     HudTest::TearDown();
   }
 };

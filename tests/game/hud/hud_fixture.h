@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/hud/CHud.h"
 #include "app/qAppSettings.h"
 #include "game/settings/Settings.h"
@@ -38,6 +39,18 @@ class HudTest : public ::testing::Test {
     SetReplicate(0);
     qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
     SetNetwork(0);
+    // The HUD alone: what it reads of the rooms above reads as nothing
+    // until a test fakes it.
+    GameLinks links = ProgramLinks();
+    links.hud_radar = NoCallsOf<HudRadarCalls>();
+    links.hud_inset = NoCallsOf<HudInsetCalls>();
+    links.hud_debug = NoCallsOf<HudDebugCalls>();
+    links.hud_countdown = NoCallsOf<HudCountdownCalls>();
+    links.hud_target = NoCallsOf<HudTargetCalls>();
+    links.hud_landing = NoCallsOf<HudLandingCalls>();
+    links.hud_map = NoCallsOf<HudMapCalls>();
+    links.hud_marker = NoCallsOf<HudMarkerCalls>();
+    InstallGameLinks(links);
     hud_ = std::make_unique<CHud>();
     // What the elements draw goes to a screen of the test's own.
     pixels_.assign(static_cast<size_t>(640) * 480, 0);
@@ -51,6 +64,7 @@ class HudTest : public ::testing::Test {
     qImgResetTextures(0);
     qRdrShutdown();
     qAppFreeSettings();
+    InstallGameLinks(ProgramLinks());
   }
 
   // Call with ASSERT_NO_FATAL_FAILURE.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/ai/RouteRecords.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
@@ -79,9 +80,9 @@ class EnemySpawnsTest : public ::testing::Test {
     kwSetNodeArraySize(128);
     ASSERT_EQ(kwNodeArrayInit(), 0);
     g_es = &world_;
-    g_spawn_calls = {esSpawn, nullptr, esDestroy};
-    g_weapon_calls = {};
-    g_motion_calls = {};
+    g_spawn_calls = {esSpawn, ProgramLinks().spawn.SnapToGround, esDestroy};
+    g_weapon_calls = ProgramLinks().weapon;
+    g_motion_calls = ProgramLinks().motion;
     g_nets = {};
     g_nets.entries.push_back({1, "fighter patrol", nullptr});
     g_nets.entries.push_back({2, "south road", nullptr});
@@ -99,9 +100,9 @@ class EnemySpawnsTest : public ::testing::Test {
     CReinforcements::Free();
     while (g_vehicle_list.first) VehicleListRemove(g_vehicle_list.first);
     g_player_vehicle = nullptr;
-    g_spawn_calls = kDefaultSpawnCalls;
-    g_weapon_calls = {};
-    g_motion_calls = {};
+    g_spawn_calls = ProgramLinks().spawn;
+    g_weapon_calls = ProgramLinks().weapon;
+    g_motion_calls = ProgramLinks().motion;
     g_nets = {};
     g_mission.game_setup.enemy_types.clear();
     FreeVehicleTypes();
@@ -239,7 +240,7 @@ TEST_F(EnemySpawnsTest, TheDoorOpensBeforeEachSpawnAndClosesOnceTheNextIsFarOff)
   EXPECT_FLOAT_EQ(world_.spawned[0].position.z, -1100);
 
   // Both lost: the next group comes out a whole wait after the last spawn.
-  ASSERT_NE(g_weapon_calls.generator_lost, nullptr);
+  // The program's link: a lost vehicle counts down its generator.
   for (CVehicle& v : world_.vehicles) g_weapon_calls.generator_lost(&v);
   EXPECT_EQ(g->live, 0);
   Run(40);
@@ -321,7 +322,6 @@ TEST_F(EnemySpawnsTest, FindersResetsAndTheDoorSoilReachTheGenerator) {
   AddGeneratorSpawn(g);
   AddGeneratorSpawn(nullptr);
   EXPECT_EQ(GeneratorSpawnsLeft(g), 7);
-  ASSERT_NE(g_motion_calls.OpenGeneratorDoorAbove, nullptr);
   g_motion_calls.OpenGeneratorDoorAbove(nullptr, inside);
   EXPECT_EQ(g->door_state, DOOR_OPEN);
   OnGeneratorDoorClosed(nullptr, g, 0);

@@ -3,6 +3,7 @@
 // the lookups through parents, and the frees.
 #include <gtest/gtest.h>
 
+#include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTags.h"
@@ -51,13 +52,13 @@ class MissionTagsTest : public ::testing::Test {
     ASSERT_EQ(kwNodeArrayInit(), 0);
     ResetMissionTags();
     ResetTaggedNodes();
-    g_weapon_calls = {};
+    g_weapon_calls = ProgramLinks().weapon;
     g_mission.SetMissionId(101);
   }
   void TearDown() override {
     FreeMissionTags();
     FreeTaggedNodes();
-    g_weapon_calls = {};
+    g_weapon_calls = ProgramLinks().weapon;
     kwNodeArrayShutdown();
   }
   Node* MakeNode(const char* name, uint32_t word, bool active = true, Node* parent = nullptr) {
@@ -140,10 +141,12 @@ TEST_F(MissionTagsTest, TheWeaponsReadTheTagOfANodeOrItsParent) {
 TEST_F(MissionTagsTest, ARestartRebuildsTheRecordsFromTheKeptListAndUnloadFreesBoth) {
   MakeNode("bunker_01", kSide2InMission1);
   Build();
+  Node* bunker = kwListFindNode(KW_LIST_ALL, "bunker_01");
   FreeMissionTags();
   EXPECT_TRUE(MissionTags().empty());
   EXPECT_EQ(MissionTagProcessNode(), nullptr);
-  EXPECT_EQ(g_weapon_calls.mission_tag, nullptr);
+  MissionTagInfo info = {};
+  EXPECT_FALSE(g_weapon_calls.mission_tag(bunker, &info)) << "no tag outlives the records";
   EXPECT_TRUE(g_ai_ground_objects.empty());
   const int nodes = kwNodeCountInUse();
   BuildMissionTags();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionContent.h"
@@ -57,11 +58,11 @@ class VoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_log = &log;
-    voice_calls = {play, set3d, stop, find, nullptr};
+    voice_calls = {play, set3d, stop, find, [] { return false; }};
     ResetVoices();
   }
   void TearDown() override {
-    voice_calls = kVoiceCalls;
+    voice_calls = ProgramLinks().voice;
     ResetVoices();
     g_log = nullptr;
   }
@@ -148,8 +149,9 @@ TEST_F(VoiceTest, PausedSoundsHoldTheClockAndFlushStopsEveryVoice) {
 TEST_F(VoiceTest, FlightAndAiVoiceEntriesReachTheTable) {
   const FlightCalls saved_flight = g_flight_calls;
   const AiCalls saved_ai = ai_calls;
-  InstallVoiceCalls(nullptr);
-  voice_calls = {play, set3d, stop, find, nullptr};
+  g_flight_calls = ProgramLinks().flight;
+  ai_calls = ProgramLinks().ai;
+  voice_calls = {play, set3d, stop, find, [] { return false; }};
   g_flight_calls.play_voice("radio_a");
   g_flight_calls.play_voice("radio_a");
   ai_calls.PlayNamedVoice("radio_b");
@@ -170,7 +172,7 @@ class GameScriptTest : public VoiceTest {
   }
   void TearDown() override {
     platClockSetManual(false);
-    g_game_interp_calls = {};
+    g_game_interp_calls = ProgramLinks().interp;
     VoiceTest::TearDown();
   }
   void run(const std::vector<std::string>& lines) {

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "engine/qNetwork/net_fixture.h"
+#include "game/app/GameLinks.h"
 #include "game/demo/demo_player.h"
 #include "game/hud/CHud.h"
 #include "game/netgame/Netgame.h"
+#include "game/settings/Settings.h"
+#include "app/qAppSettings.h"
+#include "test_temp_dir.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"
 #include "qReader/qRdr.h"
@@ -34,16 +38,23 @@ class NetGameTest : public DemoPlayerTest {
     player_ = SetUpJetOnDeck();
     ASSERT_NE(player_, nullptr);
     ApplyLoadout(player_);
-    g_weapon_calls.network = [] { return 1; };
+    // A network game, in a settings store of the test's own.
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    qAppInitSettings("KelvoNetTest", "Net", "1");
+    ASSERT_EQ(LoadSettings(nullptr), 1);
+    SetNetwork(1);
     net_seen.clear();
     net_test_fatal.clear();
     net_test_countdown = 0;
-    g_net_game_calls.set_countdown = [](float s) { net_test_countdown = s; };
-    g_net_game_calls.get_remaining = [] { return net_test_countdown; };
-    g_net_game_calls.host_settings = nullptr;
-    g_net_game_calls.fatal = [](const char*, const char* text, int) { net_test_fatal.push_back(text); };
-    g_net_game_calls.pump_events = nullptr;
-    g_net_game_calls.sleep_ms = nullptr;
+    // A network game's links, its countdown, box and waits the test's own.
+    GameLinks links = ProgramLinks(GameLinkSet::kNetwork);
+    links.net.set_countdown = [](float s) { net_test_countdown = s; };
+    links.net.get_remaining = [] { return net_test_countdown; };
+    links.net.host_settings = kNoCall;
+    links.net.fatal = [](const char*, const char* text, int) { net_test_fatal.push_back(text); };
+    links.net.pump_events = kNoCall;
+    links.net.sleep_ms = kNoCall;
+    InstallGameLinks(links);
     qVidFrameCounter = 100;
     HudInstance().scoreboard.entries.clear();
   }
@@ -54,10 +65,11 @@ class NetGameTest : public DemoPlayerTest {
       });
     peers_.reset();
     hub_.reset();
-    g_net_game_calls = {};
     FreeVehicles();
     qWepUnload();
-    g_weapon_calls = {};
+    SetNetwork(0);
+    qAppFreeSettings();
+    InstallGameLinks(ProgramLinks());
     DemoPlayerTest::TearDown();
   }
 
@@ -121,4 +133,5 @@ class NetGameTest : public DemoPlayerTest {
   std::unique_ptr<NetPeers> peers_;
   int me_ = 0;
   bool started_ = false;
+  TestTempDir config_{"net_config"};
 };

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <string>
 
+#include "game/app/GameLinks.h"
 #include "game/flight/FlightModel.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/hud/CHudTargets.h"
+#include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwNode.h"
@@ -54,7 +57,7 @@ class CameraViewsTest : public ::testing::Test {
   void TearDown() override {
     while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
-    g_window_camera_mission = {};
+    g_window_camera_mission = ProgramLinks().window_camera;
     g_window_camera = WindowCamera{};
     g_view = ViewState{};
     g_setup = {};
@@ -314,15 +317,24 @@ class RecentTargetTest : public CameraViewsTest, public ::testing::WithParamInte
 TEST_P(RecentTargetTest, ADestroyedTargetStaysInTheWindowCameraUntilItsSlotExpires) {
   static TargetRef current;
   CVehicle* target = vehicle({0, 100, -300}, 0);
+  target->team = TEAM_ENEMY;
   current = {TARGET_VEHICLE, target};
   g_window_camera.camera = kwCameraNew();
-  g_window_camera_mission.CurrentTarget = []() -> const TargetRef* { return current.object ? &current : nullptr; };
+  // The target list's current target: the candidate whose HUD box is the
+  // only one.
+  AddTargetIfCandidate(&current);
+  g_hud_screen_targets.count = 1;
+  g_hud_screen_targets.entries[0] = {current, 0, 0};
+  SelectNearestTargetOnScreen();
+  g_hud_screen_targets.count = 0;
+  ASSERT_EQ(CurrentTarget(), &current);
   SetWindowCameraMode(WINDOW_TARGETS);
   frames(player_, 1, 0.1f);
   EXPECT_TRUE(g_window_camera.shown);
   target->state = VEHICLE_DEAD;
-  current = {};
   if (GetParam()) DestroyVehicle(target);
+  else WeaponsForgetVehicle(target);
+  ASSERT_EQ(CurrentTarget(), nullptr);
   for (int i = 0; i < 48; ++i) {
     frames(player_, 1, 0.1f);
     ASSERT_TRUE(g_window_camera.shown) << i;

@@ -11,6 +11,7 @@
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
+#include "game/world/MissionStats.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flat_ground.h"
+#include "game/game_links.h"
 #include "game/vehicles/Commands.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -99,8 +100,7 @@ class CommandKeys : public FlatGroundScene {
     g_setup.world = world;
     g_player_mission = {};
     g_calls.clear();
-    player_event_calls = {};
-    player_event_calls.RadarRangeDown = [] { g_calls.push_back("RadarRangeDown"); };
+    player_event_calls = NoCallsOf<PlayerEventCalls>();
     player_.state = VEHICLE_LIVE;
     player_.airframe_condition = 1;
     player_.flap_speed_limit = player_.gear_speed_limit = 16;
@@ -111,7 +111,7 @@ class CommandKeys : public FlatGroundScene {
     g_player_vehicle = nullptr;
     g_wingman_vehicle = nullptr;
     g_setup = {};
-    player_event_calls = {};
+    player_event_calls = ProgramLinks().events;
     g_wingman_last_call = nullptr;
     FlatGroundScene::TearDown();
   }
@@ -176,11 +176,6 @@ TEST_F(CommandKeys, BrokenFlapsNoLongerMoveAndTheLimitRisesOnlyAtSkillOne) {
   ResetGearAndFlaps(&player_, false);
   OnCommandKey(18);
   EXPECT_FALSE(player_.flaps_down) << "not while dead";
-}
-
-TEST_F(CommandKeys, RadarRangeStepsDownOnly) {
-  OnCommandKey(68);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"RadarRangeDown"}));
 }
 
 struct BreakCase {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
@@ -69,7 +70,7 @@ class LandingTest : public ::testing::Test {
   }
   void TearDown() override {
     g_player_vehicle = nullptr;
-    landing_calls = kLandingCalls;
+    landing_calls = ProgramLinks().landing;
     g_landing_sites.Clear();
     g_landing_zones.clear();
     g_ils_settings = {};

@@ -2,6 +2,7 @@
 // site with its centre and its landing vectors, in the zones' order.
 #include <gtest/gtest.h>
 
+#include "game/app/GameLinks.h"
 #include "game/hud/CHudObjectives.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/LandingSites.h"
@@ -18,7 +19,7 @@ class LandingSitesTest : public ::testing::Test {
   void TearDown() override {
     ResetLandingSites();
     g_landing_zones.clear();
-    g_hud_landing_calls = {};
+    g_hud_landing_calls = ProgramLinks().hud_landing;
     g_setup = {};
     kwNodeArrayShutdown();
     kModShutdown();
@@ -41,7 +42,6 @@ TEST_F(LandingSitesTest, EachFoundZoneGivesASiteWithItsVectorsAndAMissingOneLeav
   Node* strip = node("strip_01", nullptr, {-500, 0, 0});
   g_landing_zones = {{"Carrier", {"pilotjet_00"}, "acarrier_01"}, {"Lost", {}, "no_such_node"},
                      {"Strip", {}, "strip_01"}};
-  InstallHudLandingCalls();
   g_hud_landing_calls.find_sites();
   ASSERT_EQ(g_landing_sites.count, 2);
   const LandingSite& c = g_landing_sites.sites[0];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/flight/FlightModel.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/LandingApproach.h"
@@ -48,13 +49,11 @@ const PlayerEventCalls kRecording = {
     .OnNetEdgeNodeDestroyed =
         [](Node* n) { g_calls.push_back(std::string("OnNetEdgeNodeDestroyed(") + (n ? n->desc : "") + ")"); },
     .OpenLoadout = [] { g_calls.push_back("OpenLoadout"); },
-    .ResetLandingApproach = [] { g_calls.push_back("ResetLandingApproach"); },
-    .GoToMainMenu = nullptr,
-    .StartAutoLanding = nullptr,
-    .RadarRangeDown = nullptr,
-    .SelectMarker = nullptr,
-    .HudDarkColours = nullptr,
-    .WingmanFireWeapon = nullptr,
+    .GoToMainMenu = [](int) { g_calls.push_back("GoToMainMenu"); },
+    .WingmanFireWeapon = [](CVehicle*, float, float) {
+      g_calls.push_back("WingmanFireWeapon");
+      return -2;
+    },
 };
 
 float speed(const CVehicle* v) {
@@ -99,7 +98,7 @@ class PlayerPlacementTest : public ::testing::Test {
     g_setup = {};
     g_setup_options = {};
     g_player_mission = {};
-    player_event_calls = {};
+    player_event_calls = ProgramLinks().events;
     g_hold_animation = nullptr;
     g_window_camera = WindowCamera{};
     kwNodeArrayShutdown();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_links.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
@@ -23,7 +24,7 @@ int g_aimpoints = 0, g_aim_hit_seen = -1, g_warnings = 0;
 Vec3 g_far_seen = {0, 0, 0};
 
 VehicleDriverCalls recording() {
-  VehicleDriverCalls c{};
+  VehicleDriverCalls c = NoCallsOf<VehicleDriverCalls>();
   c.PlayerControls = [](CVehicle*) { g_calls.push_back("PlayerControls"); };
   c.AIUpdate = [](CVehicle* v) { g_ai_updated.push_back(v); };
   c.AIAvoidGround = [](CVehicle* v) { g_ground_checked.push_back(v); };
@@ -66,7 +67,7 @@ class VehicleDriverTest : public ::testing::Test {
     while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
     g_hold_animation = nullptr;
-    vehicle_driver_calls = kVehicleDriverCalls;
+    vehicle_driver_calls = ProgramLinks().driver;
     g_vehicle_clock = 0;
     qutl_frame_time = 0;
   }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine_scene.h"
+#include "game/app/GameLinks.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/GroundContact.h"
 #include "game/polygon_world.h"
@@ -65,7 +66,7 @@ class Motion : public ::testing::Test {
     g_ground_soils = {};
     g_ground_soils.bridge = kBridge;
     g_ground_soils.water = kWater;
-    g_motion_calls = {};
+    g_motion_calls = ProgramLinks().motion;
     g_vehicle_dt = qutl_frame_time = 1.0f / 60;
     makeTank(&tank, {150, 0, -150}, 0);
   }

@@ -210,9 +210,9 @@ TEST_F(Controls, OnTheGroundMissilesAndGunsAreRefusedUnlessTheDynamicsAreFaked) 
 TEST_F(Controls, TwoHeatSeekersInRangeDrawOneFlareAndTheNextComesASecondLater) {
   jet.flares = jet.chaff = 5;
   jet.position = {0, 100, 0};
-  IncomingMissile second = {nullptr, &jet.target_point, {0, 100, 150}, 200, 1, 0};
-  IncomingMissile first = {&second, &jet.position, {0, 100, 200}, 200, 1, 0};
-  IncomingMissile far = {&first, &jet.position, {0, 100, 400}, 400, 1, 0};
+  IncomingMissile second = {nullptr, &jet.target_point, {0, 100, 150}, 200, 1, 0, {0, 0, 0}};
+  IncomingMissile first = {&second, &jet.position, {0, 100, 200}, 200, 1, 0, {0, 0, 0}};
+  IncomingMissile far = {&first, &jet.position, {0, 100, 400}, 400, 1, 0, {0, 0, 0}};
   g_incoming_missiles = &far;
   AutoCountermeasures(&jet);
   EXPECT_EQ(jet.flares, 4);
@@ -224,7 +224,7 @@ TEST_F(Controls, TwoHeatSeekersInRangeDrawOneFlareAndTheNextComesASecondLater) {
   EXPECT_EQ(jet.flares, 3);
   // A radar seeker draws chaff in the same walk.
   g_vehicle_clock += 1;
-  IncomingMissile radar = {&first, &jet.position, {0, 100, 100}, 300, 0, 0};
+  IncomingMissile radar = {&first, &jet.position, {0, 100, 100}, 300, 0, 0, {0, 0, 0}};
   g_incoming_missiles = &radar;
   AutoCountermeasures(&jet);
   EXPECT_EQ(jet.flares, 2);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
@@ -31,7 +32,7 @@ class DecoyTest : public ::testing::Test {
   void TearDown() override {
     FreeDecoys();
     g_player_vehicle = nullptr;
-    g_weapon_calls = {};
+    g_weapon_calls = ProgramLinks().weapon;
     g_player_tuning.locked_on_us_sg = nullptr;
   }
   Vec3 target_{}, target_velocity_{};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/demo/demo_player.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"
@@ -49,7 +50,7 @@ class TurretTest : public DemoPlayerTest {
     FreeTurrets();
     qRdrFree(tree_);
     qWepUnload();
-    g_weapon_calls = {};
+    g_weapon_calls = ProgramLinks().weapon;
     DemoPlayerTest::TearDown();
   }
 

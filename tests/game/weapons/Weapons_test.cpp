@@ -8,10 +8,12 @@
 #include <cmath>
 #include <vector>
 
+#include "game/app/GameLinks.h"
 #include "game/demo/demo_player.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"
 #include "game/world/World.h"
+#include "game/world/MissionStats.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -39,7 +41,7 @@ class WeaponsTest : public DemoPlayerTest {
     qWepInit();
     LoadWeapons(demo_.world, "weapons.qrd", 0);
     ASSERT_NE(qWepFind("wep_01"), nullptr);
-    ResetWeaponStats();
+    SetScore(0);
     ResetFriendlyFire();
     ResetKillCounts();
     ResetValueTotals();
@@ -52,7 +54,7 @@ class WeaponsTest : public DemoPlayerTest {
   void TearDown() override {
     FreeVehicles();
     qWepUnload();
-    g_weapon_calls = {};
+    g_weapon_calls = ProgramLinks().weapon;
     DemoPlayerTest::TearDown();
   }
 
@@ -476,10 +478,8 @@ TEST_F(WeaponsTest, ThePlayersOwnShotsNeverHarmIt) {
   // Killed by the enemy: one allied aircraft lost, to no player, and the
   // debrief's outcome text says so.
   ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
-  g_weapon_calls.set_mission_outcome = SetMissionOutcome;
   ResetDebriefValues();
   hit(enemy->node, player_->healthy_node, qWepFind("wep_12"), 1000);
-  g_weapon_calls.set_mission_outcome = nullptr;
   EXPECT_EQ(player_->health, 0);
   EXPECT_EQ(player_->state, VEHICLE_DEAD);
   EXPECT_EQ(GetKillCount(KILL_AIR, 0, 0), 1);
@@ -545,7 +545,7 @@ TEST_F(WeaponsTest, TheCannonAndAMissileKillAFighterThatIsThenForgotten) {
   EXPECT_EQ(GetKillCount(KILL_AIR, 1, 1), 1);
   EXPECT_EQ(GetKillCount(KILL_AIR, 1, 0), 0);
   EXPECT_FLOAT_EQ(g_mission_stats.value_totals[1][2], full);
-  EXPECT_EQ(g_weapon_stats.score, static_cast<int64_t>(full * 1000));
+  EXPECT_EQ(GetScore(), static_cast<int>(full * 1000));
   EXPECT_EQ(GetHitCount(1), 1);
 
   // Only the bunker, off to the side, is left to target.
@@ -602,10 +602,10 @@ TEST_F(WeaponsTest, AMissileWhoseTargetDiesFliesOnUnguidedAndTheKillCountsOnce) 
   ASSERT_EQ(enemy->state, VEHICLE_DEAD);
   EXPECT_EQ(missile->target_position, nullptr);
   EXPECT_EQ(missile->target_velocity, nullptr);
-  const int64_t score = g_weapon_stats.score;
+  const int score = GetScore();
   fly(10);
   EXPECT_EQ(GetKillCount(KILL_AIR, 1, 1), 1);
-  EXPECT_EQ(g_weapon_stats.score, score);
+  EXPECT_EQ(GetScore(), score);
   EXPECT_EQ(enemy->state, VEHICLE_DEAD);
   EXPECT_TRUE(std::isfinite(enemy->health));
 }
