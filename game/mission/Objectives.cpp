@@ -103,8 +103,9 @@ std::vector<std::string> texts(QRdrNode* value) {
 
 std::string localised(const char* t) { return *t ? CollapseObjectiveText(QLocString(t)) : std::string(); }
 
-// One read: the first value of the wrong type fails it, and nothing it read
-// is kept.
+// One read: the first value of the wrong type in a timer, traveller, dormancy,
+// nap or view key fails it, and nothing it read is kept; other keys of the
+// wrong type are left out (whole).
 struct Reader {
   const char* file;
   bool failed = false;

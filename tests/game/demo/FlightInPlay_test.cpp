@@ -69,9 +69,14 @@ void press(Vantir2App& app, int dik, int with = 0) {
 
 // The program from the fast start to the jet on the carrier's deck, then
 // the check, whose result is the child's exit code.
-int onTheDeck(const std::filesystem::path& mirror, const std::function<bool(Vantir2App&)>& check) {
+int onTheDeck(const std::filesystem::path& mirror, const std::function<bool(Vantir2App&)>& check,
+              bool joystick = false) {
   ProgramChildStart(mirror);
   Vantir2App app;
+  if (joystick) {
+    platDIScriptAttachJoystick({});
+    app.options.commands.push_back({CMD_JOYSTICK, 1});
+  }
   if (!ProgramFastStartFlight(app, [&](int n) { return frames(app, n); })) return kNoFlight;
   if (!frames(app, 30) || !g_player_vehicle) return kNoFlight;
   const bool held = check(app);
@@ -79,10 +84,10 @@ int onTheDeck(const std::filesystem::path& mirror, const std::function<bool(Vant
   return held ? kHeld : kFailed;
 }
 
-void expectHeld(const std::function<bool(Vantir2App&)>& check) {
+void expectHeld(const std::function<bool(Vantir2App&)>& check, bool joystick = false) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(onTheDeck(mirror.path(), check)), ::testing::ExitedWithCode(kHeld), "");
+  EXPECT_EXIT(std::_Exit(onTheDeck(mirror.path(), check, joystick)), ::testing::ExitedWithCode(kHeld), "");
 }
 
 Vec3 forwardOf(const CVehicle* v) { return {-v->matrix.r[2][0], -v->matrix.r[2][1], -v->matrix.r[2][2]}; }
@@ -361,6 +366,25 @@ TEST(FlightInPlay, TheLeftMouseButtonFiresTheCannon) {
     frames(app, 1);
     return cannon.rounds < before;
   });
+}
+
+// Joystick button 3 moves the throttle up, as button 4 moves it down; it
+// leaves the target alone.
+TEST(FlightInPlay, JoystickButtonThreeIsTheThrottles) {
+  expectHeld(
+      [](Vantir2App& app) {
+        CVehicle* jet = g_player_vehicle;
+        diveAtTheGround(jet);
+        jet->throttle_command = 0.5f;
+        frames(app, 1);
+        TargetRef* target = CurrentTarget();
+        platDIScriptJoyButton(0, 2, true);
+        frames(app, 15);
+        platDIScriptJoyButton(0, 2, false);
+        frames(app, 1);
+        return jet->throttle_command > 0.6f && CurrentTarget() == target;
+      },
+      true);
 }
 
 // A kill names what was destroyed, as its type's title has it.
