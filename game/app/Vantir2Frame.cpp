@@ -205,7 +205,7 @@ void Vantir2Commands::OnJoystick() {
   menu.Check(CMD_JOYSTICK, GetJoystick() != 0);
 }
 
-void Vantir2Commands::OnManual() { C.MessageBox("Vantir: Ember Gate Help", "Help File Unavailable", PLAT_MB_OK); }
+void Vantir2Commands::OnManual() { C.MessageBox("Vantir II: Ember Gate Help", "Help File Unavailable", PLAT_MB_OK); }
 
 void Vantir2Commands::OnAbout() { CAboutDialog().DoModal(); }
 

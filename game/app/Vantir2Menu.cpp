@@ -113,7 +113,7 @@ CMenuModel BuildDemoMenu() {
       popup("&Video Mode", {item(CMD_VMODE_3, "320x240x65K", true), item(CMD_VMODE_5, "640x480x65K", false, true),
                             item(CMD_VMODE_6, "800x600x65K", true), item(CMD_VMODE_7, "1024x768x65K", true)}),
       popup("&Options", {cdAudio(), item(CMD_JOYSTICK, "Joystick"), accelerator()}),
-      popup("&Help", {item(CMD_ABOUT, "About Vantir: Ember Gate")}),
+      popup("&Help", {item(CMD_ABOUT, "About Vantir II: Ember Gate")}),
   };
   return m;
 }
@@ -140,7 +140,7 @@ CMenuModel BuildFullMenu() {
       popup("&Options", {cdAudio(), item(CMD_FULL_HUD, "Full &HUD", false, true), item(CMD_USE_QBD_FILES, "Use QBD Files"),
                          item(CMD_USE_QBD_TEXTURES, "Use QBD Textures"), item(CMD_FULLSCREEN, "&Fullscreen"),
                          item(CMD_JOYSTICK, "Joystick"), accelerator()}),
-      popup("&Help", {item(CMD_MANUAL, "&Manual"), item(CMD_ABOUT, "About Vantir: Ember Gate")}),
+      popup("&Help", {item(CMD_MANUAL, "&Manual"), item(CMD_ABOUT, "About Vantir II: Ember Gate")}),
   };
   return m;
 }

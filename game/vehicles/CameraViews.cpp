@@ -1120,8 +1120,15 @@ void DrawViewEffects(int draw_window) {
   QVidRect drawn{};
   if (draw_window && cockpit && drawWindowCamera(true, &drawn)) {
     HudCaptureInsetTexture();
-    if (qVidHardwareMode) qVidClearRender(&drawn);
-    else qVidClearBack(&drawn);
+    if (qVidHardwareMode) {
+      qVidClearRender(&drawn);
+    } else {
+      // The software path clears only while clearing is on, which the frame
+      // turns off after its own clear: the picture would stay under the sky.
+      const int clearing = qVidSetClearEnable(1);
+      qVidClearBack(&drawn);
+      qVidSetClearEnable(clearing);
+    }
   }
   render(camera, 1);
   if (draw_window && !cockpit && drawWindowCamera(false, &drawn)) mainViewAgain(camera);

@@ -224,7 +224,7 @@ TEST_F(MenuModel, OnlyAReadableGameFileBecomesTheChosenWorld) {
 
 TEST_F(MenuModel, TheManualCommandSaysTheHelpFileIsUnavailable) {
   m.OnCommand(CMD_MANUAL);
-  EXPECT_EQ(g_boxes, std::vector<std::string>{"Vantir: Ember Gate Help: Help File Unavailable"});
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Vantir II: Ember Gate Help: Help File Unavailable"});
 }
 
 // ---- The command line ----

@@ -214,9 +214,9 @@ TEST_F(DialogTest, TheAboutBoxOverTheGameClosesWithOk) {
                  }};
   CAboutDialog about;
   EXPECT_EQ(about.DoModal(), IDOK);
-  EXPECT_EQ(about.caption, "About Vantir: Ember Gate");
+  EXPECT_EQ(about.caption, "About Vantir II: Ember Gate");
   ASSERT_NE(about.GetDlgItem(120), nullptr);
-  EXPECT_EQ(about.GetDlgItem(120)->text, "VANTIR: Ember Gate Demo");
+  EXPECT_EQ(about.GetDlgItem(120)->text, "Vantir II: Ember Gate");
   EXPECT_EQ(dlgInputLeft(), 0);
   goldenExpect(KELVO_GOLDEN_DIR "/about_box.txt", picture);
 }
@@ -602,7 +602,7 @@ TEST(DialogTemplate, TheDemoTemplatesRead) {
   EXPECT_TRUE(DlgTemplateLoad(103, &about));
   EXPECT_TRUE(DlgTemplateLoad(102, &name));
   platSetWorkingDir(saved.c_str());
-  EXPECT_EQ(about.caption, "About Vantir: Ember Gate");
+  EXPECT_EQ(about.caption, "About Vantir II: Ember Gate");
   std::vector<int> ids;
   for (const DlgControlTemplate& c : name.controls) ids.push_back(c.id);
   for (int id : {1, 2, 40115, 40116, 40117, 40118}) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
