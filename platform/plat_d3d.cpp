@@ -585,12 +585,13 @@ struct TriangleSetup {
   *out_t = Sampler::fixedOf(v * s.height);
 }
 
-// Walks a run of n + 1 pixels, giving each its texel coordinates: exact at
-// the run's first pixel, at every chunk-th after it and at its last, linear
-// between.
-template <class Pixel>
+// Walks a run of n + 1 pixels in stretches, giving each its first pixel,
+// its length and its texel coordinates (the first pixel's and the step):
+// exact at the run's first pixel, at every chunk-th after it and at its
+// last, linear between.
+template <class Stretch>
 [[gnu::always_inline]] inline void walkRun(const TriangleSetup& s, bool textured, double c0, double cy, int n,
-                                           int chunk, Pixel pixel) {
+                                           int chunk, Stretch stretch) {
   int64_t s0 = 0, t0 = 0, s1 = 0, t1 = 0;
   if (textured) texelsAt(s, c0, cy, &s0, &t0);
   for (int i = 0;;) {
@@ -600,10 +601,10 @@ template <class Pixel>
       texelsAt(s, c0 + i + len, cy, &s1, &t1);
       ds = (s1 - s0) / len, dt = (t1 - t0) / len;
     }
-    int64_t ts = s0, tt = t0;
     // The last stretch takes the run's last pixel too.
     const int end = i + len == n ? n + 1 : i + len;
-    for (; i < end; ++i, ts += ds, tt += dt) pixel(i, ts, tt);
+    stretch(i, end - i, s0, ds, t0, dt);
+    i = end;
     if (i > n) break;
     s0 = s1, t0 = t1;
   }
@@ -633,7 +634,8 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   uint16_t* row = r.rowOf(y);
   uint16_t* zrow = r.depthRowOf(y);
   walkRun(s, on<K::textured>(r.textured), c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
-          [&](int i, int64_t ts, int64_t tt) {
+          [&](int first, int count, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+           for (int i = first; i < first + count; ++i, ts += ds, tt += dt) {
             Frag f;
             if (diffuse) f.r = cr.value(), f.g = cg.value(), f.b = cb.value(), f.a = ca.value();
             if (specular) f.sr = sr.value(), f.sg = sg.value(), f.sb = sb.value();
@@ -645,6 +647,7 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
             if (specular && !flat) sr.step(), sg.step(), sb.step();
             fog.step();
             z += dz;
+           }
           });
 }
 
@@ -654,10 +657,11 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
 }
 
-// The run of a 5-6-5 kind with the pixel's channels side by side: the
-// diffuse ramps step together in 32-bit lanes, the texel's modulate and the
-// fog work in 16-bit lanes, each lane the integer the plain fragment
-// computes; the depth test comes first, which changes no pixel.
+// The run of a 5-6-5 kind four pixels at a time: each channel of the four
+// in a 32- or 16-bit lane, the texels fetched one by one, every lane the
+// integer the plain fragment computes; the depth test comes first, which
+// changes no pixel. A stretch's last few pixels, and a run whose depth
+// leaves 0 .. 2^32 in 16.16, go one at a time.
 template <class K>
 void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
@@ -665,33 +669,35 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   constexpr bool textured = K::textured == Is::kYes;
   const double cy = y + 0.5, c0 = xa + 0.5, c1 = xa + n + 0.5;
   const bool flat = on<K::flat>(s.shade_flat);
-  Ramp ch[3], fog;
-  for (int k = 0; k < 3; ++k) {
-    if (flat) ch[k].hold(s.colour[k].c);
-    else ch[k].start(s.colour[k].at(c0, cy), s.colour[k].at(c1, cy), n);
-  }
-  __m128i colour = _mm_set_epi32(0, ch[2].v, ch[1].v, ch[0].v);
-  const __m128i dcolour = _mm_set_epi32(0, ch[2].d, ch[1].d, ch[0].d);
+  auto ramp = [&](const Plane& p) {
+    Ramp ramp;
+    if (flat) ramp.hold(p.c);
+    else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
+    return ramp;
+  };
+  Ramp cr = ramp(s.colour[0]), cg = ramp(s.colour[1]), cb = ramp(s.colour[2]), fog;
   fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
   int64_t z = depthFixed(s.z.at(c0, cy));
   const int64_t dz = n ? (depthFixed(s.z.at(c1, cy)) - z) / n : 0;
+  const int64_t z_last = z + dz * n;
+  const bool quads = std::min(z, z_last) >= 0 && std::max(z, z_last) < (int64_t{1} << 32);
   uint16_t* row = r.rowOf(y);
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
+  const bool linear = s.linear;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
   const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
                                            static_cast<int16_t>(r.fog_r));
-  const bool linear = s.linear;
-  walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n, [&](int i, int64_t ts, int64_t tt) {
-    const int x = xa + i;
+  auto texel = [&](int64_t ts, int64_t tt) { return linear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
+  auto one = [&](int x, int64_t ts, int64_t tt) {
     const int zq = depthOf(z);
-    __m128i c = _mm_packs_epi32(_mm_srli_epi32(colour, 16), zero);
+    __m128i c = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(cb.value()), static_cast<int16_t>(cg.value()),
+                              static_cast<int16_t>(cr.value()));
     const int k = fog.value();
-    z += dz, colour = _mm_add_epi32(colour, dcolour), fog.step();
+    z += dz, cr.step(), cg.step(), cb.step(), fog.step();
     if (!r.depthPasses(zq, zrow[x])) return;
     if constexpr (textured) {
-      const __m128i t = linear ? r.tex.bilinearLanes(ts, tt)
-                               : _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r.tex.nearest(ts, tt))), zero);
+      const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel(ts, tt))), zero);
       c = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(t, c), half));
     }
     c = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(k))),
@@ -700,7 +706,65 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(c));
     row[x] = static_cast<uint16_t>((v & 0xF8) << 8 | (v >> 13 & 0x7E0) | (v >> 35 & 0x1F));
     if (z_write) zrow[x] = static_cast<uint16_t>(zq);
-  });
+  };
+  // The four lanes of a ramp: its value at each pixel of a quad.
+  auto spread = [](int32_t d) { return _mm_set_epi32(3 * d, 2 * d, d, 0); };
+  const __m128i dr4 = spread(cr.d), dg4 = spread(cg.d), db4 = spread(cb.d), dk4 = spread(fog.d);
+  const __m128i dz4 = spread(static_cast<int32_t>(static_cast<uint32_t>(dz)));
+  // ZFUNC's outcomes as lane masks, and the fog colour as channel lanes.
+  auto all = [](bool on) { return _mm_set1_epi32(on ? -1 : 0); };
+  const __m128i pass_less = all(r.z_pass & 1), pass_equal = all(r.z_pass & 2), pass_greater = all(r.z_pass & 4);
+  const __m128i fog_rg = _mm_set_epi16(static_cast<int16_t>(r.fog_g), static_cast<int16_t>(r.fog_g),
+                                       static_cast<int16_t>(r.fog_g), static_cast<int16_t>(r.fog_g),
+                                       static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r),
+                                       static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r));
+  const __m128i fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
+  const __m128i bias = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m128i byte = _mm_set1_epi32(255), top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
+  auto quad = [&](int x, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+    const __m128i zq = _mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(z))), dz4), 16);
+    const __m128i kq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(fog.v), dk4), 16);
+    __m128i rq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cr.v), dr4), 16);
+    __m128i gq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cg.v), dg4), 16);
+    __m128i bq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cb.v), db4), 16);
+    z += 4 * dz, cr.v += 4 * cr.d, cg.v += 4 * cg.d, cb.v += 4 * cb.d, fog.v += 4 * fog.d;
+    const __m128i stored = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), zero);
+    const __m128i pass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi32(zq, stored), pass_less),
+                                                   _mm_and_si128(_mm_cmpeq_epi32(zq, stored), pass_equal)),
+                                      _mm_and_si128(_mm_cmpgt_epi32(zq, stored), pass_greater));
+    if (_mm_movemask_epi8(pass) == 0) return;
+    __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
+    if constexpr (textured) {
+      const __m128i t = _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
+                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
+                                      static_cast<int>(texel(ts + ds, tt + dt)), static_cast<int>(texel(ts, tt)));
+      const __m128i trg = _mm_packs_epi32(_mm_and_si128(t, byte), _mm_and_si128(_mm_srli_epi32(t, 8), byte));
+      const __m128i tb = _mm_and_si128(_mm_srli_epi32(t, 16), byte);
+      rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
+      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_packs_epi32(tb, tb), b), half));
+    }
+    const __m128i k = _mm_packs_epi32(kq, kq), rest = _mm_sub_epi16(_mm_set1_epi16(255), k);
+    rg = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(rg, k), _mm_mullo_epi16(fog_rg, rest)), half));
+    b = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(b, k), _mm_mullo_epi16(fog_b, rest)), half));
+    const __m128i pixels = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
+        _mm_srli_epi16(b, 3));
+    const __m128i keep = _mm_packs_epi32(pass, pass);
+    auto merge = [&](uint16_t* at, __m128i value) {
+      const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
+    };
+    merge(row + x, pixels);
+    // Depths up to 65535 packed through the signed range.
+    if (z_write) merge(zrow + x, _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(zq, bias), zero), bias16));
+  };
+  walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
+          [&](int first, int count, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+            int i = first;
+            if (quads)
+              for (; i + 4 <= first + count; i += 4, ts += 4 * ds, tt += 4 * dt) quad(xa + i, ts, ds, tt, dt);
+            for (; i < first + count; ++i, ts += ds, tt += dt) one(xa + i, ts, tt);
+          });
 }
 
 // floor(a / b) for the edge values, through a double divide: below 2^50
