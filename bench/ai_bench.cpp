@@ -11,6 +11,7 @@
 
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
+#include "game/app/GameLinks.h"
 #include "game/demo/DemoWorld.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/world/World.h"
@@ -30,6 +31,8 @@ struct Demo {
   std::unique_ptr<CVehicle> player;
 
   Demo() {
+    // The AI's calls below it, as the program installs them.
+    ai_calls = ProgramLinks().ai;
     if (!DemoBenchOpen("ai bench", &world)) return;
     qRdrOpenArchive("qbd\\qrdr.qbd", 1);
     qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 0);
@@ -122,7 +125,7 @@ void aiFrame(Demo& d, int* turn, bool mode_filter, int32_t mode, bool sight) {
     if (mode_filter && v->mode != mode) continue;
     if (v->ai_disabled) continue;
     if (index++ == *turn) AIAvoidGround(v);
-    if (sight) v->visible_to_player = !ai_calls.SegmentHits(v, v->target_point, d.player->target_point);
+    if (sight) v->visible_to_player = !AISegmentHits(v, v->target_point, d.player->target_point);
     AIUpdate(v);
     v->fire_request = 0;
   }
@@ -165,7 +168,7 @@ void BM_AiSightSegment(benchmark::State& state) {
     return;
   }
   CVehicle* v = d.vehicles.front().get();
-  for (auto _ : state) benchmark::DoNotOptimize(ai_calls.SegmentHits(v, v->target_point, d.player->target_point));
+  for (auto _ : state) benchmark::DoNotOptimize(AISegmentHits(v, v->target_point, d.player->target_point));
 }
 
 BENCHMARK(BM_AiFrame100)->Unit(benchmark::kMicrosecond);

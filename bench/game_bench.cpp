@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "game/ai/RouteGraph.h"
+#include "game/app/GameLinks.h"
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/Loadout.h"
@@ -206,6 +207,8 @@ struct GameRun {
   }
   bool onDeck() { return g_player_vehicle && g_player_vehicle->surface_class == SURFACE_DECK; }
   bool start() {
+    // The program's links, as its main installs them, before the run's own.
+    StartGameLinks(ProgramLinks());
     dir = std::filesystem::temp_directory_path() / ("kelvo_game_bench_" + std::to_string(::getpid()));
     MirrorRunTree(dir);
     std::filesystem::current_path(dir / "game");
@@ -282,7 +285,7 @@ struct GameRun {
       const std::string name = std::string(type) + "_bench" + std::to_string(spawned);
       CVehicle* v = g_spawn_calls.SpawnVehicle(type, name.c_str(), net, at, angles, TEAM_ENEMY, 0);
       if (!v) continue;
-      if (ground && g_spawn_calls.SnapToGround) g_spawn_calls.SnapToGround(v);
+      if (ground) g_spawn_calls.SnapToGround(v);
       else v->target = {TARGET_VEHICLE, player};
     }
   }

@@ -6,7 +6,10 @@
 #include <span>
 
 #include "fuzz_files.h"
+#include "game/hud/CHudMarkers.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionContent.h"
+#include "game/mission/Objectives.h"
 #include "game/mission/MissionTimer.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
@@ -62,6 +65,8 @@ void checkRead(int result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The markers the read adds ask the mission about their objectives.
+  g_hud_marker_calls = {.objective = HudObjectiveFactsOf, .node_health = GetNodeHealth};
   makeNodes();
   QRdrNode tree{};
   if (!qRdrRead(std::span<const uint8_t>(data, size), &tree)) return 0;

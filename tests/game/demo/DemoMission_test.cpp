@@ -32,6 +32,8 @@
 #include "game/mission/MissionCalls.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
+#include "game/mission/PilotFile.h"
+#include "game/settings/Settings.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/VehicleDriver.h"
@@ -39,6 +41,7 @@
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/MissionStats.h"
 #include "game/world/World.h"
 #include "platform/plat_ddraw.h"
 #include "platform/plat_dinput.h"
@@ -126,6 +129,7 @@ enum Exit : int {
   kNoMissileSelected = 42,
   kRayOfTheMissile = 43,
   kNoGunRay = 44,
+  kScoreNotRecorded = 45,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -354,6 +358,8 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   if (int e = startMission(app)) return e;
   CVehicle* jet = g_player_vehicle;
   if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
+  // A named pilot: the won mission's result is saved in the pilot's file.
+  if (c.debrief_page) SetPlayerName("ace");
 
   // The catapult: the trigger key throws the jet off the deck; the launch's
   // events wake the AI and start the countdown.
@@ -382,6 +388,11 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
     const int enemy_air = GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1);
     if (enemy_air == 0 || std::to_string(enemy_air) != debrief->counts[0].Text()) return kDebriefCountsWrong;
     if (std::to_string(GetShotCount(0)) != debrief->counts[16].Text()) return kDebriefCountsWrong;
+    // The kills' score is the one the pilot's file keeps for the mission.
+    CMission saved;
+    if (GetScore() <= 0 || !saved.LoadPilot()) return kScoreNotRecorded;
+    const MissionResult& result = saved.pilot_status.results[PilotResultIndex(g_mission.theatre, g_mission.mission)];
+    if (!result.completed || result.score != GetScore()) return kScoreNotRecorded;
     debrief->restart_mission.OnClick();
     if (!flyUntil(app, 1, [&] { return app.GetCurrentState() == &app.in_game_state; })) return kNoRestart;
   } else {
@@ -548,7 +559,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, DemoMission,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The win ends on the debrief page, which shows the flight's kills and
-// shots, and its restart puts the jet back on the deck.
+// shots, the pilot's file keeps the kills' score, and the page's restart puts
+// the jet back on the deck.
 TEST(DemoMissionDebrief, TheDebriefShowsTheFlightAndRestartsIt) {
   const std::string events =
       flyInChild(MissionCase{"EnemiesAndTargetDestroyedWin", Ending::EnemiesAndTargetDestroyed, true, true});
