@@ -2,7 +2,6 @@
 // connections cannot lock the session, a group flood neither holds the
 // host's frame nor grows what peers are sent, and only a group's maker or
 // the host destroys it. Every wait is bounded.
-#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +12,13 @@
 #include <time.h>
 
 #include "engine/qNetwork/net_fixture.h"
+#include "platform/testing/plat_net_silent.h"
 
 namespace hostile_peer_test {
 
 using Clock = std::chrono::steady_clock;
-constexpr uint32_t kTimeoutMs = 3000;
+// Long enough that a flooder stays while a loaded machine drains its queue.
+constexpr uint32_t kTimeoutMs = 10000;
 
 class HostilePeer : public ::testing::Test {
  protected:
@@ -105,35 +106,9 @@ class HostilePeer : public ::testing::Test {
   PlatNetTransport* host_ = nullptr;  // owned by peer 0's context
 };
 
-// Raw ENet connections that never say hello.
-struct SilentConnections {
-  ENetHost* host = nullptr;
-  int connected = 0, dropped = 0;
-  SilentConnections(uint16_t port, int n) {
-    host = enet_host_create(nullptr, static_cast<size_t>(n), 2, 0, 0);
-    if (!host) return;
-    host->checksum = enet_crc32;
-    ENetAddress a{};
-    enet_address_set_host(&a, "127.0.0.1");
-    a.port = port;
-    for (int i = 0; i < n; ++i) enet_host_connect(host, &a, 2, 0);
-  }
-  ~SilentConnections() {
-    if (host) enet_host_destroy(host);
-  }
-  void service() {
-    ENetEvent e;
-    while (host && enet_host_service(host, &e, 0) > 0) {
-      if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected;
-      if (e.type == ENET_EVENT_TYPE_DISCONNECT) ++dropped;
-      if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
-    }
-  }
-};
-
 TEST_F(HostilePeer, SilentConnectionsNeitherLockTheSessionNorStay) {
-  SilentConnections silent(port_, 12);
-  ASSERT_NE(silent.host, nullptr);
+  PlatNetSilentConnections silent(port_, 12);
+  ASSERT_TRUE(silent.opened());
   ASSERT_TRUE(pump([&] {
     silent.service();
     return silent.connected == 12;

@@ -892,11 +892,8 @@ TEST_P(DamagedUserFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
       << road;
   const std::filesystem::path file = damage.settings ? settings : pilot;
   const std::string shown = damage.settings ? file.string() : "SavedGames/ace.000";
-  EXPECT_NE(errors.find(std::string("kelvo: the ") + (damage.settings ? "settings" : "pilot") + " file " + shown +
-                        " is damaged"),
-            std::string::npos)
-      << errors;
-  EXPECT_NE(errors.find("is kept as " + shown + ".damaged"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("kelvo: " + shown + ": damaged"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("kelvo: " + shown + ": damaged: kept as " + shown + ".damaged"), std::string::npos) << errors;
   EXPECT_EQ(fileText(file.string() + ".damaged"), damaged);
   EXPECT_EQ(fileText(file).find("garbage"), std::string::npos);
 }
