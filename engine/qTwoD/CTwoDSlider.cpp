@@ -108,7 +108,7 @@ void CTwoDSlider::SetValue(int v) {
     return;
   }
   // In whole numbers, so that GetValue reads back the value set.
-  const int64_t at = int64_t{v - minimum} * (vertical ? travel_y : travel_x) / (int64_t{maximum} - minimum);
+  const int64_t at = (int64_t{v} - minimum) * (vertical ? travel_y : travel_x) / (int64_t{maximum} - minimum);
   if (vertical) thumb.SetY(travel.top + static_cast<int>(at));
   else thumb.SetX(travel.left + static_cast<int>(at));
   thumb.MarkDirty();
@@ -117,7 +117,8 @@ void CTwoDSlider::SetValue(int v) {
 int CTwoDSlider::GetValue() {
   const int64_t length = vertical ? travel_y : travel_x;
   if (length <= 0) return minimum;
-  const int64_t at = vertical ? thumb.y - travel.top : thumb.x - travel.left;
+  // A thumb placed outside the travel reads as its nearer end.
+  const int64_t at = std::clamp(vertical ? int64_t{thumb.y} - travel.top : int64_t{thumb.x} - travel.left, int64_t{0}, length);
   // The rounded-up share of the range, exact: a float product of an exact
   // position reads one too high.
   const int64_t n = (int64_t{maximum} - minimum) * at;

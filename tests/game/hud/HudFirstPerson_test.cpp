@@ -74,8 +74,10 @@ TEST_F(HudFirstPersonTest, TheDemoDashboardShowsThreeBitmapsUnderTheInstruments)
   for (int k = 0; k < CHudFirstPersonView::kDashboard; ++k) {
     const bool used = k < 3;
     EXPECT_EQ((v.dashboard[k].display_flags & QTWOD_HIDDEN) == 0, used) << k;
+    // The flying frame clears the whole back buffer: the demo's panels are
+    // drawn every frame, not only on dirty pages.
     if (used) {
-      EXPECT_NE(v.dashboard[k].display_flags & QTWOD_REDRAW_ON_DIRTY, 0u) << "static panels redraw on dirty pages";
+      EXPECT_EQ(v.dashboard[k].display_flags & QTWOD_REDRAW_ON_DIRTY, 0u) << k;
     }
   }
   EXPECT_EQ(v.first, &v.dashboard[0]) << "the view group starts with the dashboard";
@@ -85,6 +87,13 @@ TEST_F(HudFirstPersonTest, TheDemoDashboardShowsThreeBitmapsUnderTheInstruments)
   EXPECT_EQ(v.clear_poly_set, 1);
   EXPECT_FLOAT_EQ(v.clear_poly[1].z, 100.0f) << "integers and floats are both numbers";
   EXPECT_FLOAT_EQ(v.clear_poly[2].x, 640.0f);
+}
+
+TEST_F(HudFirstPersonTest, AStaticPanelRedrawsOnDirtyPagesOnly) {
+  ASSERT_NO_FATAL_FAILURE(Start("  FIRST_PERSON {\n    DASHBOARD { { \"dash_left\" { 0 320 } 1 } { \"dash_right\" { 426 320 } 0 } }\n  }"));
+  EXPECT_NE(View().dashboard[0].display_flags & QTWOD_REDRAW_ON_DIRTY, 0u);
+  EXPECT_EQ(View().dashboard[1].display_flags & QTWOD_REDRAW_ON_DIRTY, 0u);
+  EXPECT_EQ(View().dashboard[0].display_flags & QTWOD_HIDDEN, 0u);
 }
 
 TEST_F(HudFirstPersonTest, ActivationSwapsTheRectangleAndTheClearPolygonAndGivesThemBack) {

@@ -10,6 +10,10 @@
 #include "game/netgame/net_game_fixture.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/world/Vehicle.h"
+#include "qImage/qImgFont.h"
+#include "qImage/qImage.h"
+#include "qRender/qRender.h"
+#include "qTwoD/TwoDDrawItem.h"
 
 namespace {
 
@@ -499,6 +503,45 @@ TEST_F(NetGameTest, TheStateGoesOutEverySecondFrameWithTheGunAndTheLockedPeer) {
   EXPECT_EQ(s.gun_direction.x, 1.0f);  // with the counter it travels with
   EXPECT_EQ(s.target, static_cast<int32_t>(id(1)));
   EXPECT_EQ(s.position.x, player_->position.x);
+}
+
+// The game's "net:%d" line is a record of the timed draw list, which the
+// HUD's frame draws (16.101 step 2): it is drawn at 320,450 and leaves the
+// list with the peers.
+TEST_F(NetGameTest, TheNetLineIsOnTheDrawListTheHudDrawsUntilThePeersGo) {
+  // The program's bitmap fonts, which the line is drawn in.
+  ASSERT_EQ(qRdrOpenArchive("qbd\\qrdr.qbd", 0), 1);
+  qImgInit(nullptr, 1);
+  ASSERT_EQ(qImgLoadFonts("fonts.qrd"), 0);
+  open(2, 1);
+  start();
+  const TwoDDrawItem* line = nullptr;
+  for (const TwoDDrawItem* i = TwoDDrawItem::Head(); i; i = i->next)
+    if (i->kind == QTWOD_ITEM_TEXT && std::strncmp(i->text, "net:", 4) == 0) line = i;
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->x, 320);
+  EXPECT_EQ(line->y, 450);
+  // Drawn into a cleared screen, the list marks the rows of the line.
+  auto drawn = [] {
+    qVidClearRender(nullptr);
+    int marked = 0;
+    if (qVidLockRender() != 0) return -1;
+    const QVidRect view{0, 0, qVidGetRenderWidth(), qVidGetRenderHeight()};
+    qRndrSetTarget(qVidGetRenderPixels(), &view, 16, qVidGetRenderPitch());
+    auto at = [&](int x, int y) { return qVidGetRenderPixels()[y * (qVidGetRenderPitch() / 2) + x]; };
+    const uint16_t cleared = at(320, 445);
+    DrawTwoDItems();
+    for (int y = 440; y < 470 && y < view.bottom; ++y)
+      for (int x = 320; x < 400 && x < view.right; ++x)
+        if (at(x, y) != cleared) ++marked;
+    qVidUnlockRender();
+    return marked;
+  };
+  EXPECT_GT(drawn(), 0);
+  game([] { FreeNetPeers(); });
+  for (const TwoDDrawItem* i = TwoDDrawItem::Head(); i; i = i->next) EXPECT_NE(i, line);
+  EXPECT_EQ(drawn(), 0);
+  qImgFreeFonts();
 }
 
 }  // namespace
