@@ -89,6 +89,15 @@ const NetworkEntries kNetworkLinks = {
     .NetRespawn = [](CVehicle*) { NetRespawnLocalPlayer(); },
 };
 
+void installNetworkEntries(const NetworkEntries& n) {
+  g_weapon_calls.send_net_kill = n.send_net_kill;
+  g_weapon_calls.net_peer_name = n.net_peer_name;
+  vehicle_driver_calls.SmoothRemoteVehicle = n.SmoothRemoteVehicle;
+  vehicle_driver_calls.PlaceRespawn = n.PlaceRespawn;
+  vehicle_driver_calls.SendVehicleState = n.SendVehicleState;
+  player_event_calls.NetRespawn = n.NetRespawn;
+}
+
 }  // namespace
 
 GameLinks ProgramLinks(GameLinkSet set) {
@@ -316,13 +325,15 @@ GameLinks ProgramLinks(GameLinkSet set) {
   m.ShowAfterAction = [] {
     if (Vantir2App* app = TheApp()) app->ReplaceState(&app->after_action_state, 0);
   };
+  // Only the network's entries change with the game's kind: the rest stay
+  // as installed.
   m.RegisterNetHandlers = [] {
     ::RegisterNetHandlers();
-    InstallGameLinks(ProgramLinks(GameLinkSet::kNetwork));
+    installNetworkEntries(kNetworkLinks);
   };
   m.ShutdownNetGame = [] {
     ::ShutdownNetGame();
-    InstallGameLinks(ProgramLinks(GameLinkSet::kNoNetwork));
+    installNetworkEntries(kNoNetworkLinks);
   };
   return l;
 }

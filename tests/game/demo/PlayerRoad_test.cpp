@@ -563,7 +563,7 @@ TEST(PlayerRoad, AnEmptyTankOnTheDeckBringsBackTheLoadoutWhichSaysWhy) {
   EXPECT_NE(road.find("loadout says \"Out of fuel"), std::string::npos) << road;
   EXPECT_EQ(statesOf(road),
             "introduction, main menu, new game, main menu, introduction, mission start, briefing, flight, loadout, "
-            "flight, loadout, flight, main menu, flight, confirmation, main menu, confirmation, closing image, quit")
+            "flight, loadout, flight, main menu, flight, confirmation, flight, main menu, flight, closing image, quit")
       << road;
 }
 
