@@ -4,6 +4,7 @@
 // takeoff and the page's opening and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -515,7 +516,13 @@ TEST_P(LoadoutPreview, AsTheDemoDrawsIt) {
   for (int i = 0; i < 36; ++i) tick();
   ASSERT_EQ(page_->changes.List().size(), 1u);
   EXPECT_EQ(page_->changes.List().front().step, 2) << "the red fading";
-  const QimgRgba frame = goldenRgba(qVidGetBackPixels(), qVidGetBackPitch() / 2, 640, 480);
+  QimgRgba frame = goldenRgba(qVidGetBackPixels(), qVidGetBackPitch() / 2, 640, 480);
+  // The turning preview's texels shift from run to run; the preview's own
+  // tests above cover what it shows, this one the page around it.
+  const QVidRect preview = g_loadout_state.PreviewRect();
+  for (int y = preview.top; y < preview.bottom; ++y)
+    for (int x = preview.left; x < preview.right; ++x)
+      std::fill_n(&frame.rgba[(static_cast<size_t>(y) * 640 + x) * 4], 3, uint8_t{0});
   g_loadout_state.Exit();
   goldenExpectPng(std::string(KELVO_GOLDEN_DIR) + (GetParam() ? "/loadout_direct3d.png" : "/loadout_software.png"),
                   frame);
