@@ -373,6 +373,10 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
     log.Note(g_frame, "attacked");
     // The bridge on route net 2's road falls to the player's shells: its
     // animation's event parts the road at the edge the bridge carries.
+    // Unflown through the shelling and the end delay, the jet would sink
+    // into the sea: set high, it lives to the debrief, as a won result asks.
+    if (c.ending == Ending::EnemiesAndTargetDestroyed)
+      PlacePlayer({jet->position.x, 800, jet->position.z}, {0, 0, 0}, 20, 0.8f);
     if (int e = shootTheBridge(app)) return e;
   }
   if (int e = endTheFight(app, c)) return e;
