@@ -31,10 +31,10 @@ namespace key_table_test {
 
 // DIK codes of the table's keys.
 enum : int {
-  kKey1 = 2, kKey6 = 7, kKey7 = 8, kKey8 = 9, kKey9 = 10, kKey0 = 11, kMinus = 12, kEquals = 13, kBackspace = 14,
+  kKey1 = 2, kKey6 = 7, kMinus = 12, kEquals = 13, kBackspace = 14,
   kKeyQ = 16, kKeyW = 17, kKeyE = 18, kKeyR = 19, kKeyT = 20, kKeyP = 25, kLeftCtrl = 29, kKeyA = 30, kKeyS = 31,
   kKeyD = 32, kKeyF = 33, kKeyG = 34, kKeyH = 35, kGrave = 41, kLeftShift = 42, kKeyZ = 44, kKeyC = 46, kKeyV = 47,
-  kKeyB = 48, kKeyN = 49, kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88, kEnd = 207, kPageDown = 209,
+  kKeyB = 48, kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88, kEnd = 207, kPageDown = 209,
   kDelete = 211
 };
 
@@ -44,11 +44,15 @@ enum : int { kHeld = 0, kFailed = 1, kNoFlight = 2 };
 // it put it.
 std::function<void()> g_each_frame;
 
-// Frames of the program, the loadout page left whenever the deck offers it.
+// Frames of the program; a loadout page pushed over the flight is left at
+// once. The pages read the clock themselves.
 bool frames(Vantir2App& app, int count) {
   for (int i = 0; i < count; ++i) {
     if (g_each_frame) g_each_frame();
-    if (!ProgramFramesPastLoadout(app, 1)) return false;
+    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
+    if (!ProgramFrames(app, 1)) return false;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    if (loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
   }
   return true;
 }
@@ -57,6 +61,8 @@ bool frames(Vantir2App& app, int count) {
 void press(Vantir2App& app, int dik, int with = 0) {
   ProgramPressKey([&](int n) { return frames(app, n); }, dik, with);
 }
+
+Vec3 forwardOf(const CVehicle* v) { return {-v->matrix.r[2][0], -v->matrix.r[2][1], -v->matrix.r[2][2]}; }
 
 void holdAt(CVehicle* v, const Vec3& p) {
   v->position = p;
@@ -76,9 +82,39 @@ void inTheAir(CVehicle* jet) {
   jet->velocity = {0, 0, -150};
 }
 
+std::vector<CVehicle*> enemyAircraft() {
+  std::vector<CVehicle*> found;
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+    if (v->team >= TEAM_ENEMY && v->state != VEHICLE_DEAD && v->domain == DOMAIN_AIR) found.push_back(v);
+  return found;
+}
+
+// Two enemy aircraft held side by side in front of the jet, every frame.
+bool twoEnemiesAhead() {
+  std::vector<CVehicle*> enemies = enemyAircraft();
+  if (enemies.size() < 2) return false;
+  g_each_frame = [enemies] {
+    CVehicle* jet = g_player_vehicle;
+    const Vec3 f = forwardOf(jet);
+    for (size_t i = 0; i < 2; ++i) {
+      const float side = i ? 20.0f : -20.0f;
+      holdAt(enemies[i], {jet->position.x + f.x * 400 + f.z * side, jet->position.y + 30,
+                          jet->position.z + f.z * 400 - f.x * side});
+    }
+  };
+  return true;
+}
+
 CVehicle& jet() { return *g_player_vehicle; }
 
 WeaponSlot* cannon() { return &jet().weapon_slots[jet().loadout[0]]; }
+// The stores left on all the pylons.
+int stationRounds() {
+  int n = 0;
+  for (const Pylon& p : jet().pylons) n += p.rounds;
+  return n;
+}
+
 int radarRange() {
   CHud& hud = HudInstance();
   CHudRadar* radar = hud.current_view ? hud.current_view->GetRadar() : nullptr;
@@ -94,6 +130,9 @@ struct Row {
   std::function<bool(Vantir2App&)> prepare;
   std::function<double(Vantir2App&)> read;
   std::function<bool(double before, double after)> expect;
+  // The target keys are pressed with the jet still on the deck, where the
+  // enemies held ahead of it are found as targets.
+  bool in_the_air = true;
 };
 
 bool ready(Vantir2App&) { return true; }
@@ -104,6 +143,10 @@ std::function<bool(double, double)> is(double value) {
   return [value](double, double after) { return after == value; };
 }
 
+// The window camera turns to the targets by itself once they show: the
+// keys are pressed after that.
+bool settled(Vantir2App& app) { return frames(app, 60); }
+double windowCamera(Vantir2App&) { return GetWindowCameraMode(); }
 double throttle(Vantir2App&) { return jet().throttle_command; }
 bool halfThrottle(Vantir2App&) {
   jet().throttle_command = 0.5f;
@@ -153,10 +196,21 @@ const Row kRows[] = {
     {"F10", kF10, 0, chaseView, viewType, changed},
     {"F11", kF11, 0, chaseView, viewType, changed},
     {"F12", kF12, 0, chaseView, viewType, changed},
+    {"E", kKeyE, 0, settled, windowCamera, changed},
+    // H acts in the outside views only.
+    {"H", kKeyH, 0, [](Vantir2App& app) { press(app, kF10); return settled(app); }, windowCamera, changed},
+    {"Z", kKeyZ, 0, [](Vantir2App&) { return twoEnemiesAhead(); },
+     [](Vantir2App&) -> double { return reinterpret_cast<uintptr_t>(CurrentTarget()); },
+     [](double before, double after) { return after != 0 && after != before; }, false},
+    {"ShiftZ", kKeyZ, kLeftShift, [](Vantir2App&) { return twoEnemiesAhead(); },
+     [](Vantir2App&) -> double { return reinterpret_cast<uintptr_t>(CurrentTarget()); },
+     [](double before, double after) { return after != 0 && after != before; }, false},
     {"Backspace", kBackspace, 0, ready, [](Vantir2App&) -> double { return qutl_time_scale; }, is(2)},
     {"Escape", kEscape, 0, ready, menuShown, is(1)},
     {"P", kKeyP, 0, ready, menuShown, is(1)},
     {"Space", kSpace, 0, ready, [](Vantir2App&) -> double { return cannon()->rounds; }, fell},
+    {"Ctrl", kLeftCtrl, 0, [](Vantir2App&) { return stationRounds() > 0; },
+     [](Vantir2App&) -> double { return stationRounds(); }, fell},
 };
 
 // The program from the fast start to the deck, the jet put in the air, the
@@ -166,11 +220,11 @@ int pressInFlight(const std::filesystem::path& mirror, const Row& row) {
   Vantir2App app;
   if (!ProgramFastStartFlight(app, [&](int n) { return frames(app, n); })) return kNoFlight;
   if (!frames(app, 30) || !g_player_vehicle) return kNoFlight;
-  inTheAir(g_player_vehicle);
+  if (row.in_the_air) inTheAir(g_player_vehicle);
   frames(app, 2);
   bool held = row.prepare(app);
   if (held) {
-    frames(app, 2);
+    frames(app, 30);
     const double before = row.read(app);
     press(app, row.dik, row.with);
     const double after = row.read(app);
