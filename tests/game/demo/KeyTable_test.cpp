@@ -34,7 +34,7 @@ enum : int {
   kKey1 = 2, kKey6 = 7, kMinus = 12, kEquals = 13, kBackspace = 14,
   kKeyQ = 16, kKeyW = 17, kKeyE = 18, kKeyR = 19, kKeyT = 20, kKeyP = 25, kLeftCtrl = 29, kKeyA = 30, kKeyS = 31,
   kKeyD = 32, kKeyF = 33, kKeyG = 34, kKeyH = 35, kGrave = 41, kLeftShift = 42, kKeyZ = 44, kKeyC = 46, kKeyV = 47,
-  kKeyB = 48, kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88, kEnd = 207, kPageDown = 209,
+  kKeyB = 48, kKeyN = 49, kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88, kEnd = 207, kPageDown = 209,
   kDelete = 211
 };
 
@@ -89,20 +89,38 @@ std::vector<CVehicle*> enemyAircraft() {
   return found;
 }
 
-// Two enemy aircraft held side by side in front of the jet, every frame.
-bool twoEnemiesAhead() {
-  std::vector<CVehicle*> enemies = enemyAircraft();
-  if (enemies.size() < 2) return false;
-  g_each_frame = [enemies] {
+// Two enemy aircraft held in front of the jet, every frame, `left` and
+// `right` to its sides.
+std::vector<CVehicle*> g_held;
+bool twoEnemiesAhead(float left = 20, float right = 20) {
+  g_held = enemyAircraft();
+  if (g_held.size() < 2) return false;
+  g_held.resize(2);
+  g_each_frame = [left, right] {
     CVehicle* jet = g_player_vehicle;
     const Vec3 f = forwardOf(jet);
     for (size_t i = 0; i < 2; ++i) {
-      const float side = i ? 20.0f : -20.0f;
-      holdAt(enemies[i], {jet->position.x + f.x * 400 + f.z * side, jet->position.y + 30,
-                          jet->position.z + f.z * 400 - f.x * side});
+      const float side = i ? right : -left;
+      holdAt(g_held[i], {jet->position.x + f.x * 400 + f.z * side, jet->position.y + 30,
+                         jet->position.z + f.z * 400 - f.x * side});
     }
   };
   return true;
+}
+
+// 1 while the current target is the first of the two held.
+double targetIsFirstHeld(Vantir2App&) {
+  const TargetRef* t = CurrentTarget();
+  return t && !g_held.empty() && t->object == g_held[0];
+}
+
+// The first held ahead of the aim, the other far to its right and chosen
+// by Z; N goes back to the first.
+bool farTargetChosen(Vantir2App& app) {
+  if (!twoEnemiesAhead(0, 150)) return false;
+  frames(app, 30);
+  for (int i = 0; i < 4 && !(CurrentTarget() && CurrentTarget()->object == g_held[1]); ++i) press(app, kKeyZ);
+  return CurrentTarget() && CurrentTarget()->object == g_held[1];
 }
 
 CVehicle& jet() { return *g_player_vehicle; }
@@ -205,6 +223,8 @@ const Row kRows[] = {
     {"ShiftZ", kKeyZ, kLeftShift, [](Vantir2App&) { return twoEnemiesAhead(); },
      [](Vantir2App&) -> double { return reinterpret_cast<uintptr_t>(CurrentTarget()); },
      [](double before, double after) { return after != 0 && after != before; }, false},
+    {"N", kKeyN, 0, farTargetChosen, targetIsFirstHeld, [](double before, double after) { return before == 0 && after == 1; },
+     false},
     {"Backspace", kBackspace, 0, ready, [](Vantir2App&) -> double { return qutl_time_scale; }, is(2)},
     {"Escape", kEscape, 0, ready, menuShown, is(1)},
     {"P", kKeyP, 0, ready, menuShown, is(1)},
