@@ -59,12 +59,7 @@ bool frames(Vantir2App& app, int count) {
 
 // A key pressed for a few frames, then let go for a few.
 void press(Vantir2App& app, int dik, int with = 0) {
-  if (with) platDIScriptKey(with, true);
-  platDIScriptKey(dik, true);
-  frames(app, 3);
-  platDIScriptKey(dik, false);
-  if (with) platDIScriptKey(with, false);
-  frames(app, 3);
+  ProgramPressKey([&](int n) { return frames(app, n); }, dik, with);
 }
 
 // The program from the fast start to the jet on the carrier's deck, then

@@ -74,6 +74,18 @@ inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off =
   return true;
 }
 
+// A key pressed on the scripted input for a few frames (given by `frames`),
+// with another held around it when `with`, then let go for a few.
+template <class Frames>
+void ProgramPressKey(Frames frames, int dik, int with = 0) {
+  if (with) platDIScriptKey(with, true);
+  platDIScriptKey(dik, true);
+  frames(3);
+  platDIScriptKey(dik, false);
+  if (with) platDIScriptKey(with, false);
+  frames(3);
+}
+
 // The program started with the options it has, until the flight's clock
 // runs, frames given by `frames` (a count -> false when the program ended);
 // the script's keys have passed the loading wait, and the key it pressed last
