@@ -448,9 +448,9 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
             "kill: fighter_a_01 (enemy)\n"
             "kill: heli_a_01 (enemy)\n"
             "kill: fighter_a_02 (enemy)\n"
-            "objective 1 complete: Destroy the enemy fighters.\n"
-            "objective 4 awake: Return to the carrier.\n"
-            "objective 2 complete: Destroy the ground target.\n"
+            "objective 1 complete: Clear the sky.\n"
+            "objective 4 awake: Return to ship.\n"
+            "objective 2 complete: Hit the bunker.\n"
             "the mission is won: every primary objective is done\n"
             "airborne\n"
             "the debrief: mission won, every primary objective is done\n")

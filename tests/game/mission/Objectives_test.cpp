@@ -11,11 +11,14 @@
 
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/hud/CHud.h"
 #include "game/hud/CHudMarkers.h"
+#include "game/hud/CHudObjListPage.h"
 #include "game/hud/CHudObjectives.h"
+#include "game/hud/HudLayout.h"
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
@@ -500,6 +503,30 @@ TEST_F(ObjectivesTest, TheWindowCameraShowsAMarkerFromItsViewpointWithItsCaption
   HudShutdown();
 }
 
+// The rows of the objective list page filled from the markers, with the
+// page's font as the installed layout gives it: how far each name reaches
+// past the right edge of the page's 150-pixel picture (negative inside).
+std::vector<std::pair<std::string, int>> listNameOverruns() {
+  QRdrNode* layout = qRdrOpen("hud_v2.qrd", 0);
+  EXPECT_NE(layout, nullptr);
+  CHudObjListPage page;
+  QRdrNode* block = layout ? HudFindBlock(layout, "OBJ_LIST") : nullptr;
+  EXPECT_TRUE(block && HudReadFont(block, "TEXT_FONT", 31, &page.font));
+  qRdrFree(layout);
+  page.AttachAt(0, 0);
+  page.Fill();
+  std::vector<std::pair<std::string, int>> out;
+  const int right = page.x + 150 - 3;
+  for (int j = 0; j < HUD_OBJLIST_SHOWN; ++j) {
+    CTwoDText& t = page.rows[j].name_text;
+    if (t.display_flags & QTWOD_HIDDEN) continue;
+    t.GetHeight();  // renders the text, so that its width is known
+    EXPECT_GT(t.rendered_width, 0) << t.Text();
+    out.emplace_back(t.Text(), t.x + t.rendered_width - right);
+  }
+  return out;
+}
+
 TEST_F(ObjectivesTest, TheDemoMissionLoadsWithoutAReportAndIsWonOnceItsEnemiesAreGone) {
   ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
   qRdrShutdown();
@@ -527,14 +554,28 @@ TEST_F(ObjectivesTest, TheDemoMissionLoadsWithoutAReportAndIsWonOnceItsEnemiesAr
   // this world) and the two waypoints, the first primary selected.
   std::vector<std::string> labels;
   for (int i = 0; i < HudMarkerCount(); ++i) labels.push_back(HudGetMarker(i)->label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"PRI Destroy the ground target.", "SEC Return to the carrier.",
+  EXPECT_EQ(labels, (std::vector<std::string>{"PRI Hit the bunker.", "SEC Return to ship.",
                                               "LZ Carrier", "WP Patrol circuit", "WP SAM site"}));
   EXPECT_EQ(HudSelectedMarker(), 0);
+  // Each name fits the list page (the layout is in the program's own
+  // archive).
+  ASSERT_EQ(qRdrOpenArchive(KELVO_RUN_DIR "/qbd/qrdr.qbd", 0), 1);
+  const std::vector<std::pair<std::string, int>> overruns = listNameOverruns();
+  ASSERT_FALSE(overruns.empty());
+  EXPECT_EQ(overruns[0].first, "Hit the bunker.");
+  for (const auto& [name, overrun] : overruns) EXPECT_LE(overrun, 0) << name;
+  {
+    CTwoDText t;
+    t.CreateFont("verdana", 11, 700, 0, 0, 0, 0);
+    for (const char* c : {"Land on deck.", "Back to the ship.", "Return to ship.", "Save the carrier.", "Keep the carrier.", "Guard the deck.", "Fly home.", "Land on the deck.", "Bomb the bunker", "Protect the ship."}) {
+      t.SetText(c); t.GetHeight(); std::printf("WIDTH %d %s\n", t.rendered_width, c);
+    }
+  }
   EXPECT_EQ(HudGetMarker(0)->description, "The bunker west of the carrier.");
   EXPECT_EQ(g_mission.player_lives, 3);
   EXPECT_EQ(g_mission.file_values.win_anim, "mission_won");
   EXPECT_EQ(g_mission.file_values.loss_anim, "mission_lost");
-  EXPECT_EQ(Obj(0).lines[0], "Destroy the enemy fighters.");
+  EXPECT_EQ(Obj(0).lines[0], "Clear the sky.");
   EXPECT_EQ(Obj(3).state, OBJ_DORMANT);
 
   EXPECT_EQ(RunFrames(10), 10);  // the enemies and the target stand
@@ -545,6 +586,11 @@ TEST_F(ObjectivesTest, TheDemoMissionLoadsWithoutAReportAndIsWonOnceItsEnemiesAr
   EXPECT_FALSE(g_mission.IsLost());
   EXPECT_EQ(Obj(3).state, OBJ_AWAKE);  // the way home woke with the sky clear
   EXPECT_EQ(g_mission.primary_done, 2);
+  // The way home, listed now, fits too.
+  const std::vector<std::pair<std::string, int>> home = listNameOverruns();
+  ASSERT_FALSE(home.empty());
+  EXPECT_EQ(home[0].first, "Return to ship.");
+  for (const auto& [name, overrun] : home) EXPECT_LE(overrun, 0) << name;
   qRdrShutdown();
   QLocFreeLibrary();
 }
