@@ -568,7 +568,7 @@ struct Planes {
 constexpr int kSpan = 8;
 
 struct TriangleSetup {
-  Plane z, colour[4], spec[3], fog, u, v, q;
+  Plane z, colour[4], highlight[3], fog, u, v, q;
   bool perspective = false, linear = false, diffuse = false, shade_flat = false;
   double width = 0, height = 0;  // the texture's, as texel scales
 };
@@ -624,7 +624,7 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
   };
   if (diffuse) start(cr, s.colour[0]), start(cg, s.colour[1]), start(cb, s.colour[2]), start(ca, s.colour[3]);
-  if (specular) start(sr, s.spec[0]), start(sg, s.spec[1]), start(sb, s.spec[2]);
+  if (specular) start(sr, s.highlight[0]), start(sg, s.highlight[1]), start(sb, s.highlight[2]);
   if (fogged) fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
   int64_t z = 0, dz = 0;
   if (depth) {
@@ -847,7 +847,7 @@ TriangleSetup setUp(const Raster& r, const Vtx* v[3], bool perspective, bool lin
   }
   if (r.specular) {
     float Vtx::*const channels[3] = {&Vtx::sr, &Vtx::sg, &Vtx::sb};
-    for (int k = 0; k < 3; ++k) s.spec[k] = r.flat ? Plane{v[0]->*channels[k], 0, 0} : p.of(v, channels[k]);
+    for (int k = 0; k < 3; ++k) s.highlight[k] = r.flat ? Plane{v[0]->*channels[k], 0, 0} : p.of(v, channels[k]);
   }
   if (r.fog) s.fog = p.of(v, &Vtx::fog);
   if (r.textured) {
@@ -869,11 +869,11 @@ void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, bool linea
 
 // A point's or a line's fragment from its float attributes (u and v times
 // q when perspective, with q beside them).
-Frag fragOf(const Raster& r, float z, const float colour[4], const float spec[3], float fog, float u, float v) {
+Frag fragOf(const Raster& r, float z, const float colour[4], const float highlight[3], float fog, float u, float v) {
   auto channel8 = [](float c) { return Ramp::fixed(c) >> 16; };
   Frag f;
   f.r = channel8(colour[0]), f.g = channel8(colour[1]), f.b = channel8(colour[2]), f.a = channel8(colour[3]);
-  f.sr = channel8(spec[0]), f.sg = channel8(spec[1]), f.sb = channel8(spec[2]);
+  f.sr = channel8(highlight[0]), f.sg = channel8(highlight[1]), f.sb = channel8(highlight[2]);
   f.fog = channel8(fog);
   f.z = depthOf(depthFixed(z));
   if (r.textured) {
@@ -898,14 +898,14 @@ void drawLine(const Raster& r, const Vtx* a, const Vtx* b, const Vtx* first, boo
     const Vtx* c = flat ? first : nullptr;
     const float colour[4] = {c ? c->r : mix(&Vtx::r), c ? c->g : mix(&Vtx::g), c ? c->b : mix(&Vtx::b),
                              c ? c->a : mix(&Vtx::a)};
-    const float spec[3] = {c ? c->sr : mix(&Vtx::sr), c ? c->sg : mix(&Vtx::sg), c ? c->sb : mix(&Vtx::sb)};
+    const float highlight[3] = {c ? c->sr : mix(&Vtx::sr), c ? c->sg : mix(&Vtx::sg), c ? c->sb : mix(&Vtx::sb)};
     float u = mix(&Vtx::u), v = mix(&Vtx::v);
     if (perspective) {
       const float q = mix(&Vtx::q);
       u /= q, v /= q;
     }
     const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-    r.fragment(xi, yi, r.rowOf(yi), r.depthRowOf(yi), fragOf(r, mix(&Vtx::z), colour, spec, mix(&Vtx::fog), u, v),
+    r.fragment(xi, yi, r.rowOf(yi), r.depthRowOf(yi), fragOf(r, mix(&Vtx::z), colour, highlight, mix(&Vtx::fog), u, v),
                linear);
   }
 }
@@ -937,8 +937,8 @@ void drawPoint(const Raster& r, const PlatD3DTLVertex& p) {
   if (!prepare(p, &t)) return;
   int x = static_cast<int>(std::floor(t.fx)), y = static_cast<int>(std::floor(t.fy));
   if (!r.inside(x, y)) return;
-  const float colour[4] = {t.r, t.g, t.b, t.a}, spec[3] = {t.sr, t.sg, t.sb};
-  r.fragment(x, y, r.rowOf(y), r.depthRowOf(y), fragOf(r, t.z, colour, spec, t.fog, t.u, t.v),
+  const float colour[4] = {t.r, t.g, t.b, t.a}, highlight[3] = {t.sr, t.sg, t.sb};
+  r.fragment(x, y, r.rowOf(y), r.depthRowOf(y), fragOf(r, t.z, colour, highlight, t.fog, t.u, t.v),
              r.textured && r.mag == D3DFILTER_LINEAR);
 }
 

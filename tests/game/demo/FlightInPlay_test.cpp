@@ -48,13 +48,7 @@ enum : int { kHeld = 0, kFailed = 1, kNoFlight = 2 };
 // Frames of the program; a page pushed over the flight (the loadout on the
 // deck) is left at once. The pages read the clock themselves.
 bool frames(Vantir2App& app, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
-    if (!ProgramFrames(app, 1)) return false;
-    CLoadoutScreen* loadout = g_loadout_state.Page();
-    if (loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
-  }
-  return true;
+  return ProgramFramesPastLoadout(app, count);
 }
 
 // A key pressed for a few frames, then let go for a few.

@@ -49,10 +49,7 @@ std::function<void()> g_each_frame;
 bool frames(Vantir2App& app, int count) {
   for (int i = 0; i < count; ++i) {
     if (g_each_frame) g_each_frame();
-    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
-    if (!ProgramFrames(app, 1)) return false;
-    CLoadoutScreen* loadout = g_loadout_state.Page();
-    if (loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
+    if (!ProgramFramesPastLoadout(app, 1)) return false;
   }
   return true;
 }
