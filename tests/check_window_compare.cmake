@@ -9,6 +9,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
 if(NOT WINDOW_MANAGER_PROGRAM)
   message(FATAL_ERROR "matchbox-window-manager not found: install the package matchbox-window-manager (.ci/packages)")
 endif()
+if(NOT WM_CHECK)
+  message(FATAL_ERROR "xprop not found: install the package x11-utils (.ci/packages)")
+endif()
 # Space skips the introduction; the menu then stays as it is until the end.
 set(keys "300 key 57 down\n400 key 57 up\n")
 set(root ${SCRATCH})
@@ -24,29 +27,32 @@ foreach(run bare managed)
     KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
   file(GLOB shots ${SCRATCH}/shot_*.xwd)
   list(SORT shots COMPARE NATURAL ORDER DESCENDING)
-  # The newest copy but the last that shows the menu: on a loaded machine the
-  # program may still be starting in an early one, or closing in the last.
-  list(GET shots 1 ${run}_shot)
-  list(LENGTH shots count)
-  math(EXPR last "${count} - 1")
-  foreach(i RANGE 1 ${last})
-    list(GET shots ${i} shot)
+  # The newest copy that shows the menu: on a loaded machine the program may
+  # still be starting in an early one, or be closing, its window gone, in the
+  # late ones. The menu lights most of these points, all inside the window
+  # either way; the screen's middle is left out, where the pointer sits on an
+  # empty screen.
+  set(${run}_shot "")
+  foreach(shot ${shots})
     read_xwd_header()
-    set(lit FALSE)
-    foreach(point 352,264 512,384 672,504 400,300 624,468)
+    set(lit 0)
+    foreach(point 352,264 672,504 400,300 624,468 672,264 352,504 256,200 768,568)
       string(REPLACE "," ";" xy ${point})
       list(GET xy 0 x)
       list(GET xy 1 y)
       screen_pixel(${x} ${y} colour)
       if(NOT colour STREQUAL "0;0;0")
-        set(lit TRUE)
+        math(EXPR lit "${lit} + 1")
       endif()
     endforeach()
-    if(lit)
+    if(lit GREATER_EQUAL 6)
       set(${run}_shot ${shot})
       break()
     endif()
   endforeach()
+  if(NOT ${run}_shot)
+    message(FATAL_ERROR "no copy of the ${run} screen shows the menu (the copies are kept in ${root})\n${out}${err}")
+  endif()
 endforeach()
 
 # The picture's points, a grid over it away from its edges: the same colour

@@ -8,13 +8,17 @@ endif()
 
 # Runs COMMAND (the program and its arguments, one string) on a screen of
 # SIZE (WxH) with the variables of ENV set; the copies go to
-# ${SCRATCH}/shot_N.xwd, the last four kept. With WINDOW_MANAGER set, that
-# program manages the screen's windows from before the start to the end.
+# ${SCRATCH}/shot_N.xwd, the last twelve kept (a sanitizer build may take
+# seconds to end after its window is gone). With WINDOW_MANAGER set, that
+# program manages the screen's windows from before the start to the end: the
+# program starts once the manager has marked the root window (WM_CHECK, the
+# xprop program), else it could find the screen unmanaged.
 # Fails unless the program ends with 0 and a copy was taken; sets out and err.
 function(run_with_screen_copies command size)
-  set(script "${command} & pid=$!; n=0; while kill -0 $pid 2>/dev/null; do n=$((n+1)); cp ${SCRATCH}/Xvfb_screen0 ${SCRATCH}/shot_$n.xwd; rm -f ${SCRATCH}/shot_$((n-4)).xwd; sleep 0.5; done; wait $pid")
+  set(script "${command} & pid=$!; n=0; while kill -0 $pid 2>/dev/null; do n=$((n+1)); cp ${SCRATCH}/Xvfb_screen0 ${SCRATCH}/shot_$n.xwd; rm -f ${SCRATCH}/shot_$((n-12)).xwd; sleep 0.5; done; wait $pid")
   if(WINDOW_MANAGER)
-    set(script "${WINDOW_MANAGER} & wm=$!; sleep 1; ${script}; rc=$?; kill $wm; exit $rc")
+    set(wait "w=0; until ${WM_CHECK} -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do w=$((w+1)); if [ $w -gt 300 ]; then echo 'the window manager did not start' >&2; kill $wm; exit 3; fi; sleep 0.1; done")
+    set(script "${WINDOW_MANAGER} & wm=$!; ${wait}; ${script}; rc=$?; kill $wm; exit $rc")
   endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=KELVO_PLATFORM --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
