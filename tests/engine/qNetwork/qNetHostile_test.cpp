@@ -147,7 +147,7 @@ TEST_F(HostilePeer, AGroupFloodIsBoundedAndNeverHoldsTheHostsFrame) {
   EXPECT_LT(gap, 100.0) << "the host's longest pass, ms";
   // A later joiner learns the bounded list alone.
   ASSERT_NE(join("later"), nullptr);
-  ASSERT_TRUE(pump([&] { return groups(2) == 1 + PLAT_NET_GROUPS_PER_MEMBER; }, 20000));
+  ASSERT_TRUE(pump([&] { return groups(2) == 1 + PLAT_NET_GROUPS_PER_MEMBER; }, 20000)) << "the later joiner knows " << groups(2);
 }
 
 TEST_F(HostilePeer, OnlyAGroupsMakerOrTheHostDestroysIt) {
