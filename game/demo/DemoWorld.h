@@ -1,10 +1,10 @@
 // The first demo world, read from the world file that the scripts of
 // data/scripts/worlds/demo write at build time: a textured ground of 16 x 16
-// tiles (grass, with a sea along the east), towers with two levels of
-// detail, a carrier with a jet on its deck, the sun, and the cameras, window
-// and display that show it, named as the game looks them up ("world1",
-// "camera1", "camera2", "window1", "display", "acarrier_01", "pilotjet_00" and
-// their parts).
+// tiles (grass, with a sea along the east) ringed by open sea out to the
+// fog, towers with two levels of detail, a carrier with a jet on its deck,
+// the sun, and the cameras, window and display that show it, named as the
+// game looks them up ("world1", "camera1", "camera2", "window1", "display",
+// "acarrier_01", "pilotjet_00" and their parts).
 #pragma once
 
 struct Node;

@@ -17,11 +17,14 @@
 #include "game/hud/CHudAimpoint.h"
 #include "game/hud/CHudInset.h"
 #include "game/mission/EnemySpawns.h"
+#include "game/mission/Mission.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/MissionStats.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
@@ -386,6 +389,34 @@ TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
     return std::string(HudGetFlightReadout().last_text) == enemies[0]->title + " destroyed" &&
            !enemies[0]->title.empty();
   });
+}
+
+// Flown into the sea anywhere the jet can reach, on the tiles or past them,
+// the jet meets the water and is lost there: it never sinks under it, and
+// the crash goes on to the debrief as a mission not won.
+TEST(FlightInPlay, FlownIntoTheSeaAnywhereTheJetCrashesOnItsSurface) {
+  const struct {
+    const char* where;
+    Vec3 at;
+  } kSites[] = {{"the sea tiles east of the grass", {1300, 20, -1200}},
+                {"north past the tiles", {0, 20, -3500}},
+                {"west past the tiles", {-6000, 20, 500}},
+                {"near the far south-east corner", {13000, 20, 13000}}};
+  for (const auto& site : kSites) {
+    SCOPED_TRACE(site.where);
+    const Vec3 at = site.at;
+    expectHeld([at](Vantir2App& app) {
+      PlacePlayer(at, {-0.6f, 0, 0}, 30, 1.0f);
+      float lowest = at.y;
+      for (int i = 0; i < 20 * 30 && g_player_vehicle->state != VEHICLE_DEAD; ++i) {
+        frames(app, 1);
+        lowest = std::min(lowest, g_player_vehicle->position.y);
+      }
+      if (g_player_vehicle->state != VEHICLE_DEAD || lowest < -1) return false;
+      for (int i = 0; i < 20 * 30 && app.GetCurrentState() != &g_debrief_state; ++i) ProgramFrames(app, 1);
+      return app.GetCurrentState() == &g_debrief_state && g_debrief_values.outcome == 0 && !g_mission.IsWon();
+    });
+  }
 }
 
 }  // namespace flight_in_play_test
