@@ -351,8 +351,16 @@ TEST_F(LoadoutTest, ThePageOpensOnceAndNotOnADestroyedCarrier) {
   ASSERT_EQ(g_loadout_state.Enter(), 1);
   EXPECT_TRUE(g_loadout_state.Page()->active);
   click(0, 0);
-  g_loadout_state.Tick();
-  g_loadout_state.Tick();
+  // Two frames past the page's fade-in from black, on the manual clock: on
+  // the real one a fast machine drew them still dark.
+  struct ManualClock {
+    ManualClock() { platClockSetManual(true); }
+    ~ManualClock() { platClockSetManual(false); }
+  } clock;
+  for (int i = 0; i < 2; ++i) {
+    platClockAdvance(static_cast<uint64_t>(kLoadoutFadeSeconds * 600000));
+    g_loadout_state.Tick();
+  }
   // The preview: the world drawn in its window beside the page.
   int drawn = 0;
   const uint16_t* back = qVidGetBackPixels();
