@@ -3,7 +3,9 @@
 // renderer from the fast start: the timed draw list drawn and expired by the
 // HUD's frame, a new lock switching the inset to the target, the engine's
 // message lines and the lives counter set up with the HUD, and the layout's
-// decorations read again at each start without piling up.
+// decorations read again at each start without piling up; the HUD shown
+// after the catapult however often Space is pressed; the look modes ended
+// by the HUD's start and end; no network count line in a flight alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +28,8 @@
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "program_child.h"
+#include "game/net_line.h"
+#include "game/vehicles/CameraViews.h"
 #include "qImage/qImage.h"
 #include "qSound/qSound.h"
 #include "qTwoD/CTwoDMessageLines.h"
@@ -207,6 +211,71 @@ TEST(HudInPlay, AVehicleThatGoesLeavesNoPointerInTheRadarOrTheMapAndTheFlightGoe
     if (table.own_vehicle || table.locked_vehicle || g_map_vehicle) return 11;
     // The cockpit feed gives the radar the player's jet again.
     if (!hudFrames(app, 5) || table.own_vehicle != g_player_vehicle) return 12;
+    return kOk;
+  });
+}
+
+// Space again during the stroke (it readies the jet on the deck once more),
+// as it ends and on the take-off run: the HUD the stroke hid comes back
+// with the flight and stays, as after one press.
+TEST(HudInPlay, SpacePressedAgainAtTheLaunchLeavesTheHudShownForTheFlight) {
+  // Frames after the first press; the stroke lets go after about 100.
+  for (int again : {2, 20, 70, 99, 130}) {
+    SCOPED_TRACE(again);
+    expectFlies([again](Vantir2App& app) {
+      CHud& hud = HudInstance();
+      const int view = HudGetViewId();
+      if (view == HUD_VIEW_NONE || !hud.active) return 10;
+      auto frames = [&](int n) { return hudFrames(app, n); };
+      platDIScriptKey(kSpace, true);
+      if (!frames(1)) return 11;
+      platDIScriptKey(kSpace, false);
+      if (HudGetViewId() != HUD_VIEW_NONE) return 12;
+      if (!frames(again - 1)) return 13;
+      ProgramPressKey(frames, kSpace);
+      if (!frames(150)) return 14;
+      if (HudGetViewId() != view || !hud.active || !hud.current_view || !hud.current_view->active) return 15;
+      if (!g_player_vehicle || !g_player_vehicle->catapult_launched) return 16;
+      return kOk;
+    });
+  }
+}
+
+// The padlock ends when a HUD is built (no lock yet to follow), and both
+// free look and the padlock when the HUD is torn down: the calls the HUD
+// makes on the camera are the program's.
+TEST(HudInPlay, TheHudsStartEndsThePadlockAndItsEndEndsFreeLookAndThePadlock) {
+  expectFlies([](Vantir2App&) {
+    CVehicle* jet = g_player_vehicle;
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v && !enemy; v = v->next)
+      if (v != jet && v->team > TEAM_ALLIED) enemy = v;
+    if (!enemy) return 10;
+    auto lookAndLock = [&] {
+      g_view.free_look = true;
+      g_view.padlock = true;
+      jet->padlock_target = {TARGET_VEHICLE, enemy};
+    };
+    lookAndLock();
+    Node* world = HudInstance().world;
+    HudShutdown();
+    if (g_view.free_look || g_view.padlock || jet->padlock_target.object) return 11;
+    lookAndLock();
+    HudInit(nullptr, nullptr, world);
+    if (g_view.padlock || jet->padlock_target.object) return 12;
+    if (!g_view.free_look) return 13;
+    return kOk;
+  });
+}
+
+// A flight alone has no network count line: no record on the draw list and
+// none of its glyphs on the screen.
+TEST(HudInPlay, AFlightAloneShowsNoNetworkCountLine) {
+  expectFlies([](Vantir2App& app) {
+    if (!hudFrames(app, 10)) return 10;
+    if (NetLineRecord()) return 11;
+    for (const char* text : {"net:0", "net:1"})
+      if (TextShown(text, 320, 450, 0)) return 12;
     return kOk;
   });
 }
