@@ -254,7 +254,8 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
   // What this side saw, for a failure's report (the program's own stderr
   // goes to its log).
   dprintf(g_test_stderr,
-          "%s: %d frames, the other seen in %d, moved %d, its missile %d, the net line %d, the host's kills %d, %d peers\n",
+          "%s: %d frames, the other seen in %d, moved %d, its missile %d, the net line %d, the host's kills %d, "
+          "%d peers\n",
           host ? "host" : "client", frame, seen_frames, moved ? 1 : 0, saw_missile ? 1 : 0, net_line ? 1 : 0,
           hostKills(), NetPeerCount());
   for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
