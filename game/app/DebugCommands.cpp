@@ -23,6 +23,7 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/frontend/Loadout.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/MissionLog.h"
 #include "game/world/World.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwLOD.h"
@@ -119,6 +120,7 @@ void revivePlayer(CVehicle* p) {
   if (p->node) kwNodeTreeLoadTextures(p->node);
   g_mission.Finish(0, 3.0f);
   if (g_player_mission.lives > 0) SetPlayerLives(g_player_mission.lives - 1);
+  LogMissionEvent("respawn: the player flies again, spare lives %d", g_player_mission.lives);
   RespawnPlayer(false, 0);
   if (g_viewed_vehicle == p && (g_view.type == 5 || g_view.type == 7)) SetViewType(6);
 }

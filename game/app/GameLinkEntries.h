@@ -102,8 +102,8 @@
   X(ai_counts)
 #define HUDCOUNTDOWNCALLS_ENTRIES(X) \
   X(running) X(remaining)
-#define HUDTARGETCALLS_ENTRIES(X) \
-  X(camera_follows_tracked)
+#define HUDCAMERACALLS_ENTRIES(X) \
+  X(camera_follows_tracked) X(end_padlock) X(end_free_look)
 #define HUDLANDINGCALLS_ENTRIES(X) \
   X(find_sites) X(site) X(check_approach) X(clear_approach) X(limits) X(friendly_fire_level)
 #define HUDMAPCALLS_ENTRIES(X) \
@@ -131,7 +131,7 @@
   X(hud_inset, g_hud_inset_calls, HudInsetCalls, HUDINSETCALLS_ENTRIES) \
   X(hud_debug, g_hud_debug_calls, HudDebugCalls, HUDDEBUGCALLS_ENTRIES) \
   X(hud_countdown, g_hud_countdown_calls, HudCountdownCalls, HUDCOUNTDOWNCALLS_ENTRIES) \
-  X(hud_target, g_hud_target_calls, HudTargetCalls, HUDTARGETCALLS_ENTRIES) \
+  X(hud_camera, g_hud_camera_calls, HudCameraCalls, HUDCAMERACALLS_ENTRIES) \
   X(hud_landing, g_hud_landing_calls, HudLandingCalls, HUDLANDINGCALLS_ENTRIES) \
   X(hud_map, g_hud_map_calls, HudMapCalls, HUDMAPCALLS_ENTRIES) \
   X(hud_marker, g_hud_marker_calls, HudMarkerCalls, HUDMARKERCALLS_ENTRIES)

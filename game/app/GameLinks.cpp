@@ -282,10 +282,12 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .running = [] { return g_mission_timer.IsRunning(); },
               .remaining = [] { return g_mission_timer.GetRemaining(); },
           },
-      .hud_target =
+      .hud_camera =
           {
               // The padlock: the cockpit camera follows the tracked target.
               .camera_follows_tracked = [] { return g_view.padlock; },
+              .end_padlock = EndPadlock,
+              .end_free_look = EndFreeLook,
           },
       .hud_landing =
           {

@@ -8,6 +8,7 @@
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/MultiplayerDialogs.h"
 #include "game/hud/CHudInset.h"
+#include "game/hud/Hud.h"
 #include "game/hud/CHudMapPage.h"
 #include "game/hud/CHudMarkers.h"
 #include "game/hud/CHudMessages.h"
@@ -49,7 +50,7 @@ struct GameLinks {
   HudInsetCalls hud_inset;
   HudDebugCalls hud_debug;
   HudCountdownCalls hud_countdown;
-  HudTargetCalls hud_target;
+  HudCameraCalls hud_camera;
   HudLandingCalls hud_landing;
   HudMapCalls hud_map;
   HudMarkerCalls hud_marker;

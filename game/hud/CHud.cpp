@@ -11,6 +11,8 @@
 #include "qTwoD/CTwoDMessageLines.h"
 #include "qTwoD/TwoDDrawItem.h"
 
+HudCameraCalls g_hud_camera_calls;
+
 CHud::CHud() : third_person_view(this), cockpit_2d_view(this), virtual_cockpit_view(this) {}
 
 CHud::~CHud() = default;
@@ -42,6 +44,8 @@ void CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
   SelectView(HUD_VIEW_THIRD_PERSON);
   if (current_view) current_view->GetMfd()->FitMap();
   HudSetViewInsetMode(current_view, g_hud_inset_calls.get_selected_window_camera_mode());
+  // A new HUD has no lock for the padlock to follow.
+  g_hud_camera_calls.end_padlock();
   HudSetHealth(1.0f);
   dark_mode = 0;
   gb_cross = 0;
@@ -61,6 +65,8 @@ void CHud::Shutdown() {
   for (int32_t& s : lamp_states) s = 0;
   Clear();
   SelectView(HUD_VIEW_COCKPIT_2D);
+  g_hud_camera_calls.end_free_look();
+  g_hud_camera_calls.end_padlock();
   initialised = 0;
 }
 

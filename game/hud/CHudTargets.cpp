@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/hud/CHudRadar.h"
+#include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
@@ -16,7 +17,6 @@
 #include "qUtil/qLoc.h"
 
 HudScreenTargets g_hud_screen_targets;
-HudTargetCalls g_hud_target_calls;
 
 namespace {
 
@@ -373,7 +373,7 @@ void CHudTargets::Update(float dt) {
         last_locked = nullptr;
       }
     }
-  } else if (look_seen && look_code == 0 && g_hud_target_calls.camera_follows_tracked()) {
+  } else if (look_seen && look_code == 0 && g_hud_camera_calls.camera_follows_tracked()) {
     CHudTargetBox& b = look_box;
     b.screen_x = look_x;
     b.screen_y = look_y;

@@ -27,13 +27,6 @@ struct HudScreenTargets {
 };
 extern HudScreenTargets g_hud_screen_targets;
 
-// What the boxes take from the camera above.
-struct HudTargetCalls {
-  // The cockpit camera follows the player's tracked target.
-  bool (*camera_follows_tracked)();
-};
-extern HudTargetCalls g_hud_target_calls;
-
 class CHudTargetBox : public CTwoDElement {
  public:
   // Images and name clipped to clip; the name in that colour and font.

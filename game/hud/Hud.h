@@ -6,6 +6,16 @@ struct CVehicle;
 struct Node;
 struct ViewRect;
 
+// What the HUD asks of the camera code above it: whether the cockpit camera
+// follows the tracked target (the padlock), and the look modes ended when a
+// HUD is built and when it is torn down.
+struct HudCameraCalls {
+  bool (*camera_follows_tracked)();
+  void (*end_padlock)();
+  void (*end_free_look)();
+};
+extern HudCameraCalls g_hud_camera_calls;
+
 // First in every flying frame: the cockpit-display textures drawn in the
 // frame before are uploaded.
 void HudTickTextures();

@@ -294,6 +294,7 @@ int CMission::Restart() {
   C.StartDecoys();
   C.ResetKillCounts();
   ShowLives();
+  LogMissionEvent("restart: the mission starts again, spare lives %d", player_lives);
   C.SetHUDFlag(0);
   C.HudSelectView(0);
   // Inert until its launch animation places it again.

@@ -619,6 +619,17 @@ void OnViewKey(int command) {
   }
 }
 
+void EndPadlock() {
+  if (g_player_vehicle) {
+    endPadlock(g_player_vehicle);
+  } else {
+    g_view.padlock = false;
+    g_view.padlock_target_died = false;
+  }
+}
+
+void EndFreeLook() { g_view.free_look = false; }
+
 void UpdateViewedVehicleCamera(CVehicle* v) {
   if (!v) return;
   const float dt = qutl_frame_time;

@@ -155,6 +155,11 @@ void LookWith(CVehicle* vehicle, int hat, unsigned keys, float dt);
 // The callback of the view and look commands 45 to 53: not while the
 // player is dead.
 void OnViewKey(int command);
+// The look modes ended from outside the keys (the HUD's start and end):
+// the padlock lets go of the player's target; free look gives way to the
+// snap views.
+void EndPadlock();
+void EndFreeLook();
 
 void SetWindowCameraMode(int mode);
 int GetWindowCameraMode();

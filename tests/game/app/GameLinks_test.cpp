@@ -40,7 +40,8 @@ TEST(GameLinks, EveryTableIsNamedAndEmptyOnesListEachEntry) {
                            "player_event_calls.WingmanFireWeapon not installed",
                            "g_motion_calls.RejoinRouteNet not installed", "g_hud_radar_calls.missiles not installed",
                            "g_hud_radar_calls.lock_on_range not installed",
-                           "g_hud_target_calls.camera_follows_tracked not installed",
+                           "g_hud_camera_calls.camera_follows_tracked not installed",
+                           "g_hud_camera_calls.end_free_look not installed",
                            "g_net_game_calls.debug_health not installed"})
     EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
 }
@@ -57,6 +58,7 @@ TEST(GameLinks, AMissingEntryEndsTheStartWithCodeOneNamingIt) {
       {[](GameLinks* l) { l->mission.ShowSplashBackground = nullptr; },
        "mission_calls.ShowSplashBackground not installed"},
       {[](GameLinks* l) { l->hud_radar.missiles = nullptr; }, "g_hud_radar_calls.missiles not installed"},
+      {[](GameLinks* l) { l->hud_camera.end_padlock = nullptr; }, "g_hud_camera_calls.end_padlock not installed"},
       {[](GameLinks* l) { l->net.fatal = nullptr; }, "g_net_game_calls.fatal not installed"},
       {[](GameLinks* l) { l->app.GoToMainMenu = nullptr; }, "vantir2_calls.GoToMainMenu not installed"},
   };

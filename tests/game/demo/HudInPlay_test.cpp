@@ -3,12 +3,19 @@
 // renderer from the fast start: the timed draw list drawn and expired by the
 // HUD's frame, a new lock switching the inset to the target, the engine's
 // message lines and the lives counter set up with the HUD, and the layout's
-// decorations read again at each start without piling up.
+// decorations read again at each start without piling up; the HUD shown
+// after the catapult however often Space is pressed; the look modes ended
+// by the HUD's start and end; no network count line in a flight alone; the
+// heading tape's digits told apart at the screen's sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/frontend/Loadout.h"
 #include "test_golden_png.h"
@@ -26,6 +33,8 @@
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "program_child.h"
+#include "game/net_line.h"
+#include "game/vehicles/CameraViews.h"
 #include "qImage/qImage.h"
 #include "qSound/qSound.h"
 #include "qTwoD/CTwoDMessageLines.h"
@@ -211,6 +220,71 @@ TEST(HudInPlay, AVehicleThatGoesLeavesNoPointerInTheRadarOrTheMapAndTheFlightGoe
   });
 }
 
+// Space again during the stroke (it readies the jet on the deck once more),
+// as it ends and on the take-off run: the HUD the stroke hid comes back
+// with the flight and stays, as after one press.
+TEST(HudInPlay, SpacePressedAgainAtTheLaunchLeavesTheHudShownForTheFlight) {
+  // Frames after the first press; the stroke lets go after about 100.
+  for (int again : {2, 20, 70, 99, 130}) {
+    SCOPED_TRACE(again);
+    expectFlies([again](Vantir2App& app) {
+      CHud& hud = HudInstance();
+      const int view = HudGetViewId();
+      if (view == HUD_VIEW_NONE || !hud.active) return 10;
+      auto frames = [&](int n) { return hudFrames(app, n); };
+      platDIScriptKey(kSpace, true);
+      if (!frames(1)) return 11;
+      platDIScriptKey(kSpace, false);
+      if (HudGetViewId() != HUD_VIEW_NONE) return 12;
+      if (!frames(again - 1)) return 13;
+      ProgramPressKey(frames, kSpace);
+      if (!frames(150)) return 14;
+      if (HudGetViewId() != view || !hud.active || !hud.current_view || !hud.current_view->active) return 15;
+      if (!g_player_vehicle || !g_player_vehicle->catapult_launched) return 16;
+      return kOk;
+    });
+  }
+}
+
+// The padlock ends when a HUD is built (no lock yet to follow), and both
+// free look and the padlock when the HUD is torn down: the calls the HUD
+// makes on the camera are the program's.
+TEST(HudInPlay, TheHudsStartEndsThePadlockAndItsEndEndsFreeLookAndThePadlock) {
+  expectFlies([](Vantir2App&) {
+    CVehicle* jet = g_player_vehicle;
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v && !enemy; v = v->next)
+      if (v != jet && v->team > TEAM_ALLIED) enemy = v;
+    if (!enemy) return 10;
+    auto lookAndLock = [&] {
+      g_view.free_look = true;
+      g_view.padlock = true;
+      jet->padlock_target = {TARGET_VEHICLE, enemy};
+    };
+    lookAndLock();
+    Node* world = HudInstance().world;
+    HudShutdown();
+    if (g_view.free_look || g_view.padlock || jet->padlock_target.object) return 11;
+    lookAndLock();
+    HudInit(nullptr, nullptr, world);
+    if (g_view.padlock || jet->padlock_target.object) return 12;
+    if (!g_view.free_look) return 13;
+    return kOk;
+  });
+}
+
+// A flight alone has no network count line: no record on the draw list and
+// none of its glyphs on the screen.
+TEST(HudInPlay, AFlightAloneShowsNoNetworkCountLine) {
+  expectFlies([](Vantir2App& app) {
+    if (!hudFrames(app, 10)) return 10;
+    if (NetLineRecord()) return 11;
+    for (const char* text : {"net:0", "net:1"})
+      if (TextShown(text, 320, 450, 0)) return 12;
+    return kOk;
+  });
+}
+
 // Display mode 3 from the command line, on either renderer, and the renderer
 // given after the mode: the flight shows the 2D cockpit, its dashboard drawn
 // at its place in full size under the instruments, over the whole screen.
@@ -258,5 +332,71 @@ void expectMode3(bool software) {
 
 TEST(HudInPlay, DisplayModeThreeFliesWithTheTwoDCockpitAndItsDashboardOnTheHardwarePath) { expectMode3(false); }
 TEST(HudInPlay, DisplayModeThreeFliesWithTheTwoDCockpitAndItsDashboardOnTheSoftwarePath) { expectMode3(true); }
+
+// The ink of a text drawn in the font of another: its lit pixels.
+std::vector<bool> inkOf(const CTwoDText& font_of, const char* text, int* width, int* height) {
+  CTwoDText t(font_of);
+  t.SetText(text);
+  t.GetHeight();
+  *width = t.rendered_width;
+  *height = t.rendered_height;
+  std::vector<bool> ink(static_cast<size_t>(*width) * *height, false);
+  if (!t.image) return ink;
+  const auto* p = static_cast<const uint16_t*>(t.image->pixels);
+  for (int y = 0; y < *height; ++y)
+    for (int x = 0; x < *width; ++x) ink[static_cast<size_t>(y) * *width + x] = p[y * t.image->row_length + x] != 0;
+  return ink;
+}
+
+// The share of two texts' ink that only one of them has, both drawn from
+// the same corner: 0 for two texts that look the same.
+double inkDifference(const CTwoDText& font_of, const char* a, const char* b) {
+  int wa = 0, ha = 0, wb = 0, hb = 0;
+  const std::vector<bool> ia = inkOf(font_of, a, &wa, &ha), ib = inkOf(font_of, b, &wb, &hb);
+  int either = 0, one = 0;
+  for (int y = 0; y < std::max(ha, hb); ++y)
+    for (int x = 0; x < std::max(wa, wb); ++x) {
+      const bool pa = x < wa && y < ha && ia[static_cast<size_t>(y) * wa + x];
+      const bool pb = x < wb && y < hb && ib[static_cast<size_t>(y) * wb + x];
+      either += pa || pb;
+      one += pa != pb;
+    }
+  return either ? static_cast<double>(one) / either : 0;
+}
+
+// The heading tape's digits in its own label font, in the 640 x 480 mode
+// (which the window scales up to a full screen) and the 1024 x 768 one: each
+// pair that a thin small font blurs together ("3" and "8" read alike, so
+// headings 320-350 looked like 820-850) differs in at least a fifth of its
+// ink, on the outside and the cockpit views' tapes. The child's exit code
+// is 20 + the first pair that does not.
+int tapeDigits(const std::filesystem::path& mirror, const char* mode) {
+  ProgramChildStart(mirror);
+  Vantir2App app;
+  std::vector<const char*> argv = {"kelvo", "--fast-start", "--software", "--video-mode", mode};
+  std::string error;
+  if (!ParseOptions(static_cast<int>(argv.size()), argv.data(), &app.options, &error)) return 10;
+  if (!ProgramFlyToDeck(app)) return kNoFlight;
+  CHud& hud = HudInstance();
+  const std::pair<const char*, const char*> pairs[] = {{"3", "8"}, {"0", "8"}, {"5", "6"}};
+  CHudView* const views[] = {&hud.third_person_view, &hud.virtual_cockpit_view};
+  for (CHudView* view : views) {
+    if (view->GetTape()->labels.empty()) return 11;
+    const CTwoDText& label = *view->GetTape()->labels.front();
+    for (int i = 0; i < 3; ++i)
+      if (inkDifference(label, pairs[i].first, pairs[i].second) < 0.2) return 20 + i;
+  }
+  app.ExitInstance();
+  return kOk;
+}
+
+TEST(HudInPlay, TheHeadingTapesDigitsKeepTheirShapesAtTheSizesTheScreenGives) {
+  for (const char* mode : {"5", "7"}) {
+    SCOPED_TRACE(mode);
+    TestTempDir mirror;
+    MirrorRunTree(mirror.path());
+    EXPECT_EXIT(std::_Exit(tapeDigits(mirror.path(), mode)), ::testing::ExitedWithCode(kOk), "");
+  }
+}
 
 }  // namespace hud_in_play_test

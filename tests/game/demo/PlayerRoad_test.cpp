@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/app/DebugCommands.h"
 #include "game/frontend/Briefing.h"
 #include "game/frontend/Commands.h"
 #include "game/frontend/Debrief.h"
@@ -900,5 +901,53 @@ TEST_P(DamagedUserFile, IsReportedAndKeptAndTheGameRunsOnDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(PlayerRoad, DamagedUserFile, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// The fast start flown to a crash, the console's "health" that puts the
+// jet back in the air on a life of the mission's, then the paused mission's
+// restart: the output log tells each, one line apiece, among the launches
+// and the crash.
+int crashRespawnRestart(const std::filesystem::path& mirror) {
+  ProgramChildStart(mirror);
+  Vantir2App app;
+  auto frames = [&](int n) { return ProgramFramesPastLoadout(app, n); };
+  if (!ProgramFastStartToDeck(app) || !g_player_vehicle) return 10;
+  ProgramPressKey(frames, kSpace);
+  // The jet is the stroke's until it lets go.
+  for (int i = 0; i < 30 * 5 && g_player_vehicle->state != VEHICLE_LIVE; ++i)
+    if (!frames(1)) return 11;
+  // The nose held down off the catapult puts the jet into the sea.
+  platDIScriptKey(kNoseDown, true);
+  for (int i = 0; i < 30 * 15 && g_player_vehicle->state != VEHICLE_DEAD; ++i)
+    if (!frames(1)) return 11;
+  platDIScriptKey(kNoseDown, false);
+  if (g_player_vehicle->state != VEHICLE_DEAD) return 12;
+  DebugRestoreHealth();
+  if (g_player_vehicle->state != VEHICLE_LIVE || !frames(30)) return 13;
+  ProgramPressKey(frames, kEscape);
+  CMainMenuScreen* menu = g_main_menu_state.Current();
+  if (app.GetCurrentState() != &g_main_menu_state || !menu) return 14;
+  menu->restart_mission.OnClick();
+  if (!frames(30) || app.GetCurrentState() != &app.in_game_state) return 15;
+  ProgramPressKey(frames, kSpace);
+  if (!frames(120)) return 16;
+  app.ExitInstance();
+  return 0;
+}
+
+TEST(PlayerRoad, ARespawnAndARestartOfTheMissionEachWriteOneLineToTheLog) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  EXPECT_EXIT(std::_Exit(crashRespawnRestart(mirror.path())), ::testing::ExitedWithCode(0), "");
+  const std::string story = missionEvents(fileText(mirror.path() / "game" / "kelvo.out"));
+  // Three lives: one in use from the load, one taken by the respawn; the
+  // restart starts again from the file's.
+  EXPECT_EQ(story,
+            "launch: the player leaves the catapult\n"
+            "crash: the player hits the ground or the sea\n"
+            "respawn: the player flies again, spare lives 1\n"
+            "restart: the mission starts again, spare lives 2\n"
+            "launch: the player leaves the catapult\n")
+      << story;
+}
 
 }  // namespace player_road_test

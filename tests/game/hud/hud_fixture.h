@@ -46,7 +46,7 @@ class HudTest : public ::testing::Test {
     links.hud_inset = NoCallsOf<HudInsetCalls>();
     links.hud_debug = NoCallsOf<HudDebugCalls>();
     links.hud_countdown = NoCallsOf<HudCountdownCalls>();
-    links.hud_target = NoCallsOf<HudTargetCalls>();
+    links.hud_camera = NoCallsOf<HudCameraCalls>();
     links.hud_landing = NoCallsOf<HudLandingCalls>();
     links.hud_map = NoCallsOf<HudMapCalls>();
     links.hud_marker = NoCallsOf<HudMarkerCalls>();

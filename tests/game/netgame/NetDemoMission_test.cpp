@@ -5,7 +5,8 @@
 // joins the team "Red"; both load the same mission and fly it together for
 // a minute of flight at a fixed frame time: each sees the other's jet move
 // and its missile launched, and a kill scores on both scoreboards; when the
-// time runs out both end on the after-action page.
+// time runs out both end on the after-action page. Each draws the count
+// line "net:2" on its screen while both fly.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
 #include "free_ports.h"
+#include "game/net_line.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -80,6 +82,7 @@ enum Exit : int {
   kWrongLead = 15,
   kNoWorker = 16,
   kNetOffMain = 17,
+  kNoNetLine = 18,
 };
 
 bool pass(Vantir2App& app) {
@@ -193,7 +196,7 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
   if (qNetGetLocalTeamSlot() < 0) return kNoTeams;
 
   int seen_frames = 0, launches = 0, frame = 0;
-  bool moved = false, saw_missile = false, killed = false;
+  bool moved = false, saw_missile = false, killed = false, net_line = false;
   Vec3 first_seen = {0, 0, 0};
   // The flight, and then on until this side has seen everything and the
   // other side has said it has too.
@@ -234,6 +237,12 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
       }
     }
     saw_missile = saw_missile || remoteMissileFlies();
+    if (!net_line) {
+      const TwoDDrawItem* line = NetLineRecord();
+      // The count's own digit is what shows, not the line of one player.
+      net_line = line && std::strcmp(line->text, "net:2") == 0 && TextShown(line->text, line->x, line->y, line->font) &&
+                 !TextShown("net:1", line->x, line->y, line->font);
+    }
     const bool done = moved && saw_missile && hostKills() >= 1 && frame >= kFlightFrames;
     if (done && !told) {
       const char byte = 'd';
@@ -244,15 +253,18 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
   }
   // What this side saw, for a failure's report (the program's own stderr
   // goes to its log).
-  dprintf(g_test_stderr, "%s: %d frames, the other seen in %d, moved %d, its missile %d, the host's kills %d, %d peers\n",
-               host ? "host" : "client", frame, seen_frames, moved ? 1 : 0, saw_missile ? 1 : 0, hostKills(),
-               NetPeerCount());
+  dprintf(g_test_stderr,
+          "%s: %d frames, the other seen in %d, moved %d, its missile %d, the net line %d, the host's kills %d, "
+          "%d peers\n",
+          host ? "host" : "client", frame, seen_frames, moved ? 1 : 0, saw_missile ? 1 : 0, net_line ? 1 : 0,
+          hostKills(), NetPeerCount());
   for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
     if (!std::isfinite(v->position.x) || !std::isfinite(v->position.y) || !std::isfinite(v->position.z))
       return kNotFinite;
   if (seen_frames == 0) return kNeverSawTheOther;
   if (!moved) return kOtherStoodStill;
   if (!saw_missile) return kNoRemoteMissile;
+  if (!net_line) return kNoNetLine;
   if (hostKills() < 1) return kNoScore;
   // The time runs out: the mission ends on the after-action page, whose
   // scoreboard leads with the host's kill, so only the host may start the
