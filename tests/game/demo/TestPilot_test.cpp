@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 enum : int { kFlown = 0, kNoFlight = 2, kProgramEnded = 3 };
 
-// The key lines of the mirror and a stick: a scripted joystick is attached
-// for the script's axis line, before the input starts.
+// A stick for the pilot: the input script attaches a scripted joystick for
+// an axis line, before the program's input starts.
 void withStick(const fs::path& mirror) {
   std::ofstream(mirror / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
 }
@@ -101,6 +101,7 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
     if (v != g_player_vehicle && v->state == VEHICLE_DEAD)
       record.Put(("worth_" + v->node_name).c_str(), static_cast<int>(v->health_max * 1000));
   record.Put("jet_alive", g_player_vehicle && g_player_vehicle->state != VEHICLE_DEAD);
+  record.Put("gear_down", g_player_vehicle && g_player_vehicle->gear_down);
   record.Close(mirror / "record.txt");
   std::ofstream(mirror / "pilot.txt") << pilot.Log();
   std::fflush(stdout);
@@ -205,8 +206,9 @@ TEST(TestPilot, TheMissionIsWonByItsHitsAndTheDebriefAndPilotFileCountThem) {
   EXPECT_EQ(f.Value("jet_alive"), "1");
 }
 
-// A mission of half a minute: the pilot circles above the carrier, alive,
-// until the clock ends the mission, which is lost and not kept as won.
+// A mission of half a minute: the pilot, off the catapult with the gear
+// up, circles above the carrier, alive, until the clock ends the mission,
+// which is lost and not kept as won.
 TEST(TestPilot, OrbitingTheCarrierTheCountdownRunsOutAndTheMissionIsLost) {
   const Flight f = flyInChild(PilotPlan::Orbit, 90, [](const fs::path& mirror) {
     const std::string shipped = MissionSourceText(KELVO_SOURCE_DIR "/data/c1/m01/qrdr/objectives.qrd");
@@ -217,6 +219,8 @@ TEST(TestPilot, OrbitingTheCarrierTheCountdownRunsOutAndTheMissionIsLost) {
   EXPECT_TRUE(f.Has("the debrief: mission lost")) << story;
   EXPECT_EQ(f.Value("won"), "0");
   EXPECT_EQ(f.Value("jet_alive"), "1") << story;
+  EXPECT_EQ(f.Value("gear_down"), "0") << story;
+  EXPECT_TRUE(f.Has("launch: the player leaves the catapult")) << story;
   EXPECT_FALSE(f.Has("crash: the player")) << story;
   EXPECT_NE(f.Value("pilot_completed"), "1");
 }
