@@ -1,0 +1,242 @@
+// The first mission flown whole by the test pilot in the program: a child
+// process in a mirror of the run tree, the fast start, every frame a
+// thirtieth of a second on the manual clock, the generator from one fixed
+// value, and every effect on the game through the player's stick and keys.
+// The pilot shoots the patrol down and strafes the bunker, and the mission
+// is won by those hits; it orbits until the clock runs out; or it dives into
+// the sea. What the child saw is written to the mirror and read here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "game/frontend/Debrief.h"
+#include "game/mission/Mission.h"
+#include "game/mission/PilotFile.h"
+#include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/Vehicles.h"
+#include "game/world/MissionStats.h"
+#include "mission_archive.h"
+#include "program_child.h"
+#include "test_pilot.h"
+#include "test_repeatable_run.h"
+#include "test_run_mirror.h"
+#include "test_temp_dir.h"
+
+namespace test_pilot_test {
+
+namespace fs = std::filesystem;
+
+enum : int { kFlown = 0, kNoFlight = 2, kProgramEnded = 3 };
+
+// A stick for the pilot: the input script attaches a scripted joystick for
+// an axis line, before the program's input starts.
+void withStick(const fs::path& mirror) {
+  std::ofstream(mirror / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
+}
+
+// What the child read at the end, a "name value" line each.
+class Record {
+ public:
+  template <class T>
+  void Put(const char* name, const T& value) {
+    out_ << name << ' ' << value << '\n';
+  }
+  void Close(const fs::path& to) { std::ofstream(to) << out_.str(); }
+
+ private:
+  std::ostringstream out_;
+};
+
+// The flight in this (child) process: the program to the deck, then the
+// pilot until the debrief has shown for a second or `seconds` have passed.
+int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
+  ProgramChildStart(mirror);
+  MakeRunRepeatable();
+  Vantir2App app;
+  auto frames = [&](int n) { return ProgramFramesPastLoadout(app, n); };
+  if (!ProgramFastStartFlight(app, frames)) return kNoFlight;
+  // A named pilot: the won mission's result is kept in the pilot's file.
+  SetPlayerName("ace");
+  TestPilot pilot(plan);
+  Record record;
+  int debrief_frames = 0, view_after_crash = -1;
+  bool loss_animation = false;
+  for (int i = 0; i < seconds * 30 && debrief_frames < 30; ++i) {
+    pilot.Fly();
+    if (!frames(1)) return kProgramEnded;
+    // The jet stands dead on the deck until the flight begins.
+    if (pilot.phase() != TestPilot::Phase::Deck && g_player_vehicle && g_player_vehicle->state == VEHICLE_DEAD &&
+        view_after_crash < 0)
+      view_after_crash = GetViewType();
+    loss_animation |= g_player_mission.loss_run != nullptr;
+    if (app.GetCurrentState() == &g_debrief_state) ++debrief_frames;
+  }
+  record.Put("won", g_mission.won);
+  record.Put("debrief", debrief_frames > 0);
+  if (CDebriefScreen* page = g_debrief_state.Page(); page && debrief_frames > 0)
+    record.Put("debrief_enemy_aircraft", page->counts[0].Text());
+  record.Put("enemy_aircraft_down", GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1));
+  record.Put("enemy_aircraft_by_player", GetKillCount(KILL_AIR, 1, 1));
+  record.Put("score", GetScore());
+  CMission saved;
+  if (saved.LoadPilot()) {
+    const MissionResult& r = saved.pilot_status.results[PilotResultIndex(1, 1)];
+    record.Put("pilot_completed", r.completed);
+    record.Put("pilot_score", r.score);
+  }
+  record.Put("missiles_fired", pilot.missiles_fired());
+  record.Put("view_after_crash", view_after_crash);
+  record.Put("loss_animation", loss_animation);
+  // What each vehicle down is worth: a thousand points a point of the
+  // health it started with.
+  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+    if (v != g_player_vehicle && v->state == VEHICLE_DEAD)
+      record.Put(("worth_" + v->node_name).c_str(), static_cast<int>(v->health_max * 1000));
+  record.Put("jet_alive", g_player_vehicle && g_player_vehicle->state != VEHICLE_DEAD);
+  record.Put("gear_down", g_player_vehicle && g_player_vehicle->gear_down);
+  record.Close(mirror / "record.txt");
+  std::ofstream(mirror / "pilot.txt") << pilot.Log();
+  std::fflush(stdout);
+  app.ExitInstance();
+  return kFlown;
+}
+
+struct Flight {
+  std::map<std::string, std::string> values;
+  std::string events;  // the output log's mission lines
+  std::string pilot;   // what the pilot did
+  std::string Value(const std::string& name) const {
+    const auto at = values.find(name);
+    return at == values.end() ? "(none)" : at->second;
+  }
+  int Number(const std::string& name) const { return std::atoi(Value(name).c_str()); }
+  bool Has(const std::string& event) const { return events.find(event) != std::string::npos; }
+};
+
+// The flight in a child process in a fresh mirror, the mirror prepared by
+// `prepare` first.
+template <class Prepare>
+Flight flyInChild(PilotPlan plan, int seconds, Prepare prepare) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  withStick(mirror.path());
+  prepare(mirror.path());
+  EXPECT_EXIT(std::_Exit(fly(mirror.path(), plan, seconds)), ::testing::ExitedWithCode(kFlown), "");
+  Flight f;
+  std::ifstream record(mirror.path() / "record.txt");
+  for (std::string line; std::getline(record, line);) {
+    const size_t space = line.find(' ');
+    if (space != std::string::npos) f.values[line.substr(0, space)] = line.substr(space + 1);
+  }
+  // The output log, where the mission's events are told.
+  std::ifstream out(mirror.path() / "game" / "kelvo.out");
+  for (std::string line; std::getline(out, line);)
+    if (line.rfind("mission ", 0) == 0) f.events += line + '\n';
+  f.pilot = MissionSourceText(mirror.path() / "pilot.txt");
+  return f;
+}
+Flight flyInChild(PilotPlan plan, int seconds) {
+  return flyInChild(plan, seconds, [](const fs::path&) {});
+}
+
+// The output log's kills by the player: victim and weapon, a line each.
+std::string killsByThePlayer(const std::string& events) {
+  std::istringstream in(events);
+  std::string kills;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("kill: ");
+    if (at == std::string::npos || line.find(" by the player with ") == std::string::npos) continue;
+    const std::string what = line.substr(at + 6);
+    kills += what.substr(0, what.find(' ')) + " with " + what.substr(what.rfind(' ') + 1) + '\n';
+  }
+  return kills;
+}
+
+// The patrol circuit's aircraft.
+constexpr const char* kPatrol[] = {"fighter_a_01", "fighter_a_02", "heli_a_01"};
+
+// Each of the patrol's aircraft falls to a missile or the cannon the pilot
+// fired, and the bunker to the cannon; nothing else brings one down.
+TEST(TestPilot, ThePatrolAndTheBunkerFallToThePilotsMissilesAndCannon) {
+  const Flight f = flyInChild(PilotPlan::Fight, 600);
+  const std::string story = f.events + f.pilot;
+  const std::string kills = killsByThePlayer(f.events);
+  for (const char* name : kPatrol) {
+    const size_t at = kills.find(std::string(name) + " with ");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << story;
+    const std::string weapon = kills.substr(at, kills.find('\n', at) - at);
+    EXPECT_TRUE(weapon.ends_with("SR4") || weapon.ends_with("LR7") || weapon.ends_with("GUN")) << weapon;
+  }
+  EXPECT_NE(kills.find("bam_healthy with GUN"), std::string::npos) << story;
+  EXPECT_FALSE(f.Has("crash: fighter") || f.Has("crash: heli")) << story;
+  EXPECT_GT(f.Number("missiles_fired"), 0);
+}
+
+// The mission is won by those hits alone: the objectives complete, the
+// kill counters and the debrief's column count the aircraft the pilot shot
+// down, and the pilot's file keeps the mission as won with their score.
+TEST(TestPilot, TheMissionIsWonByItsHitsAndTheDebriefAndPilotFileCountThem) {
+  const Flight f = flyInChild(PilotPlan::Fight, 600);
+  const std::string story = f.events + f.pilot;
+  ASSERT_EQ(f.Value("won"), "1") << story;
+  EXPECT_TRUE(f.Has("objective 1 complete") && f.Has("objective 2 complete")) << story;
+  EXPECT_TRUE(f.Has("the debrief: mission won")) << story;
+  int aircraft = 0, score = 0;
+  const std::string kills = killsByThePlayer(f.events);
+  for (const char* name : kPatrol)
+    if (kills.find(std::string(name) + " with ") != std::string::npos)
+      ++aircraft, score += f.Number(std::string("worth_") + name);
+  EXPECT_EQ(aircraft, 3) << story;
+  EXPECT_EQ(f.Number("enemy_aircraft_by_player"), aircraft);
+  EXPECT_EQ(f.Number("enemy_aircraft_down"), aircraft);
+  EXPECT_EQ(f.Value("debrief"), "1");
+  EXPECT_EQ(f.Number("debrief_enemy_aircraft"), aircraft);
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(f.Number("score"), score);
+  EXPECT_EQ(f.Value("pilot_completed"), "1");
+  EXPECT_EQ(f.Number("pilot_score"), score);
+  EXPECT_EQ(f.Value("jet_alive"), "1");
+}
+
+// A mission of half a minute: the pilot, off the catapult with the gear
+// up, circles above the carrier, alive, until the clock ends the mission,
+// which is lost and not kept as won.
+TEST(TestPilot, OrbitingTheCarrierTheCountdownRunsOutAndTheMissionIsLost) {
+  const Flight f = flyInChild(PilotPlan::Orbit, 90, [](const fs::path& mirror) {
+    const std::string shipped = MissionSourceText(KELVO_SOURCE_DIR "/data/c1/m01/qrdr/objectives.qrd");
+    ReplaceMissionArchive(mirror, MissionTextReplaced(shipped, "MISSION_TIMER 1200", "MISSION_TIMER 30"));
+  });
+  const std::string story = f.events + f.pilot;
+  EXPECT_TRUE(f.Has("the mission's time ran out")) << story;
+  EXPECT_TRUE(f.Has("the debrief: mission lost")) << story;
+  EXPECT_EQ(f.Value("won"), "0");
+  EXPECT_EQ(f.Value("jet_alive"), "1") << story;
+  EXPECT_EQ(f.Value("gear_down"), "0") << story;
+  EXPECT_TRUE(f.Has("launch: the player leaves the catapult")) << story;
+  EXPECT_FALSE(f.Has("crash: the player")) << story;
+  EXPECT_NE(f.Value("pilot_completed"), "1");
+}
+
+// Nosed into the sea after the climb: the crash, the watching camera over
+// the wreck, the loss animation, and the debrief of a lost mission.
+TEST(TestPilot, DivingIntoTheSeaShowsTheCrashAndTheLossAndTheDebriefSaysLost) {
+  const Flight f = flyInChild(PilotPlan::Dive, 90);
+  const std::string story = f.events + f.pilot;
+  EXPECT_TRUE(f.Has("crash: the player hits the ground or the sea")) << story;
+  EXPECT_EQ(f.Number("view_after_crash"), VIEW_WATCH) << story;
+  EXPECT_EQ(f.Value("loss_animation"), "1");
+  EXPECT_TRUE(f.Has("the debrief: mission lost, the jet crashed")) << story;
+  EXPECT_EQ(f.Value("debrief"), "1");
+  EXPECT_EQ(f.Value("won"), "0");
+  EXPECT_NE(f.Value("pilot_completed"), "1");
+}
+
+}  // namespace test_pilot_test

@@ -1,0 +1,466 @@
+// A test pilot for the player's jet in the whole program. It flies by the
+// player's own controls only: the scripted joystick's stick (X roll, Y
+// pitch) and the keyboard's keys, pressed on the platform's scripted input
+// before each frame. What it steers by is what the cockpit shows: the jet's
+// attitude, speed and height, the stores page's rounds, the HUD's target
+// list and current target, the missile warning and the mission's map
+// markers. It never calls into the game.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/ai/AiVec.h"
+#include "game/mission/Mission.h"
+#include "game/weapons/Weapons.h"
+#include "game/world/MissionStats.h"
+#include "game/world/Vehicle.h"
+#include "game/world/World.h"
+#include "platform/plat_dinput.h"
+
+// What the pilot sets out to do once it is off the deck.
+enum class PilotPlan {
+  Fight,  // the patrol shot down, then the bunker strafed
+  Orbit,  // circles above the carrier
+  Dive,   // noses into the sea
+};
+
+class TestPilot {
+ public:
+  // DIK codes of the keys it presses (the default command table).
+  enum : int {
+    kKeyTrigger = 57, kKeyMissile = 29, kKeyGear = 34, kKeyNextTarget = 44, kKeyFlare = 47, kKeyChaff = 46,
+    kKeyAfterburner = 30, kKeyFullThrottle = 7, kKeyStation1 = 59
+  };
+  enum class Phase { Deck, ClimbOut, Patrol, Fight, ToBunker, Strafe, BreakAway, Orbit, Dive, Done };
+
+  explicit TestPilot(PilotPlan plan) : plan_(plan) {}
+
+  // Before each of the program's frames: the stick and the keys for it.
+  void Fly() {
+    ++frame_;
+    releaseTappedKeys();
+    CVehicle* jet = g_player_vehicle;
+    if (!jet || jet->state == VEHICLE_DEAD) {
+      centreStick();
+      hold(kKeyTrigger, false);
+      return;
+    }
+    if (frame_ % 30 == 0) trace(jet);
+    switch (phase_) {
+      case Phase::Deck: deck(jet); break;
+      case Phase::ClimbOut: climbOut(jet); break;
+      case Phase::Patrol:
+      case Phase::Fight: fight(jet); break;
+      case Phase::ToBunker:
+      case Phase::Strafe:
+      case Phase::BreakAway: strafe(jet); break;
+      case Phase::Orbit:
+      case Phase::Done: orbit(jet); break;
+      case Phase::Dive: dive(jet); break;
+    }
+    countermeasures(jet);
+  }
+
+  Phase phase() const { return phase_; }
+  const std::string& Log() const { return log_; }
+  int missiles_fired() const { return missiles_fired_; }
+
+ private:
+  static constexpr float kPi = 3.14159265f;
+  // Heights in world units (10 m) above the sea.
+  static constexpr float kCruiseHeight = 250, kStrafeHeight = 150, kFloor = 25;
+  // Below this speed the jet is kept from tight turns and climbs.
+  static constexpr float kLowSpeed = 11;
+  static constexpr float kCeiling = 450;
+  static constexpr float kTooClose = 90;
+  // The enemy helicopter's gun reaches 300, the cannon 400: closer than
+  // this the pilot turns away and comes round again.
+  static constexpr float kHeliReach = 220;
+  // Beyond this angle off the nose (radians) the pilot turns by roll and pull.
+  static constexpr float kPursuitCone = 0.4f;
+  // The patrol's aircraft: two fighters and the helicopter.
+  static constexpr int kPatrol = 3;
+  // The cannon's reach and where a run breaks off, from the bunker; the
+  // runs come from the west, away from the gun site east of it.
+  static constexpr float kOpenFire = 390, kBreakOff = 260, kRunStart = 1400, kRunHeight = 14;
+
+  void note(const std::string& what) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%d ", frame_);
+    log_ += head + what + '\n';
+  }
+
+  void trace(const CVehicle* jet) {
+    char line[200];
+    const double shells = jet->loadout[0] >= 0 ? jet->weapon_slots[jet->loadout[0]].rounds : -1;
+    std::snprintf(line, sizeof line,
+                  "at %.0f %.0f %.0f speed %.1f bank %.0f path %.0f health %.0f phase %d enemy %.0f shells %.0f",
+                  jet->position.x, jet->position.y, jet->position.z, ai::Length(jet->velocity), bank(jet) * 180 / kPi,
+                  pathAngle(jet) * 180 / kPi, jet->health, static_cast<int>(phase_), last_distance_, shells);
+    note(line);
+  }
+
+  // ---- The controls ----
+
+  void hold(int dik, bool down) {
+    if (held_[dik] == down) return;
+    held_[dik] = down;
+    platDIScriptKey(dik, down);
+  }
+  // A key down for three frames.
+  void tap(int dik) {
+    if (held_[dik]) return;
+    hold(dik, true);
+    tap_until_[dik] = frame_ + 3;
+  }
+  void releaseTappedKeys() {
+    for (int k = 0; k < 256; ++k)
+      if (tap_until_[k] && frame_ >= tap_until_[k]) {
+        tap_until_[k] = 0;
+        hold(k, false);
+      }
+  }
+  // The stick as fractions of its travel: right rolls right, back pulls
+  // the nose up. The stick's dead zone swallows a tenth of its travel: a
+  // smaller deflection is made up over the frames, on or off.
+  void stick(float right, float back) {
+    axis(PlatDIAxis::X, right, &roll_owed_);
+    axis(PlatDIAxis::Y, back, &pitch_owed_);
+  }
+  void centreStick() { stick(0, 0); }
+  static void axis(PlatDIAxis which, float value, float* owed) {
+    value = std::clamp(std::isfinite(value) ? value : 0.0f, -1.0f, 1.0f);
+    constexpr float kDead = 0.11f;
+    float out = value;
+    if (std::fabs(value) < kDead) {
+      *owed += value;
+      out = 0;
+      if (std::fabs(*owed) >= kDead) {
+        out = *owed > 0 ? kDead : -kDead;
+        *owed -= out;
+      }
+    } else {
+      *owed = 0;
+    }
+    platDIScriptJoyAxis(0, which, static_cast<int>(std::lround(out * 32767)));
+  }
+
+  // ---- What the instruments show ----
+
+  // Right wing down positive, radians.
+  static float bank(const CVehicle* jet) { return std::atan2(-ai::Right(jet).y, ai::Up(jet).y); }
+  static float pathAngle(const CVehicle* jet) {
+    const float s = ai::Length(jet->velocity);
+    return s > 1 ? std::asin(std::clamp(jet->velocity.y / s, -1.0f, 1.0f)) : 0;
+  }
+  // Clockwise seen from above, 0 toward -z.
+  static float headingOf(const Vec3& d) { return std::atan2(d.x, -d.z); }
+  static float wrap(float a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+  }
+  static float horizontal(const Vec3& d) { return std::sqrt(d.x * d.x + d.z * d.z); }
+  // The angle between the nose and the way to a point.
+  static float offNose(const CVehicle* jet, const Vec3& point) {
+    Vec3 d = ai::Sub(point, jet->position);
+    if (!ai::Unit(&d)) return 0;
+    return std::acos(std::clamp(ai::Dot(d, ai::Forward(jet)), -1.0f, 1.0f));
+  }
+
+  // ---- Steering ----
+
+  // Toward a point by bank and pull: the heading error asks for a bank and
+  // the path angle for the pull, which learns what the turn needs. The path
+  // never points below `lowest` radians, nor down near `floor`; a slow jet
+  // turns gently and noses down for speed.
+  void steerTo(const CVehicle* jet, const Vec3& point, float lowest = -0.35f, float max_bank = 1.05f,
+               float floor = kFloor) {
+    // Not into the cloud floor, which the jet cannot fly through.
+    const Vec3 d = ai::Sub({point.x, std::min(point.y, kCeiling), point.z}, jet->position);
+    const float along = horizontal(d);
+    const Vec3 flight = jet->velocity;
+    const float error = along > 1 ? wrap(headingOf(d) - headingOf(flight.x * flight.x + flight.z * flight.z > 1
+                                                                       ? flight
+                                                                       : ai::Forward(jet)))
+                                  : 0;
+    // No steeper climb than the speed keeps up.
+    const float climb_limit = std::clamp((ai::Length(flight) - 12) * 0.03f, 0.0f, 0.5f);
+    float wanted_path = std::clamp(std::atan2(d.y, std::max(along, 1.0f)), lowest, climb_limit);
+    if (jet->position.y < floor * 2) wanted_path = std::max(wanted_path, (floor * 2 - jet->position.y) * 0.01f);
+    const float speed = ai::Length(flight);
+    if (speed < kLowSpeed) {
+      max_bank = std::min(max_bank, 0.5f);
+      wanted_path = std::min(wanted_path, -0.08f);
+    }
+    const float wanted_bank = std::clamp(error * 2.5f, -max_bank, max_bank);
+    const float phi = bank(jet);
+    float right = (wanted_bank - phi) * 1.6f;
+    // The pull holds the path angle: its error, and what the turn needs
+    // learnt over the frames; more of both the steeper the bank.
+    const float path_error = wanted_path - pathAngle(jet);
+    pull_learnt_ = std::clamp(pull_learnt_ + path_error * 0.05f, -0.3f, 0.8f);
+    float back = (3.0f * path_error + pull_learnt_) / std::max(std::cos(phi), 0.4f);
+    back = std::clamp(back, -0.4f, 1.0f);
+    // Far off the nose: rolled so that the point lies straight above the
+    // canopy, then pulled toward it, as the computer pilots steer.
+    Vec3 to = d;
+    if (ai::Unit(&to)) {
+      const Vec3 l = ai::ToLocal(jet, to);
+      const bool room = jet->position.y > kFloor * 3 || (jet->position.y > kFloor * 1.6f && d.y > -20);
+      if (-l.z < std::cos(kPursuitCone) && room) {
+        const float roll_error = std::atan2(l.x, l.y);
+        right = roll_error * 2;
+        back = std::fabs(roll_error) < 0.5f ? std::clamp((speed - 8) * 0.12f, 0.2f, 1.0f) : 0.2f;
+      }
+    }
+    // Near the sea: wings level first, then up.
+    if (jet->position.y < floor) {
+      right = -phi * 2;
+      back = std::fabs(phi) < 0.8f ? 1.0f : 0.0f;
+    }
+    stick(right, back);
+  }
+
+  // ---- The plan ----
+
+  void deck(CVehicle* jet) {
+    if (launch_.x == 0 && launch_.z == 0) launch_ = jet->position;
+    centreStick();
+    // The trigger on the deck fires the catapult.
+    hold(kKeyTrigger, !jet->catapult_launched);
+    if (jet->catapult_launched && jet->surface_class == SURFACE_NONE) {
+      phase_ = Phase::ClimbOut;
+      note("off the deck");
+    }
+  }
+
+  void climbOut(CVehicle* jet) {
+    if (jet->gear_down && jet->position.y > launch_.y + 8 && frame_ >= next_gear_) {
+      tap(kKeyGear);
+      next_gear_ = frame_ + 30;
+      note("gear up");
+    }
+    if (!afterburner_) {
+      tap(kKeyAfterburner);
+      afterburner_ = true;
+    }
+    const Vec3 ahead = ai::Add(jet->position, ai::Scale(ai::Forward(jet), 600));
+    steerTo(jet, {ahead.x, launch_.y + 120, ahead.z});
+    if (jet->position.y < launch_.y + 60 || jet->gear_down) return;
+    // The afterburner stays on for the fight; a full dry throttle else.
+    if (plan_ != PilotPlan::Fight) {
+      tap(kKeyFullThrottle);
+      afterburner_ = false;
+    }
+    switch (plan_) {
+      case PilotPlan::Fight: phase_ = Phase::Patrol; break;
+      case PilotPlan::Orbit: phase_ = Phase::Orbit; break;
+      case PilotPlan::Dive: phase_ = Phase::Dive; break;
+    }
+    note("climbed out");
+  }
+
+  // The enemy aircraft on the HUD's target list to fight: the one fought
+  // so far while it is there, unless another is much nearer, or ahead.
+  const TargetRef* chooseAircraft(const CVehicle* jet) const {
+    const TargetRef* best = nullptr;
+    float best_cost = 0;
+    for (int i = 0; i < TargetCount(); ++i) {
+      const TargetRef* t = TargetAt(i);
+      if (!t || t->kind != TARGET_VEHICLE || t->IsDestroyed()) continue;
+      const auto* v = static_cast<const CVehicle*>(t->object);
+      if (v->domain != DOMAIN_AIR || v->team <= TEAM_ALLIED) continue;
+      const Vec3 p = t->Position();
+      float cost = qMthDistance(&p, &jet->position) * (1 + offNose(jet, p));
+      if (t->object == fought_) cost *= 0.5f;
+      if (!best || cost < best_cost) best = t, best_cost = cost;
+    }
+    return best;
+  }
+  static const TargetRef* groundTarget() {
+    for (int i = 0; i < TargetCount(); ++i)
+      if (const TargetRef* t = TargetAt(i); t && t->kind == TARGET_GROUND && !t->IsDestroyed()) return t;
+    return nullptr;
+  }
+
+  // The stations with rounds left in turn: the short-range missiles, then
+  // the radar missiles, whose last one is kept for the helicopter, which
+  // turns little and goes down to one. False when none is left for it.
+  bool chooseMissileStation(CVehicle* jet, bool helicopter) {
+    static constexpr int kFighterOrder[] = {0, 1, 2}, kHelicopterOrder[] = {2, 0, 1};
+    for (int s : helicopter ? kHelicopterOrder : kFighterOrder) {
+      const int rounds = jet->pylons[s].rounds + jet->pylons[s + 5].rounds;
+      if (rounds <= (s == 2 && !helicopter ? 1 : 0)) continue;
+      if (jet->selected_station != s && frame_ >= next_station_) {
+        tap(kKeyStation1 + s);
+        next_station_ = frame_ + 10;
+      }
+      return jet->selected_station == s;
+    }
+    return false;
+  }
+
+  void fight(CVehicle* jet) {
+    const TargetRef* enemy = chooseAircraft(jet);
+    if (!enemy) {
+      hold(kKeyTrigger, false);
+      ++quiet_frames_;
+      // Where the enemy was last seen, else the patrol's circuit on the map.
+      const std::vector<MissionMarker>& markers = g_mission.file_values.markers;
+      const Vec3 circuit = phase_ == Phase::Fight ? last_seen_ : markers.empty() ? launch_ : markers[0].position;
+      steerTo(jet, {circuit.x, kCruiseHeight, circuit.z});
+      // The HUD's kills board counts the patrol down.
+      if (GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1) >= kPatrol && quiet_frames_ > 3 * 30) {
+        phase_ = Phase::ToBunker;
+        note("the sky is clear");
+      }
+      return;
+    }
+    if (phase_ != Phase::Fight) note("enemy on the HUD");
+    phase_ = Phase::Fight;
+    quiet_frames_ = 0;
+    const auto* foe = static_cast<const CVehicle*>(enemy->object);
+    if (enemy->object != fought_) {
+      fought_ = enemy->object;
+      note("attacking " + foe->node_name);
+    }
+    // The current target is the one the missile locks on: stepped to it.
+    const TargetRef* current = CurrentTarget();
+    if ((!current || current->object != enemy->object) && frame_ >= next_target_key_) {
+      tap(kKeyNextTarget);
+      next_target_key_ = frame_ + 6;
+    }
+    const Vec3 at = enemy->Position();
+    last_seen_ = at;
+    const float distance = qMthDistance(&at, &jet->position);
+    // Lead for the shells when close.
+    const float lead = distance < 700 ? distance / 250 : 0;
+    Vec3 aim = ai::Add(at, ai::Scale(enemy->Velocity(), lead));
+    // Too close: over it, not into it.
+    if (distance < kTooClose) aim.y += kTooClose;
+    // The helicopter's gun reaches less far than the cannon: it is shot at
+    // from beyond its reach, and left for another run once inside it.
+    const bool helicopter = foe->mode == MODE_HELI;
+    const bool missile_ready = chooseMissileStation(jet, helicopter);
+    if (helicopter && distance < kHeliReach) standing_off_ = true;
+    if (!helicopter || distance > 3 * kHeliReach) standing_off_ = false;
+    if (standing_off_) {
+      const Vec3 away = ai::Sub(jet->position, at);
+      aim = ai::Add(jet->position, ai::Scale(away, 1000 / std::max(distance, 1.0f)));
+      aim.y = kCruiseHeight;
+    }
+    steerTo(jet, aim, -0.6f);
+    if (standing_off_) {
+      hold(kKeyTrigger, false);
+      return;
+    }
+    const float off = offNose(jet, aim);
+    current = CurrentTarget();
+    if (current && current->object == enemy->object && distance < 1200 && off < 0.5f && frame_ >= next_missile_ &&
+        missile_ready) {
+      tap(kKeyMissile);
+      ++missiles_fired_;
+      // One at a time: the next once this one has had time to arrive.
+      next_missile_ = frame_ + 120;
+      note("missile at " + foe->node_name);
+    }
+    hold(kKeyTrigger, distance < 420 && distance > kTooClose && off < 0.07f);
+    last_distance_ = distance;
+  }
+
+  void strafe(CVehicle* jet) {
+    const TargetRef* target = groundTarget();
+    if (!target) {
+      hold(kKeyTrigger, false);
+      // West of the carrier, where the briefing puts the bunker.
+      steerTo(jet, {launch_.x - 2200, kCruiseHeight, launch_.z});
+      if (phase_ != Phase::ToBunker && ++quiet_frames_ > 90) {
+        phase_ = Phase::Done;
+        note("the bunker is down");
+      }
+      return;
+    }
+    quiet_frames_ = 0;
+    const Vec3 b = target->Position();
+    const Vec3 start = {b.x - kRunStart, kStrafeHeight, b.z};
+    const float distance = qMthDistance(&b, &jet->position);
+    switch (phase_) {
+      case Phase::ToBunker:
+        hold(kKeyTrigger, false);
+        steerTo(jet, start);
+        if (horizontal(ai::Sub(start, jet->position)) < 200) {
+          phase_ = Phase::Strafe;
+          note("run on the bunker");
+        }
+        break;
+      case Phase::Strafe: {
+        // Round to the east first when the way to the start pointed west,
+        // then down to just above the roof, level: the cannon points at
+        // the bunker's side from its reach on.
+        const Vec3 middle = {b.x, b.y + 4, b.z};
+        steerTo(jet, {b.x, b.y + kRunHeight, b.z}, -0.3f, 1.05f, kRunHeight / 2);
+        const bool in_reach = distance < kOpenFire && offNose(jet, middle) < 0.05f;
+        hold(kKeyTrigger, in_reach);
+        if (jet->position.x > b.x - kBreakOff) {
+          hold(kKeyTrigger, false);
+          phase_ = Phase::BreakAway;
+          note("break away");
+        }
+        break;
+      }
+      default:
+        // A right turn, south, away from the gun site, and round to the start.
+        hold(kKeyTrigger, false);
+        steerTo(jet, {b.x - 600, kStrafeHeight, b.z + 1000}, -0.3f, 1.05f, kRunHeight / 2);
+        if (jet->position.z > b.z + 600) phase_ = Phase::ToBunker;
+        break;
+    }
+  }
+
+  void orbit(CVehicle* jet) {
+    hold(kKeyTrigger, false);
+    // A circle of 800 round the launch point, a little ahead on it.
+    const Vec3 d = ai::Sub(jet->position, launch_);
+    const float around = std::atan2(d.z, d.x) + 0.5f;
+    steerTo(jet, {launch_.x + 800 * std::cos(around), kCruiseHeight, launch_.z + 800 * std::sin(around)});
+  }
+
+  void dive(CVehicle* jet) {
+    hold(kKeyTrigger, false);
+    // Wings level and the nose down.
+    stick(-bank(jet) * 2, pathAngle(jet) > -0.5f ? -0.6f : 0.0f);
+  }
+
+  // Flares and chaff while a missile comes for the jet.
+  void countermeasures(const CVehicle* jet) {
+    if (frame_ < next_decoy_) return;
+    for (const IncomingMissile* m = g_incoming_missiles; m; m = m->next) {
+      if (m->target != &jet->position && m->target != &jet->target_point) continue;
+      if (qMthDistanceSquared(&m->position, &jet->position) > 400.0f * 400.0f) continue;
+      tap(m->decoy_type == 1 ? kKeyFlare : kKeyChaff);
+      next_decoy_ = frame_ + 30;
+      note("decoy");
+      return;
+    }
+  }
+
+  PilotPlan plan_;
+  Phase phase_ = Phase::Deck;
+  int frame_ = 0;
+  Vec3 launch_ = {0, 0, 0};
+  bool held_[256] = {};
+  int tap_until_[256] = {};
+  float roll_owed_ = 0, pitch_owed_ = 0, pull_learnt_ = 0;
+  bool afterburner_ = false;
+  int next_gear_ = 0, next_station_ = 0, next_target_key_ = 0, next_missile_ = 0, next_decoy_ = 0;
+  int quiet_frames_ = 0;
+  const void* fought_ = nullptr;
+  bool standing_off_ = false;
+  int missiles_fired_ = 0;
+  float last_distance_ = 0;
+  Vec3 last_seen_ = {0, 0, 0};
+  std::string log_;
+};
