@@ -419,4 +419,24 @@ TEST(FlightInPlay, FlownIntoTheSeaAnywhereTheJetCrashesOnItsSurface) {
   }
 }
 
+// The cloud layer is weather, not ground: climbing through it the jet flies
+// on above it.
+TEST(FlightInPlay, TheJetClimbsThroughTheCloudLayer) {
+  expectHeld([](Vantir2App& app) {
+    Node* clouds = kwListFindNode(KW_LIST_ALL, "cloud_floor");
+    if (!clouds) return false;
+    Vec3 at;
+    if (kwNodeGetWorldPosition(clouds, &at) != 0) return false;
+    const float floor = at.y;
+    PlacePlayer({0, floor - 40, -500}, {0.5f, 0, 0}, 30, 1.0f);
+    frames(app, 1);
+    if (!(clouds->flags & KW_ACTIVE)) return false;
+    for (int i = 0; i < 10 * 30 && g_player_vehicle->position.y < floor + 40; ++i) {
+      frames(app, 1);
+      if (g_player_vehicle->state == VEHICLE_DEAD) return false;
+    }
+    return g_player_vehicle->position.y >= floor + 40;
+  });
+}
+
 }  // namespace flight_in_play_test
