@@ -81,8 +81,11 @@ void introColour(int px, int py, int w, int h, int f, int n, uint8_t rgb[3]) {
   const float t = static_cast<float>(f) / static_cast<float>(n > 1 ? n - 1 : 1);
   const float horizon = 100;
   if (y < horizon) {
-    float k = y / horizon;
-    setRgb(rgb, 70 + 110 * k, 110 + 90 * k, 170 + 55 * k);
+    // An ordered dither over the gradient: the palette's few sky colours
+    // mix instead of showing as bands.
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    float k = y / horizon, d = static_cast<float>(bayer[py & 3][px & 3]) - 7.5f;
+    setRgb(rgb, 70 + 110 * k + d, 110 + 90 * k + d, 170 + 55 * k + d);
   } else {
     float k = (y - horizon) / (240 - horizon);
     float wave = std::sin((x + static_cast<float>(f) * 3) * 0.09f + y * 0.7f) * std::sin(y * 0.23f);
