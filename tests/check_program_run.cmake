@@ -32,11 +32,9 @@ set(quit 2000)
 # takes seconds), so Space is pressed every 0.4 s until shortly before the quit.
 if(PRESS_KEY)
   set(keys "# Space, again and again, whenever the mission has loaded\n")
-  include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
-  space_presses(1000 11000 keys)
   # The loadout page opens on the deck at the flight's start: its TAKEOFF.
   include(${CMAKE_CURRENT_LIST_DIR}/takeoff_clicks.cmake)
-  takeoff_clicks(1000 11000 keys)
+  launch_keys(11000 keys)
   file(WRITE ${CONFIG_HOME}/input.txt "${keys}")
   set(script KELVO_INPUT_SCRIPT=${CONFIG_HOME}/input.txt)
   set(quit 12000)

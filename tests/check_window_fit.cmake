@@ -4,21 +4,11 @@
 # sky along its top rows and the cockpit and the sea along its bottom ones,
 # and the screen around it stays black. A picture scaled for a full screen
 # that never came would show only its lower part, magnified.
-include(${CMAKE_CURRENT_LIST_DIR}/run_tree_copy.cmake)
-file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${SCRATCH})
 # Keys while the mission loads, for the briefing's prompt and the wait after
-# it, so that the flying frame draws the demo world until the quit.
-set(keys "")
-include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
-space_presses(1000 9000 keys)
-# The loadout page opens on the deck at the flight's start: its TAKEOFF.
-include(${CMAKE_CURRENT_LIST_DIR}/takeoff_clicks.cmake)
-takeoff_clicks(1000 9000 keys)
-file(WRITE ${SCRATCH}/input.txt "${keys}")
-include(${CMAKE_CURRENT_LIST_DIR}/xvfb_screen.cmake)
-run_with_screen_copies("${PROGRAM} --fast-start" 800x600 KELVO_QUIT_AFTER_MS=13000 XDG_CONFIG_HOME=${CONFIG_HOME}
-  KELVO_INPUT_SCRIPT=${SCRATCH}/input.txt)
+# it, and the loadout page's TAKEOFF, so that the flying frame draws the demo
+# world until the quit.
+include(${CMAKE_CURRENT_LIST_DIR}/flight_on_screen.cmake)
+flight_on_screen("" 13000)
 
 # Whether a pixel is of the picture's lower part (the cockpit's panel, the
 # sea, the deck or the ground): neither the sky, bright and bluest, nor the

@@ -17,3 +17,15 @@ function(takeoff_clicks first last var)
   endforeach()
   set(${var} "${lines}" PARENT_SCOPE)
 endfunction()
+
+# launch_keys(LAST VAR): Space presses and TAKEOFF clicks from 1 s to LAST
+# milliseconds, appended to VAR: past the briefing's prompt, the loading wait
+# and the loadout page, and the catapult's launch, however long the machine
+# takes to load.
+include(${CMAKE_CURRENT_LIST_DIR}/space_presses.cmake)
+function(launch_keys last var)
+  set(lines "${${var}}")
+  space_presses(1000 ${last} lines)
+  takeoff_clicks(1000 ${last} lines)
+  set(${var} "${lines}" PARENT_SCOPE)
+endfunction()

@@ -49,6 +49,12 @@ endfunction()
 function(screen_pixel x y var)
   math(EXPR at "${header_size} + ${colours} * 12 + ${y} * ${bytes_per_line} + ${x} * 4")
   file(READ ${shot} hex OFFSET ${at} LIMIT 3 HEX)
+  pixel_rgb(${hex} rgb)
+  set(${var} "${rgb}" PARENT_SCOPE)
+endfunction()
+
+# Red, green and blue of a pixel read as hex digits, blue first.
+function(pixel_rgb hex var)
   string(SUBSTRING ${hex} 0 2 b)
   string(SUBSTRING ${hex} 2 2 g)
   string(SUBSTRING ${hex} 4 2 r)

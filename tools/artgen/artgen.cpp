@@ -3,7 +3,8 @@
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors, two frames of
 // quicksand, the radar scope's face and bezel and the aim-point marks; with "dialog", the front end's menu
 // backdrop, button looks, cursor and closing image, the briefing screen's pictures and the compound controls'
-// looks; with "hud", the HUD's warning lamps, MFD frame and damage page. Every picture is a function of its
+// looks; with "hud", the HUD's warning lamps, MFD frame and damage page; with "models", the aircraft's bodies
+// as world-script models. Every picture is a function of its
 // pixel position, so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft_mesh.h"
 #include "newgame_art.h"
 #include "qimg_png.h"
 #include "objectives_art.h"
@@ -602,6 +604,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "cockpit") return writeCockpitArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "loadout") return writeLoadoutArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "objectives") return writeObjectivesArt(std::string(argv[2]) + "/") ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "models") return writeAircraftModels(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "newgame") return writeNewGameArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen hud OUTDIR\n");

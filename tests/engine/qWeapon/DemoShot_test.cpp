@@ -76,9 +76,13 @@ TEST_F(DemoShotTest, ACannonShotAtTheJetReachesItsHandlerWithTheShooterAndThePoi
   ASSERT_NE(jet, nullptr);
   int owner = 0;
   ASSERT_EQ(qWepSetHitHandler(&owner, jet, recordHit), 0);
+  // The jet's aim point on its body: the node's box centre lies behind it,
+  // stretched by the wingtip trails.
+  Node* aim = kwNodeFindDescendant(jet, "target");
+  ASSERT_NE(aim, nullptr);
   Vec3 centre;
-  ASSERT_EQ(kwNodeGetWorldCenter(jet, &centre), KW_OK);
-  // From 60 units behind and 20 above, at the jet's centre.
+  ASSERT_EQ(kwNodeGetWorldPosition(aim, &centre), KW_OK);
+  // From 60 units behind and 20 above, at the jet's aim point.
   const Vec3 from = {centre.x, centre.y + 20, centre.z + 60};
   Vec3 d = {0, -20, -60};
   qMthNormalize(&d);

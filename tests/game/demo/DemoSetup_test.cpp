@@ -8,11 +8,14 @@
 // and the HUD's projection after the window camera's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
@@ -66,6 +69,16 @@ class DemoSetupTest : public DemoPlayerTest {
     return DemoScreen::Dump(8);
   }
 
+  // The view's picture as 5-6-5 pixels, row by row.
+  std::vector<uint16_t> pixels() {
+    const QVidBuffer* b = qVidGetBuffer(QVID_BUFFER_RENDER);
+    PlatDDLocked m = platDDSurfaceMemory(b->surface);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < DemoScreen::kHeight; ++y)
+      out.insert(out.end(), m.pixels + y * (m.pitch / 2), m.pixels + y * (m.pitch / 2) + DemoScreen::kWidth);
+    return out;
+  }
+
 };
 
 TEST_F(DemoSetupTest, TheDemoJetIsThePlayersOnTheDeckWithItsGearDown) {
@@ -104,6 +117,48 @@ TEST_F(DemoSetupTest, TheChaseViewOfTheJetOnTheDeckDrawsAsRecorded) {
   const std::string first = frame(VIEW_CHASE, "chase");
   EXPECT_EQ(frame(VIEW_CHASE, "chase"), first);
   goldenExpect(std::string(KELVO_GOLDEN_DIR) + "/view_chase_sw.txt", first);
+}
+
+// Seen from the chase camera, the jet's body (the pixels that change when it
+// is hidden) is an aircraft's: its wings several times wider than the body
+// between them, and twin fins standing apart above it. A box with wings, or
+// no body at all, fails.
+TEST_F(DemoSetupTest, TheChaseViewShowsTheJetsWingsAndTwinFins) {
+  LoadCameraParams();
+  SetUpJetOnDeck();
+  ASSERT_NE(g_player_vehicle, nullptr);
+  frame(VIEW_CHASE, "chase");
+  const std::vector<uint16_t> with = pixels();
+  kwNodeSetActive(g_setup.player_healthy, 0);
+  frame(VIEW_CHASE, "chase");
+  const std::vector<uint16_t> without = pixels();
+  kwNodeSetActive(g_setup.player_healthy, 1);
+  const int w = DemoScreen::kWidth, h = DemoScreen::kHeight;
+  int top = h, bottom = -1, span = 0, span_row = -1;
+  std::vector<int> runs(static_cast<size_t>(h)), widths(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    int left = w, right = -1;
+    bool in = false;
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y * w + x);
+      const bool body = with[i] != without[i];
+      if (body && !in) ++runs[static_cast<size_t>(y)];
+      in = body;
+      if (body) left = std::min(left, x), right = std::max(right, x);
+    }
+    if (right < 0) continue;
+    top = std::min(top, y), bottom = y;
+    widths[static_cast<size_t>(y)] = right - left + 1;
+    if (right - left + 1 > span) span = right - left + 1, span_row = y;
+  }
+  ASSERT_GE(bottom - top, 40) << "the jet's body hardly shows";
+  // The fins: the upper half above the widest row, two separate narrow runs.
+  int fin_rows = 0, fin_width = 0;
+  for (int y = top; y < top + (span_row - top) / 2; ++y)
+    if (runs[static_cast<size_t>(y)] >= 2) ++fin_rows, fin_width = std::max(fin_width, widths[static_cast<size_t>(y)]);
+  EXPECT_GE(fin_rows, (span_row - top) / 3) << "no twin fins above the wing";
+  EXPECT_GE(span, 3 * fin_width) << "the wings are not much wider than the body and its fins";
+  EXPECT_GT(span, w / 4);
 }
 
 TEST_F(DemoSetupTest, TheCockpitViewFromTheJetOnTheDeckDrawsAsRecorded) {

@@ -2,7 +2,10 @@
 // manual clock: what plays, for how long, and what a key does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "engine/qTwoD/screen_fixture.h"
 #include "game/mission/MissionCalls.h"
@@ -222,6 +225,56 @@ TEST_F(FmvPlayerTest, TheDemoSequencesNameMoviesTheRunTreeHolds) {
     bytes += std::filesystem::file_size(path);
   }
   EXPECT_LT(bytes, 2u << 20);
+}
+
+// The introduction shows its scene: a sky over the sea, the carrier's grey
+// hull across the middle of the picture, and the light jet leaving the deck
+// to climb into the sky, larger and higher by the last frame.
+TEST(IntroMovie, ItsFramesShowTheCarrierAtSeaAndTheJetClimbingAway) {
+  int r = -1;
+  PlatAvi* avi = platAviOpen(KELVO_DATA_DIR "/movies/intro.avi", &r);
+  ASSERT_NE(avi, nullptr) << platAviResultText(r);
+  PlatAviVideoInfo v;
+  ASSERT_EQ(platAviVideo(avi, &v), PLAT_AVI_OK);
+  PlatAviDecoder* decoder = platAviDecompressBegin(avi, 0xF800, 0x07E0, 0x001F, &r);
+  ASSERT_NE(decoder, nullptr) << platAviResultText(r);
+  const int w = v.width, h = v.height;
+  std::vector<uint16_t> picture(static_cast<size_t>(w * h));
+  int first_jet = 0, last_jet = 0;
+  for (uint32_t f = 0; f < v.frames; ++f) {
+    SCOPED_TRACE(f);
+    const uint8_t* data = nullptr;
+    uint32_t bytes = 0;
+    ASSERT_EQ(platAviFrameView(avi, f, &data, &bytes), PLAT_AVI_OK);
+    ASSERT_EQ(platAviDecompress(decoder, data, bytes, picture.data(), w * 2), PLAT_AVI_OK);
+    auto rgb = [&](int x, int y, int c[3]) {
+      const uint16_t p = picture[static_cast<size_t>(y * w + x)];
+      c[0] = (p >> 11) << 3, c[1] = ((p >> 5) & 63) << 2, c[2] = (p & 31) << 3;
+    };
+    int c[3];
+    rgb(w / 2, 2, c);
+    EXPECT_GT(c[2], c[0] + 40) << "the sky";
+    rgb(w / 2, h - 3, c);
+    EXPECT_GT(c[2], c[0] + 40) << "the sea";
+    int hull_rows = 0, jet = 0;
+    for (int y = 0; y < h; ++y) {
+      int hull = 0;
+      for (int x = 0; x < w; ++x) {
+        rgb(x, y, c);
+        const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+        if (hi - lo <= 24 && hi >= 48 && hi <= 128) ++hull;
+        if (hi - lo <= 40 && lo >= 110 && y < h * 2 / 5) ++jet;  // above the horizon
+      }
+      hull_rows += hull > w / 2;
+    }
+    EXPECT_GE(hull_rows, h / 20) << "the carrier's hull across the picture";
+    if (f == 0) first_jet = jet;
+    last_jet = jet;
+  }
+  EXPECT_GT(last_jet, w * h / 200) << "the jet in the sky at the end";
+  EXPECT_LT(first_jet, last_jet / 4) << "the jet starts on the deck";
+  platAviDecompressEnd(decoder);
+  platAviClose(avi);
 }
 
 class TwoDFaults : public FmvPlayerTest {};
