@@ -165,6 +165,14 @@ int mul8(int x, int y) { return div255(x * y + 127); }
 
 // ---- The rasteriser ----
 
+// floor(v) for |v| < 2^62 without the library call: the truncation, one
+// lower where it went up. From 2^52 on every double is whole, so the
+// comparison is exact wherever it matters.
+[[gnu::always_inline]] inline int64_t floorOf(double v) {
+  const int64_t i = static_cast<int64_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+
 // One texture as the sampler sees it: texels decoded once into R, G, B, A
 // bytes (the lowest first), which is the device's working format.
 struct Sampler {
@@ -173,6 +181,10 @@ struct Sampler {
   bool has_alpha = false;
   bool clamp_u = false, clamp_v = false;
   int wrap_u = -1, wrap_v = -1;  // size - 1 for a power of two that wraps, else -1
+  // Both ways a power of two up to 2^15 that wraps: a coordinate then
+  // matters only modulo 2^32 in 16.16, so four go in 32-bit lanes.
+  bool quads = false;
+  int log2_width = 0;
 
   [[gnu::always_inline]] static int address(int i, int size, bool clamp, int wrap) {
     if (wrap >= 0) return i & wrap;
@@ -188,8 +200,7 @@ struct Sampler {
   // A texel coordinate (u * size) in 16.16, held within +-2^20 texels so the
   // conversions stay defined; NaN counts as the low end.
   static int64_t fixedOf(double texel) {
-    return static_cast<int64_t>(std::floor((texel > -1048576.0 ? (texel < 1048576.0 ? texel : 1048576.0) : -1048576.0) *
-                                           65536.0));
+    return floorOf((texel > -1048576.0 ? (texel < 1048576.0 ? texel : 1048576.0) : -1048576.0) * 65536.0);
   }
   // s, t: texel coordinates in 16.16.
   [[gnu::always_inline]] uint32_t nearest(int64_t s, int64_t t) const {
@@ -223,6 +234,60 @@ struct Sampler {
   [[gnu::always_inline]] uint32_t bilinear(int64_t s, int64_t t) const {
     const __m128i lanes = bilinearLanes(s, t);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+  }
+
+  // ---- Four texels at once, for a sampler with quads set ----
+
+  // s + i ds for the lanes i = 0..3, modulo 2^32.
+  [[gnu::always_inline]] static __m128i stepLanes(int64_t s, int64_t ds) {
+    const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    return _mm_add_epi32(_mm_set1_epi32(low(s)), _mm_set_epi32(low(3 * ds), low(2 * ds), low(ds), 0));
+  }
+  // The texels at the four indices, lane by lane.
+  [[gnu::always_inline]] __m128i fetch(__m128i index) const {
+    alignas(16) uint32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    return _mm_set_epi32(static_cast<int>(texels[i[3]]), static_cast<int>(texels[i[2]]),
+                         static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[0]]));
+  }
+  [[gnu::always_inline]] __m128i nearestQuad(int64_t s, int64_t ds, int64_t t, int64_t dt) const {
+    const __m128i x = _mm_and_si128(_mm_srli_epi32(stepLanes(s, ds), 16), _mm_set1_epi32(wrap_u));
+    const __m128i y = _mm_and_si128(_mm_srli_epi32(stepLanes(t, dt), 16), _mm_set1_epi32(wrap_v));
+    return fetch(_mm_or_si128(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), x));
+  }
+  // bilinear() for four texels, the same sums lane by lane: each pixel's
+  // four channels in 16-bit lanes, two pixels a register.
+  [[gnu::always_inline]] __m128i bilinearQuad(int64_t s, int64_t ds, int64_t t, int64_t dt) const {
+    const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+    const __m128i sx = _mm_sub_epi32(stepLanes(s, ds), half), sy = _mm_sub_epi32(stepLanes(t, dt), half);
+    const __m128i mu = _mm_set1_epi32(wrap_u), mv = _mm_set1_epi32(wrap_v), lw = _mm_cvtsi32_si128(log2_width);
+    const __m128i x0 = _mm_and_si128(_mm_srli_epi32(sx, 16), mu), x1 = _mm_and_si128(_mm_add_epi32(x0, one), mu);
+    const __m128i y0 = _mm_and_si128(_mm_srli_epi32(sy, 16), mv), y1 = _mm_and_si128(_mm_add_epi32(y0, one), mv);
+    const __m128i r0 = _mm_sll_epi32(y0, lw), r1 = _mm_sll_epi32(y1, lw);
+    const __m128i tl = fetch(_mm_or_si128(r0, x0)), tr = fetch(_mm_or_si128(r0, x1));
+    const __m128i bl = fetch(_mm_or_si128(r1, x0)), br = fetch(_mm_or_si128(r1, x1));
+    // A weight per pixel spread over its four channel lanes.
+    auto spread = [](__m128i w, bool upper) {
+      const __m128i w16 = _mm_packs_epi32(w, w);
+      const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+      return upper ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    };
+    const __m128i ax = _mm_and_si128(_mm_srli_epi32(sx, 8), byte), ay = _mm_and_si128(_mm_srli_epi32(sy, 8), byte);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), round = _mm_set1_epi32(32768);
+    auto two = [&](bool upper) {
+      auto widen = [&](__m128i t) { return upper ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
+      const __m128i wr = spread(ax, upper), wl = _mm_sub_epi16(full, wr);
+      const __m128i wb = spread(ay, upper), wt = _mm_sub_epi16(full, wb);
+      const __m128i top = _mm_add_epi16(_mm_mullo_epi16(widen(tl), wl), _mm_mullo_epi16(widen(tr), wr));
+      const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(widen(bl), wl), _mm_mullo_epi16(widen(br), wr));
+      const __m128i tlo = _mm_mullo_epi16(top, wt), thi = _mm_mulhi_epu16(top, wt);
+      const __m128i blo = _mm_mullo_epi16(bottom, wb), bhi = _mm_mulhi_epu16(bottom, wb);
+      const __m128i first = _mm_add_epi32(_mm_unpacklo_epi16(tlo, thi), _mm_unpacklo_epi16(blo, bhi));
+      const __m128i second = _mm_add_epi32(_mm_unpackhi_epi16(tlo, thi), _mm_unpackhi_epi16(blo, bhi));
+      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, round), 16),
+                             _mm_srli_epi32(_mm_add_epi32(second, round), 16));
+    };
+    return _mm_packus_epi16(two(false), two(true));
   }
 };
 
@@ -519,7 +584,7 @@ double clampd(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi
 
 // Quantised depth in 16.16 with the half for rounding: the depth of a pixel
 // is the integer part, clamped to 0..65535 (the bound keeps it in range).
-int64_t depthFixed(double z) { return static_cast<int64_t>(std::floor((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0)); }
+int64_t depthFixed(double z) { return floorOf((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0); }
 int depthOf(int64_t fixed) { return static_cast<int>(std::clamp<int64_t>(fixed >> 16, 0, 65535)); }
 
 // A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
@@ -685,6 +750,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
   const bool linear = s.linear;
+  const bool quad_texels = textured && r.tex.quads;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
   const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
                                            static_cast<int16_t>(r.fog_r));
@@ -735,9 +801,11 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     if (_mm_movemask_epi8(pass) == 0) return;
     __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
     if constexpr (textured) {
-      const __m128i t = _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
-                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
-                                      static_cast<int>(texel(ts + ds, tt + dt)), static_cast<int>(texel(ts, tt)));
+      const __m128i t = quad_texels ? (linear ? r.tex.bilinearQuad(ts, ds, tt, dt) : r.tex.nearestQuad(ts, ds, tt, dt))
+                                    : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
+                                                    static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
+                                                    static_cast<int>(texel(ts + ds, tt + dt)),
+                                                    static_cast<int>(texel(ts, tt)));
       const __m128i trg = _mm_packs_epi32(_mm_and_si128(t, byte), _mm_and_si128(_mm_srli_epi32(t, 8), byte));
       const __m128i tb = _mm_and_si128(_mm_srli_epi32(t, 16), byte);
       rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
@@ -770,7 +838,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
 // floor(a / b) for the edge values, through a double divide: below 2^50
 // both are exact and so is the floor of their correctly rounded quotient.
 int64_t floorQuotient(int64_t a, int64_t b) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
+  return floorOf(static_cast<double>(a) / static_cast<double>(b));
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -1122,6 +1190,8 @@ int32_t platD3DDeviceDrawPrimitive(PlatD3DDevice* device, uint32_t type, const P
     r.tex.clamp_v = device->render[D3DRENDERSTATE_TEXTUREADDRESSV] == D3DTADDRESS_CLAMP;
     r.tex.wrap_u = !r.tex.clamp_u && std::has_single_bit(static_cast<unsigned>(s->width)) ? s->width - 1 : -1;
     r.tex.wrap_v = !r.tex.clamp_v && std::has_single_bit(static_cast<unsigned>(s->height)) ? s->height - 1 : -1;
+    r.tex.quads = r.tex.wrap_u >= 0 && r.tex.wrap_v >= 0 && s->width <= 32768 && s->height <= 32768;
+    r.tex.log2_width = std::countr_zero(static_cast<unsigned>(s->width));
   }
   if (type == D3DPT_POINTLIST) {
     for (int i = 0; i < count; ++i) drawPoint(r, vertices[i]);

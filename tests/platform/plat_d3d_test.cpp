@@ -282,6 +282,59 @@ TEST_F(D3DTest, AZeroSpecularChangesNoPixelOrDepthOfFoggedDepthTestedDraws) {
   EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
 }
 
+// The textured kind fetches several texels at once where the texture wraps
+// both ways at a power-of-two size: whatever the coordinates, filter and
+// address modes, it gives the texels the general path fetches one by one
+// (a zero specular colour sends the same draw there).
+TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float u0, v0, u1, v1;  // at the top-left and bottom-right corners
+    uint32_t perspective, address_u;
+  } cases[] = {
+      {"magnified, perspective", 8, 4, 0.1f, 0.2f, 0.9f, 1.7f, 1, D3DTADDRESS_WRAP},
+      {"magnified, affine", 8, 4, -0.3f, 0.1f, 1.4f, 0.8f, 0, D3DTADDRESS_WRAP},
+      {"minified to the nearest texel", 8, 4, 0.0f, 0.0f, 5.3f, 9.1f, 1, D3DTADDRESS_WRAP},
+      {"far past the texture's 2^16th repeat", 8, 4, -9000.6f, 8200.2f, -8999.2f, 8201.5f, 1, D3DTADDRESS_WRAP},
+      {"clamped along u", 8, 4, -0.4f, 0.0f, 1.3f, 2.0f, 1, D3DTADDRESS_CLAMP},
+      {"a width that is not a power of two", 6, 4, -0.2f, 0.0f, 1.6f, 1.0f, 1, D3DTADDRESS_WRAP},
+  };
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x30A050);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> texels(static_cast<size_t>(c.width * c.height));
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint16_t>(i * 7919 + 4093);
+    ASSERT_EQ(platD3DDeviceSetTexture(device, texture(c.width, c.height, k565, texels)), DD_OK);
+    state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, c.perspective);
+    state(D3DRENDERSTATE_TEXTUREADDRESSU, c.address_u);
+    const float du = c.u1 - c.u0, dv = c.v1 - c.v0;
+    const std::vector<PlatD3DTLVertex> face = {
+        vtx(0.2f, 0.4f, 0.3f, argb(255, 255, 200, 64), c.u0, c.v0, 230, 1.0f),
+        vtx(15.8f, 1.1f, 0.8f, argb(255, 64, 255, 128), c.u1, c.v0 + 0.1f * dv, 90, 0.4f),
+        vtx(15.1f, 15.7f, 0.5f, argb(255, 128, 64, 255), c.u1 - 0.05f * du, c.v1, 20, 0.6f),
+        vtx(0.6f, 14.9f, 0.7f, argb(255, 220, 220, 220), c.u0, c.v1, 255, 0.9f)};
+    auto draw = [&](uint32_t specular) {
+      fill(0);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) zat(x, y) = 0;
+      state(D3DRENDERSTATE_SPECULARENABLE, specular);
+      EXPECT_EQ(fan(face), DD_OK);
+      std::vector<uint16_t> out;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) out.push_back(px(x, y));
+      return out;
+    };
+    const std::vector<uint16_t> kind = draw(0), general = draw(1);
+    for (int i = 0; i < W * H; ++i) ASSERT_EQ(kind[i], general[i]) << "pixel " << i % W << ", " << i / W;
+    EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
+  }
+}
+
 // ---- Depth ----
 
 TEST_F(D3DTest, DepthTestsAndWritesFollowZFuncZWriteAndZEnable) {
