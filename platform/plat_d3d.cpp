@@ -174,9 +174,12 @@ int mul8(int x, int y) { return div255(x * y + 127); }
 }
 
 // One texture as the sampler sees it: texels decoded once into R, G, B, A
-// bytes (the lowest first), which is the device's working format.
+// bytes (the lowest first), which is the device's working format, with the
+// first column repeated after the last and the first row after the last, so
+// that a wrapped bilinear fetch reads each row's pair of texels at once.
 struct Sampler {
-  const uint32_t* texels = nullptr;  // width per row
+  const uint32_t* texels = nullptr;  // stride per row
+  int stride = 0;                    // width + 1
   int width = 0, height = 0;
   bool has_alpha = false;
   bool clamp_u = false, clamp_v = false;
@@ -195,7 +198,7 @@ struct Sampler {
   [[gnu::always_inline]] uint32_t texel(int s, int t) const {
     s = address(s, width, clamp_u, wrap_u);
     t = address(t, height, clamp_v, wrap_v);
-    return texels[static_cast<size_t>(t) * width + s];
+    return texels[static_cast<size_t>(t) * stride + s];
   }
   // A texel coordinate (u * size) in 16.16, held within +-2^20 texels so the
   // conversions stay defined; NaN counts as the low end.
@@ -214,8 +217,8 @@ struct Sampler {
     const int x0 = static_cast<int>(fx >> 8), y0 = static_cast<int>(fy >> 8);
     const int ax = static_cast<int>(fx & 255), ay = static_cast<int>(fy & 255);
     const int s0 = address(x0, width, clamp_u, wrap_u), s1 = address(x0 + 1, width, clamp_u, wrap_u);
-    const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * width;
-    const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * width;
+    const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * stride;
+    const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * stride;
     const __m128i zero = _mm_setzero_si128();
     auto pair = [&](int a, int b) {
       return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero);
@@ -250,22 +253,34 @@ struct Sampler {
     return _mm_set_epi32(static_cast<int>(texels[i[3]]), static_cast<int>(texels[i[2]]),
                          static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[0]]));
   }
-  [[gnu::always_inline]] __m128i nearestQuad(int64_t s, int64_t ds, int64_t t, int64_t dt) const {
-    const __m128i x = _mm_and_si128(_mm_srli_epi32(stepLanes(s, ds), 16), _mm_set1_epi32(wrap_u));
-    const __m128i y = _mm_and_si128(_mm_srli_epi32(stepLanes(t, dt), 16), _mm_set1_epi32(wrap_v));
-    return fetch(_mm_or_si128(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), x));
+  // s, t: four coordinates in 16.16, modulo 2^32.
+  [[gnu::always_inline]] __m128i nearestQuad(__m128i s, __m128i t) const {
+    const __m128i x = _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(wrap_u));
+    const __m128i y = _mm_and_si128(_mm_srli_epi32(t, 16), _mm_set1_epi32(wrap_v));
+    return fetch(_mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), y), x));
   }
   // bilinear() for four texels, the same sums lane by lane: each pixel's
   // four channels in 16-bit lanes, two pixels a register.
-  [[gnu::always_inline]] __m128i bilinearQuad(int64_t s, int64_t ds, int64_t t, int64_t dt) const {
-    const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
-    const __m128i sx = _mm_sub_epi32(stepLanes(s, ds), half), sy = _mm_sub_epi32(stepLanes(t, dt), half);
+  [[gnu::always_inline]] __m128i bilinearQuad(__m128i s, __m128i t) const {
+    const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255);
+    const __m128i sx = _mm_sub_epi32(s, half), sy = _mm_sub_epi32(t, half);
     const __m128i mu = _mm_set1_epi32(wrap_u), mv = _mm_set1_epi32(wrap_v), lw = _mm_cvtsi32_si128(log2_width);
-    const __m128i x0 = _mm_and_si128(_mm_srli_epi32(sx, 16), mu), x1 = _mm_and_si128(_mm_add_epi32(x0, one), mu);
-    const __m128i y0 = _mm_and_si128(_mm_srli_epi32(sy, 16), mv), y1 = _mm_and_si128(_mm_add_epi32(y0, one), mv);
-    const __m128i r0 = _mm_sll_epi32(y0, lw), r1 = _mm_sll_epi32(y1, lw);
-    const __m128i tl = fetch(_mm_or_si128(r0, x0)), tr = fetch(_mm_or_si128(r0, x1));
-    const __m128i bl = fetch(_mm_or_si128(r1, x0)), br = fetch(_mm_or_si128(r1, x1));
+    // The texel right of the last column and the row below the last are
+    // the repeated ones, so x0 + 1 and y0 + 1 need no wrap.
+    const __m128i x0 = _mm_and_si128(_mm_srli_epi32(sx, 16), mu);
+    const __m128i y0 = _mm_and_si128(_mm_srli_epi32(sy, 16), mv);
+    alignas(16) uint32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y0, lw), y0), x0));
+    const uint32_t* below = texels + stride;
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Each row's pairs of two pixels as left, left, right, right.
+    auto rows = [&](const uint32_t* row, int a, int b) {
+      return _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b])), _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    const __m128i top01 = rows(texels, 0, 1), top23 = rows(texels, 2, 3);
+    const __m128i bottom01 = rows(below, 0, 1), bottom23 = rows(below, 2, 3);
+    const __m128i tl = _mm_unpacklo_epi64(top01, top23), tr = _mm_unpackhi_epi64(top01, top23);
+    const __m128i bl = _mm_unpacklo_epi64(bottom01, bottom23), br = _mm_unpackhi_epi64(bottom01, bottom23);
     // A weight per pixel spread over its four channel lanes.
     auto spread = [](__m128i w, bool upper) {
       const __m128i w16 = _mm_packs_epi32(w, w);
@@ -334,19 +349,22 @@ const uint32_t* decodeTable(const PlatDDPixelFormat& format) {
 // have changed since.
 const uint32_t* decodedTexels(PlatDDSurface* s) {
   if (s->texels_version == s->version) return s->texels.data();
-  s->texels.resize(static_cast<size_t>(s->width) * static_cast<size_t>(s->height));
-  const int stride = s->pitch / 2;
+  const size_t stride = static_cast<size_t>(s->width) + 1;
+  s->texels.resize(stride * (static_cast<size_t>(s->height) + 1));
+  const int pitch = s->pitch / 2;
   const uint32_t* table = decodeTable(s->format);
   const Format f = formatOf(s->format);
   for (int y = 0; y < s->height; ++y) {
-    const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * stride;
-    uint32_t* out = s->texels.data() + static_cast<size_t>(y) * s->width;
+    const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * pitch;
+    uint32_t* out = s->texels.data() + static_cast<size_t>(y) * stride;
     if (table) {
       for (int x = 0; x < s->width; ++x) out[x] = table[in[x]];
     } else {
       for (int x = 0; x < s->width; ++x) out[x] = pack(decode(in[x], f));
     }
+    out[s->width] = out[0];
   }
+  std::copy_n(s->texels.data(), stride, s->texels.data() + stride * static_cast<size_t>(s->height));
   s->texels_version = s->version;
   return s->texels.data();
 }
@@ -750,7 +768,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
   const bool linear = s.linear;
-  const bool quad_texels = textured && r.tex.quads;
+  [[maybe_unused]] const bool quad_texels = textured && r.tex.quads;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
   const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
                                            static_cast<int16_t>(r.fog_r));
@@ -787,13 +805,14 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   const __m128i fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
   const __m128i bias = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
   const __m128i byte = _mm_set1_epi32(255), top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
-  auto quad = [&](int x, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
-    const __m128i zq = _mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(z))), dz4), 16);
-    const __m128i kq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(fog.v), dk4), 16);
-    __m128i rq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cr.v), dr4), 16);
-    __m128i gq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cg.v), dg4), 16);
-    __m128i bq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cb.v), db4), 16);
-    z += 4 * dz, cr.v += 4 * cr.d, cg.v += 4 * cg.d, cb.v += 4 * cb.d, fog.v += 4 * fog.d;
+  // A quad's lanes, stepped four pixels at a time through a stretch.
+  struct Lanes {
+    __m128i z, k, r, g, b, s, t;
+  };
+  auto quad = [&](int x, const Lanes& l, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+    const __m128i zq = _mm_srli_epi32(l.z, 16);
+    const __m128i kq = _mm_srai_epi32(l.k, 16);
+    __m128i rq = _mm_srai_epi32(l.r, 16), gq = _mm_srai_epi32(l.g, 16), bq = _mm_srai_epi32(l.b, 16);
     const __m128i stored = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), zero);
     const __m128i pass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi32(zq, stored), pass_less),
                                                    _mm_and_si128(_mm_cmpeq_epi32(zq, stored), pass_equal)),
@@ -801,7 +820,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     if (_mm_movemask_epi8(pass) == 0) return;
     __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
     if constexpr (textured) {
-      const __m128i t = quad_texels ? (linear ? r.tex.bilinearQuad(ts, ds, tt, dt) : r.tex.nearestQuad(ts, ds, tt, dt))
+      const __m128i t = quad_texels ? (linear ? r.tex.bilinearQuad(l.s, l.t) : r.tex.nearestQuad(l.s, l.t))
                                     : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
                                                     static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
                                                     static_cast<int>(texel(ts + ds, tt + dt)),
@@ -829,8 +848,28 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
           [&](int first, int count, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
             int i = first;
-            if (quads)
-              for (; i + 4 <= first + count; i += 4, ts += 4 * ds, tt += 4 * dt) quad(xa + i, ts, ds, tt, dt);
+            if (quads && count >= 4) {
+              const int steps = count / 4;
+              auto lanes = [](int64_t v, __m128i spread) {
+                return _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(v))), spread);
+              };
+              auto four = [](int64_t d) { return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(4 * d))); };
+              Lanes l{lanes(z, dz4), lanes(fog.v, dk4), lanes(cr.v, dr4), lanes(cg.v, dg4), lanes(cb.v, db4),
+                      Sampler::stepLanes(ts, ds), Sampler::stepLanes(tt, dt)};
+              const Lanes d{four(dz), four(fog.d), four(cr.d), four(cg.d), four(cb.d), four(ds), four(dt)};
+              for (int q = 0; q < steps; ++q, i += 4) {
+                quad(xa + i, l, ts + 4 * q * ds, ds, tt + 4 * q * dt, dt);
+                l.z = _mm_add_epi32(l.z, d.z), l.k = _mm_add_epi32(l.k, d.k), l.r = _mm_add_epi32(l.r, d.r);
+                l.g = _mm_add_epi32(l.g, d.g), l.b = _mm_add_epi32(l.b, d.b);
+                l.s = _mm_add_epi32(l.s, d.s), l.t = _mm_add_epi32(l.t, d.t);
+              }
+              // The ramps as one pixel at a time leaves them.
+              const int64_t done = 4 * static_cast<int64_t>(steps);
+              z += done * dz, ts += done * ds, tt += done * dt;
+              for (Ramp* ramp : {&cr, &cg, &cb, &fog})
+                ramp->v = static_cast<int32_t>(static_cast<uint32_t>(ramp->v) +
+                                               static_cast<uint32_t>(done) * static_cast<uint32_t>(ramp->d));
+            }
             for (; i < first + count; ++i, ts += ds, tt += dt) one(xa + i, ts, tt);
           });
 }
@@ -1185,6 +1224,7 @@ int32_t platD3DDeviceDrawPrimitive(PlatD3DDevice* device, uint32_t type, const P
     r.tex.texels = decodedTexels(s);
     r.tex.width = s->width;
     r.tex.height = s->height;
+    r.tex.stride = s->width + 1;
     r.tex.has_alpha = s->format.alpha_mask != 0;
     r.tex.clamp_u = device->render[D3DRENDERSTATE_TEXTUREADDRESSU] == D3DTADDRESS_CLAMP;
     r.tex.clamp_v = device->render[D3DRENDERSTATE_TEXTUREADDRESSV] == D3DTADDRESS_CLAMP;
