@@ -682,7 +682,9 @@ template <class Stretch>
     int64_t ds = 0, dt = 0;
     if (textured && len > 0) {
       texelsAt(s, c0 + i + len, cy, &s1, &t1);
-      ds = (s1 - s0) / len, dt = (t1 - t0) / len;
+      // The common length divides as a shift, not a 64-bit divide.
+      ds = len == kSpan ? (s1 - s0) / kSpan : (s1 - s0) / len;
+      dt = len == kSpan ? (t1 - t0) / kSpan : (t1 - t0) / len;
     }
     // The last stretch takes the run's last pixel too.
     const int end = i + len == n ? n + 1 : i + len;
@@ -845,31 +847,48 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     // Depths up to 65535 packed through the signed range.
     if (z_write) merge(zrow + x, _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(zq, bias), zero), bias16));
   };
+  // The lanes stand at pixel lanes_at of the run and carry on from one
+  // stretch to the next; the one-pixel ramps are set from the run's start
+  // wherever single pixels take over (both ways the integers of stepping
+  // pixel by pixel, modulo 2^32).
+  const int64_t z_first = z;
+  const Ramp first_ramp[4] = {cr, cg, cb, fog};
+  Ramp* const ramps[4] = {&cr, &cg, &cb, &fog};
+  auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  auto lanes = [&](int64_t v, __m128i spread) { return _mm_add_epi32(_mm_set1_epi32(low(v)), spread); };
+  auto rampAt = [&](int k, int i) {
+    return static_cast<int32_t>(static_cast<uint32_t>(first_ramp[k].v) +
+                                static_cast<uint32_t>(i) * static_cast<uint32_t>(first_ramp[k].d));
+  };
+  const __m128i z4 = _mm_set1_epi32(low(4 * dz)), k4 = _mm_set1_epi32(low(4 * int64_t{fog.d}));
+  const __m128i r4 = _mm_set1_epi32(low(4 * int64_t{cr.d})), g4 = _mm_set1_epi32(low(4 * int64_t{cg.d}));
+  const __m128i b4 = _mm_set1_epi32(low(4 * int64_t{cb.d}));
+  Lanes l{};
+  int lanes_at = -1;
   walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
           [&](int first, int count, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
             int i = first;
             if (quads && count >= 4) {
+              if (lanes_at != first) {
+                l.z = lanes(z_first + first * dz, dz4), l.k = lanes(rampAt(3, first), dk4);
+                l.r = lanes(rampAt(0, first), dr4), l.g = lanes(rampAt(1, first), dg4);
+                l.b = lanes(rampAt(2, first), db4);
+              }
+              l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
+              const __m128i s4 = _mm_set1_epi32(low(4 * ds)), t4 = _mm_set1_epi32(low(4 * dt));
               const int steps = count / 4;
-              auto lanes = [](int64_t v, __m128i spread) {
-                return _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(v))), spread);
-              };
-              auto four = [](int64_t d) { return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(4 * d))); };
-              Lanes l{lanes(z, dz4), lanes(fog.v, dk4), lanes(cr.v, dr4), lanes(cg.v, dg4), lanes(cb.v, db4),
-                      Sampler::stepLanes(ts, ds), Sampler::stepLanes(tt, dt)};
-              const Lanes d{four(dz), four(fog.d), four(cr.d), four(cg.d), four(cb.d), four(ds), four(dt)};
               for (int q = 0; q < steps; ++q, i += 4) {
                 quad(xa + i, l, ts + 4 * q * ds, ds, tt + 4 * q * dt, dt);
-                l.z = _mm_add_epi32(l.z, d.z), l.k = _mm_add_epi32(l.k, d.k), l.r = _mm_add_epi32(l.r, d.r);
-                l.g = _mm_add_epi32(l.g, d.g), l.b = _mm_add_epi32(l.b, d.b);
-                l.s = _mm_add_epi32(l.s, d.s), l.t = _mm_add_epi32(l.t, d.t);
+                l.z = _mm_add_epi32(l.z, z4), l.k = _mm_add_epi32(l.k, k4), l.r = _mm_add_epi32(l.r, r4);
+                l.g = _mm_add_epi32(l.g, g4), l.b = _mm_add_epi32(l.b, b4);
+                l.s = _mm_add_epi32(l.s, s4), l.t = _mm_add_epi32(l.t, t4);
               }
-              // The ramps as one pixel at a time leaves them.
-              const int64_t done = 4 * static_cast<int64_t>(steps);
-              z += done * dz, ts += done * ds, tt += done * dt;
-              for (Ramp* ramp : {&cr, &cg, &cb, &fog})
-                ramp->v = static_cast<int32_t>(static_cast<uint32_t>(ramp->v) +
-                                               static_cast<uint32_t>(done) * static_cast<uint32_t>(ramp->d));
+              lanes_at = i;
+              ts += (i - first) * ds, tt += (i - first) * dt;
             }
+            if (i == first + count) return;
+            z = z_first + i * dz;
+            for (int k = 0; k < 4; ++k) ramps[k]->v = rampAt(k, i);
             for (; i < first + count; ++i, ts += ds, tt += dt) one(xa + i, ts, tt);
           });
 }
