@@ -260,8 +260,9 @@ struct Sampler {
     return fetch(_mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), y), x));
   }
   // bilinear() for four texels, the same sums lane by lane: each pixel's
-  // four channels in 16-bit lanes, two pixels a register.
-  [[gnu::always_inline]] __m128i bilinearQuad(__m128i s, __m128i t) const {
+  // four channels in 16-bit lanes, pixels 0 and 1 in *first, 2 and 3 in
+  // *second.
+  [[gnu::always_inline]] void bilinearQuad(__m128i s, __m128i t, __m128i* first, __m128i* second) const {
     const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255);
     const __m128i sx = _mm_sub_epi32(s, half), sy = _mm_sub_epi32(t, half);
     const __m128i mu = _mm_set1_epi32(wrap_u), mv = _mm_set1_epi32(wrap_v), lw = _mm_cvtsi32_si128(log2_width);
@@ -302,7 +303,8 @@ struct Sampler {
       return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, round), 16),
                              _mm_srli_epi32(_mm_add_epi32(second, round), 16));
     };
-    return _mm_packus_epi16(two(false), two(true));
+    *first = two(false);
+    *second = two(true);
   }
 };
 
@@ -806,7 +808,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
                                        static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r));
   const __m128i fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
   const __m128i bias = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-  const __m128i byte = _mm_set1_epi32(255), top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
+  const __m128i top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
   // A quad's lanes, stepped four pixels at a time through a stretch.
   struct Lanes {
     __m128i z, k, r, g, b, s, t;
@@ -815,22 +817,33 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     const __m128i zq = _mm_srli_epi32(l.z, 16);
     const __m128i kq = _mm_srai_epi32(l.k, 16);
     __m128i rq = _mm_srai_epi32(l.r, 16), gq = _mm_srai_epi32(l.g, 16), bq = _mm_srai_epi32(l.b, 16);
-    const __m128i stored = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), zero);
-    const __m128i pass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi32(zq, stored), pass_less),
-                                                   _mm_and_si128(_mm_cmpeq_epi32(zq, stored), pass_equal)),
-                                      _mm_and_si128(_mm_cmpgt_epi32(zq, stored), pass_greater));
-    if (_mm_movemask_epi8(pass) == 0) return;
+    // Depths compared in the four low 16-bit lanes, moved into the signed
+    // range; the high four compare nothing.
+    const __m128i zs = _mm_packs_epi32(_mm_sub_epi32(zq, bias), zero);
+    const __m128i stored = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), bias16);
+    const __m128i keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
+                                                   _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
+                                      _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
+    if ((_mm_movemask_epi8(keep) & 0xFF) == 0) return;
     __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
     if constexpr (textured) {
-      const __m128i t = quad_texels ? (linear ? r.tex.bilinearQuad(l.s, l.t) : r.tex.nearestQuad(l.s, l.t))
-                                    : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
-                                                    static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
-                                                    static_cast<int>(texel(ts + ds, tt + dt)),
-                                                    static_cast<int>(texel(ts, tt)));
-      const __m128i trg = _mm_packs_epi32(_mm_and_si128(t, byte), _mm_and_si128(_mm_srli_epi32(t, 8), byte));
-      const __m128i tb = _mm_and_si128(_mm_srli_epi32(t, 16), byte);
+      // The texels' channels, pixel by pixel in 16-bit lanes, turned to
+      // red and green, then blue (and alpha), of the four pixels.
+      __m128i first, second;
+      if (quad_texels && linear) {
+        r.tex.bilinearQuad(l.s, l.t, &first, &second);
+      } else {
+        const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
+                                      : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
+                                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
+                                                      static_cast<int>(texel(ts + ds, tt + dt)),
+                                                      static_cast<int>(texel(ts, tt)));
+        first = _mm_unpacklo_epi8(t, zero), second = _mm_unpackhi_epi8(t, zero);
+      }
+      const __m128i even = _mm_unpacklo_epi16(first, second), odd = _mm_unpackhi_epi16(first, second);
+      const __m128i trg = _mm_unpacklo_epi16(even, odd), tb = _mm_unpackhi_epi16(even, odd);
       rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
-      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_packs_epi32(tb, tb), b), half));
+      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
     }
     const __m128i k = _mm_packs_epi32(kq, kq), rest = _mm_sub_epi16(_mm_set1_epi16(255), k);
     rg = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(rg, k), _mm_mullo_epi16(fog_rg, rest)), half));
@@ -838,14 +851,13 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     const __m128i pixels = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
         _mm_srli_epi16(b, 3));
-    const __m128i keep = _mm_packs_epi32(pass, pass);
     auto merge = [&](uint16_t* at, __m128i value) {
       const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
     };
     merge(row + x, pixels);
     // Depths up to 65535 packed through the signed range.
-    if (z_write) merge(zrow + x, _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(zq, bias), zero), bias16));
+    if (z_write) merge(zrow + x, _mm_xor_si128(zs, bias16));
   };
   // The lanes stand at pixel lanes_at of the run and carry on from one
   // stretch to the next; the one-pixel ramps are set from the run's start

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/plat_d3d.h"
@@ -360,6 +361,47 @@ TEST_F(D3DTest, DepthTestsAndWritesFollowZFuncZWriteAndZEnable) {
   state(D3DRENDERSTATE_ZENABLE, 1);
   ASSERT_EQ(fan(quad(0, 0, 4, 4, 7.0f, blue)), DD_OK);
   EXPECT_EQ(zat(1, 1), 65535);
+}
+
+// The fogged kind tests four depths at once: under every ZFUNC, against
+// depths equal to, above and below its own, it keeps the pixels and depths
+// the general path keeps (a zero specular colour sends the same draw there).
+TEST_F(D3DTest, TheFoggedKindTestsDepthsAsTheGeneralPathDoesUnderEveryZFunc) {
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x204060);
+  state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+  const std::vector<PlatD3DTLVertex> face = {vtx(0.1f, 0.3f, 0.2f, argb(255, 250, 30, 90), 0, 0, 200),
+                                             vtx(15.9f, 0.8f, 0.9f, argb(255, 10, 200, 30), 0, 0, 200),
+                                             vtx(15.4f, 15.8f, 0.5f, argb(255, 90, 90, 250), 0, 0, 200),
+                                             vtx(0.3f, 15.2f, 0.4f, argb(255, 90, 90, 250), 0, 0, 200)};
+  std::vector<PlatD3DTLVertex> second = face;
+  for (PlatD3DTLVertex& v : second) v.color = argb(255, 40, 250, 250);
+  for (uint32_t func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
+    SCOPED_TRACE("ZFUNC " + std::to_string(func));
+    auto scene = [&](uint32_t specular) {
+      fill(0);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) zat(x, y) = 0;
+      state(D3DRENDERSTATE_SPECULARENABLE, specular);
+      state(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
+      EXPECT_EQ(fan(face), DD_OK);
+      // A third of the depths moved off the face's own, up or down.
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          if ((x + y) % 3 == 1) zat(x, y) = static_cast<uint16_t>(zat(x, y) + ((x & 1) ? 300 : -300));
+      state(D3DRENDERSTATE_ZFUNC, func);
+      EXPECT_EQ(fan(second), DD_OK);
+      std::vector<uint16_t> out;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
+      return out;
+    };
+    const std::vector<uint16_t> kind = scene(0), general = scene(1);
+    for (int i = 0; i < W * H; ++i) {
+      ASSERT_EQ(kind[2 * i], general[2 * i]) << "pixel " << i % W << ", " << i / W;
+      ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
+    }
+  }
 }
 
 // ---- Alpha blending and dither ----
