@@ -86,6 +86,19 @@ class D3DTest : public ::testing::Test {
   void fill(uint16_t value) {
     ASSERT_EQ(platDDColorFill(target, nullptr, value), DD_OK);
   }
+  // Every pixel's colour and depth, row by row.
+  std::vector<uint16_t> pixelsAndDepths() {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
+    return out;
+  }
+  // Colour 0 and depth 0, the far value, everywhere.
+  void clear() {
+    fill(0);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) zat(x, y) = 0;
+  }
   // A texture of w x h texels in the given format, rows top first.
   PlatD3DTexture* texture(int w, int h, const PlatDDPixelFormat& format, const std::vector<uint16_t>& texels) {
     PlatDDSurfaceDesc d;
@@ -261,9 +274,7 @@ TEST_F(D3DTest, AZeroSpecularChangesNoPixelOrDepthOfFoggedDepthTestedDraws) {
                                                  vtx(13.2f, 14.9f, 0.5f, argb(255, 128, 64, 255), 3, 3, 20, 0.5f),
                                                  vtx(0.4f, 12.7f, 0.7f, argb(255, 200, 200, 200), 0, 3, 255, 0.8f)};
   auto scene = [&](uint32_t specular) {
-    fill(0);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) zat(x, y) = 0;
+    clear();
     state(D3DRENDERSTATE_SPECULARENABLE, specular);
     state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
     EXPECT_EQ(platD3DDeviceSetTexture(device, nullptr), DD_OK);
@@ -272,10 +283,7 @@ TEST_F(D3DTest, AZeroSpecularChangesNoPixelOrDepthOfFoggedDepthTestedDraws) {
     state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD);
     EXPECT_EQ(platD3DDeviceSetTexture(device, tex), DD_OK);
     EXPECT_EQ(fan(textured), DD_OK);
-    std::vector<uint16_t> out;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
-    return out;
+    return pixelsAndDepths();
   };
   const std::vector<uint16_t> plain = scene(0);
   EXPECT_EQ(plain, scene(1));
@@ -320,18 +328,16 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
         vtx(15.1f, 15.7f, 0.5f, argb(255, 128, 64, 255), c.u1 - 0.05f * du, c.v1, 20, 0.6f),
         vtx(0.6f, 14.9f, 0.7f, argb(255, 220, 220, 220), c.u0, c.v1, 255, 0.9f)};
     auto draw = [&](uint32_t specular) {
-      fill(0);
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) zat(x, y) = 0;
+      clear();
       state(D3DRENDERSTATE_SPECULARENABLE, specular);
       EXPECT_EQ(fan(face), DD_OK);
-      std::vector<uint16_t> out;
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) out.push_back(px(x, y));
-      return out;
+      return pixelsAndDepths();
     };
     const std::vector<uint16_t> kind = draw(0), general = draw(1);
-    for (int i = 0; i < W * H; ++i) ASSERT_EQ(kind[i], general[i]) << "pixel " << i % W << ", " << i / W;
+    for (int i = 0; i < W * H; ++i) {
+      ASSERT_EQ(kind[2 * i], general[2 * i]) << "pixel " << i % W << ", " << i / W;
+      ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
+    }
     EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
   }
 }
@@ -379,9 +385,7 @@ TEST_F(D3DTest, TheFoggedKindTestsDepthsAsTheGeneralPathDoesUnderEveryZFunc) {
   for (uint32_t func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
     SCOPED_TRACE("ZFUNC " + std::to_string(func));
     auto scene = [&](uint32_t specular) {
-      fill(0);
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) zat(x, y) = 0;
+      clear();
       state(D3DRENDERSTATE_SPECULARENABLE, specular);
       state(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
       EXPECT_EQ(fan(face), DD_OK);
@@ -391,10 +395,7 @@ TEST_F(D3DTest, TheFoggedKindTestsDepthsAsTheGeneralPathDoesUnderEveryZFunc) {
           if ((x + y) % 3 == 1) zat(x, y) = static_cast<uint16_t>(zat(x, y) + ((x & 1) ? 300 : -300));
       state(D3DRENDERSTATE_ZFUNC, func);
       EXPECT_EQ(fan(second), DD_OK);
-      std::vector<uint16_t> out;
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
-      return out;
+      return pixelsAndDepths();
     };
     const std::vector<uint16_t> kind = scene(0), general = scene(1);
     for (int i = 0; i < W * H; ++i) {
