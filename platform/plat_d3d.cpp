@@ -650,7 +650,7 @@ struct Planes {
 };
 
 // Perspective is exact every kSpan pixels of a run and linear between.
-constexpr int kSpan = 8;
+constexpr int kSpan = 16;
 
 struct TriangleSetup {
   Plane z, colour[4], highlight[3], fog, u, v, q;

@@ -557,7 +557,7 @@ TEST_F(D3DTest, PerspectiveCorrectionFollowsRhwAndIsAffineWithoutIt) {
     return v;
   };
   // The fan's diagonal splits the row into the runs 0-7 and 8-15; each is
-  // perspective-correct at its ends (and would be every 8th pixel), linear
+  // perspective-correct at its ends (and would be every 16th pixel), linear
   // between.
   auto exact = [](int x) {
     double t = (x + 0.5) / 16.0;
