@@ -165,14 +165,29 @@ int mul8(int x, int y) { return div255(x * y + 127); }
 
 // ---- The rasteriser ----
 
+// floor(v) for |v| < 2^62 without the library call: the truncation, one
+// lower where it went up. From 2^52 on every double is whole, so the
+// comparison is exact wherever it matters.
+[[gnu::always_inline]] inline int64_t floorOf(double v) {
+  const int64_t i = static_cast<int64_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+
 // One texture as the sampler sees it: texels decoded once into R, G, B, A
-// bytes (the lowest first), which is the device's working format.
+// bytes (the lowest first), which is the device's working format, with the
+// first column repeated after the last and the first row after the last, so
+// that a wrapped bilinear fetch reads each row's pair of texels at once.
 struct Sampler {
-  const uint32_t* texels = nullptr;  // width per row
+  const uint32_t* texels = nullptr;  // stride per row
+  int stride = 0;                    // width + 1
   int width = 0, height = 0;
   bool has_alpha = false;
   bool clamp_u = false, clamp_v = false;
   int wrap_u = -1, wrap_v = -1;  // size - 1 for a power of two that wraps, else -1
+  // Both ways a power of two up to 2^15 that wraps: a coordinate then
+  // matters only modulo 2^32 in 16.16, so four go in 32-bit lanes.
+  bool quads = false;
+  int log2_width = 0;
 
   [[gnu::always_inline]] static int address(int i, int size, bool clamp, int wrap) {
     if (wrap >= 0) return i & wrap;
@@ -183,13 +198,12 @@ struct Sampler {
   [[gnu::always_inline]] uint32_t texel(int s, int t) const {
     s = address(s, width, clamp_u, wrap_u);
     t = address(t, height, clamp_v, wrap_v);
-    return texels[static_cast<size_t>(t) * width + s];
+    return texels[static_cast<size_t>(t) * stride + s];
   }
   // A texel coordinate (u * size) in 16.16, held within +-2^20 texels so the
   // conversions stay defined; NaN counts as the low end.
   static int64_t fixedOf(double texel) {
-    return static_cast<int64_t>(std::floor((texel > -1048576.0 ? (texel < 1048576.0 ? texel : 1048576.0) : -1048576.0) *
-                                           65536.0));
+    return floorOf((texel > -1048576.0 ? (texel < 1048576.0 ? texel : 1048576.0) : -1048576.0) * 65536.0);
   }
   // s, t: texel coordinates in 16.16.
   [[gnu::always_inline]] uint32_t nearest(int64_t s, int64_t t) const {
@@ -203,8 +217,8 @@ struct Sampler {
     const int x0 = static_cast<int>(fx >> 8), y0 = static_cast<int>(fy >> 8);
     const int ax = static_cast<int>(fx & 255), ay = static_cast<int>(fy & 255);
     const int s0 = address(x0, width, clamp_u, wrap_u), s1 = address(x0 + 1, width, clamp_u, wrap_u);
-    const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * width;
-    const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * width;
+    const uint32_t* r0 = texels + static_cast<size_t>(address(y0, height, clamp_v, wrap_v)) * stride;
+    const uint32_t* r1 = texels + static_cast<size_t>(address(y0 + 1, height, clamp_v, wrap_v)) * stride;
     const __m128i zero = _mm_setzero_si128();
     auto pair = [&](int a, int b) {
       return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero);
@@ -223,6 +237,74 @@ struct Sampler {
   [[gnu::always_inline]] uint32_t bilinear(int64_t s, int64_t t) const {
     const __m128i lanes = bilinearLanes(s, t);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+  }
+
+  // ---- Four texels at once, for a sampler with quads set ----
+
+  // s + i ds for the lanes i = 0..3, modulo 2^32.
+  [[gnu::always_inline]] static __m128i stepLanes(int64_t s, int64_t ds) {
+    const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    return _mm_add_epi32(_mm_set1_epi32(low(s)), _mm_set_epi32(low(3 * ds), low(2 * ds), low(ds), 0));
+  }
+  // The texels at the four indices, lane by lane.
+  [[gnu::always_inline]] __m128i fetch(__m128i index) const {
+    alignas(16) uint32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    return _mm_set_epi32(static_cast<int>(texels[i[3]]), static_cast<int>(texels[i[2]]),
+                         static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[0]]));
+  }
+  // s, t: four coordinates in 16.16, modulo 2^32.
+  [[gnu::always_inline]] __m128i nearestQuad(__m128i s, __m128i t) const {
+    const __m128i x = _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(wrap_u));
+    const __m128i y = _mm_and_si128(_mm_srli_epi32(t, 16), _mm_set1_epi32(wrap_v));
+    return fetch(_mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), y), x));
+  }
+  // bilinear() for four texels, the same sums lane by lane: each pixel's
+  // four channels in 16-bit lanes, pixels 0 and 1 in *first, 2 and 3 in
+  // *second.
+  [[gnu::always_inline]] void bilinearQuad(__m128i s, __m128i t, __m128i* first, __m128i* second) const {
+    const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255);
+    const __m128i sx = _mm_sub_epi32(s, half), sy = _mm_sub_epi32(t, half);
+    const __m128i mu = _mm_set1_epi32(wrap_u), mv = _mm_set1_epi32(wrap_v), lw = _mm_cvtsi32_si128(log2_width);
+    // The texel right of the last column and the row below the last are
+    // the repeated ones, so x0 + 1 and y0 + 1 need no wrap.
+    const __m128i x0 = _mm_and_si128(_mm_srli_epi32(sx, 16), mu);
+    const __m128i y0 = _mm_and_si128(_mm_srli_epi32(sy, 16), mv);
+    alignas(16) uint32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y0, lw), y0), x0));
+    const uint32_t* below = texels + stride;
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Each row's pairs of two pixels as left, left, right, right.
+    auto rows = [&](const uint32_t* row, int a, int b) {
+      return _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b])), _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    const __m128i top01 = rows(texels, 0, 1), top23 = rows(texels, 2, 3);
+    const __m128i bottom01 = rows(below, 0, 1), bottom23 = rows(below, 2, 3);
+    const __m128i tl = _mm_unpacklo_epi64(top01, top23), tr = _mm_unpackhi_epi64(top01, top23);
+    const __m128i bl = _mm_unpacklo_epi64(bottom01, bottom23), br = _mm_unpackhi_epi64(bottom01, bottom23);
+    // A weight per pixel spread over its four channel lanes.
+    auto spread = [](__m128i w, bool upper) {
+      const __m128i w16 = _mm_packs_epi32(w, w);
+      const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+      return upper ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    };
+    const __m128i ax = _mm_and_si128(_mm_srli_epi32(sx, 8), byte), ay = _mm_and_si128(_mm_srli_epi32(sy, 8), byte);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), round = _mm_set1_epi32(32768);
+    auto two = [&](bool upper) {
+      auto widen = [&](__m128i t) { return upper ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
+      const __m128i wr = spread(ax, upper), wl = _mm_sub_epi16(full, wr);
+      const __m128i wb = spread(ay, upper), wt = _mm_sub_epi16(full, wb);
+      const __m128i top = _mm_add_epi16(_mm_mullo_epi16(widen(tl), wl), _mm_mullo_epi16(widen(tr), wr));
+      const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(widen(bl), wl), _mm_mullo_epi16(widen(br), wr));
+      const __m128i tlo = _mm_mullo_epi16(top, wt), thi = _mm_mulhi_epu16(top, wt);
+      const __m128i blo = _mm_mullo_epi16(bottom, wb), bhi = _mm_mulhi_epu16(bottom, wb);
+      const __m128i first = _mm_add_epi32(_mm_unpacklo_epi16(tlo, thi), _mm_unpacklo_epi16(blo, bhi));
+      const __m128i second = _mm_add_epi32(_mm_unpackhi_epi16(tlo, thi), _mm_unpackhi_epi16(blo, bhi));
+      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, round), 16),
+                             _mm_srli_epi32(_mm_add_epi32(second, round), 16));
+    };
+    *first = two(false);
+    *second = two(true);
   }
 };
 
@@ -269,19 +351,22 @@ const uint32_t* decodeTable(const PlatDDPixelFormat& format) {
 // have changed since.
 const uint32_t* decodedTexels(PlatDDSurface* s) {
   if (s->texels_version == s->version) return s->texels.data();
-  s->texels.resize(static_cast<size_t>(s->width) * static_cast<size_t>(s->height));
-  const int stride = s->pitch / 2;
+  const size_t stride = static_cast<size_t>(s->width) + 1;
+  s->texels.resize(stride * (static_cast<size_t>(s->height) + 1));
+  const int pitch = s->pitch / 2;
   const uint32_t* table = decodeTable(s->format);
   const Format f = formatOf(s->format);
   for (int y = 0; y < s->height; ++y) {
-    const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * stride;
-    uint32_t* out = s->texels.data() + static_cast<size_t>(y) * s->width;
+    const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * pitch;
+    uint32_t* out = s->texels.data() + static_cast<size_t>(y) * stride;
     if (table) {
       for (int x = 0; x < s->width; ++x) out[x] = table[in[x]];
     } else {
       for (int x = 0; x < s->width; ++x) out[x] = pack(decode(in[x], f));
     }
+    out[s->width] = out[0];
   }
+  std::copy_n(s->texels.data(), stride, s->texels.data() + stride * static_cast<size_t>(s->height));
   s->texels_version = s->version;
   return s->texels.data();
 }
@@ -519,7 +604,7 @@ double clampd(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi
 
 // Quantised depth in 16.16 with the half for rounding: the depth of a pixel
 // is the integer part, clamped to 0..65535 (the bound keeps it in range).
-int64_t depthFixed(double z) { return static_cast<int64_t>(std::floor((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0)); }
+int64_t depthFixed(double z) { return floorOf((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0); }
 int depthOf(int64_t fixed) { return static_cast<int>(std::clamp<int64_t>(fixed >> 16, 0, 65535)); }
 
 // A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
@@ -565,7 +650,7 @@ struct Planes {
 };
 
 // Perspective is exact every kSpan pixels of a run and linear between.
-constexpr int kSpan = 8;
+constexpr int kSpan = 16;
 
 struct TriangleSetup {
   Plane z, colour[4], highlight[3], fog, u, v, q;
@@ -599,7 +684,9 @@ template <class Stretch>
     int64_t ds = 0, dt = 0;
     if (textured && len > 0) {
       texelsAt(s, c0 + i + len, cy, &s1, &t1);
-      ds = (s1 - s0) / len, dt = (t1 - t0) / len;
+      // The common length divides as a shift, not a 64-bit divide.
+      ds = len == kSpan ? (s1 - s0) / kSpan : (s1 - s0) / len;
+      dt = len == kSpan ? (t1 - t0) / kSpan : (t1 - t0) / len;
     }
     // The last stretch takes the run's last pixel too.
     const int end = i + len == n ? n + 1 : i + len;
@@ -685,6 +772,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
   const bool linear = s.linear;
+  [[maybe_unused]] const bool quad_texels = textured && r.tex.quads;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
   const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
                                            static_cast<int16_t>(r.fog_r));
@@ -720,28 +808,42 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
                                        static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r));
   const __m128i fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
   const __m128i bias = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-  const __m128i byte = _mm_set1_epi32(255), top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
-  auto quad = [&](int x, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
-    const __m128i zq = _mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(z))), dz4), 16);
-    const __m128i kq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(fog.v), dk4), 16);
-    __m128i rq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cr.v), dr4), 16);
-    __m128i gq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cg.v), dg4), 16);
-    __m128i bq = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(cb.v), db4), 16);
-    z += 4 * dz, cr.v += 4 * cr.d, cg.v += 4 * cg.d, cb.v += 4 * cb.d, fog.v += 4 * fog.d;
-    const __m128i stored = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), zero);
-    const __m128i pass = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi32(zq, stored), pass_less),
-                                                   _mm_and_si128(_mm_cmpeq_epi32(zq, stored), pass_equal)),
-                                      _mm_and_si128(_mm_cmpgt_epi32(zq, stored), pass_greater));
-    if (_mm_movemask_epi8(pass) == 0) return;
+  const __m128i top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
+  // A quad's lanes, stepped four pixels at a time through a stretch.
+  struct Lanes {
+    __m128i z, k, r, g, b, s, t;
+  };
+  auto quad = [&](int x, const Lanes& l, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+    const __m128i zq = _mm_srli_epi32(l.z, 16);
+    const __m128i kq = _mm_srai_epi32(l.k, 16);
+    __m128i rq = _mm_srai_epi32(l.r, 16), gq = _mm_srai_epi32(l.g, 16), bq = _mm_srai_epi32(l.b, 16);
+    // Depths compared in the four low 16-bit lanes, moved into the signed
+    // range; the high four compare nothing.
+    const __m128i zs = _mm_packs_epi32(_mm_sub_epi32(zq, bias), zero);
+    const __m128i stored = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), bias16);
+    const __m128i keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
+                                                   _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
+                                      _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
+    if ((_mm_movemask_epi8(keep) & 0xFF) == 0) return;
     __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
     if constexpr (textured) {
-      const __m128i t = _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
-                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
-                                      static_cast<int>(texel(ts + ds, tt + dt)), static_cast<int>(texel(ts, tt)));
-      const __m128i trg = _mm_packs_epi32(_mm_and_si128(t, byte), _mm_and_si128(_mm_srli_epi32(t, 8), byte));
-      const __m128i tb = _mm_and_si128(_mm_srli_epi32(t, 16), byte);
+      // The texels' channels, pixel by pixel in 16-bit lanes, turned to
+      // red and green, then blue (and alpha), of the four pixels.
+      __m128i first, second;
+      if (quad_texels && linear) {
+        r.tex.bilinearQuad(l.s, l.t, &first, &second);
+      } else {
+        const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
+                                      : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
+                                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
+                                                      static_cast<int>(texel(ts + ds, tt + dt)),
+                                                      static_cast<int>(texel(ts, tt)));
+        first = _mm_unpacklo_epi8(t, zero), second = _mm_unpackhi_epi8(t, zero);
+      }
+      const __m128i even = _mm_unpacklo_epi16(first, second), odd = _mm_unpackhi_epi16(first, second);
+      const __m128i trg = _mm_unpacklo_epi16(even, odd), tb = _mm_unpackhi_epi16(even, odd);
       rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
-      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_packs_epi32(tb, tb), b), half));
+      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
     }
     const __m128i k = _mm_packs_epi32(kq, kq), rest = _mm_sub_epi16(_mm_set1_epi16(255), k);
     rg = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(rg, k), _mm_mullo_epi16(fog_rg, rest)), half));
@@ -749,20 +851,56 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     const __m128i pixels = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
         _mm_srli_epi16(b, 3));
-    const __m128i keep = _mm_packs_epi32(pass, pass);
     auto merge = [&](uint16_t* at, __m128i value) {
       const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
     };
     merge(row + x, pixels);
     // Depths up to 65535 packed through the signed range.
-    if (z_write) merge(zrow + x, _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(zq, bias), zero), bias16));
+    if (z_write) merge(zrow + x, _mm_xor_si128(zs, bias16));
   };
+  // The lanes stand at pixel lanes_at of the run and carry on from one
+  // stretch to the next; the one-pixel ramps are set from the run's start
+  // wherever single pixels take over (both ways the integers of stepping
+  // pixel by pixel, modulo 2^32).
+  const int64_t z_first = z;
+  const Ramp first_ramp[4] = {cr, cg, cb, fog};
+  Ramp* const ramps[4] = {&cr, &cg, &cb, &fog};
+  auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  auto lanes = [&](int64_t v, __m128i spread) { return _mm_add_epi32(_mm_set1_epi32(low(v)), spread); };
+  auto rampAt = [&](int k, int i) {
+    return static_cast<int32_t>(static_cast<uint32_t>(first_ramp[k].v) +
+                                static_cast<uint32_t>(i) * static_cast<uint32_t>(first_ramp[k].d));
+  };
+  const __m128i z4 = _mm_set1_epi32(low(4 * dz)), k4 = _mm_set1_epi32(low(4 * int64_t{fog.d}));
+  const __m128i r4 = _mm_set1_epi32(low(4 * int64_t{cr.d})), g4 = _mm_set1_epi32(low(4 * int64_t{cg.d}));
+  const __m128i b4 = _mm_set1_epi32(low(4 * int64_t{cb.d}));
+  Lanes l{};
+  int lanes_at = -1;
   walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
           [&](int first, int count, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
             int i = first;
-            if (quads)
-              for (; i + 4 <= first + count; i += 4, ts += 4 * ds, tt += 4 * dt) quad(xa + i, ts, ds, tt, dt);
+            if (quads && count >= 4) {
+              if (lanes_at != first) {
+                l.z = lanes(z_first + first * dz, dz4), l.k = lanes(rampAt(3, first), dk4);
+                l.r = lanes(rampAt(0, first), dr4), l.g = lanes(rampAt(1, first), dg4);
+                l.b = lanes(rampAt(2, first), db4);
+              }
+              l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
+              const __m128i s4 = _mm_set1_epi32(low(4 * ds)), t4 = _mm_set1_epi32(low(4 * dt));
+              const int steps = count / 4;
+              for (int q = 0; q < steps; ++q, i += 4) {
+                quad(xa + i, l, ts + 4 * q * ds, ds, tt + 4 * q * dt, dt);
+                l.z = _mm_add_epi32(l.z, z4), l.k = _mm_add_epi32(l.k, k4), l.r = _mm_add_epi32(l.r, r4);
+                l.g = _mm_add_epi32(l.g, g4), l.b = _mm_add_epi32(l.b, b4);
+                l.s = _mm_add_epi32(l.s, s4), l.t = _mm_add_epi32(l.t, t4);
+              }
+              lanes_at = i;
+              ts += (i - first) * ds, tt += (i - first) * dt;
+            }
+            if (i == first + count) return;
+            z = z_first + i * dz;
+            for (int k = 0; k < 4; ++k) ramps[k]->v = rampAt(k, i);
             for (; i < first + count; ++i, ts += ds, tt += dt) one(xa + i, ts, tt);
           });
 }
@@ -770,7 +908,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
 // floor(a / b) for the edge values, through a double divide: below 2^50
 // both are exact and so is the floor of their correctly rounded quotient.
 int64_t floorQuotient(int64_t a, int64_t b) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
+  return floorOf(static_cast<double>(a) / static_cast<double>(b));
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -1117,11 +1255,14 @@ int32_t platD3DDeviceDrawPrimitive(PlatD3DDevice* device, uint32_t type, const P
     r.tex.texels = decodedTexels(s);
     r.tex.width = s->width;
     r.tex.height = s->height;
+    r.tex.stride = s->width + 1;
     r.tex.has_alpha = s->format.alpha_mask != 0;
     r.tex.clamp_u = device->render[D3DRENDERSTATE_TEXTUREADDRESSU] == D3DTADDRESS_CLAMP;
     r.tex.clamp_v = device->render[D3DRENDERSTATE_TEXTUREADDRESSV] == D3DTADDRESS_CLAMP;
     r.tex.wrap_u = !r.tex.clamp_u && std::has_single_bit(static_cast<unsigned>(s->width)) ? s->width - 1 : -1;
     r.tex.wrap_v = !r.tex.clamp_v && std::has_single_bit(static_cast<unsigned>(s->height)) ? s->height - 1 : -1;
+    r.tex.quads = r.tex.wrap_u >= 0 && r.tex.wrap_v >= 0 && s->width <= 32768 && s->height <= 32768;
+    r.tex.log2_width = std::countr_zero(static_cast<unsigned>(s->width));
   }
   if (type == D3DPT_POINTLIST) {
     for (int i = 0; i < count; ++i) drawPoint(r, vertices[i]);

@@ -34,7 +34,7 @@
 // pixel between is in range); z, the diffuse colour and the specular colour
 // are linear in screen space. u and v are linear in u*rhw, v*rhw and rhw
 // when TEXTUREPERSPECTIVE is on and every rhw is positive: divided back at
-// the run's first pixel, at every 8th pixel after it and at its last, and
+// the run's first pixel, at every 16th pixel after it and at its last, and
 // linear (16.16 texel units) between; else linear throughout. Flat shading
 // takes the diffuse and specular colour of the triangle's first vertex (v0
 // of the fan, so the whole fan has one colour); the specular alpha, which

@@ -1,6 +1,8 @@
 // The span and pixel fill routines: one horizontal run of 16-bit pixels from
 // the texture span state's span_dest, flat, blended, textured (opaque,
 // keyed, masked, translucent) or lit toward the current blend colour.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "qRender/qRndrInternal.h"
@@ -186,28 +188,75 @@ void palKeyAlpha(int32_t u, int32_t v, int count, int v_shift) {
 // ((pixel AND (red OR blue)) << 11) OR ((pixel AND green) >> 5), the layout
 // of the blend colour's ramp.
 template <bool k555>
-void lit(uint16_t* dest, int count, int32_t level, int32_t level_step) {
+[[gnu::always_inline]] inline void litPixel(uint16_t* px, uint32_t I, const QRndrColorRamp& b) {
   constexpr uint32_t kRedBlue = k555 ? 0x7C1F : 0xF81F;
   constexpr uint32_t kGreen = k555 ? 0x03E0 : 0x07E0;
   constexpr int kRedField = k555 ? 26 : 27;
   constexpr uint32_t kGreenBits = k555 ? 31 : 63;
   constexpr int kRedOut = k555 ? 10 : 11;
+  const int32_t intensity = static_cast<int32_t>(I);
+  if (intensity >= (256 << 16)) {
+    *px = b.packed;
+    return;
+  }
+  if (intensity < (8 << 16)) return;
+  const uint32_t k = static_cast<uint32_t>((256 << 16) - intensity) >> 19;
+  const uint32_t p = *px;
+  const uint32_t word = ((p & kRedBlue) << 11) | ((p & kGreen) >> 5);
+  const uint32_t sum = word * k + b.ramp[k];
+  const uint32_t red = (sum >> kRedField) & 31, blue = (sum >> 16) & 31, green = (sum >> 5) & kGreenBits;
+  *px = static_cast<uint16_t>((red << kRedOut) | (green << 5) | blue);
+}
+
+// Eight pixels a step, each channel in a 16-bit lane: (c k + C (31 - k)) >> 5
+// is what the packed sum gives, since no field carries into the next. That
+// holds when the ramp is the blend colour's times 31 - k with each channel in
+// its own field; another ramp goes one pixel at a time.
+template <bool k555>
+void lit(uint16_t* dest, int count, int32_t level, int32_t level_step) {
+  constexpr int kRedField = k555 ? 21 : 22;
+  constexpr uint32_t kFields = (31u << kRedField) | (31u << 11) | (k555 ? 31u : 63u);
   const QRndrColorRamp& b = qRndrState.blend;
   uint32_t I = static_cast<uint32_t>(level);
-  for (int i = 0; i < count; ++i, I += static_cast<uint32_t>(level_step)) {
-    int32_t intensity = static_cast<int32_t>(I);
-    if (intensity >= (256 << 16)) {
-      dest[i] = b.packed;
-      continue;
+  const uint32_t step = static_cast<uint32_t>(level_step);
+  int i = 0;
+  const uint32_t one = b.ramp[30];
+  if (count >= 8 && (one & ~kFields) == 0 && b.ramp[0] == 31 * one && b.ramp[31] == 0) {
+    const __m128i red = _mm_set1_epi16(static_cast<int16_t>(one >> kRedField));
+    const __m128i green = _mm_set1_epi16(static_cast<int16_t>(one & (k555 ? 31 : 63)));
+    const __m128i blue = _mm_set1_epi16(static_cast<int16_t>((one >> 11) & 31));
+    const __m128i full = _mm_set1_epi32((256 << 16) - 1), dark = _mm_set1_epi32(8 << 16);
+    const __m128i top = _mm_set1_epi32(256 << 16), thirty_one = _mm_set1_epi16(31);
+    const __m128i low5 = _mm_set1_epi16(31), green_bits = _mm_set1_epi16(k555 ? 31 : 63);
+    const __m128i packed = _mm_set1_epi16(static_cast<int16_t>(b.packed));
+    const __m128i lanes = _mm_set_epi32(static_cast<int32_t>(3 * step), static_cast<int32_t>(2 * step),
+                                        static_cast<int32_t>(step), 0);
+    const __m128i four = _mm_set1_epi32(static_cast<int32_t>(4 * step));
+    for (; i + 8 <= count; i += 8, I += 8 * step) {
+      const __m128i lo = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(I)), lanes);
+      const __m128i hi = _mm_add_epi32(lo, four);
+      // Signed, as the one-pixel path compares.
+      const __m128i bright = _mm_packs_epi32(_mm_cmpgt_epi32(lo, full), _mm_cmpgt_epi32(hi, full));
+      const __m128i kept = _mm_packs_epi32(_mm_cmplt_epi32(lo, dark), _mm_cmplt_epi32(hi, dark));
+      // k in 0..31 where the pixel is mixed; other lanes are thrown away.
+      const __m128i k = _mm_packs_epi32(_mm_srli_epi32(_mm_sub_epi32(top, lo), 19),
+                                        _mm_srli_epi32(_mm_sub_epi32(top, hi), 19));
+      const __m128i rest = _mm_sub_epi16(thirty_one, k);
+      __m128i* at = reinterpret_cast<__m128i*>(dest + i);
+      const __m128i p = _mm_loadu_si128(at);
+      auto mix = [&](__m128i c, __m128i colour) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, k), _mm_mullo_epi16(colour, rest)), 5);
+      };
+      const __m128i r = mix(_mm_and_si128(_mm_srli_epi16(p, k555 ? 10 : 11), low5), red);
+      const __m128i g = mix(_mm_and_si128(_mm_srli_epi16(p, 5), green_bits), green);
+      const __m128i bl = mix(_mm_and_si128(p, low5), blue);
+      __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, k555 ? 10 : 11), _mm_slli_epi16(g, 5)), bl);
+      out = _mm_or_si128(_mm_and_si128(bright, packed), _mm_andnot_si128(bright, out));
+      out = _mm_or_si128(_mm_and_si128(kept, p), _mm_andnot_si128(kept, out));
+      _mm_storeu_si128(at, out);
     }
-    if (intensity < (8 << 16)) continue;
-    uint32_t k = static_cast<uint32_t>((256 << 16) - intensity) >> 19;
-    uint32_t p = dest[i];
-    uint32_t word = ((p & kRedBlue) << 11) | ((p & kGreen) >> 5);
-    uint32_t sum = word * k + b.ramp[k];
-    uint32_t red = (sum >> kRedField) & 31, blue = (sum >> 16) & 31, green = (sum >> 5) & kGreenBits;
-    dest[i] = static_cast<uint16_t>((red << kRedOut) | (green << 5) | blue);
   }
+  for (; i < count; ++i, I += step) litPixel<k555>(dest + i, I, b);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/plat_d3d.h"
@@ -84,6 +85,19 @@ class D3DTest : public ::testing::Test {
   }
   void fill(uint16_t value) {
     ASSERT_EQ(platDDColorFill(target, nullptr, value), DD_OK);
+  }
+  // Every pixel's colour and depth, row by row.
+  std::vector<uint16_t> pixelsAndDepths() {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
+    return out;
+  }
+  // Colour 0 and depth 0, the far value, everywhere.
+  void clear() {
+    fill(0);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) zat(x, y) = 0;
   }
   // A texture of w x h texels in the given format, rows top first.
   PlatD3DTexture* texture(int w, int h, const PlatDDPixelFormat& format, const std::vector<uint16_t>& texels) {
@@ -260,9 +274,7 @@ TEST_F(D3DTest, AZeroSpecularChangesNoPixelOrDepthOfFoggedDepthTestedDraws) {
                                                  vtx(13.2f, 14.9f, 0.5f, argb(255, 128, 64, 255), 3, 3, 20, 0.5f),
                                                  vtx(0.4f, 12.7f, 0.7f, argb(255, 200, 200, 200), 0, 3, 255, 0.8f)};
   auto scene = [&](uint32_t specular) {
-    fill(0);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) zat(x, y) = 0;
+    clear();
     state(D3DRENDERSTATE_SPECULARENABLE, specular);
     state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
     EXPECT_EQ(platD3DDeviceSetTexture(device, nullptr), DD_OK);
@@ -271,15 +283,63 @@ TEST_F(D3DTest, AZeroSpecularChangesNoPixelOrDepthOfFoggedDepthTestedDraws) {
     state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD);
     EXPECT_EQ(platD3DDeviceSetTexture(device, tex), DD_OK);
     EXPECT_EQ(fan(textured), DD_OK);
-    std::vector<uint16_t> out;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) out.insert(out.end(), {px(x, y), zat(x, y)});
-    return out;
+    return pixelsAndDepths();
   };
   const std::vector<uint16_t> plain = scene(0);
   EXPECT_EQ(plain, scene(1));
   // Not a match of empty targets: most of it is drawn.
   EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
+}
+
+// The textured kind fetches several texels at once where the texture wraps
+// both ways at a power-of-two size: whatever the coordinates, filter and
+// address modes, it gives the texels the general path fetches one by one
+// (a zero specular colour sends the same draw there).
+TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float u0, v0, u1, v1;  // at the top-left and bottom-right corners
+    uint32_t perspective, address_u;
+  } cases[] = {
+      {"magnified, perspective", 8, 4, 0.1f, 0.2f, 0.9f, 1.7f, 1, D3DTADDRESS_WRAP},
+      {"magnified, affine", 8, 4, -0.3f, 0.1f, 1.4f, 0.8f, 0, D3DTADDRESS_WRAP},
+      {"minified to the nearest texel", 8, 4, 0.0f, 0.0f, 5.3f, 9.1f, 1, D3DTADDRESS_WRAP},
+      {"far past the texture's 2^16th repeat", 8, 4, -9000.6f, 8200.2f, -8999.2f, 8201.5f, 1, D3DTADDRESS_WRAP},
+      {"clamped along u", 8, 4, -0.4f, 0.0f, 1.3f, 2.0f, 1, D3DTADDRESS_CLAMP},
+      {"a width that is not a power of two", 6, 4, -0.2f, 0.0f, 1.6f, 1.0f, 1, D3DTADDRESS_WRAP},
+  };
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x30A050);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> texels(static_cast<size_t>(c.width * c.height));
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint16_t>(i * 7919 + 4093);
+    ASSERT_EQ(platD3DDeviceSetTexture(device, texture(c.width, c.height, k565, texels)), DD_OK);
+    state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, c.perspective);
+    state(D3DRENDERSTATE_TEXTUREADDRESSU, c.address_u);
+    const float du = c.u1 - c.u0, dv = c.v1 - c.v0;
+    const std::vector<PlatD3DTLVertex> face = {
+        vtx(0.2f, 0.4f, 0.3f, argb(255, 255, 200, 64), c.u0, c.v0, 230, 1.0f),
+        vtx(15.8f, 1.1f, 0.8f, argb(255, 64, 255, 128), c.u1, c.v0 + 0.1f * dv, 90, 0.4f),
+        vtx(15.1f, 15.7f, 0.5f, argb(255, 128, 64, 255), c.u1 - 0.05f * du, c.v1, 20, 0.6f),
+        vtx(0.6f, 14.9f, 0.7f, argb(255, 220, 220, 220), c.u0, c.v1, 255, 0.9f)};
+    auto draw = [&](uint32_t specular) {
+      clear();
+      state(D3DRENDERSTATE_SPECULARENABLE, specular);
+      EXPECT_EQ(fan(face), DD_OK);
+      return pixelsAndDepths();
+    };
+    const std::vector<uint16_t> kind = draw(0), general = draw(1);
+    for (int i = 0; i < W * H; ++i) {
+      ASSERT_EQ(kind[2 * i], general[2 * i]) << "pixel " << i % W << ", " << i / W;
+      ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
+    }
+    EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
+  }
 }
 
 // ---- Depth ----
@@ -307,6 +367,42 @@ TEST_F(D3DTest, DepthTestsAndWritesFollowZFuncZWriteAndZEnable) {
   state(D3DRENDERSTATE_ZENABLE, 1);
   ASSERT_EQ(fan(quad(0, 0, 4, 4, 7.0f, blue)), DD_OK);
   EXPECT_EQ(zat(1, 1), 65535);
+}
+
+// The fogged kind tests four depths at once: under every ZFUNC, against
+// depths equal to, above and below its own, it keeps the pixels and depths
+// the general path keeps (a zero specular colour sends the same draw there).
+TEST_F(D3DTest, TheFoggedKindTestsDepthsAsTheGeneralPathDoesUnderEveryZFunc) {
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x204060);
+  state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+  const std::vector<PlatD3DTLVertex> face = {vtx(0.1f, 0.3f, 0.2f, argb(255, 250, 30, 90), 0, 0, 200),
+                                             vtx(15.9f, 0.8f, 0.9f, argb(255, 10, 200, 30), 0, 0, 200),
+                                             vtx(15.4f, 15.8f, 0.5f, argb(255, 90, 90, 250), 0, 0, 200),
+                                             vtx(0.3f, 15.2f, 0.4f, argb(255, 90, 90, 250), 0, 0, 200)};
+  std::vector<PlatD3DTLVertex> second = face;
+  for (PlatD3DTLVertex& v : second) v.color = argb(255, 40, 250, 250);
+  for (uint32_t func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
+    SCOPED_TRACE("ZFUNC " + std::to_string(func));
+    auto scene = [&](uint32_t specular) {
+      clear();
+      state(D3DRENDERSTATE_SPECULARENABLE, specular);
+      state(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
+      EXPECT_EQ(fan(face), DD_OK);
+      // A third of the depths moved off the face's own, up or down.
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          if ((x + y) % 3 == 1) zat(x, y) = static_cast<uint16_t>(zat(x, y) + ((x & 1) ? 300 : -300));
+      state(D3DRENDERSTATE_ZFUNC, func);
+      EXPECT_EQ(fan(second), DD_OK);
+      return pixelsAndDepths();
+    };
+    const std::vector<uint16_t> kind = scene(0), general = scene(1);
+    for (int i = 0; i < W * H; ++i) {
+      ASSERT_EQ(kind[2 * i], general[2 * i]) << "pixel " << i % W << ", " << i / W;
+      ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
+    }
+  }
 }
 
 // ---- Alpha blending and dither ----
@@ -461,7 +557,7 @@ TEST_F(D3DTest, PerspectiveCorrectionFollowsRhwAndIsAffineWithoutIt) {
     return v;
   };
   // The fan's diagonal splits the row into the runs 0-7 and 8-15; each is
-  // perspective-correct at its ends (and would be every 8th pixel), linear
+  // perspective-correct at its ends (and would be every 16th pixel), linear
   // between.
   auto exact = [](int x) {
     double t = (x + 0.5) / 16.0;

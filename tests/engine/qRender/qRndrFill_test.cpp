@@ -321,4 +321,51 @@ TEST_F(FillTest, TheLitBlendShadesTowardTheBlendColourByIntensity) {
   }
 }
 
+// A long run goes several pixels a step: every pixel must still get what the
+// mix of its own level gives, across both thresholds, falling levels, a
+// level that wraps, and the odd pixels after the last full step.
+TEST_F(FillTest, ALongLitRunShadesEveryPixelByItsOwnLevel) {
+  struct Case {
+    const char* what;
+    int32_t level, step;
+    int count;
+  } cases[] = {
+      {"rising through both thresholds", 2 << 16, 5 << 16, 61},
+      {"falling from full to none", 270 << 16, -(9 << 15), 64},
+      {"an uneven step", (100 << 16) + 12345, 54321, 45},
+      {"wrapping past the top of the word", INT32_MAX - (40 << 16), 8 << 16, 27},
+  };
+  qUtlSRand(7);
+  for (bool f555 : {false, true}) {
+    useFormat(f555);
+    Channels blend = {{9, f555 ? 25 : 50, 27}};
+    const uint16_t packed = joinPixel(blend, f555);
+    qRndrBuildColorRamp(&qRndrState.blend, packed & (f555 ? 0x7C00 : 0xF800), packed & (f555 ? 0x03E0 : 0x07E0),
+                        packed & 0x1F);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f555 ? "555, " : "565, ") + c.what);
+      std::vector<uint16_t> before(kRow);
+      for (int x = 0; x < kRow; ++x) {
+        before[x] = static_cast<uint16_t>(qUtlRand() << 1 ^ qUtlRand());
+        row.at(x, 0) = before[x];
+      }
+      (f555 ? qRndrFillLit555 : qRndrFillLit565)(row.pixels(), c.count, c.level, c.step);
+      for (int x = 0; x < kRow; ++x) {
+        const int32_t level = static_cast<int32_t>(static_cast<uint32_t>(c.level) + static_cast<uint32_t>(x) *
+                                                                                   static_cast<uint32_t>(c.step));
+        uint16_t want = before[x];
+        if (x < c.count && level >= (256 << 16)) {
+          want = packed;
+        } else if (x < c.count && level >= (8 << 16)) {
+          const int k = ((256 << 16) - level) >> 19;
+          Channels p = splitPixel(before[x], f555), out;
+          for (int i = 0; i < 3; ++i) out.c[i] = (p.c[i] * k + blend.c[i] * (31 - k)) >> 5;
+          want = joinPixel(out, f555);
+        }
+        ASSERT_EQ(row.at(x, 0), want) << "pixel " << x << " at level " << level / 65536.0;
+      }
+    }
+  }
+}
+
 }  // namespace
