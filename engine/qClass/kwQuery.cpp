@@ -299,6 +299,46 @@ bool wantsBoxTest(const Node* node, int siblings) {
 
 int testNode(Node* node, int siblings, const uint8_t* mask);
 
+// A top-level object whose kept box misses the query: what testNode does for
+// it, its filters and the stale mark it clears, without the rest of its
+// set-up. False when the node must be tested in full.
+bool passedOver(Node* node, const uint8_t* mask) {
+  if (!node || node->class_type != KW_CLASS_OBJECT3D || !node->class_data) return false;
+  float lo[3], hi[3];
+  if (!worldRange(node, true, lo, hi)) return false;
+  bool live = false;  // a multi-form entry still asking
+  bool meets = false;
+  switch (S.kind) {
+    case Kind::Altitude:
+      meets = S.point.x >= lo[0] && S.point.x <= hi[0] && S.point.z >= lo[2] && S.point.z <= hi[2];
+      break;
+    case Kind::Segment:
+      meets = true;
+      for (int k = 0; k < 3; ++k) meets = meets && S.lo[k] < hi[k] && S.hi[k] > lo[k];
+      break;
+    case Kind::Points:
+      for (int i = 0; mask && i < S.count; ++i) {
+        const Vec3& p = S.points[i];
+        meets = meets || (mask[i] && p.x >= lo[0] && p.x <= hi[0] && p.z >= lo[2] && p.z <= hi[2]);
+      }
+      break;
+    case Kind::Segments:
+      for (int i = 0; mask && i < S.count; ++i) {
+        if (!mask[i] || (K.first_hit_only && S.lists[i].count > 0)) continue;
+        live = true;
+        meets = meets || segmentOverlaps(i, lo, hi);
+      }
+      break;
+  }
+  if (meets) return false;
+  if (!passesFilter(node)) return true;
+  if (S.kind == Kind::Segment && segmentDone()) return true;
+  if (S.kind == Kind::Segments && !live) return true;
+  if ((S.kind == Kind::Altitude || S.kind == Kind::Segment) && listFull(S.hits)) return true;
+  node->flags &= ~KW_MATRIX_STALE;
+  return true;
+}
+
 // Each child, told how many siblings it has.
 int testChildren(Node* node, uint8_t* active) {
   int result = 1;
@@ -408,6 +448,7 @@ void testCell(const KWCell* cell, const uint8_t* mask) {
   const int n = cell->node_count;
   for (int i = 0; i < n && i < cell->node_count; ++i) {
     if (segmentDone()) return;
+    if (passedOver(cell->nodes[i], mask)) continue;
     S.top_level = true;
     testNode(cell->nodes[i], n + 1, mask);
   }
@@ -417,6 +458,7 @@ void testCell(const KWCell* cell, const uint8_t* mask) {
 void testWorldChildren(Node* world, const uint8_t* mask) {
   for (int i = 0; i < world->child_count; ++i) {
     if (segmentDone()) return;
+    if (passedOver(world->children[i], mask)) continue;
     S.top_level = true;
     testNode(world->children[i], world->child_count + 1, mask);
   }
