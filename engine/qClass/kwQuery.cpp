@@ -303,10 +303,15 @@ int testNode(Node* node, int siblings, const uint8_t* mask);
 // it, its filters and the stale mark it clears, without the rest of its
 // set-up. False when the node must be tested in full.
 bool passedOver(Node* node, const uint8_t* mask) {
-  if (!node || node->class_type != KW_CLASS_OBJECT3D || !node->class_data) return false;
+  if (!node) return false;
+  // testNode's own first refusals, which need no box.
+  if (!passesFilter(node) || (S.kind == Kind::Segment && segmentDone())) return true;
+  bool live = S.kind != Kind::Segments;  // for the multi form: a segment still asking
+  for (int i = 0; !live && mask && i < S.count; ++i) live = mask[i] && !(K.first_hit_only && S.lists[i].count > 0);
+  if (!live) return true;
+  if (node->class_type != KW_CLASS_OBJECT3D || !node->class_data) return false;
   float lo[3], hi[3];
   if (!worldRange(node, true, lo, hi)) return false;
-  bool live = false;  // a multi-form entry still asking
   bool meets = false;
   switch (S.kind) {
     case Kind::Altitude:
@@ -317,23 +322,17 @@ bool passedOver(Node* node, const uint8_t* mask) {
       for (int k = 0; k < 3; ++k) meets = meets && S.lo[k] < hi[k] && S.hi[k] > lo[k];
       break;
     case Kind::Points:
-      for (int i = 0; mask && i < S.count; ++i) {
+      for (int i = 0; mask && i < S.count && !meets; ++i) {
         const Vec3& p = S.points[i];
-        meets = meets || (mask[i] && p.x >= lo[0] && p.x <= hi[0] && p.z >= lo[2] && p.z <= hi[2]);
+        meets = mask[i] && p.x >= lo[0] && p.x <= hi[0] && p.z >= lo[2] && p.z <= hi[2];
       }
       break;
     case Kind::Segments:
-      for (int i = 0; mask && i < S.count; ++i) {
-        if (!mask[i] || (K.first_hit_only && S.lists[i].count > 0)) continue;
-        live = true;
-        meets = meets || segmentOverlaps(i, lo, hi);
-      }
+      for (int i = 0; mask && i < S.count && !meets; ++i)
+        meets = mask[i] && !(K.first_hit_only && S.lists[i].count > 0) && segmentOverlaps(i, lo, hi);
       break;
   }
   if (meets) return false;
-  if (!passesFilter(node)) return true;
-  if (S.kind == Kind::Segment && segmentDone()) return true;
-  if (S.kind == Kind::Segments && !live) return true;
   if ((S.kind == Kind::Altitude || S.kind == Kind::Segment) && listFull(S.hits)) return true;
   node->flags &= ~KW_MATRIX_STALE;
   return true;
