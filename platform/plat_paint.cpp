@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/plat_sdl.h"
 #include "platform/plat_window.h"
@@ -24,6 +26,40 @@ struct LastPaint {
 };
 std::mutex g_last_lock;
 LastPaint g_last;
+
+// The pixels the window shows, so that a frame the same as the last one is
+// not uploaded and presented again: an idle page would otherwise keep the
+// renderer busy at the display's rate. Any window event that may lose or
+// reshape what is shown asks for the next frame in full.
+struct Shown {
+  std::vector<uint16_t> pixels;  // rows packed
+  int w = 0, h = 0, out_w = 0, out_h = 0;
+  bool rgb555 = false, fit = false;
+  bool valid = false;
+};
+std::mutex g_shown_lock;
+Shown g_shown;
+std::atomic<unsigned> g_shown_paints{0};
+
+// True when the frame is the one the window shows; else it becomes it.
+bool alreadyShown(const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555, bool fit, int out_w,
+                  int out_h) {
+  std::lock_guard<std::mutex> hold(g_shown_lock);
+  Shown& s = g_shown;
+  const size_t row = static_cast<size_t>(w);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+  bool same = s.valid && s.w == w && s.h == h && s.out_w == out_w && s.out_h == out_h && s.rgb555 == rgb555 &&
+              s.fit == fit;
+  for (int y = 0; same && y < h; ++y)
+    same = std::memcmp(s.pixels.data() + y * row, bytes + static_cast<size_t>(y) * pitch_bytes, row * 2) == 0;
+  if (same) return true;
+  s.pixels.resize(row * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(s.pixels.data() + y * row, bytes + static_cast<size_t>(y) * pitch_bytes, row * 2);
+  s.w = w, s.h = h, s.out_w = out_w, s.out_h = out_h;
+  s.rgb555 = rgb555, s.fit = fit, s.valid = true;
+  return false;
+}
 }
 
 namespace {
@@ -37,6 +73,10 @@ void paint(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_b
   SDL_Texture* texture =
       renderer ? platSdlTexture(rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565, w, h) : nullptr;
   if (!texture) return;
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+  if (alreadyShown(pixels, w, h, pitch_bytes, rgb555, fit, out_w, out_h)) return;
+  g_shown_paints.fetch_add(1, std::memory_order_relaxed);
   SDL_UpdateTexture(texture, nullptr, pixels, pitch_bytes);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -81,6 +121,12 @@ void platWindowPaintPixels(PlatWindow* window, const uint16_t* pixels, int w, in
 }
 
 unsigned platWindowPaintCount() { return g_paints.load(std::memory_order_relaxed); }
+unsigned platWindowShownCount() { return g_shown_paints.load(std::memory_order_relaxed); }
+
+void platWindowPaintLost() {
+  std::lock_guard<std::mutex> hold(g_shown_lock);
+  g_shown.valid = false;
+}
 
 void platPaintToPicture(const PlatPaintRect& where, int picture_w, int picture_h, int out_w, int out_h,
                         int window_w, int window_h, int* x, int* y) {

@@ -23,6 +23,13 @@ struct PlatPaintRect {
 PlatPaintRect platPaintFit(int w, int h, int out_w, int out_h);
 // Paints that reached the main window since the layer started (tests).
 unsigned platWindowPaintCount();
+// Of those, the ones shown: a frame the same as the one the window shows is
+// not uploaded and presented again (tests).
+unsigned platWindowShownCount();
+// The window may have lost or reshaped what it shows (exposed, resized,
+// restored): the next paint is shown whatever it holds. Called by the
+// window's event translation.
+void platWindowPaintLost();
 // A position in a window of window_w x window_h points, whose renderer has
 // out_w x out_h pixels and showed a picture_w x picture_h picture at `where`,
 // into the picture's pixels, clamped to it; unchanged when any size is 0.

@@ -205,8 +205,14 @@ void translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE: post(w, PLAT_WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: post(w, PLAT_WM_ACTIVATE, 1, 0); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: post(w, PLAT_WM_ACTIVATE, 0, 0); break;
-        case SDL_WINDOWEVENT_EXPOSED: post(w, PLAT_WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          platWindowPaintLost();
+          post(w, PLAT_WM_PAINT, 0, 0);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: platWindowPaintLost(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          platWindowPaintLost();
           w->width = e.window.data1;
           w->height = e.window.data2;
           post(w, PLAT_WM_SIZE, e.window.data1, e.window.data2);

@@ -48,6 +48,9 @@ struct KWQueryState {
   float radius = 0;
   bool use_distance = false;
   bool sight_test = false;
+  // Whether the node testNode is about to test is a cell's or a world child,
+  // tested under the query's identity top: only such a node's box is kept.
+  bool top_level = false;
 };
 
 KWQueryState S;
@@ -68,7 +71,7 @@ bool listFull(const KWHitList* list) {
 }
 
 void flushUpdates() {
-  if (kwListCount(KW_LIST_UPDATE) > 0) kwListFlushUpdates();
+  if (kwListHead(KW_LIST_UPDATE)) kwListFlushUpdates();
 }
 
 World* worldRecord(Node* world) {
@@ -107,6 +110,41 @@ void cornerRange(const Vec3 corners[8], float lo[3], float hi[3]) {
     lo[1] = std::min(lo[1], corners[i].y), hi[1] = std::max(hi[1], corners[i].y);
     lo[2] = std::min(lo[2], corners[i].z), hi[2] = std::max(hi[2], corners[i].z);
   }
+}
+
+// The node's box range in world space under the current top. A top-level
+// object (a cell's or a world child, under the query's identity top) keeps
+// it while its matrix and box stay as they were, so that the queries of every
+// vehicle and projectile pass over the others without transforming each
+// one's box.
+bool worldRange(Node* node, bool top_level, float lo[3], float hi[3]) {
+  auto* obj = node->class_type == KW_CLASS_OBJECT3D ? static_cast<Object3D*>(node->class_data) : nullptr;
+  const ptrdiff_t slot = K.nodes ? node - K.nodes : -1;
+  if (!top_level || !obj || !(node->flags & KW_BBOX_VALID) || slot < 0 || slot >= K.size) {
+    Vec3 corners[8];
+    if (!worldCorners(node, corners)) return false;
+    cornerRange(corners, lo, hi);
+    return true;
+  }
+  std::vector<KWChildBox>& boxes = K.child_boxes;
+  if (boxes.size() != static_cast<size_t>(K.size)) boxes.assign(static_cast<size_t>(K.size), KWChildBox{});
+  KWChildBox& b = boxes[static_cast<size_t>(slot)];
+  const bool identity = obj->object_flags & KW_OBJ_IDENTITY;
+  const bool kept = b.node == node && b.identity == identity &&
+                    (identity || std::memcmp(&b.matrix, &obj->matrix, sizeof b.matrix) == 0) &&
+                    std::memcmp(b.bbox, node->bbox, sizeof b.bbox) == 0;
+  if (!kept) {
+    Vec3 corners[8];
+    if (!worldCorners(node, corners)) return false;
+    cornerRange(corners, b.lo, b.hi);
+    b.node = node;
+    b.identity = identity;
+    b.matrix = obj->matrix;
+    std::memcpy(b.bbox, node->bbox, sizeof b.bbox);
+  }
+  std::copy(b.lo, b.lo + 3, lo);
+  std::copy(b.hi, b.hi + 3, hi);
+  return true;
 }
 
 void spanSegment() {
@@ -189,22 +227,43 @@ void testModel(Node* node, uint8_t* active) {
   }
 }
 
+bool verticalLineHits(Node* node, bool top_level) {
+  float lo[3], hi[3];
+  if (!node || !worldRange(node, top_level, lo, hi)) return false;
+  return S.point.x >= lo[0] && S.point.x <= hi[0] && S.point.z >= lo[2] && S.point.z <= hi[2];
+}
+
+bool pointsInBox(Node* node, bool top_level, uint8_t* active) {
+  float lo[3], hi[3];
+  if (!node || !worldRange(node, top_level, lo, hi)) return false;
+  bool any = false;
+  for (int i = 0; i < S.count; ++i) {
+    if (!active[i]) continue;
+    const Vec3& p = S.points[i];
+    if (p.x < lo[0] || p.x > hi[0] || p.z < lo[2] || p.z > hi[2])
+      active[i] = 0;
+    else
+      any = true;
+  }
+  return any;
+}
+
 // The box pre-test of the query; false when the node's subtree is missed.
 // An intersect_bbox node hit on its box is recorded here (*boxed).
-bool boxTest(Node* node, uint8_t* active, bool* boxed) {
+bool boxTest(Node* node, bool top_level, uint8_t* active, bool* boxed) {
   *boxed = false;
   switch (S.kind) {
-    case Kind::Altitude: return kwDIVerticalLineHitsBox(node) == 1;
-    case Kind::Points: return kwDIPointsInBox(node, active) == 1;
+    case Kind::Altitude: return verticalLineHits(node, top_level);
+    case Kind::Points: return pointsInBox(node, top_level, active);
     case Kind::Segment: {
-      Vec3 corners[8];
-      if (!worldCorners(node, corners)) return false;
       float lo[3], hi[3];
-      cornerRange(corners, lo, hi);
+      if (!worldRange(node, top_level, lo, hi)) return false;
       for (int k = 0; k < 3; ++k)
         if (!(S.lo[k] < hi[k] && S.hi[k] > lo[k])) return false;
       if (!(node->flags & KW_INTERSECT_BBOX)) return true;
       *boxed = true;
+      Vec3 corners[8];
+      worldCorners(node, corners);
       if (!models().segment_box || listFull(S.hits)) return false;
       KWHit& hit = S.hits->hits[S.hits->count];
       if (!models().segment_box(corners, &hit, &S.start, &S.end)) return false;
@@ -216,15 +275,15 @@ bool boxTest(Node* node, uint8_t* active, bool* boxed) {
       return true;
     }
     case Kind::Segments: {
-      Vec3 corners[8];
-      if (!worldCorners(node, corners)) return false;
       float lo[3], hi[3];
-      cornerRange(corners, lo, hi);
+      if (!worldRange(node, top_level, lo, hi)) return false;
       for (int i = 0; i < S.count; ++i)
         if (active[i] && !segmentOverlaps(i, lo, hi)) active[i] = 0;
       if (!anyActive(active)) return false;
       if (!(node->flags & KW_INTERSECT_BBOX)) return true;
       *boxed = true;
+      Vec3 corners[8];
+      worldCorners(node, corners);
       if (models().point_set_box) models().point_set_box(node, S.lists, S.points, active, S.count, corners);
       dropFinishedSegments(active);
       return true;
@@ -239,6 +298,45 @@ bool wantsBoxTest(const Node* node, int siblings) {
 }
 
 int testNode(Node* node, int siblings, const uint8_t* mask);
+
+// A top-level object whose kept box misses the query: what testNode does for
+// it, its filters and the stale mark it clears, without the rest of its
+// set-up. False when the node must be tested in full.
+bool passedOver(Node* node, const uint8_t* mask) {
+  if (!node) return false;
+  // testNode's own first refusals, which need no box.
+  if (!passesFilter(node) || (S.kind == Kind::Segment && segmentDone())) return true;
+  bool live = S.kind != Kind::Segments;  // for the multi form: a segment still asking
+  for (int i = 0; !live && mask && i < S.count; ++i) live = mask[i] && !(K.first_hit_only && S.lists[i].count > 0);
+  if (!live) return true;
+  if (node->class_type != KW_CLASS_OBJECT3D || !node->class_data) return false;
+  float lo[3], hi[3];
+  if (!worldRange(node, true, lo, hi)) return false;
+  bool meets = false;
+  switch (S.kind) {
+    case Kind::Altitude:
+      meets = S.point.x >= lo[0] && S.point.x <= hi[0] && S.point.z >= lo[2] && S.point.z <= hi[2];
+      break;
+    case Kind::Segment:
+      meets = true;
+      for (int k = 0; k < 3; ++k) meets = meets && S.lo[k] < hi[k] && S.hi[k] > lo[k];
+      break;
+    case Kind::Points:
+      for (int i = 0; mask && i < S.count && !meets; ++i) {
+        const Vec3& p = S.points[i];
+        meets = mask[i] && p.x >= lo[0] && p.x <= hi[0] && p.z >= lo[2] && p.z <= hi[2];
+      }
+      break;
+    case Kind::Segments:
+      for (int i = 0; mask && i < S.count && !meets; ++i)
+        meets = mask[i] && !(K.first_hit_only && S.lists[i].count > 0) && segmentOverlaps(i, lo, hi);
+      break;
+  }
+  if (meets) return false;
+  if ((S.kind == Kind::Altitude || S.kind == Kind::Segment) && listFull(S.hits)) return true;
+  node->flags &= ~KW_MATRIX_STALE;
+  return true;
+}
 
 // Each child, told how many siblings it has.
 int testChildren(Node* node, uint8_t* active) {
@@ -277,6 +375,8 @@ int reportUntestable(const Node* node) {
 }
 
 int testNode(Node* node, int siblings, const uint8_t* mask) {
+  const bool top_level = S.top_level;
+  S.top_level = false;
   if (!node || !passesFilter(node)) return 1;
   if (S.kind == Kind::Segment && segmentDone()) return 1;
   uint8_t active[KW_MAX_QUERY_POINTS] = {};
@@ -305,7 +405,7 @@ int testNode(Node* node, int siblings, const uint8_t* mask) {
     case KW_CLASS_OBJECT3D: {
       auto* obj = static_cast<Object3D*>(node->class_data);
       if (!obj) return 1;
-      if (wantsBoxTest(node, siblings) && !boxTest(node, active, &boxed)) return 1;
+      if (wantsBoxTest(node, siblings) && !boxTest(node, top_level, active, &boxed)) return 1;
       if (boxed) return found();
       Matrix34 level;
       const bool pushed = pushObject(node, obj, &level);
@@ -318,7 +418,7 @@ int testNode(Node* node, int siblings, const uint8_t* mask) {
       auto* lod = static_cast<LOD*>(node->class_data);
       // Only the nearest level of detail holds the surfaces.
       if (!lod || lod->near_sq > 5.0f) return 1;
-      if (wantsBoxTest(node, siblings) && !boxTest(node, active, &boxed)) return 1;
+      if (wantsBoxTest(node, siblings) && !boxTest(node, top_level, active, &boxed)) return 1;
       if (boxed) return found();
       testChildren(node, active);
       return found();
@@ -326,7 +426,7 @@ int testNode(Node* node, int siblings, const uint8_t* mask) {
     case KW_CLASS_SEQ: {
       auto* seq = static_cast<SEQ*>(node->class_data);
       if (!seq || !seq->seq_active) return 1;
-      if (wantsBoxTest(node, siblings) && !boxTest(node, active, &boxed)) return 1;
+      if (wantsBoxTest(node, siblings) && !boxTest(node, top_level, active, &boxed)) return 1;
       if (boxed) return found();
       if (seq->current >= 0 && seq->current < seq->seq_count) {
         Node* shown = kwSequenceEntries(seq)[seq->current].child;
@@ -347,15 +447,21 @@ void testCell(const KWCell* cell, const uint8_t* mask) {
   const int n = cell->node_count;
   for (int i = 0; i < n && i < cell->node_count; ++i) {
     if (segmentDone()) return;
+    if (passedOver(cell->nodes[i], mask)) continue;
+    S.top_level = true;
     testNode(cell->nodes[i], n + 1, mask);
   }
+  S.top_level = false;
 }
 
 void testWorldChildren(Node* world, const uint8_t* mask) {
   for (int i = 0; i < world->child_count; ++i) {
     if (segmentDone()) return;
+    if (passedOver(world->children[i], mask)) continue;
+    S.top_level = true;
     testNode(world->children[i], world->child_count + 1, mask);
   }
+  S.top_level = false;
 }
 
 // The clamped border cell of a virtual partition for a cell outside the
@@ -490,37 +596,16 @@ int runSegment(Node* world, World* w) {
 void kwDISetFirstHitOnly(int on) { K.first_hit_only = on; }
 void kwDISetSkipFlags(int mask) { K.skip = static_cast<uint32_t>(mask); }
 
-int kwDIVerticalLineHitsBox(Node* node) {
-  Vec3 corners[8];
-  if (!node || !worldCorners(node, corners)) return 0;
-  float lo[3], hi[3];
-  cornerRange(corners, lo, hi);
-  return S.point.x >= lo[0] && S.point.x <= hi[0] && S.point.z >= lo[2] && S.point.z <= hi[2] ? 1 : 0;
-}
+int kwDIVerticalLineHitsBox(Node* node) { return verticalLineHits(node, false) ? 1 : 0; }
 
-int kwDIPointsInBox(Node* node, uint8_t* active) {
-  Vec3 corners[8];
-  if (!node || !worldCorners(node, corners)) return 0;
-  float lo[3], hi[3];
-  cornerRange(corners, lo, hi);
-  bool any = false;
-  for (int i = 0; i < S.count; ++i) {
-    if (!active[i]) continue;
-    const Vec3& p = S.points[i];
-    if (p.x < lo[0] || p.x > hi[0] || p.z < lo[2] || p.z > hi[2])
-      active[i] = 0;
-    else
-      any = true;
-  }
-  return any ? 1 : 0;
-}
+int kwDIPointsInBox(Node* node, uint8_t* active) { return pointsInBox(node, false, active) ? 1 : 0; }
 
 int kwDISegmentBoxTest(Node* node) {
   if (!node) return 0;
   bool boxed;
   uint8_t active[KW_MAX_QUERY_POINTS];
   std::memset(active, 1, sizeof active);
-  return boxTest(node, active, &boxed) ? 1 : 0;
+  return boxTest(node, false, active, &boxed) ? 1 : 0;
 }
 
 int kwDIAltitudeNode(Node* node, int siblings) {

@@ -9,6 +9,17 @@
 #include "qClass/kwClass.h"
 #include "qClass/kwList.h"
 #include "qClass/kwWorld.h"
+#include "qMath/qMath.h"
+
+// A top-level node's box in world space as the queries' box tests find it, with
+// the matrix and box it was made from (kwQuery.cpp).
+struct KWChildBox {
+  Node* node = nullptr;
+  bool identity = false;
+  Matrix34 matrix{};
+  float bbox[6] = {};
+  float lo[3] = {}, hi[3] = {};
+};
 
 struct KWState {
   // The class table and the tables of the layers above (kwClass.cpp).
@@ -48,6 +59,8 @@ struct KWState {
   // The queries' switches (kwQuery.cpp).
   int first_hit_only = 0;
   uint32_t skip = 0;
+  // The top-level nodes' boxes by pool index, kept from query to query.
+  std::vector<KWChildBox> child_boxes;
 };
 
 extern KWState kwState;

@@ -224,6 +224,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "KELVO_PLATFORM=headles is not a backend .*KELVO_PLATFORM=headless"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In a window (SDL's dummy display and its software renderer), a frame the
+// same as the one shown is not uploaded and presented again: an idle page
+// would keep the renderer busy at the display's rate. A changed pixel, or a
+// window that lost what it showed, shows the next frame.
+TEST_F(QueueTest, AWindowShowsAFrameOnlyWhenItDiffersFromTheOneItShows) {
+  EXPECT_EXIT(
+      {
+        platShutdown();
+        setenv("KELVO_PLATFORM", "sdl", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        PlatWindow* w = platWindowCreate("t", 64, 48, recordingProc, nullptr);
+        if (!w || platBackend() != PlatBackend::Sdl) std::exit(2);
+        std::vector<uint16_t> frame(64 * 48, 0x1234);
+        auto shownAfter = [&](int paints) {
+          const unsigned before = platWindowShownCount();
+          for (int i = 0; i < paints; ++i) platWindowPaintPixels(w, frame.data(), 64, 48, 64 * 2, false);
+          return platWindowShownCount() - before;
+        };
+        const unsigned first = shownAfter(3);
+        frame[64 * 47 + 63] = 0x4321;  // the last pixel
+        const unsigned changed = shownAfter(2);
+        platWindowPaintLost();
+        const unsigned lost = shownAfter(2);
+        std::exit(first == 1 && changed == 1 && lost == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(QueueTest, SleepAdvancesTheManualClock) {
   uint32_t t0 = platTickCount();
   platSleep(40);

@@ -281,6 +281,60 @@ TEST_F(Queries, ManyPointsAndSegmentsEachGetTheirOwnList) {
   EXPECT_EQ(seg_lists[2].count, 0);  // the back of the wall
 }
 
+// Which of the four queries over (x, z), looking down from 50 to 20, find
+// the node: bit 0 the altitude, 1 the segment, 2 the points, 3 the segments.
+int queriesFinding(Node* world, const Node* node, float x, float z) {
+  auto has = [node](const KWHitList& l) {
+    for (int i = 0; i < l.count; ++i)
+      if (l.hits[i].node == node) return true;
+    return false;
+  };
+  KWHitList hits, lists[1];
+  int found = 0;
+  kwDIAltitude(world, &hits, x, 0, z);
+  found |= has(hits) ? 1 : 0;
+  kwDISegment(world, &hits, x, 50, z, x, 20, z);
+  found |= has(hits) ? 2 : 0;
+  Vec3 point[] = {{x, 50, z}};
+  kwDIAltitudeMulti(world, point, 1, 0, lists);
+  found |= has(lists[0]) ? 4 : 0;
+  Vec3 segment[] = {{x, 50, z}, {x, 20, z}};
+  kwDISegmentMulti(world, segment, 2, lists);
+  found |= has(lists[0]) ? 8 : 0;
+  return found;
+}
+
+// The queries keep each object's world box from one query to the next: a
+// box kept past a move would hide the object where it went.
+TEST_F(Queries, AnObjectMovedBetweenQueriesIsFoundByEachWhereItIsNowAndNotWhereItWas) {
+  enum class Move { Translate, SetMatrix, NewNodeInItsRecord };
+  constexpr int kAll = 15;
+  for (bool landmark : {false, true}) {
+    for (Move move : {Move::Translate, Move::SetMatrix, Move::NewNodeInItsRecord}) {
+      SCOPED_TRACE(testing::Message() << "landmark " << landmark << ", move " << static_cast<int>(move));
+      Node* n = place(platform(20, 30), 110, 0, -110, landmark);
+      ASSERT_EQ(queriesFinding(world, n, 120, -120), kAll);
+      switch (move) {
+        case Move::Translate: kwObject3DTranslate(n, 250, 0, -250); break;
+        case Move::SetMatrix: {
+          const Matrix34 m = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {250, 0, -250}};
+          kwObject3DSetMatrix(n, &m);
+          break;
+        }
+        case Move::NewNodeInItsRecord:
+          kwNodeDelete(n);
+          kwListFlushUpdates();
+          n = place(platform(20, 30), 250, 0, -250, landmark);
+          break;
+      }
+      EXPECT_EQ(queriesFinding(world, n, 120, -120), 0);
+      EXPECT_EQ(queriesFinding(world, n, 260, -260), kAll);
+      kwNodeDelete(n);
+      kwListFlushUpdates();
+    }
+  }
+}
+
 TEST_F(Queries, ProximityReportsMarkedNodesNearThePointAndTheSightTestKeepsTheOuterList) {
   Node* a = place(platform(10, 5), 20, 0, -20);
   Node* b = place(platform(10, 5), 60, 0, -20);
