@@ -6,7 +6,8 @@
 // decorations read again at each start without piling up; the HUD shown
 // after the catapult however often Space is pressed; the look modes ended
 // by the HUD's start and end; no network count line in a flight alone; the
-// heading tape's digits told apart at the screen's sizes.
+// heading tape's digits told apart at the screen's sizes; the radar's lock ring and an
+// incoming missile on its scope.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "game/app/Vantir2Options.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudInset.h"
+#include "game/hud/CHudRadar.h"
+#include "game/hud/CHudView.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
 #include "game/vehicles/PlayerPlacement.h"
@@ -328,6 +331,40 @@ void expectMode3(bool software) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
   EXPECT_EXIT(std::_Exit(flyMode3(mirror.path(), software)), ::testing::ExitedWithCode(kOk), "");
+}
+
+// The player put in the leading enemy fighter's path with a missile station
+// chosen: the radar draws the lock-on ring of the station's reach, and once
+// the fighter's missile is in the air, its symbol on the scope.
+TEST(HudInPlay, TheRadarShowsTheLockRingAndAnIncomingMissile) {
+  expectFlies([](Vantir2App& app) {
+    CVehicle* leader = nullptr;
+    for (CVehicle* v = g_vehicle_list.first; v && !leader; v = v->next)
+      if (v->mode == MODE_JET && v != g_player_vehicle && v->team > TEAM_ALLIED) leader = v;
+    if (!leader) return 10;
+    auto frames = [&](int n) { return hudFrames(app, n); };
+    const Vec3 nose = {-leader->matrix.r[2][0], 0, -leader->matrix.r[2][2]};
+    const float flat = std::hypot(nose.x, nose.z);
+    if (flat < 0.1f) return 10;
+    PlacePlayer({leader->position.x + nose.x / flat * 300, leader->position.y, leader->position.z + nose.z / flat * 300},
+                {0, std::atan2(-nose.x, -nose.z), 0}, 12, 0.4f);
+    constexpr int kF1 = 59;
+    ProgramPressKey(frames, kF1);
+    CHudRadar* radar = HudInstance().current_view ? HudInstance().current_view->GetRadar() : nullptr;
+    if (!radar || !frames(2)) return 11;
+    if (radar->lock_ring.display_flags & QTWOD_HIDDEN) return 12;
+    auto enemyMissile = [] {
+      for (const IncomingMissile* m = g_incoming_missiles; m; m = m->next)
+        if (m->launcher_kind == 0) return true;
+      return false;
+    };
+    for (int i = 0; i < 60 * 30 && !enemyMissile(); ++i)
+      if (!frames(1)) return 13;
+    if (!enemyMissile()) return 14;
+    if (!frames(1)) return 13;
+    if (radar->missile_symbols[0].display_flags & QTWOD_HIDDEN) return 15;
+    return kOk;
+  });
 }
 
 TEST(HudInPlay, DisplayModeThreeFliesWithTheTwoDCockpitAndItsDashboardOnTheHardwarePath) { expectMode3(false); }
