@@ -1,12 +1,18 @@
 // Program entry: the command line is read, then the application starts,
 // runs its loop and ends with its exit code.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "game/app/FlightTape.h"
 #include "game/app/GameLinks.h"
+#include "game/app/RepeatableRun.h"
 #include "game/app/Vantir2App.h"
 #include "platform/plat_file.h"
+#include "platform/plat_inputrecord.h"
+#include "platform/plat_inputscript.h"
 #include "platform/plat_window.h"
 
 namespace {
@@ -26,6 +32,45 @@ bool enterRunTree() {
   return false;
 }
 
+const char* envFile(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// The repeatable run, its recording and its tape. A recording is always
+// repeatable; its seed comes from --seed, else from the script it replays,
+// else from the wall clock. After the rooms are joined (the mode's hooks
+// replace entries of their tables); the paths given are from where the
+// program started.
+void startRecordAndReplay(int argc, char** argv, const Vantir2Options& options, const std::string& record_path,
+                          const std::string& tape_path) {
+  const char* script = envFile("KELVO_INPUT_SCRIPT");
+  const char* record = record_path.empty() ? nullptr : record_path.c_str();
+  uint32_t seed = 0;
+  bool repeatable = options.seed >= 0;
+  if (repeatable) seed = static_cast<uint32_t>(options.seed);
+  else if (script && platInputScriptSeed(script, &seed)) repeatable = true;
+  else if (record) repeatable = true, seed = static_cast<uint32_t>(std::time(nullptr));
+  if (repeatable) StartRepeatableRun(seed);
+  std::error_code same_error;
+  if (record && script && std::filesystem::equivalent(script, record, same_error)) {
+    std::fprintf(stderr, "kelvo: KELVO_RECORD_INPUT names the script KELVO_INPUT_SCRIPT plays (%s); not recorded\n",
+                 record);
+    record = nullptr;
+  }
+  if (record) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) line += std::string(i > 1 ? " " : "") + argv[i];
+    platInputRecordOpen(record, line, seed);
+  }
+  if (!tape_path.empty()) FlightTapeOpen(tape_path.c_str());
+}
+
+std::string absoluteEnvFile(const char* name) {
+  const char* v = envFile(name);
+  return v ? std::filesystem::absolute(v).string() : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,9 +84,11 @@ int main(int argc, char** argv) {
     std::fputs(OptionsHelpText(), stdout);
     return 0;
   }
+  const std::string record = absoluteEnvFile("KELVO_RECORD_INPUT"), tape = absoluteEnvFile("KELVO_TAPE");
   if (!enterRunTree()) return 1;
   // The rooms joined: every link table filled and checked, or the end.
   StartGameLinks(ProgramLinks());
+  startRecordAndReplay(argc, argv, options, record, tape);
   int code;
   {
     Vantir2App app;
@@ -54,5 +101,6 @@ int main(int argc, char** argv) {
     }
   }
   platShutdown();
+  FlightTapeClose();
   return code;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/plat_faults.h"
+#include "platform/plat_inputrecord.h"
 #include "platform/plat_sdl.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
@@ -75,6 +76,10 @@ struct PlatDIDevice {
   // Joystick axes: range and dead zone.
   int32_t min[kAxes], max[kAxes], dead[kAxes];
   PlatDIJoyState2 joy;  // the state as of the last poll
+  // A device joystick's raw state as last written to the input recording.
+  bool recorded = false;
+  int recorded_raw[kAxes] = {};
+  uint8_t recorded_buttons[128] = {};
 };
 
 namespace {
@@ -129,9 +134,34 @@ void feedKey(int dik, bool down) {
 }
 
 int SDLCALL watchKeys(void*, SDL_Event* e) {
-  if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat)
-    feedKey(platDIKeyFromUsage(static_cast<int>(e->key.keysym.scancode)), e->type == SDL_KEYDOWN);
+  if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
+    const int dik = platDIKeyFromUsage(static_cast<int>(e->key.keysym.scancode));
+    if (dik > 0) platInputRecordKey(dik, e->type == SDL_KEYDOWN);
+    feedKey(dik, e->type == SDL_KEYDOWN);
+  }
   return 1;
+}
+
+// What changed on a device joystick since the recording last saw it; the
+// script names the stick's X, Y, throttle and rudder only.
+void recordJoystick(PlatDIDevice* d, const int* raw, const PlatDIJoyState2& s) {
+  if (!platInputRecording()) return;
+  static const struct {
+    PlatDIAxis axis;
+    const char* name;
+  } kScriptAxes[] = {{PlatDIAxis::X, "X"}, {PlatDIAxis::Y, "Y"}, {PlatDIAxis::Z, "Z"}, {PlatDIAxis::Rz, "RZ"}};
+  for (const auto& a : kScriptAxes) {
+    const int i = static_cast<int>(a.axis);
+    if (d->recorded && d->recorded_raw[i] == raw[i]) continue;
+    d->recorded_raw[i] = raw[i];
+    platInputRecordAxis(d->joystick, a.name, std::clamp(raw[i], -32768, 32767));
+  }
+  for (int b = 0; b < 128; ++b) {
+    if (d->recorded_buttons[b] == s.buttons[b]) continue;
+    d->recorded_buttons[b] = s.buttons[b];
+    platInputRecordButton(d->joystick, b, s.buttons[b] != 0);
+  }
+  d->recorded = true;
 }
 
 
@@ -514,6 +544,7 @@ int32_t platDIPoll(PlatDIDevice* device) {
       int nhats = std::min(SDL_JoystickNumHats(j), 4);
       for (int h = 0; h < nhats; ++h) s.pov[h] = hatToPov(SDL_JoystickGetHat(j, h));
     }
+    recordJoystick(device, raw, s);
   } else if (Joystick* js = scriptedOf(device); js && js->plugged) {
     for (int a = 0; a < js->axes; ++a) raw[static_cast<int>(kAxisOrder[a])] = js->raw[static_cast<int>(kAxisOrder[a])];
     for (int b = 0; b < js->buttons && b < 128; ++b) s.buttons[b] = js->button[b] ? 0x80 : 0;

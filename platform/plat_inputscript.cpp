@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/plat_dinput.h"
+#include "platform/plat_inputrecord.h"
 #include "platform/plat_window.h"
 
 namespace {
@@ -143,7 +144,48 @@ const char* parse(const std::string& line, uint64_t start_us, Event* e) {
   return "the event is not key, axis, button or mouse";
 }
 
+// "seed N": the recording's generator start (platInputScriptSeed), no event.
+bool seedLine(const std::string& line) {
+  std::istringstream in(line);
+  std::string first;
+  return in >> first && first == "seed";
+}
+
+// What a played event was, for a recording of the run.
+void record(const Event& e) {
+  static const char* const kAxes[] = {"X", "Y", "Z", "RX", "RY", "RZ"};
+  switch (e.kind) {
+    case Kind::Key: platInputRecordKey(e.device, e.value != 0); break;
+    case Kind::Axis: platInputRecordAxis(e.device, kAxes[e.what], e.value); break;
+    case Kind::Button: platInputRecordButton(e.device, e.what, e.value != 0); break;
+    case Kind::MouseMove: platInputRecordMouseMove(e.what, e.value); break;
+    case Kind::MouseButton: platInputRecordMouseButton(e.what, e.value != 0); break;
+  }
+}
+
 }  // namespace
+
+bool platInputScriptSeed(const char* path, uint32_t* seed) {
+  std::ifstream file(path, std::ios::binary);
+  int number = 0;
+  for (std::string line; file && std::getline(file, line);) {
+    ++number;
+    line = line.substr(0, line.find('#'));
+    if (!seedLine(line)) continue;
+    std::istringstream in(line);
+    std::string word, value, more;
+    in >> word >> value;
+    long long n = 0;
+    if (!(in >> more) && wholeNumber(value, 0, UINT32_MAX, &n)) {
+      *seed = static_cast<uint32_t>(n);
+      return true;
+    }
+    std::fprintf(stderr, "kelvo: input script %s line %d: a seed line is seed <0..%u>; the run is not repeatable\n",
+                 path, number, UINT32_MAX);
+    return false;
+  }
+  return false;
+}
 
 void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us) {
   std::vector<Event> events;
@@ -153,7 +195,7 @@ void platInputScriptLoadText(const std::string& text, const char* name, uint64_t
   for (std::string line; std::getline(in, line);) {
     ++number;
     line = line.substr(0, line.find('#'));
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (line.find_first_not_of(" \t\r") == std::string::npos || seedLine(line)) continue;
     Event e{};
     if (const char* why = parse(line, start_us, &e)) {
       std::fprintf(stderr, "kelvo: input script %s line %d: %s; line skipped\n", name, number, why);
@@ -193,6 +235,7 @@ void platInputScriptPlay(uint64_t now_us) {
       if (g_next >= g_events.size() || g_events[g_next].due_us > now_us) return;
       e = g_events[g_next++];
     }
+    record(e);
     switch (e.kind) {
       case Kind::Key:
         platDIScriptKey(e.device, e.value != 0);

@@ -6,6 +6,7 @@
 //   <ms> button <joystick> <n from 0> down|up
 //   <ms> mouse move <dx> <dy>
 //   <ms> mouse button <n from 0, 0 left> down|up
+//   seed <n>   (a recording's: the run repeats from that generator start)
 // Joysticks count from 0; the script attaches as many scripted joysticks as
 // it names. Key lines also post the main window's key messages (the key's
 // USB HID usage), and mouse lines move and press the window's pointer (its
@@ -21,6 +22,9 @@
 bool platInputScriptLoad(const char* path, uint64_t start_us);
 // The text of a script, reported under the given name.
 void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us);
+// The script's "seed N" line: true with *seed; false when it has none (or
+// a malformed one, reported on stderr, or the file cannot be read).
+bool platInputScriptSeed(const char* path, uint32_t* seed);
 // Plays every event due at now_us, in file order for equal times.
 void platInputScriptPlay(uint64_t now_us);
 // When the next event is due; UINT64_MAX when none is left.

@@ -70,3 +70,9 @@ void platClockAdvance(uint64_t micros) {
   std::lock_guard<std::mutex> lock(g_clock_lock);
   if (g_manual) g_manual_now += micros;
 }
+
+void platClockStartManual(uint64_t now_us) {
+  std::lock_guard<std::mutex> lock(g_clock_lock);
+  g_manual = true;
+  g_manual_now = now_us;
+}

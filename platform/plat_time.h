@@ -18,3 +18,6 @@ void platSleep(uint32_t ms);
 void platClockSetManual(bool manual);
 bool platClockIsManual();
 void platClockAdvance(uint64_t micros);
+// The manual clock from a given value, for a run that must repeat to the
+// microsecond: called before anything has read the clock.
+void platClockStartManual(uint64_t now_us);

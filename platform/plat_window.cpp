@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/plat_inputrecord.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_paint.h"
 #include "platform/plat_sdl.h"
@@ -225,6 +226,7 @@ void translate(const SDL_Event& e) {
     case SDL_KEYUP: post(w, PLAT_WM_KEYUP, e.key.keysym.scancode, 0); break;
     case SDL_TEXTINPUT: postText(e.text.text); break;
     case SDL_MOUSEMOTION: {
+      platInputRecordMouseMove(e.motion.xrel, e.motion.yrel);
       int x = e.motion.x, y = e.motion.y;
       pointerToPicture(w, &x, &y);
       post(w, PLAT_WM_MOUSEMOVE, x, y);
@@ -233,6 +235,7 @@ void translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+      platInputRecordMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
       int x = e.button.x, y = e.button.y;
       pointerToPicture(w, &x, &y);
       int64_t pos = (static_cast<int64_t>(y) << 16) | (x & 0xFFFF);
@@ -271,6 +274,7 @@ void platShutdown() {
   if (g_layer.main) platWindowDestroy(g_layer.main);
   if (g_layer.started && g_layer.backend == PlatBackend::Sdl) SDL_Quit();
   platInputScriptClear();
+  platInputRecordClose();
   g_layer = Layer{};
 }
 
@@ -323,7 +327,8 @@ PlatWindow* platWindowCreate(const char* title, int width, int height, PlatWndPr
     g_layer.quit_after = true;
     g_layer.quit_deadline = opened + quit_ms * 1000;
   }
-  // Scripted input runs on the same clock as the quit.
+  // Scripted and recorded input run on the same clock as the quit.
+  platInputRecordStart(opened);
   if (const char* script = std::getenv("KELVO_INPUT_SCRIPT"); script && *script) platInputScriptLoad(script, opened);
   return w;
 }

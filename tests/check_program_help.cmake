@@ -7,7 +7,7 @@ if(NOT rc STREQUAL "0")
   message(FATAL_ERROR "kelvo --help ended with ${rc}\n${out}${err}")
 endif()
 foreach(option "--fast-start" "--mission T M" "--world FILE.gs" "--software" "--accelerator N" "--video-mode N"
-               "--cd-track N" "--joystick on|off" "--full-hud on|off" "--menu" "--debug-commands" "--help")
+               "--cd-track N" "--joystick on|off" "--full-hud on|off" "--menu" "--debug-commands" "--seed N" "--help")
   string(FIND "${out}" "${option}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "kelvo --help does not list ${option}:\n${out}")

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/app/FlightTape.h"
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/Frontend.h"
@@ -118,6 +119,7 @@ int CInGameState::Enter() {
   C.qVidPresent(&display_rect, &display_rect, 1, 0);
   flight_seconds = 0;
   flight_frames = 0;
+  FlightTapeBegin();
   qVidFrameCounter = 0;
   if (Vantir2App* app = TheApp()) app->world_loaded = 1;
   C.ShowCursor(0);
@@ -178,6 +180,7 @@ int CInGameState::RunFrame() {
     return g_mission.IsEnded() ? FRAME_MISSION_ENDED : FRAME_ESCAPE;
   }
   if (PlayerLives()) C.CMission_UpdateObjectives();
+  FlightTapeFrame();
   // The HUD draws over the full-size picture: the render buffer on the
   // hardware path, the back buffer when the render buffer is the doubled
   // half-size one (display mode 3) or the software path's.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/app/DebugCommands.h"
+#include "game/app/RepeatableRun.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/frontend/Briefing.h"
 #include "game/frontend/Debrief.h"
@@ -67,6 +68,8 @@ Vantir2App::~Vantir2App() {
   platInstanceLockRelease(instance_lock_);
   if (g_app == this) g_app = nullptr;
 }
+
+void Vantir2App::AfterPass() { RepeatableRunAfterPass(); }
 
 void Vantir2App::SetFastStart(int flag) {
   initial_state = flag ? static_cast<CQGameState*>(&fast_start_state) : &startup_state;

@@ -21,6 +21,7 @@ class Vantir2App : public CQGameApp {
   void ShutdownEngine() override;
   int ExitInstance() override;
   CQGameFrame* CreateMainFrame() override { return new Vantir2Frame; }
+  void AfterPass() override;
   // The frame's "New Game": the engine starts and the initial state follows.
   // A failed start leaves the application as it was before it, so that a
   // later start can succeed; the program's own teardown waits for its exit.

@@ -50,6 +50,8 @@ const char* OptionsHelpText() {
          "  --full-hud on|off     the full head-up display\n"
          "  --menu                open the menu over the splash instead of starting (F1 opens it too)\n"
          "  --debug-commands      the console also takes the debug commands (win, health, whereis, ...)\n"
+         "  --seed N              a repeatable run: a fixed frame on a virtual clock, the generator from\n"
+         "                        N (0-2147483647), the mission loaded between frames\n"
          "  --help                show this text and exit\n";
 }
 
@@ -67,6 +69,13 @@ int ParseOptions(int argc, const char* const* argv, Vantir2Options* out, std::st
       o.menu = 1;
     } else if (name == "--debug-commands") {
       o.debug_commands = 1;
+    } else if (name == "--seed") {
+      if (!number(a, 0, 2147483647, &n)) {
+        *error = "--seed takes a whole number (0-2147483647)";
+        return 0;
+      }
+      o.seed = n;
+      ++i;
     } else if (name == "--fast-start") {
       start = CMD_FAST_START;
     } else if (name == "--software") {

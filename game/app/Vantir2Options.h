@@ -24,6 +24,9 @@ struct Vantir2Options {
   int menu = 0;       // --menu: the in-window menu opens over the splash
   int debug_commands = 0;  // --debug-commands: the console takes the debug commands
   int help = 0;
+  // --seed N: the repeatable run (RepeatableRun.h) from that generator
+  // start; -1 for none.
+  long long seed = -1;
 };
 
 // 1 when every argument is understood; else 0 with one line in *error.

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/plat_dinput.h"
+#include "platform/plat_inputrecord.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
@@ -196,6 +198,58 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"15 button 0 200 down", "the button is not 0 to 127"},
                       BadLine{"99999999999999999999 key 2 down", "the time is not a whole number"}),
     [](const testing::TestParamInfo<BadLine>& info) { return "Line" + std::to_string(info.index); });
+
+// A recording holds what was played, at the whole millisecond it was played
+// (a line due between two passes reaches the game at the later one), after
+// its two header lines; read back as a script it plays with nothing
+// reported and gives its seed.
+TEST_F(InputScript, PlayedEventsAreRecordedAsLinesThatPlayThemAgain) {
+  const std::string recording = (dir.path() / "recording.txt").string();
+  ASSERT_TRUE(platInputRecordOpen(recording.c_str(), "--fast-start --seed 5", 5));
+  open("10 key 2 down\n25 axis 0 RZ -300\n40 mouse move 3 -4\n40 mouse button 1 down\n50 button 0 7 up\n");
+  for (int ms : {10, 20, 10, 10}) after(ms);
+  platInputRecordClose();
+  std::ifstream in(recording);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "# kelvo --fast-start --seed 5\nseed 5\n10 key 2 down\n30 axis 0 RZ -300\n40 mouse move 3 -4\n"
+            "40 mouse button 1 down\n50 button 0 7 up\n");
+  uint32_t seed = 0;
+  EXPECT_TRUE(platInputScriptSeed(recording.c_str(), &seed));
+  EXPECT_EQ(seed, 5u);
+  testing::internal::CaptureStderr();
+  platInputScriptLoad(recording.c_str(), platTimeMicros());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+struct SeedCase {
+  const char* script;
+  bool found;
+  uint32_t seed;
+};
+
+class SeedLine : public ::testing::TestWithParam<SeedCase> {};
+
+// Only a whole "seed N" line in range gives a seed; a bad one is no seed, and
+// the run is then not repeatable.
+TEST_P(SeedLine, GivesTheRecordingsSeed) {
+  TestTempDir dir;
+  const std::string path = (dir.path() / "input.txt").string();
+  std::ofstream(path) << GetParam().script;
+  uint32_t seed = 12345;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platInputScriptSeed(path.c_str(), &seed), GetParam().found);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seed, GetParam().found ? GetParam().seed : 12345u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SeedLine,
+    ::testing::Values(SeedCase{"# kelvo\nseed 42\n10 key 2 down\n", true, 42}, SeedCase{"# seed 9\nseed 0\n", true, 0},
+                      SeedCase{"seed 4294967295 # the largest\n", true, 4294967295u}, SeedCase{"seed -1\n", false, 0},
+                      SeedCase{"seed 4294967296\n", false, 0}, SeedCase{"seed 12 13\n", false, 0},
+                      SeedCase{"seed\n", false, 0}, SeedCase{"10 key 2 down\n", false, 0}),
+    [](const testing::TestParamInfo<SeedCase>& info) { return "Script" + std::to_string(info.index); });
 
 TEST_F(InputScript, AnUnreadableScriptIsReportedAndPlaysNothing) {
   testing::internal::CaptureStderr();

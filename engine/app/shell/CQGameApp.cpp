@@ -286,8 +286,7 @@ int CQGameApp::Run() {
   first_idle_ = 1;
   try {
     int result = 0;
-    while (!RunPass(&result)) {
-    }
+    while (!RunPass(&result)) AfterPass();
     return result;
   } catch (...) {
     // The framework's last resort: no state can be trusted any more.

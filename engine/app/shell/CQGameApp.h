@@ -36,6 +36,8 @@ class CQGameApp : public PlatWinApp {
   virtual int OnMciNotify(int wparam, int lparam);
   // Before each idle wait of Run.
   virtual void OnIdleWait(int) {}
+  // After each pass of Run that did not end the program.
+  virtual void AfterPass() {}
   // The game's frame window.
   virtual CQGameFrame* CreateMainFrame() = 0;
 

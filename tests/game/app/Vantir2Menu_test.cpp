@@ -236,6 +236,7 @@ struct OptionCase {
   int start;
   bool ok;
   int sortie = 0;  // the instant-action sortie's theatre
+  long long seed = -1;  // a repeatable run's; -1 for none
 };
 
 class CommandLine : public ::testing::TestWithParam<OptionCase> {};
@@ -259,6 +260,7 @@ TEST_P(CommandLine, IssuesItsCommandsThenTheStart) {
   EXPECT_EQ(got, c.commands);
   EXPECT_EQ(o.start, c.start);
   EXPECT_EQ(o.instant_action_theatre, c.sortie);
+  EXPECT_EQ(o.seed, c.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,6 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"VideoModeNotANumber", {"--video-mode", "5x"}, {}, 0, false},
         OptionCase{"JoystickNeitherOnNorOff", {"--joystick", "yes"}, {}, 0, false},
         OptionCase{"AMissingWorldFile", {"--world", "/nonexistent/world.gs"}, {}, 0, false},
+        OptionCase{"SeedMakesTheRunRepeatable", {"--seed", "0", "--fast-start"}, {}, CMD_FAST_START, true, 0, 0},
+        OptionCase{"SeedNotANumber", {"--seed", "-3"}, {}, 0, false},
+        OptionCase{"SeedWithoutItsNumber", {"--seed"}, {}, 0, false},
         OptionCase{"AnUnknownOption", {"--fly"}, {}, 0, false}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
@@ -300,7 +305,7 @@ TEST(CommandLineHelp, ListsEveryOption) {
   const std::string help = OptionsHelpText();
   for (const char* option : {"--fast-start", "--mission T M", "--world", "--software", "--accelerator N",
                              "--video-mode N", "--cd-track N", "--joystick on|off", "--full-hud on|off", "--menu",
-                             "--help"})
+                             "--seed N", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   const char* argv[] = {"kelvo", "--help"};
   Vantir2Options o;

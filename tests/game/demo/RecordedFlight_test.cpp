@@ -1,0 +1,193 @@
+// Recorded flights, replayed by the program itself: each kept recording (a
+// run's input as KELVO_RECORD_INPUT wrote it) is played back through
+// KELVO_INPUT_SCRIPT by the built program, in a mirror of the run tree,
+// twice; each run's tape, event log and pilot file must equal the kept ones
+// byte for byte. A change that alters what happens in a flight shows as the
+// line of the tape or the log that differs. KELVO_UPDATE_GOLDEN=1 writes the
+// kept files anew from a replay.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_run_mirror.h"
+#include "test_temp_dir.h"
+
+namespace recorded_flight_test {
+
+namespace fs = std::filesystem;
+
+const fs::path kFlights = fs::path(KELVO_SOURCE_DIR) / "tests" / "game" / "demo" / "flights";
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeAll(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// What one run of the program left.
+struct FlightRun {
+  int exit_code = -1;
+  std::string tape;
+  std::string events;  // the output log's "mission" lines
+  std::string pilot;   // the one pilot file's name and bytes
+  std::string recording;
+  std::string errors;  // the output log, to show when the run went wrong
+};
+
+// The options of a recording's first line, "# kelvo OPTIONS".
+std::vector<std::string> recordedOptions(const std::string& recording) {
+  std::istringstream in(recording.substr(0, recording.find('\n')));
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.size() < 2 || words[0] != "#" || words[1] != "kelvo") return {};
+  return {words.begin() + 2, words.end()};
+}
+
+// The built program, run headless in a fresh mirror of the run tree with
+// the input script and options given, its tape (and its recording when
+// `record`) kept, ended by the quit-after at `quit_ms` if not before.
+FlightRun runProgram(const std::string& script, const std::vector<std::string>& options, bool record,
+                     int quit_ms) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  const fs::path input = mirror.path() / "input.txt", tape = mirror.path() / "tape.txt",
+                 recording = mirror.path() / "recording.txt";
+  writeAll(input, script);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir((mirror.path() / "game").c_str()) != 0) _exit(120);
+    for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) setenv(v, mirror.path().c_str(), 1);
+    setenv("KELVO_PLATFORM", "headless", 1);
+    setenv("KELVO_QUIT_AFTER_MS", std::to_string(quit_ms).c_str(), 1);
+    setenv("KELVO_INPUT_SCRIPT", input.c_str(), 1);
+    setenv("KELVO_TAPE", tape.c_str(), 1);
+    if (record) setenv("KELVO_RECORD_INPUT", recording.c_str(), 1);
+    else unsetenv("KELVO_RECORD_INPUT");
+    std::vector<char*> argv{const_cast<char*>(KELVO_PROGRAM)};
+    for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
+    argv.push_back(nullptr);
+    execv(KELVO_PROGRAM, argv.data());
+    _exit(121);
+  }
+  FlightRun run;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.tape = readAll(tape);
+  const std::string out = readAll(mirror.path() / "game" / "kelvo.out");
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("mission ", 0) == 0) run.events += line + "\n";
+  const fs::path saved = mirror.path() / "game" / "SavedGames";
+  if (fs::is_directory(saved))
+    for (const auto& entry : fs::directory_iterator(saved))
+      run.pilot += entry.path().filename().string() + "\n" + readAll(entry.path());
+  if (record) run.recording = readAll(recording);
+  run.errors = out + readAll(mirror.path() / "game" / "kelvo.err");
+  return run;
+}
+
+bool updating() {
+  const char* update = std::getenv("KELVO_UPDATE_GOLDEN");
+  return update && std::string(update) == "1";
+}
+
+struct KeptFlight {
+  const char* name;
+  const char* story;  // what happens in it
+};
+
+// The kept flights, each ended by the program's own Quit: flown into the
+// sea (both lives) to the loss's debrief; restarted from the pause menu
+// after the climb-out, then lost in the sea.
+const KeptFlight kKeptFlights[] = {
+    {"lost_in_the_sea", "the jet climbs off the catapult and is flown into the sea twice"},
+    {"restarted", "the mission is restarted in flight, then the jet is flown into the sea twice"},
+};
+
+// Long past every kept flight's own end.
+constexpr int kKeptFlightQuitMs = 300000;
+
+void PrintTo(const KeptFlight& flight, std::ostream* out) { *out << flight.name; }
+
+class RecordedFlight : public ::testing::TestWithParam<KeptFlight> {};
+
+TEST_P(RecordedFlight, ReplaysToTheKeptTapeEventLogAndPilotFileTwiceInARow) {
+  const KeptFlight& flight = GetParam();
+  const fs::path base = kFlights / flight.name;
+  const std::string recording = readAll(base.string() + ".input");
+  ASSERT_FALSE(recording.empty()) << "no recording " << base << ".input";
+  const std::vector<std::string> options = recordedOptions(recording);
+  const FlightRun first = runProgram(recording, options, false, kKeptFlightQuitMs);
+  ASSERT_EQ(first.exit_code, 0) << first.errors;
+  ASSERT_FALSE(first.tape.empty()) << first.errors;
+  if (updating()) {
+    writeAll(base.string() + ".tape", first.tape);
+    writeAll(base.string() + ".events", first.events);
+    writeAll(base.string() + ".pilot", first.pilot);
+  }
+  const FlightRun second = runProgram(recording, options, false, kKeptFlightQuitMs);
+  ASSERT_EQ(second.exit_code, 0) << second.errors;
+  for (const FlightRun* run : {&first, &second}) {
+    const char* which = run == &first ? "first replay" : "second replay";
+    EXPECT_EQ(run->tape, readAll(base.string() + ".tape")) << which << " of " << flight.story;
+    EXPECT_EQ(run->events, readAll(base.string() + ".events")) << which << " of " << flight.story;
+    EXPECT_TRUE(run->pilot == readAll(base.string() + ".pilot")) << which << " of " << flight.story
+                                                                   << ": the pilot file differs";
+  }
+  if (updating()) GTEST_SKIP() << "wrote " << base << ".tape, .events and .pilot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, RecordedFlight, ::testing::ValuesIn(kKeptFlights),
+                         [](const ::testing::TestParamInfo<KeptFlight>& info) { return std::string(info.param.name); });
+
+// The recording itself: a scripted run recorded, the recording replayed and
+// recorded again. The replay flies the same flight (tape and log), and its
+// own recording holds the same events: what was recorded is what reached
+// the game, at the times it did.
+TEST(RecordedFlightRecording, ARecordedRunReplaysToTheSameFlightAndRecordsTheSameInput) {
+  // The first demo mission for 20 s, off the catapult, the nose pulled up
+  // and the stick moved: Space every 0.4 s passes the briefing and fires the
+  // catapult and the gun, the clicks leave the loadout page.
+  std::string script;
+  for (int ms = 1000; ms <= 9000; ms += 400) {
+    const auto at = [&](int later, const char* event) { script += std::to_string(ms + later) + " " + event + "\n"; };
+    at(0, "key 57 down");
+    at(100, "key 57 up");
+    at(150, "mouse move -4000 -4000");
+    at(200, "mouse move 385 336");
+    at(250, "mouse button 0 down");
+    at(320, "mouse button 0 up");
+  }
+  script += "11000 key 208 down\n12500 key 208 up\n13000 axis 0 X 20000\n14000 axis 0 X 0\n";
+  const std::vector<std::string> options{"--fast-start", "--seed", "77"};
+  const FlightRun original = runProgram(script, options, true, 20000);
+  ASSERT_EQ(original.exit_code, 0) << original.errors;
+  const std::string& recorded = original.recording;
+  ASSERT_EQ(recorded.rfind("# kelvo --fast-start --seed 77\nseed 77\n", 0), 0u) << recorded;
+  EXPECT_NE(recorded.find(" axis 0 X 20000\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(" mouse button 0 down\n"), std::string::npos) << recorded;
+  EXPECT_NE(original.events.find("launch: the player leaves the catapult"), std::string::npos) << original.events;
+
+  // Replayed with the recording's options but without --seed: its seed line
+  // makes the run repeatable from the same start.
+  const FlightRun replay = runProgram(recorded, {"--fast-start"}, true, 20000);
+  ASSERT_EQ(replay.exit_code, 0) << replay.errors;
+  EXPECT_EQ(replay.tape, original.tape);
+  EXPECT_EQ(replay.events, original.events);
+  const auto body = [](const std::string& r) { return r.substr(r.find('\n') + 1); };
+  EXPECT_EQ(body(replay.recording), body(recorded));
+}
+
+}  // namespace recorded_flight_test
