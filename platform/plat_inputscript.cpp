@@ -187,9 +187,11 @@ bool platInputScriptSeed(const char* path, uint32_t* seed) {
   return false;
 }
 
-void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us) {
+namespace {
+
+// The script's events in time order; `joysticks` the most any line names.
+std::vector<Event> parseText(const std::string& text, const char* name, uint64_t start_us, int* joysticks) {
   std::vector<Event> events;
-  int joysticks = 0;
   std::istringstream in(text);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -201,10 +203,18 @@ void platInputScriptLoadText(const std::string& text, const char* name, uint64_t
       std::fprintf(stderr, "kelvo: input script %s line %d: %s; line skipped\n", name, number, why);
       continue;
     }
-    if (e.kind == Kind::Axis || e.kind == Kind::Button) joysticks = std::max(joysticks, e.device + 1);
+    if (e.kind == Kind::Axis || e.kind == Kind::Button) *joysticks = std::max(*joysticks, e.device + 1);
     events.push_back(e);
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.due_us < b.due_us; });
+  return events;
+}
+
+}  // namespace
+
+void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us) {
+  int joysticks = 0;
+  std::vector<Event> events = parseText(text, name, start_us, &joysticks);
   // Six axes, so that RZ (the rudder) is one of them.
   PlatDIScriptJoystick stick;
   stick.axes = static_cast<int>(PlatDIAxis::Count);
@@ -212,6 +222,17 @@ void platInputScriptLoadText(const std::string& text, const char* name, uint64_t
   std::lock_guard<std::mutex> lock(g_lock);
   g_events = std::move(events);
   g_next = 0;
+}
+
+void platInputScriptAdd(const std::string& text, const char* name, uint64_t start_us) {
+  int joysticks = 0;
+  const std::vector<Event> events = parseText(text, name, start_us, &joysticks);
+  std::lock_guard<std::mutex> lock(g_lock);
+  // Played events stay where they are; the new ones join the rest in time
+  // order, after those already due at the same time.
+  g_events.insert(g_events.end(), events.begin(), events.end());
+  std::stable_sort(g_events.begin() + static_cast<std::ptrdiff_t>(g_next), g_events.end(),
+                   [](const Event& a, const Event& b) { return a.due_us < b.due_us; });
 }
 
 bool platInputScriptLoad(const char* path, uint64_t start_us) {

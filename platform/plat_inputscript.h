@@ -22,6 +22,10 @@
 bool platInputScriptLoad(const char* path, uint64_t start_us);
 // The text of a script, reported under the given name.
 void platInputScriptLoadText(const std::string& text, const char* name, uint64_t start_us);
+// More lines for the script playing (or none), due from start_us, played
+// and recorded as its own: input made up as the run goes (a test's pilot).
+// Their joysticks must be attached already.
+void platInputScriptAdd(const std::string& text, const char* name, uint64_t start_us);
 // The script's "seed N" line: true with *seed; false when it has none (or
 // a malformed one, reported on stderr, or the file cannot be read).
 bool platInputScriptSeed(const char* path, uint32_t* seed);

@@ -42,8 +42,11 @@ void InstallRepeatableHooks(uint32_t seed) {
     qEffAnimFillRandom();
     return result;
   };
+  // The engine's timer steps too: the weapons' rates and the effects read
+  // its total.
   vantir2_calls.qUtlTimerUpdate = [] {
     platClockAdvance(kRepeatableFrameMicros);
+    ::qUtlTimerUpdate();
     qutl_frame_time = kRepeatableFrameSeconds;
     return kRepeatableFrameSeconds;
   };

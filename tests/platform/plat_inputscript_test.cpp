@@ -222,6 +222,28 @@ TEST_F(InputScript, PlayedEventsAreRecordedAsLinesThatPlayThemAgain) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Lines added while the script plays join it in time order, each played
+// when due and after those due at the same time before it, and recorded
+// as its own.
+TEST_F(InputScript, AddedLinesPlayWhenDueAmongTheScriptsAndAreRecorded) {
+  const std::string recording = (dir.path() / "recording.txt").string();
+  ASSERT_TRUE(platInputRecordOpen(recording.c_str(), "", 1));
+  open("10 key 2 down\n30 key 3 down\n");
+  PlatDIDevice* d = keyboard();
+  after(10);
+  EXPECT_EQ(keys(d), "2+ ");
+  platInputScriptAdd("20 key 3 up\n0 key 4 down\nnot a line\n", "added", platTimeMicros());
+  after(0);
+  EXPECT_EQ(keys(d), "4+ ");
+  after(20);
+  EXPECT_EQ(keys(d), "3+ 3- ");
+  platInputRecordClose();
+  std::ifstream in(recording);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "# kelvo\nseed 1\n10 key 2 down\n10 key 4 down\n30 key 3 down\n30 key 3 up\n");
+  platDIDeviceRelease(d);
+}
+
 struct SeedCase {
   const char* script;
   bool found;

@@ -6,102 +6,18 @@
 // line of the tape or the log that differs. KELVO_UPDATE_GOLDEN=1 writes the
 // kept files anew from a replay.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "test_run_mirror.h"
-#include "test_temp_dir.h"
+#include "recorded_flight.h"
 
 namespace recorded_flight_test {
 
 namespace fs = std::filesystem;
 
-const fs::path kFlights = fs::path(KELVO_SOURCE_DIR) / "tests" / "game" / "demo" / "flights";
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeAll(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// What one run of the program left.
-struct FlightRun {
-  int exit_code = -1;
-  std::string tape;
-  std::string events;  // the output log's "mission" lines
-  std::string pilot;   // the one pilot file's name and bytes
-  std::string recording;
-  std::string errors;  // the output log, to show when the run went wrong
-};
-
-// The options of a recording's first line, "# kelvo OPTIONS".
-std::vector<std::string> recordedOptions(const std::string& recording) {
-  std::istringstream in(recording.substr(0, recording.find('\n')));
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  if (words.size() < 2 || words[0] != "#" || words[1] != "kelvo") return {};
-  return {words.begin() + 2, words.end()};
-}
-
-// The built program, run headless in a fresh mirror of the run tree with
-// the input script and options given, its tape (and its recording when
-// `record`) kept, ended by the quit-after at `quit_ms` if not before.
-FlightRun runProgram(const std::string& script, const std::vector<std::string>& options, bool record,
-                     int quit_ms) {
-  TestTempDir mirror;
-  MirrorRunTree(mirror.path());
-  const fs::path input = mirror.path() / "input.txt", tape = mirror.path() / "tape.txt",
-                 recording = mirror.path() / "recording.txt";
-  writeAll(input, script);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir((mirror.path() / "game").c_str()) != 0) _exit(120);
-    for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) setenv(v, mirror.path().c_str(), 1);
-    setenv("KELVO_PLATFORM", "headless", 1);
-    setenv("KELVO_QUIT_AFTER_MS", std::to_string(quit_ms).c_str(), 1);
-    setenv("KELVO_INPUT_SCRIPT", input.c_str(), 1);
-    setenv("KELVO_TAPE", tape.c_str(), 1);
-    if (record) setenv("KELVO_RECORD_INPUT", recording.c_str(), 1);
-    else unsetenv("KELVO_RECORD_INPUT");
-    std::vector<char*> argv{const_cast<char*>(KELVO_PROGRAM)};
-    for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
-    argv.push_back(nullptr);
-    execv(KELVO_PROGRAM, argv.data());
-    _exit(121);
-  }
-  FlightRun run;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.tape = readAll(tape);
-  const std::string out = readAll(mirror.path() / "game" / "kelvo.out");
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("mission ", 0) == 0) run.events += line + "\n";
-  const fs::path saved = mirror.path() / "game" / "SavedGames";
-  if (fs::is_directory(saved))
-    for (const auto& entry : fs::directory_iterator(saved))
-      run.pilot += entry.path().filename().string() + "\n" + readAll(entry.path());
-  if (record) run.recording = readAll(recording);
-  run.errors = out + readAll(mirror.path() / "game" / "kelvo.err");
-  return run;
-}
-
-bool updating() {
-  const char* update = std::getenv("KELVO_UPDATE_GOLDEN");
-  return update && std::string(update) == "1";
-}
+using namespace recorded_flight;
 
 struct KeptFlight {
   const char* name;
@@ -110,14 +26,16 @@ struct KeptFlight {
 
 // The kept flights, each ended by the program's own Quit: flown into the
 // sea (both lives) to the loss's debrief; restarted from the pause menu
-// after the climb-out, then lost in the sea.
+// after the climb-out, then lost in the sea; the mission won by the test
+// pilot (TestPilot_test.cpp, which keeps it anew).
 const KeptFlight kKeptFlights[] = {
     {"lost_in_the_sea", "the jet climbs off the catapult and is flown into the sea twice"},
     {"restarted", "the mission is restarted in flight, then the jet is flown into the sea twice"},
+    {"won", "the test pilot's win: the patrol shot down, the bunker strafed, out through the menu's Quit"},
 };
 
 // Long past every kept flight's own end.
-constexpr int kKeptFlightQuitMs = 300000;
+constexpr int kKeptFlightQuitMs = 900000;
 
 void PrintTo(const KeptFlight& flight, std::ostream* out) { *out << flight.name; }
 

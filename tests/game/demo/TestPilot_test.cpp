@@ -1,7 +1,8 @@
 // The first mission flown whole by the test pilot in the program: a child
-// process in a mirror of the run tree, the fast start, every frame a
-// thirtieth of a second on the manual clock, the generator from one fixed
-// value, and every effect on the game through the player's stick and keys.
+// process in a mirror of the run tree, the fast start, the program's own
+// repeatable run (every frame a thirtieth of a second on the manual clock,
+// the generator from one fixed value), every effect on the game through the
+// player's stick, keys and mouse, recorded as the program records a player.
 // The pilot shoots the patrol down and strafes the bunker, and the mission
 // is won by those hits; it orbits until the clock runs out; or it dives into
 // the sea. What the child saw is written to the mirror and read here.
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/app/FlightTape.h"
 #include "game/frontend/Debrief.h"
 #include "game/mission/Mission.h"
 #include "game/mission/PilotFile.h"
@@ -24,7 +26,10 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/world/MissionStats.h"
 #include "mission_archive.h"
+#include "platform/plat_inputrecord.h"
+#include "platform/plat_inputscript.h"
 #include "program_child.h"
+#include "recorded_flight.h"
 #include "test_pilot.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
@@ -42,6 +47,11 @@ void withStick(const fs::path& mirror) {
   std::ofstream(mirror / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
 }
 
+// The command line the flight runs with; its recording's first line keeps
+// the options.
+const char* const kCommandLine[] = {"kelvo", "--fast-start", "--software"};
+constexpr int kCommandWords = 3;
+
 // What the child read at the end, a "name value" line each.
 class Record {
  public:
@@ -55,23 +65,52 @@ class Record {
   std::ostringstream out_;
 };
 
-// The flight in this (child) process: the program to the deck, then the
-// pilot until the debrief has shown for a second or `seconds` have passed.
+// The flight in this (child) process, run as the program's own loop runs a
+// recorded flight (repeatable, its input recorded and its tape kept): the
+// road to the deck, then the pilot until the debrief has shown for a second
+// or `seconds` have passed; then the road out through the main menu's Quit.
 int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
   ProgramChildStart(mirror);
-  MakeRunRepeatable();
+  StartRepeatableRun(kRunRandomStart);
+  std::string options;
+  for (int i = 1; i < kCommandWords; ++i) options += std::string(i > 1 ? " " : "") + kCommandLine[i];
+  platInputRecordOpen((mirror / "recording.txt").c_str(), options, kRunRandomStart);
+  FlightTapeOpen((mirror / "tape.txt").c_str());
   Vantir2App app;
-  auto frames = [&](int n) { return ProgramFramesPastLoadout(app, n); };
-  if (!ProgramFastStartFlight(app, frames)) return kNoFlight;
-  // A named pilot: the won mission's result is kept in the pilot's file.
+  std::string error;
+  if (!ParseOptions(kCommandWords, kCommandLine, &app.options, &error) || !app.InitInstance()) return kNoFlight;
+  int result = 0;
+  const auto pass = [&] {
+    const bool ended = app.RunPass(&result);
+    if (!ended) app.AfterPass();
+    return !ended;
+  };
+  // The deck offers the loadout page, over the flight: its Takeoff.
+  int clicked = -100, passes = 0;
+  const auto leaveLoadout = [&] {
+    ++passes;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    if (!loadout || !loadout->active || g_loadout_state.leaving) return false;
+    if (passes > clicked + 20) {
+      clicked = passes;
+      platInputScriptAdd(InputScript().Click(0, kTakeoff).Text(), "the loadout", platTimeMicros());
+    }
+    return true;
+  };
+  for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i) {
+    leaveLoadout();
+    if (!pass()) return kProgramEnded;
+  }
+  // A named pilot: the won mission's result is kept in the pilot's file. (A
+  // fast start names none, so the recording's replay keeps no file.)
   SetPlayerName("ace");
   TestPilot pilot(plan);
   Record record;
   int debrief_frames = 0, view_after_crash = -1;
   bool loss_animation = false;
   for (int i = 0; i < seconds * 30 && debrief_frames < 30; ++i) {
-    pilot.Fly();
-    if (!frames(1)) return kProgramEnded;
+    if (!leaveLoadout() && app.GetCurrentState() == &app.in_game_state) pilot.Fly();
+    if (!pass()) return kProgramEnded;
     // The jet stands dead on the deck until the flight begins.
     if (pilot.phase() != TestPilot::Phase::Deck && g_player_vehicle && g_player_vehicle->state == VEHICLE_DEAD &&
         view_after_crash < 0)
@@ -104,8 +143,18 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
   record.Put("gear_down", g_player_vehicle && g_player_vehicle->gear_down);
   record.Close(mirror / "record.txt");
   std::ofstream(mirror / "pilot.txt") << pilot.Log();
+  // Out as the player leaves: the debrief's Main Menu, the confirmation's
+  // Yes, the menu's Quit; the program ends itself.
+  if (debrief_frames > 0) {
+    InputScript out;
+    out.Click(0, kDebriefMainMenu).Click(1500, kConfirmYes).Click(3000, kMenuQuit);
+    platInputScriptAdd(out.Text(), "the road out", platTimeMicros());
+    for (int i = 0; i < 3000 && pass(); ++i) {
+    }
+  }
   std::fflush(stdout);
-  app.ExitInstance();
+  platShutdown();
+  FlightTapeClose();
   return kFlown;
 }
 
@@ -113,6 +162,7 @@ struct Flight {
   std::map<std::string, std::string> values;
   std::string events;  // the output log's mission lines
   std::string pilot;   // what the pilot did
+  std::string recording, tape;  // the input as recorded, the flight's tape
   std::string Value(const std::string& name) const {
     const auto at = values.find(name);
     return at == values.end() ? "(none)" : at->second;
@@ -141,6 +191,8 @@ Flight flyInChild(PilotPlan plan, int seconds, Prepare prepare) {
   for (std::string line; std::getline(out, line);)
     if (line.rfind("mission ", 0) == 0) f.events += line + '\n';
   f.pilot = MissionSourceText(mirror.path() / "pilot.txt");
+  f.recording = recorded_flight::readAll(mirror.path() / "recording.txt");
+  f.tape = recorded_flight::readAll(mirror.path() / "tape.txt");
   return f;
 }
 Flight flyInChild(PilotPlan plan, int seconds) {
@@ -204,6 +256,23 @@ TEST(TestPilot, TheMissionIsWonByItsHitsAndTheDebriefAndPilotFileCountThem) {
   EXPECT_EQ(f.Value("pilot_completed"), "1");
   EXPECT_EQ(f.Number("pilot_score"), score);
   EXPECT_EQ(f.Value("jet_alive"), "1");
+
+  // The win's recording, replayed by the program as built, flies the same
+  // flight: its tape and its log are the pilot's. It is the kept winning
+  // flight; KELVO_UPDATE_GOLDEN=1 keeps this one.
+  const recorded_flight::FlightRun replay =
+      recorded_flight::runProgram(f.recording, recorded_flight::recordedOptions(f.recording), false, 900000);
+  ASSERT_EQ(replay.exit_code, 0) << replay.errors;
+  EXPECT_EQ(replay.tape, f.tape);
+  EXPECT_EQ(replay.events, f.events);
+  EXPECT_NE(replay.events.find("the debrief: mission won"), std::string::npos) << replay.events;
+  if (recorded_flight::updating()) {
+    const std::string base = (recorded_flight::kFlights / "won").string();
+    recorded_flight::writeAll(base + ".input", f.recording);
+    recorded_flight::writeAll(base + ".tape", replay.tape);
+    recorded_flight::writeAll(base + ".events", replay.events);
+    recorded_flight::writeAll(base + ".pilot", replay.pilot);
+  }
 }
 
 // A mission of half a minute: the pilot, off the catapult with the gear

@@ -1,7 +1,8 @@
 // A test pilot for the player's jet in the whole program. It flies by the
 // player's own controls only: the scripted joystick's stick (X roll, Y
-// pitch) and the keyboard's keys, pressed on the platform's scripted input
-// before each frame. What it steers by is what the cockpit shows: the jet's
+// pitch) and the keyboard's keys, lines added to the input script before
+// each frame, so that they reach the game, and a recording, as a player's
+// would. What it steers by is what the cockpit shows: the jet's
 // attitude, speed and height, the stores page's rounds, the HUD's target
 // list and current target, the missile warning and the mission's map
 // markers. It never calls into the game.
@@ -18,6 +19,8 @@
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
+#include "platform/plat_inputscript.h"
+#include "platform/plat_time.h"
 
 // What the pilot sets out to do once it is off the deck.
 enum class PilotPlan {
@@ -104,10 +107,12 @@ class TestPilot {
 
   // ---- The controls ----
 
+  // Played at the next frame's start.
+  static void send(const std::string& event) { platInputScriptAdd("0 " + event, "the test pilot", platTimeMicros()); }
   void hold(int dik, bool down) {
     if (held_[dik] == down) return;
     held_[dik] = down;
-    platDIScriptKey(dik, down);
+    send("key " + std::to_string(dik) + (down ? " down" : " up"));
   }
   // A key down for three frames.
   void tap(int dik) {
@@ -130,7 +135,7 @@ class TestPilot {
     axis(PlatDIAxis::Y, back, &pitch_owed_);
   }
   void centreStick() { stick(0, 0); }
-  static void axis(PlatDIAxis which, float value, float* owed) {
+  void axis(PlatDIAxis which, float value, float* owed) {
     value = std::clamp(std::isfinite(value) ? value : 0.0f, -1.0f, 1.0f);
     constexpr float kDead = 0.11f;
     float out = value;
@@ -144,7 +149,12 @@ class TestPilot {
     } else {
       *owed = 0;
     }
-    platDIScriptJoyAxis(0, which, static_cast<int>(std::lround(out * 32767)));
+    // A line only when the stick moves: the recording keeps what changed.
+    const long raw = std::lround(out * 32767);
+    long& sent = which == PlatDIAxis::X ? sent_x_ : sent_y_;
+    if (raw == sent) return;
+    sent = raw;
+    send(std::string("axis 0 ") + (which == PlatDIAxis::X ? "X " : "Y ") + std::to_string(raw));
   }
 
   // ---- What the instruments show ----
@@ -454,6 +464,8 @@ class TestPilot {
   bool held_[256] = {};
   int tap_until_[256] = {};
   float roll_owed_ = 0, pitch_owed_ = 0, pull_learnt_ = 0;
+  // The stick as last sent; it rests at the centre.
+  long sent_x_ = 0, sent_y_ = 0;
   bool afterburner_ = false;
   int next_gear_ = 0, next_station_ = 0, next_target_key_ = 0, next_missile_ = 0, next_decoy_ = 0;
   int quiet_frames_ = 0;
