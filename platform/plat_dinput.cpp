@@ -80,6 +80,7 @@ struct PlatDIDevice {
   bool recorded = false;
   int recorded_raw[kAxes] = {};
   uint8_t recorded_buttons[128] = {};
+  uint32_t recorded_pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
 namespace {
@@ -143,7 +144,8 @@ int SDLCALL watchKeys(void*, SDL_Event* e) {
 }
 
 // What changed on a device joystick since the recording last saw it; the
-// script names the stick's X, Y, throttle and rudder only.
+// script names the stick's X, Y, throttle and rudder only, its buttons and
+// its hats.
 void recordJoystick(PlatDIDevice* d, const int* raw, const PlatDIJoyState2& s) {
   if (!platInputRecording()) return;
   static const struct {
@@ -160,6 +162,11 @@ void recordJoystick(PlatDIDevice* d, const int* raw, const PlatDIJoyState2& s) {
     if (d->recorded_buttons[b] == s.buttons[b]) continue;
     d->recorded_buttons[b] = s.buttons[b];
     platInputRecordButton(d->joystick, b, s.buttons[b] != 0);
+  }
+  for (int h = 0; h < 4; ++h) {
+    if (d->recorded_pov[h] == s.pov[h]) continue;
+    d->recorded_pov[h] = s.pov[h];
+    platInputRecordHat(d->joystick, h, s.pov[h]);
   }
   d->recorded = true;
 }

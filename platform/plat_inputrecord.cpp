@@ -71,6 +71,10 @@ void platInputRecordButton(int joystick, int button, bool down) {
   write("button " + num(joystick) + " " + num(button) + " " + upDown(down));
 }
 
+void platInputRecordHat(int joystick, int hat, uint32_t pov) {
+  write("hat " + num(joystick) + " " + num(hat) + " " + (pov > 35999 ? std::string("centre") : std::to_string(pov)));
+}
+
 void platInputRecordMouseMove(int dx, int dy) { write("mouse move " + num(dx) + " " + num(dy)); }
 
 void platInputRecordMouseButton(int button, bool down) { write("mouse button " + num(button) + " " + upDown(down)); }

@@ -3,8 +3,8 @@
 // file opens with "# kelvo OPTIONS" (the command line to replay it with) and
 // "seed N" (the generator's start, which also makes the replay repeatable);
 // then one event a line, at milliseconds after the main window opened.
-// Keys, mouse moves and buttons, joystick axes (X, Y, Z, RZ) and buttons
-// are written as they reach the game, from the devices or from a script.
+// Keys, mouse moves and buttons, joystick axes (X, Y, Z, RZ), buttons and
+// hats are written as they reach the game, from the devices or from a script.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@ bool platInputRecording();
 void platInputRecordKey(int dik, bool down);
 void platInputRecordAxis(int joystick, const char* axis, int raw);
 void platInputRecordButton(int joystick, int button, bool down);
+// A hat's way as the devices give it (0xFFFFFFFF centred).
+void platInputRecordHat(int joystick, int hat, uint32_t pov);
 void platInputRecordMouseMove(int dx, int dy);
 void platInputRecordMouseButton(int button, bool down);
 // Ends the recording (the file is whole after each line).

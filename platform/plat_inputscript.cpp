@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Kind { Key, Axis, Button, MouseMove, MouseButton };
+enum class Kind { Key, Axis, Button, Hat, MouseMove, MouseButton };
 
 struct Event {
   uint64_t due_us;
@@ -123,6 +123,19 @@ const char* parse(const std::string& line, uint64_t start_us, Event* e) {
     e->what = static_cast<int>(b);
     return nullptr;
   }
+  if (w[1] == "hat") {
+    e->kind = Kind::Hat;
+    if (w.size() != 5) return "a hat line is <ms> hat <joystick> <n> <hundredths of a degree>|centre";
+    if (!wholeNumber(w[2], 0, 15, &a)) return "the joystick is not 0 to 15";
+    if (!wholeNumber(w[3], 0, 3, &b)) return "the hat is not 0 to 3";
+    e->device = static_cast<int>(a);
+    e->what = static_cast<int>(b);
+    long long at = 0;
+    if (w[4] == "centre") e->value = -1;
+    else if (wholeNumber(w[4], 0, 35999, &at)) e->value = static_cast<int>(at);
+    else return "the hat's way is not 0 to 35999 or centre";
+    return nullptr;
+  }
   if (w[1] == "mouse") {
     if (w.size() == 5 && w[2] == "move") {
       e->kind = Kind::MouseMove;
@@ -141,7 +154,7 @@ const char* parse(const std::string& line, uint64_t start_us, Event* e) {
     }
     return "a mouse line is <ms> mouse move <dx> <dy> or <ms> mouse button <n> down|up";
   }
-  return "the event is not key, axis, button or mouse";
+  return "the event is not key, axis, button, hat or mouse";
 }
 
 // "seed N": the recording's generator start (platInputScriptSeed), no event.
@@ -158,6 +171,7 @@ void record(const Event& e) {
     case Kind::Key: platInputRecordKey(e.device, e.value != 0); break;
     case Kind::Axis: platInputRecordAxis(e.device, kAxes[e.what], e.value); break;
     case Kind::Button: platInputRecordButton(e.device, e.what, e.value != 0); break;
+    case Kind::Hat: platInputRecordHat(e.device, e.what, e.value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.value)); break;
     case Kind::MouseMove: platInputRecordMouseMove(e.what, e.value); break;
     case Kind::MouseButton: platInputRecordMouseButton(e.what, e.value != 0); break;
   }
@@ -203,7 +217,7 @@ std::vector<Event> parseText(const std::string& text, const char* name, uint64_t
       std::fprintf(stderr, "kelvo: input script %s line %d: %s; line skipped\n", name, number, why);
       continue;
     }
-    if (e.kind == Kind::Axis || e.kind == Kind::Button) *joysticks = std::max(*joysticks, e.device + 1);
+    if (e.kind == Kind::Axis || e.kind == Kind::Button || e.kind == Kind::Hat) *joysticks = std::max(*joysticks, e.device + 1);
     events.push_back(e);
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.due_us < b.due_us; });
@@ -264,6 +278,9 @@ void platInputScriptPlay(uint64_t now_us) {
         break;
       case Kind::Axis: platDIScriptJoyAxis(e.device, static_cast<PlatDIAxis>(e.what), e.value); break;
       case Kind::Button: platDIScriptJoyButton(e.device, e.what, e.value != 0); break;
+      case Kind::Hat:
+        platDIScriptJoyPov(e.device, e.what, e.value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.value));
+        break;
       case Kind::MouseMove:
         platDIScriptMouseMove(e.what, e.value, 0);
         movePointer(e.what, e.value);

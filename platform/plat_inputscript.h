@@ -4,6 +4,7 @@
 //   <ms> key <DIK code> down|up
 //   <ms> axis <joystick> X|Y|Z|RZ <raw -32768..32767>
 //   <ms> button <joystick> <n from 0> down|up
+//   <ms> hat <joystick> <n from 0> <hundredths of a degree, 0 ahead>|centre
 //   <ms> mouse move <dx> <dy>
 //   <ms> mouse button <n from 0, 0 left> down|up
 //   seed <n>   (a recording's: the run repeats from that generator start)

@@ -110,7 +110,9 @@ TEST_F(InputScript, KeyLinesPostTheWindowsKeyMessagesToo) {
 TEST_F(InputScript, JoystickLinesAttachTheJoysticksTheyNameAndMoveThem) {
   open("0 axis 1 X 32767\n"
        "0 axis 1 RZ -32768\n"
-       "50 button 1 3 down\n");
+       "50 button 1 3 down\n"
+       "50 hat 1 0 27000\n"
+       "60 hat 1 0 centre\n");
   int count = 0;
   platDIEnumJoysticks(di, [](int, const char*, void* n) { return ++*static_cast<int*>(n), true; }, &count);
   EXPECT_EQ(count, 2);
@@ -131,6 +133,11 @@ TEST_F(InputScript, JoystickLinesAttachTheJoysticksTheyNameAndMoveThem) {
   ASSERT_EQ(platDIPoll(j), DI_OK);
   ASSERT_EQ(platDIGetJoyState(j, &s), DI_OK);
   EXPECT_EQ(s.buttons[3], 0x80);
+  EXPECT_EQ(s.pov[0], 27000u);
+  after(10);
+  ASSERT_EQ(platDIPoll(j), DI_OK);
+  ASSERT_EQ(platDIGetJoyState(j, &s), DI_OK);
+  EXPECT_EQ(s.pov[0], 0xFFFFFFFFu);
   platDIDeviceRelease(j);
 }
 
@@ -185,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"soon key 2 down", "the time is not a whole number"},
                       BadLine{"-5 key 2 down", "the time is not a whole number"},
                       BadLine{"15", "no event"},
-                      BadLine{"15 wheel 1 down", "the event is not key, axis, button or mouse"},
+                      BadLine{"15 wheel 1 down", "the event is not key, axis, button, hat or mouse"},
+                      BadLine{"15 hat 0 0 36000", "the hat's way is not 0 to 35999 or centre"},
+                      BadLine{"15 hat 0 4 0", "the hat is not 0 to 3"},
                       BadLine{"15 mouse 1 down", "a mouse line is"},
                       BadLine{"15 mouse move 1 x", "a mouse move is two whole numbers"},
                       BadLine{"15 mouse button 4 down", "the mouse button is not 0 to 3"},
@@ -206,14 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InputScript, PlayedEventsAreRecordedAsLinesThatPlayThemAgain) {
   const std::string recording = (dir.path() / "recording.txt").string();
   ASSERT_TRUE(platInputRecordOpen(recording.c_str(), "--fast-start --seed 5", 5));
-  open("10 key 2 down\n25 axis 0 RZ -300\n40 mouse move 3 -4\n40 mouse button 1 down\n50 button 0 7 up\n");
+  open("10 key 2 down\n25 axis 0 RZ -300\n40 mouse move 3 -4\n40 mouse button 1 down\n50 button 0 7 up\n"
+       "50 hat 0 0 4500\n");
   for (int ms : {10, 20, 10, 10}) after(ms);
   platInputRecordClose();
   std::ifstream in(recording);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text,
             "# kelvo --fast-start --seed 5\nseed 5\n10 key 2 down\n30 axis 0 RZ -300\n40 mouse move 3 -4\n"
-            "40 mouse button 1 down\n50 button 0 7 up\n");
+            "40 mouse button 1 down\n50 button 0 7 up\n50 hat 0 0 4500\n");
   uint32_t seed = 0;
   EXPECT_TRUE(platInputScriptSeed(recording.c_str(), &seed));
   EXPECT_EQ(seed, 5u);
