@@ -10,6 +10,7 @@
 #include "game/ai/AiVec.h"
 #include "game/ai/RouteGraph.h"
 #include "game/vehicles/PlayerControls.h"
+#include "game/vehicles/VehicleMotion.h"
 #include "game/world/World.h"
 #include "qMath/qMath.h"
 #include "qUtil/qUtlRandom.h"
@@ -299,8 +300,14 @@ bool AINextRouteEdge(CVehicle* v) {
   return v->route_next >= 0;
 }
 
+// The tank's own contact probe: the ground under its path is no obstacle
+// (a tank settling or driving downhill would skip vertex after vertex),
+// only a wall, a ceiling or another vehicle is.
 bool AIProbeAhead(CVehicle* v) {
-  return ai_calls.SegmentHits(v, v->position, Add(v->position, Scale(v->velocity, kProbeSeconds)));
+  const Vec3 ahead[2] = {v->position, Add(v->position, Scale(v->velocity, kProbeSeconds))};
+  const bool clear = ProbeContacts(v, ahead, 1);
+  FreeContacts(v);
+  return !clear;
 }
 
 bool AIFollowRoute(CVehicle* v) {

@@ -317,7 +317,7 @@ void CHudTargets::SetLocked(const TargetRef* target) {
   if (target->object != shoot_for && mayShoot()) {
     shoot_for = target->object;
     CVehicle* p = g_player_vehicle;
-    if (g_weapon_calls.play_voice && g_player_tuning.locked_on_them_sg)
+    if (g_player_tuning.locked_on_them_sg)
       g_weapon_calls.play_voice(g_player_tuning.locked_on_them_sg, g_player_tuning.locked_on_them_voice_id,
                                 kShootSeconds, &p->position, &p->velocity);
     shoot_text.SetTimer(kShootSeconds);

@@ -11,6 +11,7 @@
 #include "game/hud/CHudInset.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CockpitFeed.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleRead.h"
@@ -314,6 +315,8 @@ void cockpitView(CVehicle* v, Node* camera) {
   if (HudGetViewId() != kHud2DCockpit) q = mul(q, axisTurn(kCockpitDip, 1, 0, 0));
   placeCamera(camera, eye, q);
   LookKeysAndPadlock(v);
+  // Looking away turns the HUD's forward view off, and back ahead on.
+  if (HudGetViewId() != 0) SyncHudModeWithView();
 }
 
 // The circle clears the aircraft's own model however large it is drawn (the

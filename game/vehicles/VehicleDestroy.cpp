@@ -20,7 +20,7 @@
 void DestroyVehicle(CVehicle* v) {
   if (!v) return;
   if (v->state != VEHICLE_DEAD) {
-    if (v->generator && g_weapon_calls.generator_lost) g_weapon_calls.generator_lost(v);
+    if (v->generator) g_weapon_calls.generator_lost(v);
     for (int i = 0; i < v->injure_anim_count; ++i)
       if (Animation*& run = v->injure_anim_runs[i]) {
         qEffAnimStop(run, v->node);

@@ -311,9 +311,7 @@ void UpdateTurret(Turret* t) {
   }
   const float now = g_vehicle_clock, dt = g_vehicle_dt;
   auto find = [&] {
-    t->target = g_weapon_calls.find_nearest_enemy
-                    ? g_weapon_calls.find_nearest_enemy(t->position, t->team, t->shoot_up_only, false)
-                    : TargetRef{};
+    t->target = g_weapon_calls.find_nearest_enemy(t->position, t->team, t->shoot_up_only, false);
     const Vec3 at = t->target.Position();
     return t->target.object && qMthDistance(&t->position, &at) <= t->detection_range;
   };

@@ -4,11 +4,11 @@
 // decision, the end animation and the way into the debrief, the restart
 // after it, and the landing lamp on an approach to the carrier; and the world
 // in play: the fighters' attacks, the helicopter's climb, the bridge's soil
-// and fall, the shadow, the wandering warning, the carrier landing's spot
-// and the gun ray, with what the set-up fills for them; on a virtual
-// clock (the platform's manual clock moves one fixed frame time a frame, and
-// every wait of the loading road advances it), so a slow machine flies the
-// same mission.
+// and fall, the shadow, the wandering warning, the carrier landing's spot,
+// the gun ray and a tank set down off its road rejoining its net, with what
+// the set-up fills for them; on a virtual clock (the platform's manual clock
+// moves one fixed frame time a frame, and every wait of the loading road
+// advances it), so a slow machine flies the same mission.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +130,10 @@ enum Exit : int {
   kRayOfTheMissile = 43,
   kNoGunRay = 44,
   kScoreNotRecorded = 45,
+  kNoRejoin = 46,
+  kTankSkippedAVertex = 47,
+  kTankNeverArrived = 48,
+  kTankLeftTheRoad = 49,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -825,5 +829,89 @@ int loadAndRead(const std::filesystem::path& mirror) {
 }
 
 TEST(WorldInPlay, TheMissionsSetUpFillsWhatTheDriverAndTheGroundVehiclesRead) { flyWholeInChild(loadAndRead); }
+
+const RouteEdge& edgeAt(const RouteGraph& g, int vertex, int slot) {
+  const size_t entry = static_cast<size_t>(g.vertices[static_cast<size_t>(vertex)].first + slot);
+  return g.edges[static_cast<size_t>(g.adjacency[entry])];
+}
+
+// The other end of a vertex's adjacency entry; -1 for none.
+int otherEnd(const RouteGraph& g, int vertex, int slot) {
+  if (vertex < 0 || slot < 0 || slot >= g.vertices[static_cast<size_t>(vertex)].degree) return -1;
+  const RouteEdge& e = edgeAt(g, vertex, slot);
+  return e.start == vertex ? e.end : e.start;
+}
+
+float horizontalDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The horizontal unit vector from a to b.
+Vec3 unitAlong(const Vec3& a, const Vec3& b) {
+  const float d = horizontalDistance(a, b);
+  return {(b.x - a.x) / d, 0, (b.z - a.z) / d};
+}
+
+// The leading tank lifted off its road and dropped from 20 units, 40 beside
+// the edge out of its net's dead end, a little nearer the dead end: as it
+// lands it takes the dead end's vertex and that edge; it drives onto the
+// road at the edge's far vertex, taking no other vertex before it arrives
+// there (settling on the ground after the drop is no obstacle ahead), then
+// goes on along the next edge, not back. The player is kept low over it, so
+// that it stays awake.
+int flyTankRejoin(Vantir2App& app) {
+  CVehicle* tank = vehicleNamed("tank_a_01");
+  if (!tank || tank->mode != MODE_TANK) return kNoVehicle;
+  const RouteGraph* net = FindRouteGraph(tank->route_net);
+  if (!net) return kNoVehicle;
+  int end = -1;
+  for (size_t k = 0; k < net->vertices.size() && end < 0; ++k)
+    if (net->vertices[k].degree == 1) end = static_cast<int>(k);
+  const int far = otherEnd(*net, end, 0);
+  if (far < 0 || tank->route_node == end) return kNoVehicle;
+  const Vec3 a = net->vertices[static_cast<size_t>(end)].position;
+  const Vec3 b = net->vertices[static_cast<size_t>(far)].position;
+  const float width = std::sqrt(edgeAt(*net, end, 0).width_sq);
+  const Vec3 along = unitAlong(a, b);
+  const float part = 0.48f * horizontalDistance(a, b);
+  tank->position = {a.x + along.x * part - along.z * 40, a.y + 20, a.z + along.z * part + along.x * 40};
+  tank->angles = {0, 0, 0};
+  qMthMatrixFromAngles(&tank->matrix, 0, 0, 0);
+  tank->matrix.t = tank->position;
+  int frame = 0;
+  auto frames = [&](int seconds, auto until) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i, ++frame) {
+      if (until()) return true;
+      if (frame % kFramesPerSecond == 0) PlacePlayer({tank->position.x, 60, tank->position.z + 120}, {0, 0, 0}, 0, 0);
+      if (!pass(app)) return false;
+    }
+    return until();
+  };
+  if (!frames(30, [&] { return !tank->airborne && tank->route_node == end; })) return kNoRejoin;
+  if (otherEnd(*net, end, tank->route_next) != far) return kNoRejoin;
+  // At its top speed the drive takes about two and a half minutes.
+  bool skipped = false;
+  const bool arrived = frames(240, [&] {
+    skipped = tank->route_node != end && (tank->route_node != far || horizontalDistance(tank->position, b) > width + 1);
+    return skipped || tank->route_node == far;
+  });
+  if (skipped) return kTankSkippedAVertex;
+  if (!arrived) return kTankNeverArrived;
+  const int next = otherEnd(*net, far, tank->route_next);
+  if (next < 0 || next == end) return kTankLeftTheRoad;
+  // Twenty seconds on, it has turned onto the next edge and keeps to its road.
+  const Vec3 onward = unitAlong(b, net->vertices[static_cast<size_t>(next)].position);
+  const int turned = frame + 20 * kFramesPerSecond;
+  if (!frames(21, [&] { return frame >= turned; })) return kPassFailed;
+  const Vec3 off = {tank->position.x - b.x, 0, tank->position.z - b.z};
+  const float ahead = off.x * onward.x + off.z * onward.z;
+  const float aside = std::fabs(off.x * onward.z - off.z * onward.x);
+  const float speed = std::hypot(tank->velocity.x, tank->velocity.z);
+  const float heading = speed > 0 ? (tank->velocity.x * onward.x + tank->velocity.z * onward.z) / speed : 0;
+  if (ahead < 0 || aside > width || heading < 0.9f || tank->route_node != far) return kTankLeftTheRoad;
+  return kOk;
+}
+
+TEST(WorldInPlay, ATankSetDownOffItsRoadDrivesBackOntoItsNetAndFollowsIt) {
+  flyWholeInChild(launchedThen<flyTankRejoin>);
+}
 
 }  // namespace demo_mission_test

@@ -7,7 +7,8 @@
 // after the catapult however often Space is pressed; the look modes ended
 // by the HUD's start and end; no network count line in a flight alone; the
 // heading tape's digits told apart at the screen's sizes; the radar's lock ring and an
-// incoming missile on its scope.
+// incoming missile on its scope; the padlocked target's lock symbol while the
+// pilot looks around in the virtual cockpit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "game/hud/CHud.h"
 #include "game/hud/CHudInset.h"
 #include "game/hud/CHudRadar.h"
+#include "game/hud/CHudTargets.h"
 #include "game/hud/CHudView.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
@@ -39,6 +41,7 @@
 #include "game/net_line.h"
 #include "game/vehicles/CameraViews.h"
 #include "qImage/qImage.h"
+#include "qModel/kModView.h"
 #include "qSound/qSound.h"
 #include "qTwoD/CTwoDMessageLines.h"
 #include "qTwoD/TwoDDrawItem.h"
@@ -433,6 +436,98 @@ TEST(HudInPlay, TheHeadingTapesDigitsKeepTheirShapesAtTheSizesTheScreenGives) {
     TestTempDir mirror;
     MirrorRunTree(mirror.path());
     EXPECT_EXIT(std::_Exit(tapeDigits(mirror.path(), mode)), ::testing::ExitedWithCode(kOk), "");
+  }
+}
+
+// The share of a symbol's lit pixels that the shown picture has, its centre
+// at the screen point or within two pixels of it (the point comes from the
+// camera of the frame before).
+double symbolShownAt(const QImgImage* symbol, int sx, int sy) {
+  QImgImage* shot = qVidCaptureBuffer(QVID_BUFFER_PRIMARY);
+  if (!shot || !symbol) return 0;
+  const auto* screen = static_cast<const uint16_t*>(shot->pixels);
+  const auto* ink = static_cast<const uint16_t*>(symbol->pixels);
+  double best = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int left = sx - symbol->width / 2 + dx, top = sy - symbol->height / 2 + dy;
+      int lit = 0, same = 0;
+      for (int y = 0; y < symbol->height; ++y)
+        for (int x = 0; x < symbol->width; ++x) {
+          const uint16_t want = ink[y * symbol->row_length + x];
+          if (!want) continue;
+          ++lit;
+          const int px = left + x, py = top + y;
+          const bool inside = px >= 0 && py >= 0 && px < shot->width && py < shot->height;
+          same += inside && screen[py * shot->row_length + px] == want;
+        }
+      if (lit) best = std::max(best, static_cast<double>(same) / lit);
+    }
+  qImgRelease(shot);
+  return best;
+}
+
+// The virtual cockpit, a locked enemy held ahead of the jet and above it:
+// the padlock (L) turns the pilot's eye onto it, the HUD's forward view goes
+// and the look-around box blinks the lock symbol on the target; the eye
+// raised past it by free look (J, then keypad 8 for two frames) follows no
+// target and shows none.
+TEST(HudInPlay, ThePadlockedTargetKeepsItsBlinkingLockSymbolWhileThePilotLooksAround) {
+  constexpr int kPadlockKey = 38, kFreeLookKey = 36, kKeypadUp = 72;
+  const struct {
+    const char* how;
+    int key, raise_frames;
+    bool boxed;
+  } kCases[] = {{"padlock", kPadlockKey, 0, true}, {"free look", kFreeLookKey, 2, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.how);
+    expectFlies([&c](Vantir2App& app) {
+      CVehicle* enemy = nullptr;
+      for (CVehicle* v = g_vehicle_list.first; v && !enemy; v = v->next)
+        if (v != g_player_vehicle && v->state == VEHICLE_AI && v->team > TEAM_ALLIED) enemy = v;
+      if (!enemy || g_view.type != VIEW_COCKPIT) return 10;
+      CHud& hud = HudInstance();
+      CHudTargets& targets = hud.virtual_cockpit_view.targets;
+      const QImgImage* symbol = targets.images[CHudTargets::LOCKON_BITMAP];
+      if (!symbol) return 11;
+      // Each frame the enemy 300 ahead and 25 up; the frames whose picture
+      // shows the lock symbol on it.
+      auto hold = [&](int frames) {
+        int shown = 0;
+        for (int i = 0; i < frames; ++i) {
+          const CVehicle* jet = g_player_vehicle;
+          const Vec3 ahead = {jet->position.x + jet->forward.x * 300, jet->position.y + 25 + jet->forward.y * 300,
+                              jet->position.z + jet->forward.z * 300};
+          enemy->position = enemy->target_point = ahead;
+          if (!hudFrames(app, 1)) return -1;
+          // Where the target list saw it, after the frame's moves.
+          Vec3 screen{};
+          if (kModProjectToEdge(&enemy->target_point, &screen) != 0) continue;
+          const bool replicate = GetReplicate() != 0;
+          shown += symbolShownAt(symbol, HudScreenInt(screen.x, replicate), HudScreenInt(screen.y, replicate)) > 0.9;
+        }
+        return shown;
+      };
+      for (int i = 0; i < 60 && !CurrentTarget(); ++i) hold(1);
+      if (!CurrentTarget() || CurrentTarget()->object != enemy) return 12;
+      // Looking ahead, the forward view's lock symbol is on the target.
+      if (hold(30) == 0) return 13;
+      ProgramPressKey(hold, c.key);
+      if (c.raise_frames) {
+        platDIScriptKey(kKeypadUp, true);
+        hold(c.raise_frames);
+        platDIScriptKey(kKeypadUp, false);
+      }
+      if (g_view.padlock != c.boxed) return 14;
+      if (hold(40) < 0) return 15;
+      if (g_view.look_pitch < 0.06f || HudGetViewId() != HUD_VIEW_VIRTUAL_COCKPIT) return 16;
+      if (hud.virtual_cockpit_view.forward || targets.forward) return 17;
+      // Half a period shown and half hidden: a second shows it on about half
+      // its frames.
+      const int shown = hold(30);
+      if (c.boxed ? shown < 10 || shown > 20 : shown != 0) return 18;
+      return kOk;
+    });
   }
 }
 

@@ -431,13 +431,14 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
   EXPECT_NE(road.find("missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet won)"), std::string::npos) << road;
   EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
   // The screens along the road, loosely: lit, in many colours, the HUD's
-  // green over the flight.
+  // green over the flight (the cockpit view's: its displays take the lower
+  // part of the screen).
   for (const char* name : {"menu", "briefing", "flight", "debrief"}) {
     const ShotFigures f = shotOf(road, name);
     EXPECT_GE(f.lit_percent, 60) << name << "\n" << road;
     EXPECT_GE(f.colours, 40) << name << "\n" << road;
   }
-  EXPECT_GE(shotOf(road, "flight").green, 300) << road;
+  EXPECT_GE(shotOf(road, "flight").green, 200) << road;
   EXPECT_LT(shotOf(road, "menu").green, 50) << road;
   keepShotsOnFailure(mirror.path());
   // The mission's story in the output log, an event a line.
