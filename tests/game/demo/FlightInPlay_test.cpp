@@ -18,6 +18,7 @@
 #include "game/hud/CHudInset.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionTimer.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -35,6 +36,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
+#include "qSound/qSound.h"
 #include "qWeapon/qWeapon.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -436,6 +438,59 @@ TEST(FlightInPlay, TheJetClimbsThroughTheCloudLayer) {
       if (g_player_vehicle->state == VEHICLE_DEAD) return false;
     }
     return g_player_vehicle->position.y >= floor + 40;
+  });
+}
+
+// A voice that is sounding.
+bool sounding(QSndVoice* voice) { return voice && qSndIsPlaying(voice) == 1; }
+
+// Flown into the sea: the countdown stops, the view turns to the wreck and
+// the jet is counted lost; when the loss animation takes over, every sound of
+// the flight stops, held to be resumed.
+TEST(FlightInPlay, TheJetsCrashStopsTheCountdownCountsTheLossAndPausesTheSounds) {
+  expectHeld([](Vantir2App& app) {
+    PlacePlayer({1300, 20, -1200}, {-0.6f, 0, 0}, 30, 1.0f);
+    frames(app, 5);
+    CVehicle* jet = g_player_vehicle;
+    QSndVoice* engine = jet->voices[0];
+    const int lost = GetKillCount(KILL_AIR, 0, 1);
+    const int enemies_lost = GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1);
+    if (!g_mission_timer.IsRunning() || !sounding(engine) || app.in_game_state.paused_sounds) return false;
+    for (int i = 0; i < 20 * 30 && jet->state != VEHICLE_DEAD; ++i) frames(app, 1);
+    if (jet->state != VEHICLE_DEAD || GetViewType() != VIEW_WATCH || g_mission_timer.IsRunning()) return false;
+    if (GetKillCount(KILL_AIR, 0, 1) != lost + 1 ||
+        GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1) != enemies_lost)
+      return false;
+    const float left = g_mission_timer.GetRemaining();
+    // Silenced by the crash, the engine still runs until the pause.
+    if (!sounding(engine)) return false;
+    for (int i = 0; i < 10 * 30 && !app.in_game_state.paused_sounds; ++i) frames(app, 1);
+    return app.in_game_state.paused_sounds && g_player_mission.loss_run && !sounding(engine) &&
+           g_mission_timer.GetRemaining() == left && GetKillCount(KILL_AIR, 0, 1) == lost + 1;
+  });
+}
+
+// An enemy fighter flown into the grass by the bunker is lost there and
+// counted as an enemy's loss, not as the player's kill; the player flies on.
+TEST(FlightInPlay, AnEnemyFighterFlownIntoTheGroundIsCountedLost) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v : enemyAircraft())
+      if (v->mode == MODE_JET && !enemy) enemy = v;
+    if (!enemy) return false;
+    const int lost = GetKillCount(KILL_AIR, 1, 0), killed = GetKillCount(KILL_AIR, 1, 1);
+    const int players = GetKillCount(KILL_AIR, 0, 1);
+    // Nose down 45 degrees, a few lengths above the grass, diving.
+    const float half = -0.39269908f;
+    enemy->orientation = {std::cos(half), std::sin(half), 0, 0};
+    qMthQuatToMatrix(&enemy->orientation, &enemy->matrix);
+    holdAt(enemy, {-700, 12, 0});
+    for (Vec3& p : enemy->contact_prev_points) p = enemy->position;
+    enemy->velocity = {0, -80, -40};
+    for (int i = 0; i < 5 * 30 && enemy->state != VEHICLE_DEAD; ++i) frames(app, 1);
+    return enemy->state == VEHICLE_DEAD && GetKillCount(KILL_AIR, 1, 0) == lost + 1 &&
+           GetKillCount(KILL_AIR, 1, 1) == killed && GetKillCount(KILL_AIR, 0, 1) == players &&
+           g_player_vehicle->state != VEHICLE_DEAD;
   });
 }
 
