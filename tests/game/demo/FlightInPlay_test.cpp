@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/flight/FlightModel.h"
+#include "game/flight/GroundContact.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/CHud.h"
@@ -20,6 +21,7 @@
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleTypes.h"
@@ -491,6 +493,76 @@ TEST(FlightInPlay, AnEnemyFighterFlownIntoTheGroundIsCountedLost) {
     return enemy->state == VEHICLE_DEAD && GetKillCount(KILL_AIR, 1, 0) == lost + 1 &&
            GetKillCount(KILL_AIR, 1, 1) == killed && GetKillCount(KILL_AIR, 0, 1) == players &&
            g_player_vehicle->state != VEHICLE_DEAD;
+  });
+}
+
+// The jet let down at 9 units a second, gear down, level, heading north,
+// sinking gently from just too high for the ground probe: it touches down
+// within a few frames on whatever lies below.
+void letDown(const Vec3& above) {
+  PlacePlayer(above, {0, 0, 0}, 9, 0);
+  g_player_vehicle->gear_down = true;
+  g_player_vehicle->gear_position = 1;
+  g_player_vehicle->velocity.y = -0.3f;
+}
+
+// Touched down on the fury strip in the jet: every sound stops for the
+// handover, and when the fury's flight starts the held sounds go on.
+TEST(FlightInPlay, TheFuryHandoverHoldsTheSoundsUntilTheFlightStarts) {
+  expectHeld([](Vantir2App& app) {
+    // The demo world has no fury strip: its airstrip is taken for one.
+    g_ground.soil_fury_airstrip = g_ground.soil_airstrip;
+    Node* strip = kwListFindNode(KW_LIST_ALL, "airstrip_01");
+    if (!strip) return false;
+    Vec3 at;
+    kwNodeGetWorldPosition(strip, &at);
+    letDown({at.x, at.y + 1.1f, at.z});
+    QSndVoice* engine = g_player_vehicle->voices[0];
+    const CInGameState& flight = app.in_game_state;
+    for (int i = 0; i < 5 * 30 && !flight.paused_sounds; ++i) {
+      if (!sounding(engine) || g_player_vehicle->is_fury) return false;
+      ProgramFramesPastLoadout(app, 1, false);
+    }
+    if (!flight.paused_sounds || sounding(engine) || g_player_vehicle->is_fury) return false;
+    // Handed over, swapped, then flown: held all the while.
+    for (int i = 0; i < 5 * 30 && !(g_player_vehicle->is_fury && g_player_vehicle->state != VEHICLE_DEAD); ++i) {
+      if (!flight.paused_sounds) return false;
+      ProgramFramesPastLoadout(app, 1, false);
+    }
+    return g_player_vehicle->is_fury && g_player_vehicle->state != VEHICLE_DEAD && !flight.paused_sounds;
+  });
+}
+
+// Hooked on the carrier's wires: the carrier's landing stops the jet on its
+// spot and opens the loadout; the approach flown before it is forgotten.
+TEST(FlightInPlay, LandedOnTheDeckTheJetRearmsAndTheApproachIsForgotten) {
+  expectHeld([](Vantir2App& app) {
+    Node* wires = kwListFindNode(KW_LIST_ALL, "arrester_wires");
+    Node* spot = kwListFindNode(KW_LIST_ALL, "landing_vector1");
+    Node* strip = kwListFindNode(KW_LIST_ALL, "airstrip_01");
+    if (!wires || !spot || !strip) return false;
+    Vec3 carrier;
+    kwNodeGetWorldPosition(wires, &carrier);
+    // The wires lie 12.02 up on the deck, 62 to 80 units astern.
+    const Vec3 wire_at = {carrier.x - 4, carrier.y + 12.02f, carrier.z + 75};
+    // What an approach to the airstrip left behind.
+    g_approach_target = strip;
+    letDown({wire_at.x, wire_at.y + 1.04f, wire_at.z});
+    CVehicle* jet = g_player_vehicle;
+    bool handed = false;
+    for (int i = 0; i < 5 * 30; ++i) {
+      ProgramFramesPastLoadout(app, 1, false);
+      handed = handed || jet->state == VEHICLE_DEAD;
+      CLoadoutScreen* loadout = g_loadout_state.Page();
+      if (handed && loadout && loadout->active) break;
+    }
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    Vec3 p;
+    kwNodeGetWorldPosition(spot, &p);
+    const Vec3& v = jet->velocity;
+    return handed && loadout && loadout->active && jet->state != VEHICLE_DEAD && v.x == 0 && v.y == 0 && v.z == 0 &&
+           std::fabs(jet->position.x - p.x) < 0.01f && std::fabs(jet->position.z - p.z) < 0.01f &&
+           !g_approach_target && !g_approach_valid && std::string(g_approach_site_name) == "acarrier_01";
   });
 }
 
