@@ -17,10 +17,12 @@
 #include "game/hud/CHud.h"
 #include "game/hud/CHudAimpoint.h"
 #include "game/hud/CHudInset.h"
+#include "game/hud/CHudSpeed.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/Commands.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
@@ -38,6 +40,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
+#include "qInput/qInput.h"
 #include "qSound/qSound.h"
 #include "qWeapon/qWeapon.h"
 #include "test_run_mirror.h"
@@ -564,6 +567,43 @@ TEST(FlightInPlay, LandedOnTheDeckTheJetRearmsAndTheApproachIsForgotten) {
            std::fabs(jet->position.x - p.x) < 0.01f && std::fabs(jet->position.z - p.z) < 0.01f &&
            !g_approach_target && !g_approach_valid && std::string(g_approach_site_name) == "acarrier_01";
   });
+}
+
+// Keys of the player's own for the HUD's dark and light colours, kept with
+// the settings: in flight the first turns the HUD and its elements dark, the
+// second light again.
+TEST(FlightInPlay, StoredKeysForTheHudColoursSwitchThemInFlight) {
+  constexpr int kKeyY = 21, kKeyU = 22;
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  // A run before binds them, as a settings file from elsewhere would; its
+  // exit stores them.
+  EXPECT_EXIT(
+      {
+        ProgramChildStart(mirror.path());
+        Vantir2App app;
+        if (!app.InitInstance()) std::_Exit(kNoFlight);
+        qInSetKey1(kKeyU, CMD_HUD_DARK);
+        qInSetKey1(kKeyY, CMD_HUD_LIGHT);
+        app.ExitInstance();
+        std::_Exit(kHeld);
+      },
+      ::testing::ExitedWithCode(kHeld), "");
+  EXPECT_EXIT(std::_Exit(onTheDeck(mirror.path(),
+                                   [](Vantir2App& app) {
+                                     CHud& hud = HudInstance();
+                                     if (!hud.current_view || hud.dark_mode) return false;
+                                     const HudColors light = hud.current;
+                                     const CHudElement& speed = *hud.current_view->GetSpeed();
+                                     press(app, kKeyU);
+                                     if (hud.dark_mode != 1 || hud.current.rgb != hud.dark_norm.rgb ||
+                                         hud.current.rgb == light.rgb || speed.colors.rgb != hud.current.rgb)
+                                       return false;
+                                     press(app, kKeyY);
+                                     return hud.dark_mode == 0 && hud.current.rgb == light.rgb &&
+                                            speed.colors.rgb == light.rgb;
+                                   })),
+              ::testing::ExitedWithCode(kHeld), "");
 }
 
 }  // namespace flight_in_play_test
