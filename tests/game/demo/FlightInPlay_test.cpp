@@ -26,6 +26,7 @@
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"
@@ -49,7 +50,7 @@
 namespace flight_in_play_test {
 
 // DIK codes.
-constexpr int kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
+constexpr int kLeftCtrl = 29, kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
 
 // The child's exit codes: 0 when the check held, 1 when it failed, 2 when
 // the program never reached the flight.
@@ -604,6 +605,60 @@ TEST(FlightInPlay, StoredKeysForTheHudColoursSwitchThemInFlight) {
                                             speed.colors.rgb == light.rgb;
                                    })),
               ::testing::ExitedWithCode(kHeld), "");
+}
+
+bool same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+float lengthOf(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The station's missile fired unguided (Shift held) while diving at the
+// ground: the newest of its projectiles, or null when none left within a
+// few frames; `aim` is the gun aim point it was fired with.
+Projectile* fireUnguided(Vantir2App& app, WeaponDef* w, Vec3* aim) {
+  Projectile* before = w->active;
+  platDIScriptKey(kLeftShift, true);
+  platDIScriptKey(kLeftCtrl, true);
+  for (int i = 0; i < 6 && w->active == before; ++i) {
+    // The shot of the next frame takes the point the last frame found.
+    *aim = g_aim_point;
+    frames(app, 1);
+  }
+  platDIScriptKey(kLeftCtrl, false);
+  platDIScriptKey(kLeftShift, false);
+  return w->active != before ? w->active : nullptr;
+}
+
+// A homing missile fired without a lock homes on a copy of the gun aim
+// point, its own for each shot, and flies its first step at the launcher's
+// speed, not at its own from nought.
+TEST(FlightInPlay, AnUnguidedHomingMissileHomesOnACopyOfTheGunAimPoint) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    WeaponDef* w = qWepFind("wep_02");
+    if (!w || !(w->flags & QWEP_HOMING) || jet->pylons[0].weapon != w || jet->selected_station != 0) return false;
+    diveAtTheGround(jet);
+    frames(app, 2);
+    if (!g_aim_hit || !jet->lock_target_position) return false;
+    Vec3 aim;
+    Projectile* p = fireUnguided(app, w, &aim);
+    if (!p || !p->target_position || p->target_position == &g_aim_point || p->target_velocity ||
+        !same(*p->target_position, aim))
+      return false;
+    const float launcher = lengthOf(jet->velocity);
+    frames(app, 1);
+    if (!(p->time > 0) || !(lengthOf(p->velocity) > 0.9f * launcher) || !(p->speed < 0.1f * launcher)) return false;
+    // The aim point moves on with the jet; the copy stays where it was.
+    if (same(g_aim_point, aim) || !same(*p->target_position, aim)) return false;
+    // The next shot, once the station may fire again, from the same dive.
+    const Vec3* first_copy = p->target_position;
+    for (int i = 0; i < 60; ++i) {
+      diveAtTheGround(jet);
+      frames(app, 1);
+    }
+    Vec3 second_aim;
+    Projectile* second = fireUnguided(app, w, &second_aim);
+    return second && second->target_position && second->target_position != first_copy &&
+           same(*second->target_position, second_aim) && same(*first_copy, aim);
+  });
 }
 
 }  // namespace flight_in_play_test
