@@ -661,4 +661,54 @@ TEST(FlightInPlay, AnUnguidedHomingMissileHomesOnACopyOfTheGunAimPoint) {
   });
 }
 
+Vec3 rowOf(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
+float dotOf(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// A shell of ten points fired at a vehicle of the mission from its right,
+// 45 degrees down onto the top of its body: the hit pushes it along the
+// shell's path, in its own frame, by the hit's damage; a tank on the ground
+// slides that way.
+TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
+  for (const char* name : {"tank_a_01", "ship_a_01", "fighter_a_01"}) {
+    SCOPED_TRACE(name);
+    expectHeld([name](Vantir2App& app) {
+      CVehicle* v = nullptr;
+      for (CVehicle* x = g_vehicle_list.first; x; x = x->next)
+        if (x->node_name == name) v = x;
+      if (!v || v->state == VEHICLE_DEAD || !v->node) return false;
+      // The top of its body, straight down onto it.
+      Vec3 ends[2] = {{v->position.x, v->position.y + 40, v->position.z}, {v->position.x, v->position.y - 5, v->position.z}};
+      KWHitList down[1] = {};
+      if (kwDISegmentMulti(g_setup.world, ends, 2, down) != 0 || down[0].count < 1) return false;
+      const Vec3 top = down[0].hits[0].point;
+      const Matrix34& frame = *kwObject3DGetMatrix(v->node);
+      const Vec3 right = rowOf(frame, 0), back = rowOf(frame, 2);
+      const Vec3 aim = {top.x, top.y - 0.5f, top.z};
+      const Vec3 from = {aim.x + right.x * 8, aim.y + 8, aim.z + right.z * 8};
+      Vec3 path = {aim.x - from.x, aim.y - from.y, aim.z - from.z};
+      const float length = lengthOf(path);
+      path = {path.x / length, path.y / length, path.z / length};
+      const float side = v->side_speed, drive = v->drive_speed, health = v->health;
+      const Vec3 at = v->position;
+      WeaponDef* shell = qWepFind("wep_01");
+      if (!shell) return false;
+      qWepSetDamageScale(10 / shell->damage);
+      if (!qWepFire(shell, g_player_vehicle->node, nullptr, from, path, {0, 0, 0}, g_player_vehicle)) return false;
+      for (int i = 0; i < 10 && v->health == health; ++i) frames(app, 1);
+      const float push = 10 * v->inv_mass * 0.025f;
+      if (v->health != health - 10 || v->state == VEHICLE_DEAD) return false;
+      if (std::fabs(v->side_speed - side - dotOf(right, path) * push) > 0.02f * push ||
+          std::fabs(v->drive_speed - drive - dotOf(back, path) * push) > 0.02f * push || !(std::fabs(dotOf(right, path)) > 0.5f))
+        return false;
+      if (v->mode != MODE_TANK) return true;
+      // Awake wherever the jet is, it slides on the push, along the path.
+      v->activation_zone = {1e9f, 1e4f, -1e4f};
+      frames(app, 5);
+      const Vec3 moved = {v->position.x - at.x, 0, v->position.z - at.z};
+      const Vec3 across = {path.x, 0, path.z};
+      return lengthOf(moved) > 0 && dotOf(moved, across) > 0.9f * lengthOf(moved) * lengthOf(across);
+    });
+  }
+}
+
 }  // namespace flight_in_play_test
