@@ -41,8 +41,10 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
+#include "qImage/qImage.h"
 #include "qInput/qInput.h"
 #include "qSound/qSound.h"
+#include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -707,6 +709,47 @@ TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
       const Vec3 moved = {v->position.x - at.x, 0, v->position.z - at.z};
       const Vec3 across = {path.x, 0, path.z};
       return lengthOf(moved) > 0 && dotOf(moved, across) > 0.9f * lengthOf(moved) * lengthOf(across);
+    });
+  }
+}
+
+// The share of the screen, sampled every fourth pixel both ways, that shows
+// the splash image; -1 when there is no screen to read.
+double splashShown(const QImgImage* splash) {
+  QImgImage* shot = qVidCaptureBuffer(QVID_BUFFER_PRIMARY);
+  if (!shot) return -1;
+  int same = 0, n = 0;
+  for (int y = 0; y < std::min(shot->height, splash->height); y += 4)
+    for (int x = 0; x < std::min(shot->width, splash->width); x += 4, ++n)
+      same += static_cast<const uint16_t*>(shot->pixels)[y * shot->row_length + x] ==
+              static_cast<const uint16_t*>(splash->pixels)[y * splash->row_length + x];
+  qImgRelease(shot);
+  return n ? static_cast<double>(same) / n : -1;
+}
+
+// Restart Mission, from the debrief after a crash or from the mission menu,
+// puts the whole splash image on the screen while the mission loads again.
+TEST(FlightInPlay, RestartMissionShowsTheSplash) {
+  for (const bool from_debrief : {true, false}) {
+    SCOPED_TRACE(from_debrief ? "the debrief" : "the mission menu");
+    expectHeld([from_debrief](Vantir2App& app) {
+      qImgAddPath("..\\data\\common\\images\\dialog\\shared");
+      QImgImage* splash = qImgFind("vantir2d");
+      if (!splash || splash->palette_size) return false;
+      CTwoDActionButton* restart = nullptr;
+      if (from_debrief) {
+        PlacePlayer({1300, 20, -1200}, {-0.6f, 0, 0}, 30, 1.0f);
+        for (int i = 0; i < 30 * 30 && app.GetCurrentState() != &g_debrief_state; ++i) ProgramFrames(app, 1);
+        if (CDebriefScreen* page = g_debrief_state.Page()) restart = &page->restart_mission;
+      } else {
+        press(app, kEscape);
+        if (CMainMenuScreen* page = g_main_menu_state.Current()) restart = &page->restart_mission;
+      }
+      if (!restart || !(splashShown(splash) < 0.9)) return false;
+      restart->OnClick();
+      const bool shown = splashShown(splash) == 1;
+      qImgRelease(splash);
+      return shown && frames(app, 2) && app.GetCurrentState() == &app.in_game_state && g_player_vehicle;
     });
   }
 }
