@@ -245,6 +245,17 @@ void BuildDefaultCommands() {
     AddCommandSet(QLocMessage(set.name_id));
     for (const Default& d : set.commands) AddCommand(d.command, d.name_id, d.key1, d.key2, d.joystick, d.mouse);
   }
+  // No set lists these and they have no default key, but the map names them
+  // all the same: the settings keep only bindings of named commands, and a
+  // key stored for one of these is the player's only way to it.
+  static const struct {
+    int command;
+    const char* name;
+  } kUnlisted[] = {{CMD_NEXT_STATION, "NextStation"},
+                   {CMD_EJECT, "Eject"},
+                   {CMD_HUD_DARK, "HudDarkColours"},
+                   {CMD_HUD_LIGHT, "HudLightColours"}};
+  for (const auto& u : kUnlisted) qInSetCommand(u.command, u.name, 0, 0, 0, 0);
 }
 
 int AddCommandSet(const char* name) {

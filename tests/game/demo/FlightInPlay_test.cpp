@@ -11,16 +11,22 @@
 #include <string>
 
 #include "game/flight/FlightModel.h"
+#include "game/flight/GroundContact.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudAimpoint.h"
 #include "game/hud/CHudInset.h"
+#include "game/hud/CHudSpeed.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
+#include "game/mission/MissionTimer.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/Commands.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"
@@ -35,6 +41,10 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
+#include "qImage/qImage.h"
+#include "qInput/qInput.h"
+#include "qSound/qSound.h"
+#include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -42,7 +52,7 @@
 namespace flight_in_play_test {
 
 // DIK codes.
-constexpr int kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
+constexpr int kLeftCtrl = 29, kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
 
 // The child's exit codes: 0 when the check held, 1 when it failed, 2 when
 // the program never reached the flight.
@@ -437,6 +447,311 @@ TEST(FlightInPlay, TheJetClimbsThroughTheCloudLayer) {
     }
     return g_player_vehicle->position.y >= floor + 40;
   });
+}
+
+// A voice that is sounding.
+bool sounding(QSndVoice* voice) { return voice && qSndIsPlaying(voice) == 1; }
+
+// Flown into the sea: the countdown stops, the view turns to the wreck and
+// the jet is counted lost; when the loss animation takes over, every sound of
+// the flight stops, held to be resumed.
+TEST(FlightInPlay, TheJetsCrashStopsTheCountdownCountsTheLossAndPausesTheSounds) {
+  expectHeld([](Vantir2App& app) {
+    PlacePlayer({1300, 20, -1200}, {-0.6f, 0, 0}, 30, 1.0f);
+    frames(app, 5);
+    CVehicle* jet = g_player_vehicle;
+    QSndVoice* engine = jet->voices[0];
+    const int lost = GetKillCount(KILL_AIR, 0, 1);
+    const int enemies_lost = GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1);
+    if (!g_mission_timer.IsRunning() || !sounding(engine) || app.in_game_state.paused_sounds) return false;
+    for (int i = 0; i < 20 * 30 && jet->state != VEHICLE_DEAD; ++i) frames(app, 1);
+    if (jet->state != VEHICLE_DEAD || GetViewType() != VIEW_WATCH || g_mission_timer.IsRunning()) return false;
+    if (GetKillCount(KILL_AIR, 0, 1) != lost + 1 ||
+        GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1) != enemies_lost)
+      return false;
+    const float left = g_mission_timer.GetRemaining();
+    // Silenced by the crash, the engine still runs until the pause.
+    if (!sounding(engine)) return false;
+    for (int i = 0; i < 10 * 30 && !app.in_game_state.paused_sounds; ++i) frames(app, 1);
+    return app.in_game_state.paused_sounds && g_player_mission.loss_run && !sounding(engine) &&
+           g_mission_timer.GetRemaining() == left && GetKillCount(KILL_AIR, 0, 1) == lost + 1;
+  });
+}
+
+// An enemy fighter flown into the grass by the bunker is lost there and
+// counted as an enemy's loss, not as the player's kill; the player flies on.
+TEST(FlightInPlay, AnEnemyFighterFlownIntoTheGroundIsCountedLost) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* enemy = nullptr;
+    for (CVehicle* v : enemyAircraft())
+      if (v->mode == MODE_JET && !enemy) enemy = v;
+    if (!enemy) return false;
+    const int lost = GetKillCount(KILL_AIR, 1, 0), killed = GetKillCount(KILL_AIR, 1, 1);
+    const int players = GetKillCount(KILL_AIR, 0, 1);
+    // Nose down 45 degrees, a few lengths above the grass, diving.
+    const float half = -0.39269908f;
+    enemy->orientation = {std::cos(half), std::sin(half), 0, 0};
+    qMthQuatToMatrix(&enemy->orientation, &enemy->matrix);
+    holdAt(enemy, {-700, 12, 0});
+    for (Vec3& p : enemy->contact_prev_points) p = enemy->position;
+    enemy->velocity = {0, -80, -40};
+    for (int i = 0; i < 5 * 30 && enemy->state != VEHICLE_DEAD; ++i) frames(app, 1);
+    return enemy->state == VEHICLE_DEAD && GetKillCount(KILL_AIR, 1, 0) == lost + 1 &&
+           GetKillCount(KILL_AIR, 1, 1) == killed && GetKillCount(KILL_AIR, 0, 1) == players &&
+           g_player_vehicle->state != VEHICLE_DEAD;
+  });
+}
+
+// The jet let down at 9 units a second, gear down, level, heading north,
+// sinking gently from just too high for the ground probe: it touches down
+// within a few frames on whatever lies below.
+void letDown(const Vec3& above) {
+  PlacePlayer(above, {0, 0, 0}, 9, 0);
+  g_player_vehicle->gear_down = true;
+  g_player_vehicle->gear_position = 1;
+  g_player_vehicle->velocity.y = -0.3f;
+}
+
+// Touched down on the fury strip in the jet: every sound stops for the
+// handover, and when the fury's flight starts the held sounds go on.
+TEST(FlightInPlay, TheFuryHandoverHoldsTheSoundsUntilTheFlightStarts) {
+  expectHeld([](Vantir2App& app) {
+    // The demo world has no fury strip: its airstrip is taken for one.
+    g_ground.soil_fury_airstrip = g_ground.soil_airstrip;
+    Node* strip = kwListFindNode(KW_LIST_ALL, "airstrip_01");
+    if (!strip) return false;
+    Vec3 at;
+    kwNodeGetWorldPosition(strip, &at);
+    letDown({at.x, at.y + 1.1f, at.z});
+    QSndVoice* engine = g_player_vehicle->voices[0];
+    const CInGameState& flight = app.in_game_state;
+    for (int i = 0; i < 5 * 30 && !flight.paused_sounds; ++i) {
+      if (!sounding(engine) || g_player_vehicle->is_fury) return false;
+      ProgramFramesPastLoadout(app, 1, false);
+    }
+    if (!flight.paused_sounds || sounding(engine) || g_player_vehicle->is_fury) return false;
+    // Handed over, swapped, then flown: held all the while.
+    for (int i = 0; i < 5 * 30 && !(g_player_vehicle->is_fury && g_player_vehicle->state != VEHICLE_DEAD); ++i) {
+      if (!flight.paused_sounds) return false;
+      ProgramFramesPastLoadout(app, 1, false);
+    }
+    return g_player_vehicle->is_fury && g_player_vehicle->state != VEHICLE_DEAD && !flight.paused_sounds;
+  });
+}
+
+// Hooked on the carrier's wires: the carrier's landing stops the jet on its
+// spot and opens the loadout; the approach flown before it is forgotten.
+TEST(FlightInPlay, LandedOnTheDeckTheJetRearmsAndTheApproachIsForgotten) {
+  expectHeld([](Vantir2App& app) {
+    Node* wires = kwListFindNode(KW_LIST_ALL, "arrester_wires");
+    Node* spot = kwListFindNode(KW_LIST_ALL, "landing_vector1");
+    Node* strip = kwListFindNode(KW_LIST_ALL, "airstrip_01");
+    if (!wires || !spot || !strip) return false;
+    Vec3 carrier;
+    kwNodeGetWorldPosition(wires, &carrier);
+    // The wires lie 12.02 up on the deck, 62 to 80 units astern.
+    const Vec3 wire_at = {carrier.x - 4, carrier.y + 12.02f, carrier.z + 75};
+    // What an approach to the airstrip left behind.
+    g_approach_target = strip;
+    letDown({wire_at.x, wire_at.y + 1.04f, wire_at.z});
+    CVehicle* jet = g_player_vehicle;
+    bool handed = false;
+    for (int i = 0; i < 5 * 30; ++i) {
+      ProgramFramesPastLoadout(app, 1, false);
+      handed = handed || jet->state == VEHICLE_DEAD;
+      CLoadoutScreen* loadout = g_loadout_state.Page();
+      if (handed && loadout && loadout->active) break;
+    }
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    Vec3 p;
+    kwNodeGetWorldPosition(spot, &p);
+    const Vec3& v = jet->velocity;
+    return handed && loadout && loadout->active && jet->state != VEHICLE_DEAD && v.x == 0 && v.y == 0 && v.z == 0 &&
+           std::fabs(jet->position.x - p.x) < 0.01f && std::fabs(jet->position.z - p.z) < 0.01f &&
+           !g_approach_target && !g_approach_valid && std::string(g_approach_site_name) == "acarrier_01";
+  });
+}
+
+// Keys of the player's own for the HUD's dark and light colours, kept with
+// the settings: in flight the first turns the HUD and its elements dark, the
+// second light again.
+TEST(FlightInPlay, StoredKeysForTheHudColoursSwitchThemInFlight) {
+  constexpr int kKeyY = 21, kKeyU = 22;
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  // A run before binds them, as a settings file from elsewhere would; its
+  // exit stores them.
+  EXPECT_EXIT(
+      {
+        ProgramChildStart(mirror.path());
+        Vantir2App app;
+        if (!app.InitInstance()) std::_Exit(kNoFlight);
+        qInSetKey1(kKeyU, CMD_HUD_DARK);
+        qInSetKey1(kKeyY, CMD_HUD_LIGHT);
+        app.ExitInstance();
+        std::_Exit(kHeld);
+      },
+      ::testing::ExitedWithCode(kHeld), "");
+  EXPECT_EXIT(std::_Exit(onTheDeck(mirror.path(),
+                                   [](Vantir2App& app) {
+                                     CHud& hud = HudInstance();
+                                     if (!hud.current_view || hud.dark_mode) return false;
+                                     const HudColors light = hud.current;
+                                     const CHudElement& speed = *hud.current_view->GetSpeed();
+                                     press(app, kKeyU);
+                                     if (hud.dark_mode != 1 || hud.current.rgb != hud.dark_norm.rgb ||
+                                         hud.current.rgb == light.rgb || speed.colors.rgb != hud.current.rgb)
+                                       return false;
+                                     press(app, kKeyY);
+                                     return hud.dark_mode == 0 && hud.current.rgb == light.rgb &&
+                                            speed.colors.rgb == light.rgb;
+                                   })),
+              ::testing::ExitedWithCode(kHeld), "");
+}
+
+bool same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+float lengthOf(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The station's missile fired unguided (Shift held) while diving at the
+// ground: the newest of its projectiles, or null when none left within a
+// few frames; `aim` is the gun aim point it was fired with.
+Projectile* fireUnguided(Vantir2App& app, WeaponDef* w, Vec3* aim) {
+  Projectile* before = w->active;
+  platDIScriptKey(kLeftShift, true);
+  platDIScriptKey(kLeftCtrl, true);
+  for (int i = 0; i < 6 && w->active == before; ++i) {
+    // The shot of the next frame takes the point the last frame found.
+    *aim = g_aim_point;
+    frames(app, 1);
+  }
+  platDIScriptKey(kLeftCtrl, false);
+  platDIScriptKey(kLeftShift, false);
+  return w->active != before ? w->active : nullptr;
+}
+
+// A homing missile fired without a lock homes on a copy of the gun aim
+// point, its own for each shot, and flies its first step at the launcher's
+// speed, not at its own from nought.
+TEST(FlightInPlay, AnUnguidedHomingMissileHomesOnACopyOfTheGunAimPoint) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    WeaponDef* w = qWepFind("wep_02");
+    if (!w || !(w->flags & QWEP_HOMING) || jet->pylons[0].weapon != w || jet->selected_station != 0) return false;
+    diveAtTheGround(jet);
+    frames(app, 2);
+    if (!g_aim_hit || !jet->lock_target_position) return false;
+    Vec3 aim;
+    Projectile* p = fireUnguided(app, w, &aim);
+    if (!p || !p->target_position || p->target_position == &g_aim_point || p->target_velocity ||
+        !same(*p->target_position, aim))
+      return false;
+    const float launcher = lengthOf(jet->velocity);
+    frames(app, 1);
+    if (!(p->time > 0) || !(lengthOf(p->velocity) > 0.9f * launcher) || !(p->speed < 0.1f * launcher)) return false;
+    // The aim point moves on with the jet; the copy stays where it was.
+    if (same(g_aim_point, aim) || !same(*p->target_position, aim)) return false;
+    // The next shot, once the station may fire again, from the same dive.
+    const Vec3* first_copy = p->target_position;
+    for (int i = 0; i < 60; ++i) {
+      diveAtTheGround(jet);
+      frames(app, 1);
+    }
+    Vec3 second_aim;
+    Projectile* second = fireUnguided(app, w, &second_aim);
+    return second && second->target_position && second->target_position != first_copy &&
+           same(*second->target_position, second_aim) && same(*first_copy, aim);
+  });
+}
+
+Vec3 rowOf(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
+float dotOf(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// A shell of ten points fired at a vehicle of the mission from its right,
+// 45 degrees down onto the top of its body: the hit pushes it along the
+// shell's path, in its own frame, by the hit's damage; a tank on the ground
+// slides that way.
+TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
+  for (const char* name : {"tank_a_01", "ship_a_01", "fighter_a_01"}) {
+    SCOPED_TRACE(name);
+    expectHeld([name](Vantir2App& app) {
+      CVehicle* v = nullptr;
+      for (CVehicle* x = g_vehicle_list.first; x; x = x->next)
+        if (x->node_name == name) v = x;
+      if (!v || v->state == VEHICLE_DEAD || !v->node) return false;
+      // The top of its body, straight down onto it.
+      Vec3 ends[2] = {{v->position.x, v->position.y + 40, v->position.z}, {v->position.x, v->position.y - 5, v->position.z}};
+      KWHitList down[1] = {};
+      if (kwDISegmentMulti(g_setup.world, ends, 2, down) != 0 || down[0].count < 1) return false;
+      const Vec3 top = down[0].hits[0].point;
+      const Matrix34& frame = *kwObject3DGetMatrix(v->node);
+      const Vec3 right = rowOf(frame, 0), back = rowOf(frame, 2);
+      const Vec3 aim = {top.x, top.y - 0.5f, top.z};
+      const Vec3 from = {aim.x + right.x * 8, aim.y + 8, aim.z + right.z * 8};
+      Vec3 path = {aim.x - from.x, aim.y - from.y, aim.z - from.z};
+      const float length = lengthOf(path);
+      path = {path.x / length, path.y / length, path.z / length};
+      const float side = v->side_speed, drive = v->drive_speed, health = v->health;
+      const Vec3 at = v->position;
+      WeaponDef* shell = qWepFind("wep_01");
+      if (!shell) return false;
+      qWepSetDamageScale(10 / shell->damage);
+      if (!qWepFire(shell, g_player_vehicle->node, nullptr, from, path, {0, 0, 0}, g_player_vehicle)) return false;
+      for (int i = 0; i < 10 && v->health == health; ++i) frames(app, 1);
+      const float push = 10 * v->inv_mass * 0.025f;
+      if (v->health != health - 10 || v->state == VEHICLE_DEAD) return false;
+      if (std::fabs(v->side_speed - side - dotOf(right, path) * push) > 0.02f * push ||
+          std::fabs(v->drive_speed - drive - dotOf(back, path) * push) > 0.02f * push || !(std::fabs(dotOf(right, path)) > 0.5f))
+        return false;
+      if (v->mode != MODE_TANK) return true;
+      // Awake wherever the jet is, it slides on the push, along the path.
+      v->activation_zone = {1e9f, 1e4f, -1e4f};
+      frames(app, 5);
+      const Vec3 moved = {v->position.x - at.x, 0, v->position.z - at.z};
+      const Vec3 across = {path.x, 0, path.z};
+      return lengthOf(moved) > 0 && dotOf(moved, across) > 0.9f * lengthOf(moved) * lengthOf(across);
+    });
+  }
+}
+
+// The share of the screen, sampled every fourth pixel both ways, that shows
+// the splash image; -1 when there is no screen to read.
+double splashShown(const QImgImage* splash) {
+  QImgImage* shot = qVidCaptureBuffer(QVID_BUFFER_PRIMARY);
+  if (!shot) return -1;
+  int same = 0, n = 0;
+  for (int y = 0; y < std::min(shot->height, splash->height); y += 4)
+    for (int x = 0; x < std::min(shot->width, splash->width); x += 4, ++n)
+      same += static_cast<const uint16_t*>(shot->pixels)[y * shot->row_length + x] ==
+              static_cast<const uint16_t*>(splash->pixels)[y * splash->row_length + x];
+  qImgRelease(shot);
+  return n ? static_cast<double>(same) / n : -1;
+}
+
+// Restart Mission, from the debrief after a crash or from the mission menu,
+// puts the whole splash image on the screen while the mission loads again.
+TEST(FlightInPlay, RestartMissionShowsTheSplash) {
+  for (const bool from_debrief : {true, false}) {
+    SCOPED_TRACE(from_debrief ? "the debrief" : "the mission menu");
+    expectHeld([from_debrief](Vantir2App& app) {
+      qImgAddPath("..\\data\\common\\images\\dialog\\shared");
+      QImgImage* splash = qImgFind("vantir2d");
+      if (!splash || splash->palette_size) return false;
+      CTwoDActionButton* restart = nullptr;
+      if (from_debrief) {
+        PlacePlayer({1300, 20, -1200}, {-0.6f, 0, 0}, 30, 1.0f);
+        for (int i = 0; i < 30 * 30 && app.GetCurrentState() != &g_debrief_state; ++i) ProgramFrames(app, 1);
+        if (CDebriefScreen* page = g_debrief_state.Page()) restart = &page->restart_mission;
+      } else {
+        press(app, kEscape);
+        if (CMainMenuScreen* page = g_main_menu_state.Current()) restart = &page->restart_mission;
+      }
+      if (!restart || !(splashShown(splash) < 0.9)) return false;
+      restart->OnClick();
+      const bool shown = splashShown(splash) == 1;
+      qImgRelease(splash);
+      return shown && frames(app, 2) && app.GetCurrentState() == &app.in_game_state && g_player_vehicle;
+    });
+  }
 }
 
 }  // namespace flight_in_play_test
