@@ -201,13 +201,12 @@ const std::vector<CVehicle*>& enemyCandidates(int32_t team) {
 
 TargetRef FindNearestEnemy(const Vec3& point, int32_t team, bool only_above, bool horizontal) {
   TargetRef best;
-  if (team == TEAM_NEUTRAL) return best;
   float best_distance = 0;
   auto distance = [&](const Vec3& p) {
     return horizontal ? qMthDistanceXZ(&point, &p) : qMthDistance(&point, &p);
   };
   auto consider = [&](int32_t kind, void* object, int32_t side, const Vec3& p, float bias) {
-    if (side == team || side == TEAM_NEUTRAL) return;
+    if (side == team || side == TEAM_NEUTRAL || team == TEAM_NEUTRAL) return;
     if (only_above && p.y < point.y) return;
     const float d = distance(p) + bias;
     if (!std::isfinite(d)) return;
