@@ -20,7 +20,8 @@
 // the process (the program starts once): the player's health and its
 // weapons' rounds are made whole after every pass, so that a later run
 // shoots and is shot at as the first does. --benchmark_min_time sets how
-// long each measures (15 s of flight is 450 frames at 30 a second).
+// long each measures (15 s of flight is 450 frames at 30 a second);
+// KELVO_BENCH_FRAMES fixes the count of measured passes instead.
 // Counters: the median pass ("median_ms", its thread time "median_cpu_ms"),
 // the median thread time of the pass's parts: "sim_ms" (the node lists'
 // frame: vehicles, AI, weapons, animations), "view_ms" (the view's renders:
@@ -385,9 +386,16 @@ void BM_GameFrame(benchmark::State& state, int ai_vehicles) {
   else if (hudless)
     state.SkipWithError("the flight lost its HUD");
 }
-BENCHMARK_CAPTURE(BM_GameFrame, shipped, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, fifty_vehicles, 50)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, hundred_vehicles, 100)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, two_hundred_vehicles, 200)->Unit(benchmark::kMillisecond);
+// KELVO_BENCH_FRAMES=N: exactly N measured passes, in one run, so that an
+// instruction count (callgrind) covers the same frames of the same flight
+// from one build to the next.
+void fixedFrames(benchmark::internal::Benchmark* b) {
+  if (const char* frames = std::getenv("KELVO_BENCH_FRAMES"); frames && std::atoi(frames) > 0)
+    b->Iterations(std::atoi(frames));
+}
+BENCHMARK_CAPTURE(BM_GameFrame, shipped, 0)->Apply(fixedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, fifty_vehicles, 50)->Apply(fixedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, hundred_vehicles, 100)->Apply(fixedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, two_hundred_vehicles, 200)->Apply(fixedFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

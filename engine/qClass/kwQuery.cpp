@@ -42,6 +42,11 @@ struct KWQueryState {
   int count = 0;
   int arg = 0;
   KWHitList* lists = nullptr;
+  // The multi segment form over the world's children: the box around every
+  // segment that started finite, so that a child beside all of them is passed
+  // over without trying each segment.
+  bool has_span = false;
+  float span_lo[3] = {}, span_hi[3] = {};
   // The proximity query.
   Node* world = nullptr;
   const char* prefix = nullptr;
@@ -180,6 +185,31 @@ bool segmentOverlaps(int i, const float lo[3], const float hi[3]) {
   for (int k = 0; k < 3; ++k)
     if (!(sl[k] < hi[k] && sh[k] > lo[k])) return false;
   return true;
+}
+
+// The open overlap test of segmentOverlaps: a box that no segment meets
+// misses their span too.
+bool boxesMeet(const float a_lo[3], const float a_hi[3], const float lo[3], const float hi[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (!(a_lo[k] < hi[k] && a_hi[k] > lo[k])) return false;
+  return true;
+}
+
+// The box around the multi form's finite segments, for the world's children.
+void spanSegments(const uint8_t* active) {
+  S.has_span = false;
+  for (int i = 0; i < S.count; ++i) {
+    if (!active[i]) continue;
+    const Vec3& a = S.points[2 * i];
+    const Vec3& b = S.points[2 * i + 1];
+    const float sl[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+    const float sh[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    for (int k = 0; k < 3; ++k) {
+      S.span_lo[k] = S.has_span ? std::min(S.span_lo[k], sl[k]) : sl[k];
+      S.span_hi[k] = S.has_span ? std::max(S.span_hi[k], sh[k]) : sh[k];
+    }
+    S.has_span = true;
+  }
 }
 
 // The node's own filters, by query.
@@ -328,6 +358,7 @@ bool passedOver(Node* node, const uint8_t* mask) {
       }
       break;
     case Kind::Segments:
+      if (S.has_span && !boxesMeet(S.span_lo, S.span_hi, lo, hi)) break;
       for (int i = 0; mask && i < S.count && !meets; ++i)
         meets = mask[i] && !(K.first_hit_only && S.lists[i].count > 0) && segmentOverlaps(i, lo, hi);
       break;
@@ -844,6 +875,7 @@ int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
       }
     }
   }
+  spanSegments(active);
   testWorldChildren(world, active);
   qMthPop();
   K.skip = 0;

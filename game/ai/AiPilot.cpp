@@ -3,6 +3,7 @@
 // ground avoidance, and the mission's switches and groups.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/ai/Ai.h"
 #include "game/ai/AiVec.h"
@@ -163,6 +164,41 @@ bool AISegmentHits(const CVehicle* v, const Vec3& from, const Vec3& to) {
 
 AiCalls ai_calls;
 
+namespace {
+
+// The vehicles that may be a team's enemies (of another side, not neutral),
+// in list order, kept by the searching team: most vehicles of a big fight
+// are on one side, and their searches pass over each other without reading
+// every record. Rebuilt when the sides' version has moved.
+struct EnemyCandidates {
+  int32_t team = TEAM_NEUTRAL;
+  uint64_t version = 0;
+  std::vector<CVehicle*> vehicles;
+};
+std::vector<EnemyCandidates> g_enemy_candidates;
+// Turrets read their side from the mission: a few sides, never many.
+constexpr size_t kKeptSides = 8;
+
+const std::vector<CVehicle*>& enemyCandidates(int32_t team) {
+  const uint64_t version = VehicleSidesVersion();
+  auto kept = std::find_if(g_enemy_candidates.begin(), g_enemy_candidates.end(),
+                           [&](const EnemyCandidates& c) { return c.team == team; });
+  bool stale = kept == g_enemy_candidates.end();
+  if (stale) {
+    if (g_enemy_candidates.size() >= kKeptSides) g_enemy_candidates.clear();
+    kept = g_enemy_candidates.insert(g_enemy_candidates.end(), EnemyCandidates{team, version, {}});
+  }
+  if (stale || kept->version != version) {
+    kept->version = version;
+    kept->vehicles.clear();
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+      if (v->team != team && v->team != TEAM_NEUTRAL) kept->vehicles.push_back(v);
+  }
+  return kept->vehicles;
+}
+
+}  // namespace
+
 TargetRef FindNearestEnemy(const Vec3& point, int32_t team, bool only_above, bool horizontal) {
   TargetRef best;
   float best_distance = 0;
@@ -176,7 +212,7 @@ TargetRef FindNearestEnemy(const Vec3& point, int32_t team, bool only_above, boo
     if (!std::isfinite(d)) return;
     if (!best.object || d < best_distance) best = {kind, object}, best_distance = d;
   };
-  for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
+  for (CVehicle* v : enemyCandidates(team))
     if (v->state != VEHICLE_DEAD && v->active) consider(TARGET_VEHICLE, v, v->team, v->position, v->target_bias);
   for (Node* node : g_ai_ground_objects) {
     const TargetRef ref{TARGET_TAGGED, node};

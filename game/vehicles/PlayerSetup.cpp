@@ -452,7 +452,7 @@ CVehicle* SpawnVehicle(const char* type_name, const char* node_name, int32_t net
   placeNode(node, position, rotation);
   CVehicle* v = newVehicle(type, node, built);
   v->route_net = net;
-  v->team = team;
+  SetVehicleTeam(v, team);
   v->group = group;
   setHitHandler(v, v->node_name == kPlayerNode);
   InitVehicleInstance(v);
@@ -474,7 +474,7 @@ CVehicle* CreateVehicleFromRecord(const CVehicle* type, const CCEVeh& record) {
   if (type->mode == MODE_TANK || type->mode == MODE_SHIP) at.y = groundHeight(node, at, type->mode_alt);
   placeNode(node, at, {0, record.yaw * 3.14159265f / 180.0f, 0});
   CVehicle* v = newVehicle(type, node, built);
-  v->team = record.team;
+  SetVehicleTeam(v, record.team);
   v->group = record.group;
   std::string target = record.target_name;
   if (target.empty() && v->mode == MODE_WINGMAN) target = kPlayerNode;

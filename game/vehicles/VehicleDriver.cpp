@@ -183,6 +183,7 @@ bool TargetVehicleAlive(const TargetRef& t, int32_t id) {
 
 void UpdateVehicles() {
   VehicleDriverCalls& C = vehicle_driver_calls;
+  VehicleSidesMayHaveChanged();
   g_vehicle_dt = qutl_frame_time;
   g_vehicle_clock += qutl_frame_time;
   C.qInKbdPollDispatch();

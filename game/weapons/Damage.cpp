@@ -271,7 +271,7 @@ void AddFriendlyFireDamage(float damage) {
   if (f.total > limits[1] && f.level < 2) {
     f.level = 2;
     play("snd_ostrevin_is_rogue");
-    g_player_vehicle->team = TEAM_ROGUE;
+    SetVehicleTeam(g_player_vehicle, TEAM_ROGUE);
     g_weapon_calls.spawn_assassins(3);
     if (CVehicle* wingman = g_wingman_vehicle; wingman && wingman->state != VEHICLE_DEAD) {
       g_weapon_calls.turn_on_player(wingman);

@@ -266,6 +266,7 @@ int TurretCount() { return static_cast<int>(T.table.size()); }
 Turret* TurretAt(int i) { return i >= 0 && i < TurretCount() ? &T.table[i] : nullptr; }
 
 void TickTurrets(Node*) {
+  VehicleSidesMayHaveChanged();
   for (Turret& t : T.table)
     if (t.alive) UpdateTurret(&t);
 }

@@ -406,6 +406,15 @@ int VehicleListRemove(CVehicle* vehicle);
 CVehicle* VehicleWalkFirst();
 CVehicle* VehicleWalkNext();
 
+// Moves on whenever the list's members or their sides may have changed:
+// what is kept by side (the AI's enemy candidates) is rebuilt when it has
+// moved. Appending, removing and SetVehicleTeam move it; so does each frame
+// of the vehicles and of the turrets (VehicleSidesMayHaveChanged), since a
+// side written straight into a record between frames is not seen.
+uint64_t VehicleSidesVersion();
+void VehicleSidesMayHaveChanged();
+void SetVehicleTeam(CVehicle* vehicle, int32_t team);
+
 // The vehicle whose node is this node or, failing that, the nearest ancestor
 // through each node's first parent; null when none.
 CVehicle* FindVehicleByNode(Node* node);

@@ -14,6 +14,17 @@ QList* g_vehicle_refs = nullptr;
 QList* g_jammer_refs = nullptr;
 QList* g_jammers = nullptr;
 
+namespace {
+uint64_t g_sides_version = 0;
+}  // namespace
+
+uint64_t VehicleSidesVersion() { return g_sides_version; }
+void VehicleSidesMayHaveChanged() { ++g_sides_version; }
+void SetVehicleTeam(CVehicle* vehicle, int32_t team) {
+  vehicle->team = team;
+  ++g_sides_version;
+}
+
 void CopyVehicleType(CVehicle* vehicle, const CVehicle* prototype) {
   static_cast<CVehicleFields&>(*vehicle) = static_cast<const CVehicleFields&>(*prototype);
   if (prototype->current_slot) vehicle->current_slot = &vehicle->weapon_slots[prototype->current_slot - prototype->weapon_slots];
@@ -25,6 +36,7 @@ void VehicleListAppend(CVehicle* vehicle) {
   else g_vehicle_list.first = vehicle;
   g_vehicle_list.last = vehicle;
   ++g_vehicle_list.count;
+  ++g_sides_version;
 }
 
 int VehicleListRemove(CVehicle* vehicle) {
@@ -41,6 +53,7 @@ int VehicleListRemove(CVehicle* vehicle) {
   if (g_vehicle_list.cursor == vehicle) g_vehicle_list.cursor = vehicle->next;
   vehicle->next = nullptr;
   --g_vehicle_list.count;
+  ++g_sides_version;
   return 1;
 }
 

@@ -281,6 +281,28 @@ TEST_F(Queries, ManyPointsAndSegmentsEachGetTheirOwnList) {
   EXPECT_EQ(seg_lists[2].count, 0);  // the back of the wall
 }
 
+// The world's direct children against segments far apart: each child is
+// found by the segment that reaches it and by no other, one between them
+// by none, and a segment with an undefined end spoils nothing.
+TEST_F(Queries, SegmentsFarApartEachFindTheWorldsChildTheyReach) {
+  Node* west = place(platform(20, 30), 20, 0, -20, true);
+  place(platform(20, 30), 190, 0, -190, true);  // between them, reached by none
+  Node* east = place(platform(20, 30), 360, 0, -360, true);
+  const float undefined = std::nanf("");
+  Vec3 segments[] = {{30, 50, -30}, {30, 20, -30}, {undefined, 50, -190}, {200, 20, -200},
+                     {370, 50, -370}, {370, 20, -370}};
+  KWHitList lists[3];
+  ASSERT_EQ(kwDISegmentMulti(world, segments, 6, lists), 0);
+  auto nodes = [](const KWHitList& l) {
+    std::vector<const Node*> found;
+    for (int i = 0; i < l.count; ++i) found.push_back(l.hits[i].node);
+    return found;
+  };
+  EXPECT_EQ(nodes(lists[0]), std::vector<const Node*>{west});
+  EXPECT_EQ(lists[1].count, 0);
+  EXPECT_EQ(nodes(lists[2]), std::vector<const Node*>{east});
+}
+
 // Which of the four queries over (x, z), looking down from 50 to 20, find
 // the node: bit 0 the altitude, 1 the segment, 2 the points, 3 the segments.
 int queriesFinding(Node* world, const Node* node, float x, float z) {

@@ -395,6 +395,49 @@ TEST_F(AiFixture, TheNearestEnemySkipsFriendsNeutralsTheDeadAndTheInactive) {
   EXPECT_EQ(FindNearestEnemy(at, TEAM_ENEMY, false, false).object, far);
 }
 
+// The search keeps the vehicles of other sides from one search to the next:
+// every change of the list or of a side must reach the next search.
+TEST_F(AiFixture, TheNearestEnemyFollowsEveryChangeOfTheListAndOfTheSides) {
+  const Vec3 at = {0, 100, 0};
+  CVehicle* near = Add(MODE_JET, TEAM_ENEMY, {0, 100, -10});
+  CVehicle* far = Add(MODE_JET, TEAM_ALLIED, {0, 100, -300});
+  auto nearest = [&](int32_t team) { return FindNearestEnemy(at, team, false, false).object; };
+  ASSERT_EQ(nearest(TEAM_ENEMY), far);
+  SetVehicleTeam(near, TEAM_ROGUE);
+  EXPECT_EQ(nearest(TEAM_ENEMY), near);
+  EXPECT_EQ(nearest(TEAM_ROGUE), far);
+  SetVehicleTeam(near, TEAM_ENEMY);
+  EXPECT_EQ(nearest(TEAM_ENEMY), far);
+  EXPECT_EQ(nearest(TEAM_ALLIED), near);
+  // A side written straight into the record counts from the next frame.
+  near->team = TEAM_ALLIED;
+  VehicleSidesMayHaveChanged();
+  EXPECT_EQ(nearest(TEAM_ENEMY), near);
+  EXPECT_EQ(nearest(TEAM_ALLIED), nullptr);
+  // A newcomer nearer still, then gone again.
+  CVehicle* newcomer = Add(MODE_TANK, TEAM_ALLIED, {0, 100, -5});
+  EXPECT_EQ(nearest(TEAM_ENEMY), newcomer);
+  DestroyVehicle(newcomer);
+  EXPECT_EQ(nearest(TEAM_ENEMY), near);
+  // Dying and sleeping are read from the records at each search.
+  near->state = VEHICLE_DEAD;
+  EXPECT_EQ(nearest(TEAM_ENEMY), far);
+  far->active = false;
+  EXPECT_EQ(nearest(TEAM_ENEMY), nullptr);
+}
+
+// Of equally near enemies the first in the list wins, whatever its side.
+TEST_F(AiFixture, OfEquallyNearEnemiesTheFirstInTheListWins) {
+  const Vec3 at = {0, 100, 0};
+  CVehicle* ally = Add(MODE_JET, TEAM_ALLIED, {-10, 100, 0});
+  CVehicle* enemy = Add(MODE_JET, TEAM_ENEMY, {0, 100, 10});
+  CVehicle* rogue = Add(MODE_JET, TEAM_ROGUE, {10, 100, 0});
+  EXPECT_EQ(FindNearestEnemy(at, TEAM_ALLIED, false, false).object, enemy);
+  EXPECT_EQ(FindNearestEnemy(at, TEAM_ENEMY, false, false).object, ally);
+  SetVehicleTeam(enemy, TEAM_ALLIED);
+  EXPECT_EQ(FindNearestEnemy(at, TEAM_ALLIED, false, false).object, rogue);
+}
+
 // ---- No undefined value reaches a vehicle ----
 
 struct DegenerateCase {

@@ -466,6 +466,19 @@ TEST_F(WeaponsTest, FriendlyFireCountsAtMostTheHealthLeftAndTurnsThePlayerRogue)
   EXPECT_EQ(player_->team, TEAM_ROGUE);
 }
 
+// The allies' search for the nearest enemy sees the rogue player at once.
+TEST_F(WeaponsTest, APlayerTurnedRogueIsTheAlliesNearestEnemy) {
+  CVehicle* ally = fighter("fighter_a_07", {0, 300, -300}, TEAM_ALLIED);
+  ASSERT_NE(ally, nullptr);
+  player_->active = ally->active = true;
+  const Vec3 from = {0, 300, -10};
+  EXPECT_NE(g_weapon_calls.find_nearest_enemy(from, TEAM_ALLIED, false, false).object, player_);
+  AddFriendlyFireDamage(1000);
+  ASSERT_EQ(player_->team, TEAM_ROGUE);
+  EXPECT_EQ(g_weapon_calls.find_nearest_enemy(from, TEAM_ALLIED, false, false).object, player_);
+  EXPECT_EQ(g_weapon_calls.find_nearest_enemy(from, TEAM_ENEMY, false, false).object, player_);
+}
+
 TEST_F(WeaponsTest, ThePlayersOwnShotsNeverHarmIt) {
   CVehicle* enemy = fighter("fighter_a_07", {0, 300, -300});
   ASSERT_NE(enemy, nullptr);
