@@ -678,7 +678,9 @@ TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
       for (CVehicle* x = g_vehicle_list.first; x; x = x->next)
         if (x->node_name == name) v = x;
       if (!v || v->state == VEHICLE_DEAD || !v->node) return false;
-      // The top of its body, straight down onto it.
+      // The top of its body, straight down onto it. The shell starts above
+      // and beside it, outside the hull: a face stops only a shell that
+      // reaches it from outside, and 8 units from the middle is inside.
       Vec3 ends[2] = {{v->position.x, v->position.y + 40, v->position.z}, {v->position.x, v->position.y - 5, v->position.z}};
       KWHitList down[1] = {};
       if (kwDISegmentMulti(g_setup.world, ends, 2, down) != 0 || down[0].count < 1) return false;
@@ -709,6 +711,60 @@ TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
       const Vec3 moved = {v->position.x - at.x, 0, v->position.z - at.z};
       const Vec3 across = {path.x, 0, path.z};
       return lengthOf(moved) > 0 && dotOf(moved, across) > 0.9f * lengthOf(moved) * lengthOf(across);
+    });
+  }
+}
+
+// Shells fired at a tank on its road and at the patrol boat from outside
+// their hulls hit them: level from the side at the hull's middle height,
+// level from ahead, and straight down from above, each along the middle and
+// over either half of the body (the tanks' road runs along a partition cell
+// boundary, so each tank's hull overhangs the next cell).
+TEST(FlightInPlay, ShellsFromEverySideHitAGroundVehicleOrAShip) {
+  // The hulls the world scripts draw: the tank's from 2 to 9 above its
+  // origin, the boat's from 0 to 6.
+  struct Target {
+    const char* name;
+    float hull_middle;
+  };
+  for (const Target& target : {Target{"tank_a_01", 5.5f}, Target{"ship_a_01", 3.0f}}) {
+    SCOPED_TRACE(target.name);
+    expectHeld([target](Vantir2App& app) {
+      CVehicle* v = nullptr;
+      for (CVehicle* x = g_vehicle_list.first; x; x = x->next)
+        if (x->node_name == target.name) v = x;
+      WeaponDef* shell = qWepFind("wep_01");
+      if (!v || v->state == VEHICLE_DEAD || !v->node || !shell) return false;
+      qWepSetDamageScale(1 / shell->damage);
+      // The body's reach from its origin, from its box: to the side, ahead, up.
+      const float* box = v->node->bbox;
+      const float wide = std::max(-box[0], box[3]), ahead = -box[2], high = box[4];
+      enum From { kSide, kAhead, kAbove };
+      for (const From from : {kSide, kAhead, kAbove})
+        for (const float across : {-8.0f, 0.0f, 8.0f}) {
+          const Matrix34& frame = *kwObject3DGetMatrix(v->node);
+          const Vec3 right = rowOf(frame, 0), forward = {-frame.r[2][0], 0, -frame.r[2][2]};
+          const Vec3 o = v->position;
+          Vec3 start, path;
+          if (from == kSide) {
+            start = {o.x + right.x * (wide + 30) + forward.x * across, o.y + target.hull_middle,
+                     o.z + right.z * (wide + 30) + forward.z * across};
+            path = {-right.x, 0, -right.z};
+          } else if (from == kAhead) {
+            start = {o.x + forward.x * (ahead + 8) + right.x * across, o.y + target.hull_middle,
+                     o.z + forward.z * (ahead + 8) + right.z * across};
+            path = {-forward.x, 0, -forward.z};
+          } else {
+            start = {o.x + right.x * across, o.y + high + 30, o.z + right.z * across};
+            path = {0, -1, 0};
+          }
+          const float health = v->health;
+          if (!qWepFire(shell, g_player_vehicle->node, nullptr, start, path, {0, 0, 0}, g_player_vehicle)) return false;
+          for (int i = 0; i < 30 && v->health == health; ++i) frames(app, 1);
+          if (v->health == health) return false;
+          v->health = health;
+        }
+      return true;
     });
   }
 }
