@@ -174,13 +174,21 @@ void fillRun(uint16_t* p, size_t n, uint16_t value) {
 
 // Shows a primary in the main window through the window paint, which fits
 // it to the window whole (full screen keeps the aspect).
+// A primary that has not changed since the window showed it, while the
+// window has shown nothing else nor lost it, is not compared again.
 void show(PlatDDSurface* primary) {
   ++g_presents;
   if (platBackend() != PlatBackend::Sdl) return;
   SDL_Renderer* renderer = platSdlRenderer();
   if (!renderer) return;
-  platWindowPaintPixels(platMainWindow(), primary->memory.data(), primary->width, primary->height, primary->pitch,
-                        primary->format.green_mask == 0x03E0);
+  if (primary->shown_version == primary->version && primary->shown_generation == platWindowShownGeneration()) return;
+  if (platWindowPaintPixels(platMainWindow(), primary->memory.data(), primary->width, primary->height, primary->pitch,
+                            primary->format.green_mask == 0x03E0)) {
+    primary->shown_version = primary->version;
+    primary->shown_generation = platWindowShownGeneration();
+  } else {
+    primary->shown_version = ~0ull;
+  }
 }
 
 uint32_t envMegabytes() {
@@ -616,8 +624,12 @@ int32_t platDDFlip(PlatDDSurface* primary, uint32_t) {
   if (int32_t r = enter(PlatDDOp::Flip, primary)) return r;
   if (!primary->back) return DDERR_NOTFLIPPABLE;
   if (primary->lost || primary->back->lost) return DDERR_SURFACELOST;
-  std::copy(primary->back->memory.begin(), primary->back->memory.end(), primary->memory.begin());
-  ++primary->version;
+  // An idle page flips the same picture again and again: then the primary
+  // keeps its pixels and its version.
+  if (primary->back->memory != primary->memory) {
+    std::copy(primary->back->memory.begin(), primary->back->memory.end(), primary->memory.begin());
+    ++primary->version;
+  }
   show(primary);
   return DD_OK;
 }

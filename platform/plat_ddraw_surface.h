@@ -32,6 +32,10 @@ struct PlatDDSurface {
   mutable uint64_t version = 0;
   std::vector<uint32_t> texels;  // the 3D device's decoded copy: R, G, B, A bytes from the low end
   uint64_t texels_version = ~0ull;
+  // Of a primary: its version when the window last showed it, and the
+  // window's shown generation then.
+  uint64_t shown_version = ~0ull;
+  unsigned shown_generation = 0;
 };
 
 // The one lock of our DirectDraw and 3D device (recursive: calls nest).

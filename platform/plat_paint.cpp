@@ -40,6 +40,9 @@ struct Shown {
 std::mutex g_shown_lock;
 Shown g_shown;
 std::atomic<unsigned> g_shown_paints{0};
+// Moves whenever what the window shows may have changed: an upload, or a
+// loss of the window's contents.
+std::atomic<unsigned> g_shown_generation{0};
 
 // True when the frame is the one the window shows; else it becomes it.
 bool alreadyShown(const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555, bool fit, int out_w,
@@ -66,17 +69,18 @@ namespace {
 
 // One paint: the pixels go to the window's streaming texture once and the
 // renderer scales them into `where` of its output.
-void paint(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555, bool fit) {
-  if (!window || window != platMainWindow() || !pixels || w <= 0 || h <= 0 || pitch_bytes < w * 2) return;
+bool paint(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555, bool fit) {
+  if (!window || window != platMainWindow() || !pixels || w <= 0 || h <= 0 || pitch_bytes < w * 2) return false;
   g_paints.fetch_add(1, std::memory_order_relaxed);
   SDL_Renderer* renderer = platSdlRenderer();
   SDL_Texture* texture =
       renderer ? platSdlTexture(rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565, w, h) : nullptr;
-  if (!texture) return;
+  if (!texture) return false;
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-  if (alreadyShown(pixels, w, h, pitch_bytes, rgb555, fit, out_w, out_h)) return;
+  if (alreadyShown(pixels, w, h, pitch_bytes, rgb555, fit, out_w, out_h)) return true;
   g_shown_paints.fetch_add(1, std::memory_order_relaxed);
+  g_shown_generation.fetch_add(1, std::memory_order_relaxed);
   SDL_UpdateTexture(texture, nullptr, pixels, pitch_bytes);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -96,6 +100,7 @@ void paint(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_b
   SDL_GetRendererOutputSize(renderer, &ow, &oh);
   std::lock_guard<std::mutex> hold(g_last_lock);
   g_last = LastPaint{w, h, PlatPaintRect{dst.x, dst.y, dst.w, dst.h}, ow, oh};
+  return true;
 }
 
 }  // namespace
@@ -116,16 +121,31 @@ void platWindowPaint(PlatWindow* window, const uint16_t* rgb565, int w, int h, i
   paint(window, rgb565, w, h, pitch_bytes, false, false);
 }
 
-void platWindowPaintPixels(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555) {
-  paint(window, pixels, w, h, pitch_bytes, rgb555, true);
+bool platWindowPaintPixels(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555) {
+  return paint(window, pixels, w, h, pitch_bytes, rgb555, true);
 }
 
 unsigned platWindowPaintCount() { return g_paints.load(std::memory_order_relaxed); }
 unsigned platWindowShownCount() { return g_shown_paints.load(std::memory_order_relaxed); }
+unsigned platWindowShownGeneration() {
+  // An output that changed size without an event (no window manager) no
+  // longer shows the picture as it was fitted.
+  if (SDL_Renderer* renderer = platSdlRenderer()) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    std::lock_guard<std::mutex> hold(g_shown_lock);
+    if (g_shown.valid && (out_w != g_shown.out_w || out_h != g_shown.out_h)) {
+      g_shown.valid = false;
+      g_shown_generation.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  return g_shown_generation.load(std::memory_order_relaxed);
+}
 
 void platWindowPaintLost() {
   std::lock_guard<std::mutex> hold(g_shown_lock);
   g_shown.valid = false;
+  g_shown_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 void platPaintToPicture(const PlatPaintRect& where, int picture_w, int picture_h, int out_w, int out_h,

@@ -12,8 +12,8 @@ void platWindowPaint(PlatWindow* window, const uint16_t* rgb565, int w, int h, i
 // The screen's pixels in either 16-bit format (false 5-6-5, true 5-5-5),
 // scaled by the renderer to fit the window whole: the video layer presents
 // through it, so there is one way to put pixels on the screen; it gives the
-// window a renderer that lasts.
-void platWindowPaintPixels(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555);
+// window a renderer that lasts. True when the window then shows them.
+bool platWindowPaintPixels(PlatWindow* window, const uint16_t* pixels, int w, int h, int pitch_bytes, bool rgb555);
 
 // Where a w x h picture goes in a window of out_w x out_h pixels: the
 // largest size of the picture's shape that fits, centred (bars on two sides).
@@ -26,6 +26,10 @@ unsigned platWindowPaintCount();
 // Of those, the ones shown: a frame the same as the one the window shows is
 // not uploaded and presented again (tests).
 unsigned platWindowShownCount();
+// Changes whenever the window may show something else: a picture shown
+// (uploaded), or the window's contents lost. The same value as after a paint
+// that showed some pixels means the window shows them still.
+unsigned platWindowShownGeneration();
 // The window may have lost or reshaped what it shows (exposed, resized,
 // restored): the next paint is shown whatever it holds. Called by the
 // window's event translation.

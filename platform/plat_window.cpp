@@ -472,8 +472,15 @@ int platWaitMessage(uint32_t timeout_ms) {
     }
     if (g_layer.backend == PlatBackend::Sdl) {
       lock.unlock();
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(wait_us / 1000) + 1);
+      const int woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(wait_us / 1000) + 1);
       lock.lock();
+      // Waited to the end with nothing come and nothing of ours due: the
+      // caller's next look pumps the events, and one pump fewer a frame
+      // keeps an idle page light.
+      const uint64_t after = platTimeMicros();
+      if (!woken && after >= deadline && platInputScriptNextDue() > after &&
+          !(g_layer.quit_after && g_layer.main && g_layer.quit_deadline <= after) && g_layer.queue.empty())
+        return 0;
     } else {
       g_posted.wait_for(lock, std::chrono::microseconds(wait_us));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/plat_ddraw.h"
+#include "platform/plat_paint.h"
 #include "platform/plat_text.h"
 #include "platform/plat_window.h"
 
@@ -212,6 +213,65 @@ TEST_F(DDrawTest, AFlipShowsTheBackAndLeavesItsContents) {
   EXPECT_EQ(platDDFlip(primary, 0), DDERR_WASSTILLDRAWING);
   EXPECT_EQ(platDDFlip(primary, 0), DD_OK);
   platDDSurfaceRelease(primary);  // takes the attached back with it
+}
+
+// In a window (SDL's dummy display and its software renderer), an idle page
+// flips the same picture again and again: the window is neither painted nor
+// compared again. A changed back, a primary written meanwhile, a window that
+// lost what it showed or showed another picture: the flip shows the back.
+TEST_F(DDrawTest, AFlipOfTheSamePictureLeavesTheWindowAsItIsUntilSomethingChanged) {
+  auto child = [] {
+    platShutdown();
+    setenv("KELVO_PLATFORM", "sdl", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    PlatWindow* w = platWindowCreate("t", 8, 4, [](PlatWindow*, uint32_t, int64_t, int64_t) -> int64_t { return 0; },
+                                     nullptr);
+    if (!w || platBackend() != PlatBackend::Sdl) return 2;
+    PlatDDraw* window_dd = nullptr;
+    if (platDDCreate(nullptr, &window_dd) != DD_OK ||
+        platDDSetCooperativeLevel(window_dd, w, PLAT_DDSCL_EXCLUSIVE) != DD_OK ||
+        platDDSetDisplayMode(window_dd, 8, 4, 16) != DD_OK)
+      return 3;
+    PlatDDSurfaceDesc d;
+    d.flags = PLAT_DDSD_PRIMARY | PLAT_DDSD_FLIP;
+    PlatDDSurface* primary = nullptr;
+    PlatDDSurface* back = nullptr;
+    if (platDDCreateSurface(window_dd, d, &primary) != DD_OK || platDDGetAttachedBack(primary, &back) != DD_OK)
+      return 4;
+    // Paints that reached the window and pictures shown, over n flips.
+    struct Seen {
+      unsigned paints, shown;
+      bool operator==(const Seen&) const = default;
+    };
+    auto flips = [&](int n) {
+      const unsigned paints = platWindowPaintCount(), shown = platWindowShownCount();
+      for (int i = 0; i < n; ++i) platDDFlip(primary, 0);
+      return Seen{platWindowPaintCount() - paints, platWindowShownCount() - shown};
+    };
+    int failed = 0;
+    auto expect = [&](Seen got, Seen want) { failed = failed * 2 + !(got == want); };
+    at(back, 7, 3) = 0x1111;
+    expect(flips(1), {1, 1});
+    expect(flips(3), {0, 0});
+    at(back, 7, 3) = 0x2222;
+    expect(flips(1), {1, 1});
+    expect(flips(3), {0, 0});
+    // The primary written and shown meanwhile: the flip puts the back over it.
+    PlatDDLocked m;
+    if (platDDSurfaceLock(primary, &m) != DD_OK) return 5;
+    m.pixels[31] = 0x3333;
+    platDDSurfaceUnlock(primary);
+    expect(flips(2), {1, 1});
+    platWindowPaintLost();
+    expect(flips(2), {1, 1});
+    std::vector<uint16_t> other(8 * 4, 0x5555);
+    platWindowPaintPixels(w, other.data(), 8, 4, 16, false);
+    expect(flips(2), {1, 1});
+    failed = failed * 2 + (at(primary, 7, 3) != 0x2222);
+    return failed;
+  };
+  EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DDrawTest, TheScreenFormatFollowsTheConfiguration) {
