@@ -269,6 +269,11 @@ TEST_F(DDrawTest, AFlipOfTheSamePictureLeavesTheWindowAsItIsUntilSomethingChange
     platWindowPaintPixels(w, other.data(), 8, 4, 16, false);
     expect(flips(2), {1, 1});
     failed = failed * 2 + (at(primary, 7, 3) != 0x2222);
+    // Everything released, so that the leak check at the exit finds nothing.
+    platDDSurfaceRelease(primary);
+    platDDRelease(window_dd);
+    platWindowDestroy(w);
+    platShutdown();
     return failed;
   };
   EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
