@@ -41,7 +41,11 @@ std::vector<std::string> namesIn(std::string_view text) {
     text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
     size_t open = line.find('"');
     size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
-    if (close != std::string_view::npos) names.emplace_back(line.substr(open + 1, close - open - 1));
+    // A caller names a value by a C string: a name is what comes before a NUL.
+    if (close != std::string_view::npos) {
+      std::string_view name = line.substr(open + 1, close - open - 1);
+      names.emplace_back(name.substr(0, name.find('\0')));
+    }
   }
   names.emplace_back(kMarker);
   return names;
