@@ -87,8 +87,13 @@ void CHudNetplay::ReadLayout(QRdrNode* block) {
 }
 
 void CHudNetplay::SetBlend(float f) {
-  for (Value* v : {&x, &y, &row_step, &kills_dx, &fifth, &font_height, &font_width})
-    v->current = static_cast<int32_t>(std::trunc(v->from + f * static_cast<float>(v->to - v->from)));
+  // The difference in float: a layout's ends may lie further apart than an
+  // int holds; and the blend kept inside the int's range.
+  for (Value* v : {&x, &y, &row_step, &kills_dx, &fifth, &font_height, &font_width}) {
+    const float from = static_cast<float>(v->from);
+    const float blended = std::trunc(from + f * (static_cast<float>(v->to) - from));
+    v->current = static_cast<int32_t>(std::clamp(blended, -2147483648.0f, 2147483520.0f));
+  }
 }
 
 void CHudNetplay::restyle(CTwoDText& t, uint32_t colour) {

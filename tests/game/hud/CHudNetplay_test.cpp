@@ -28,6 +28,20 @@ TEST_F(HudTest, TheScoreboardReadsItsSixTriplesAndBlendsBetweenThem) {
   EXPECT_EQ(s.row_step.current, 24);
 }
 
+// Ends as far apart as a layout's numbers go blend without overflowing.
+TEST_F(HudTest, TheScoreboardBlendsEndsAtTheIntsLimits) {
+  ASSERT_NO_FATAL_FAILURE(Layout(
+      "{ NETPLAY { { 80 2147483647 0 } { -2147483608 -2147483648 0 } { 40 80 0 } { 50 50 0 } { 10 18 0 } { 6 10 0 } } }"));
+  ASSERT_EQ(hud_->ReadLayout("hud_v2.qrd"), 0);
+  CHudNetplay& s = hud_->scoreboard;
+  s.SetBlend(1);
+  EXPECT_LE(s.x.current, -2147483520);
+  EXPECT_EQ(s.y.current, INT32_MIN);
+  s.SetBlend(0.5f);
+  EXPECT_LT(s.x.current, 0);
+  EXPECT_GT(s.x.current, -1073741900);
+}
+
 TEST_F(HudTest, AScoreboardEntryOfTheWrongShapeKeepsItsDefaults) {
   ASSERT_NO_FATAL_FAILURE(Layout("{ NETPLAY { { 100 40 } { 300 120 24 } 7 } }"));
   ASSERT_EQ(hud_->ReadLayout("hud_v2.qrd"), 0);
