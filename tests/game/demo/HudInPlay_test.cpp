@@ -78,6 +78,9 @@ uint16_t shownPixel(int x, int y) {
 // step that failed, 0 when none.
 int flyThen(const std::filesystem::path& mirror, const std::function<int(Vantir2App&)>& check) {
   ProgramChildStart(mirror);
+  // The generator from one start: whether and when a fighter fires is the
+  // same every run.
+  MakeRunRepeatable();
   Vantir2App app;
   if (!ProgramFastStartToDeck(app) || !g_player_vehicle || !HudInstance().initialised) return kNoFlight;
   const int failed = check(app);
