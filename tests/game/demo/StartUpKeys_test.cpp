@@ -12,8 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "game/mission/MissionCalls.h"
-#include "qFMV/CQFmvPlayer.h"
 #include "program_child.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
@@ -50,11 +48,13 @@ int runProgram(const std::filesystem::path& mirror, const InputScript& script, b
   MakeRunRepeatable();
   ProgramRecord record;
   ProgramRecordedRun(&record, false);
+  // The program's own entries, watched: each sequence, and the briefing
+  // screen going when its script has run to its end.
+  static void (*play)(const char*, const char*) = vantir2_calls.CQFmvPlayer_Play;
   vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
     g_program_record->State(sequence);
-    CQFmvPlayer(nullptr, nullptr, nullptr, MissionPumpEvents).Play(file, sequence);
+    play(file, sequence);
   };
-  // The briefing screen goes when its script has run to its end.
   static void (*stop)(int) = vantir2_calls.BriefingStop;
   vantir2_calls.BriefingStop = [](int wait_script) {
     stop(wait_script);
