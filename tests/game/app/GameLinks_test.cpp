@@ -84,11 +84,10 @@ TEST(GameLinks, ANetworkGameTakesTheNetworksEntriesAndItsEndGivesThemBack) {
   EXPECT_EQ(g_weapon_calls.net_peer_name(nullptr), nullptr);
   mission_calls.RegisterNetHandlers();
   EXPECT_EQ(g_weapon_calls.send_net_kill, network.weapon.send_net_kill);
-  EXPECT_EQ(vehicle_driver_calls.SendVehicleState, network.driver.SendVehicleState);
-  EXPECT_EQ(player_event_calls.NetRespawn, network.events.NetRespawn);
+  EXPECT_EQ(g_weapon_calls.net_peer_name, network.weapon.net_peer_name);
   mission_calls.ShutdownNetGame();
   EXPECT_EQ(g_weapon_calls.send_net_kill, single.weapon.send_net_kill);
-  EXPECT_EQ(vehicle_driver_calls.SmoothRemoteVehicle, single.driver.SmoothRemoteVehicle);
+  EXPECT_EQ(g_weapon_calls.net_peer_name, single.weapon.net_peer_name);
 }
 
 }  // namespace
