@@ -1,6 +1,6 @@
 // Putting the player's aircraft into the world: the respawn after a crash or
 // from the launch list, the placement in flight, the stations' load, node
-// paths, and what the rooms above do for the animation events.
+// paths, and what the vehicles reach in the rooms above.
 #pragma once
 #include <cstdint>
 #include <string>

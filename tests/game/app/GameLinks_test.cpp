@@ -61,6 +61,8 @@ TEST(GameLinks, AMissingEntryEndsTheStartWithCodeOneNamingIt) {
       {[](GameLinks* l) { l->hud_camera.end_padlock = nullptr; }, "g_hud_camera_calls.end_padlock not installed"},
       {[](GameLinks* l) { l->net.fatal = nullptr; }, "g_net_game_calls.fatal not installed"},
       {[](GameLinks* l) { l->app.GoToMainMenu = nullptr; }, "vantir2_calls.GoToMainMenu not installed"},
+      // The vehicles' set-up hangs the mission's driver on its process node.
+      {[](GameLinks* l) { l->events.UpdateVehicles = nullptr; }, "player_event_calls.UpdateVehicles not installed"},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.said);
