@@ -9,7 +9,7 @@
 #include "game/ai/AiVec.h"
 #include "game/ai/RouteGraph.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/FlightShared.h"
 #include "game/world/PlayerTuning.h"

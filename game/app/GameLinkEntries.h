@@ -63,15 +63,9 @@
 #define WEAPONCALLS_ENTRIES(X) \
   X(mission_tag) X(set_view_type) X(spawn_assassins) X(turn_on_player) X(apply_impact_push) X(send_net_kill) \
   X(net_peer_name) X(generator_lost) X(reset_blackout) X(gun_aim_point) X(play_voice) X(find_nearest_enemy)
-#define VEHICLEDRIVERCALLS_ENTRIES(X) \
-  X(qInKbdPollDispatch) X(PlayerControls) X(PlayerWeaponInput) X(AIAvoidGround) X(AIUpdate) X(UpdateGunMount) \
-  X(UpdateWeapons) X(UpdateEngineSound) X(UpdateShadow) X(SmoothRemoteVehicle) X(PlaceRespawn) \
-  X(SendVehicleState) X(HudUpdateMarkers) X(HudSetAimpoint) X(UpdateCockpitInstruments) \
-  X(UpdateViewedVehicleCamera) X(FlyJet) X(WeaponBallistics) X(GetNetwork) X(PlayWanderWarning) X(AIDisableAll) \
-  X(AIEnableAll)
 #define PLAYEREVENTCALLS_ENTRIES(X) \
-  X(ResumePausedSounds) X(PauseSounds) X(BeginFlight) X(NetRespawn) X(StartLossAnimation) X(Debrief) \
-  X(EnableOpponents) X(OnNetEdgeNodeDestroyed) X(OpenLoadout) X(GoToMainMenu) X(WingmanFireWeapon)
+  X(ResumePausedSounds) X(PauseSounds) X(OpenLoadout) X(GoToMainMenu) X(WingmanFireWeapon) X(UpdateVehicles) \
+  X(OnPlayerAnimEvent)
 #define MOTIONCALLS_ENTRIES(X) \
   X(RejoinRouteNet) X(OpenGeneratorDoorAbove)
 #define LANDINGCALLS_ENTRIES(X) \
@@ -116,7 +110,6 @@
   X(mission, mission_calls, MissionCalls, MISSIONCALLS_ENTRIES) \
   X(flight, g_flight_calls, FlightCalls, FLIGHTCALLS_ENTRIES) \
   X(weapon, g_weapon_calls, WeaponCalls, WEAPONCALLS_ENTRIES) \
-  X(driver, vehicle_driver_calls, VehicleDriverCalls, VEHICLEDRIVERCALLS_ENTRIES) \
   X(events, player_event_calls, PlayerEventCalls, PLAYEREVENTCALLS_ENTRIES) \
   X(motion, g_motion_calls, MotionCalls, MOTIONCALLS_ENTRIES) \
   X(landing, landing_calls, LandingCalls, LANDINGCALLS_ENTRIES) \

@@ -21,6 +21,8 @@
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTags.h"
 #include "game/mission/MissionTimer.h"
+#include "game/mission/PlayerEvents.h"
+#include "game/mission/VehicleDriver.h"
 #include "game/mission/Objectives.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/LandingSites.h"
@@ -65,37 +67,21 @@ void playVoice(QSndSound* sound, int id, float seconds, const Vec3* position, co
 // The network game's entries: a single-player game has no peer to tell, to
 // smooth, to name or to respawn by.
 struct NetworkEntries {
-  void (*SmoothRemoteVehicle)(CVehicle*);
-  void (*PlaceRespawn)(CVehicle*);
-  void (*SendVehicleState)(CVehicle*);
   void (*send_net_kill)(CVehicle*);
   const char* (*net_peer_name)(CVehicle*);
-  void (*NetRespawn)(CVehicle*);
 };
 const NetworkEntries kNoNetworkLinks = {
-    .SmoothRemoteVehicle = [](CVehicle*) {},
-    .PlaceRespawn = [](CVehicle*) {},
-    .SendVehicleState = [](CVehicle*) {},
     .send_net_kill = [](CVehicle*) {},
     .net_peer_name = [](CVehicle*) -> const char* { return nullptr; },
-    .NetRespawn = [](CVehicle*) {},
 };
 const NetworkEntries kNetworkLinks = {
-    .SmoothRemoteVehicle = ::SmoothRemoteVehicle,
-    .PlaceRespawn = [](CVehicle* v) { ::PlaceRespawn(v); },
-    .SendVehicleState = [](CVehicle* v) { ::SendVehicleState(v); },
     .send_net_kill = ::SendNetKill,
     .net_peer_name = ::GetNetPeerName,
-    .NetRespawn = [](CVehicle*) { NetRespawnLocalPlayer(); },
 };
 
 void installNetworkEntries(const NetworkEntries& n) {
   g_weapon_calls.send_net_kill = n.send_net_kill;
   g_weapon_calls.net_peer_name = n.net_peer_name;
-  vehicle_driver_calls.SmoothRemoteVehicle = n.SmoothRemoteVehicle;
-  vehicle_driver_calls.PlaceRespawn = n.PlaceRespawn;
-  vehicle_driver_calls.SendVehicleState = n.SendVehicleState;
-  player_event_calls.NetRespawn = n.NetRespawn;
 }
 
 }  // namespace
@@ -141,44 +127,15 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .play_voice = playVoice,
               .find_nearest_enemy = FindNearestEnemy,
           },
-      .driver =
-          {
-              .qInKbdPollDispatch = ::qInKbdPollDispatch,
-              .PlayerControls = ::PlayerControls,
-              .PlayerWeaponInput = ::PlayerWeaponInput,
-              .AIAvoidGround = AIAvoidGround,
-              .AIUpdate = AIUpdate,
-              .UpdateGunMount = ::UpdateGunMount,
-              .UpdateWeapons = ::UpdateWeapons,
-              .UpdateEngineSound = ::UpdateEngineSound,
-              .UpdateShadow = ::UpdateShadow,
-              .SmoothRemoteVehicle = n.SmoothRemoteVehicle,
-              .PlaceRespawn = n.PlaceRespawn,
-              .SendVehicleState = n.SendVehicleState,
-              .HudUpdateMarkers = ::HudUpdateMarkers,
-              .HudSetAimpoint = ::HudSetAimpoint,
-              .UpdateCockpitInstruments = ::UpdateCockpitInstruments,
-              .UpdateViewedVehicleCamera = ::UpdateViewedVehicleCamera,
-              .FlyJet = ::FlyJet,
-              .WeaponBallistics = ::WeaponBallistics,
-              .GetNetwork = ::GetNetwork,
-              .PlayWanderWarning = ::PlayWanderWarning,
-              .AIDisableAll = AIDisableAll,
-              .AIEnableAll = AIEnableAll,
-          },
       .events =
           {
               .ResumePausedSounds = resumePausedSounds,
               .PauseSounds = pauseSounds,
-              .BeginFlight = [] { g_mission.BeginFlight(); },
-              .NetRespawn = n.NetRespawn,
-              .StartLossAnimation = StartMissionLossAnimation,
-              .Debrief = CMission::ShowDebrief,
-              .EnableOpponents = EnableOpponents,
-              .OnNetEdgeNodeDestroyed = OnNetEdgeNodeDestroyed,
               .OpenLoadout = PushLoadoutState,
               .GoToMainMenu = ::GoToMainMenu,
               .WingmanFireWeapon = WingmanFireWeapon,
+              .UpdateVehicles = ::UpdateVehicles,
+              .OnPlayerAnimEvent = ::OnPlayerAnimEvent,
           },
       .motion =
           {

@@ -24,7 +24,6 @@
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
-#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/FlightShared.h"
 #include "game/world/WeaponShared.h"
@@ -35,7 +34,6 @@ struct GameLinks {
   MissionCalls mission;
   FlightCalls flight;
   WeaponCalls weapon;
-  VehicleDriverCalls driver;
   PlayerEventCalls events;
   MotionCalls motion;
   LandingCalls landing;

@@ -15,7 +15,7 @@
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/mission/VehicleDriver.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/FlightShared.h"

@@ -13,7 +13,7 @@
 #include "game/settings/Settings.h"
 #include "game/vehicles/CockpitFeed.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleRead.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"

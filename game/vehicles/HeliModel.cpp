@@ -5,7 +5,7 @@
 
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"

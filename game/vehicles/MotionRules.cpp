@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flight/FlightModel.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/VecOps.h"
 #include "game/world/Vehicle.h"

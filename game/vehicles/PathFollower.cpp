@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwObject3D.h"

@@ -28,6 +28,7 @@
 int g_launch_saved_hud_view = 0;
 float g_airborne_word_height = kNoAirborneWord;
 bool g_launch_saved_window_active = true;
+int32_t g_control_mode = 0;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Putting the player's aircraft into the world: the respawn after a crash or
 // from the launch list, the placement in flight, the stations' load, node
-// paths, and what the rooms above do for the animation events.
+// paths, and what the vehicles reach in the rooms above.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,27 +50,23 @@ struct PlayerMission {
 };
 extern PlayerMission g_player_mission;
 
-// The rooms above the vehicles that the animation events and the commands
-// reach; the program's links fill every entry at start.
+// The rooms above the vehicles that the placement, the commands, the set-up
+// and the mission's animation events reach; the program's links fill every
+// entry at start.
 struct PlayerEventCalls {
   // The in-game state's sounds: paused (kept), and resumed and freed.
   void (*ResumePausedSounds)();
   void (*PauseSounds)();
-  void (*BeginFlight)();
-  // The network game's respawn of the player.
-  void (*NetRespawn)(CVehicle* vehicle);
-  // The mission's loss animation started: its run, or null without one.
-  Animation* (*StartLossAnimation)();
-  void (*Debrief)();
-  // The turrets and the enemy generators stopped (false) or started.
-  void (*EnableOpponents)(bool on);
-  void (*OnNetEdgeNodeDestroyed)(Node* node);
   void (*OpenLoadout)();
   // The mission menu, in its in-mission form (mode 1).
   void (*GoToMainMenu)(int mode);
   // The AI's weapon choice for the wingman against its target: the weapon
   // slot fired, -1 no usable weapon, -2 unable.
   int (*WingmanFireWeapon)(CVehicle* wingman, float distance_sq, float dot_back);
+  // The mission's per-frame driver on the set-up's process node, and its
+  // game events on the animations that carry them.
+  void (*UpdateVehicles)();
+  void (*OnPlayerAnimEvent)(Animation* activation, void* user, int code);
 };
 extern PlayerEventCalls player_event_calls;
 

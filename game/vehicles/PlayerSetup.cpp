@@ -10,6 +10,7 @@
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerControls.h"
+#include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
@@ -379,13 +380,13 @@ void PlayerSetupWith(Node* world, Node* camera, const PlayerSetupOptions& option
   if (!g_setup.process_node) {
     g_setup.process_node = kwObject3DNew();
     kwNodeSetActionPriority(g_setup.process_node, kProcessPriority);
-    kwNodeSetActionCallback(g_setup.process_node, [](Node*) { UpdateVehicles(); });
+    kwNodeSetActionCallback(g_setup.process_node, [](Node*) { player_event_calls.UpdateVehicles(); });
   }
   g_setup.wandering_time = g_vehicle_clock;
   LoadPlayerTuning(options.vehicles);
   g_control_mode = 3;
   for (Animation* a = qEffAnimNextWithCallback(nullptr); a; a = qEffAnimNextWithCallback(a))
-    qEffAnimSetCallback(a, OnPlayerAnimEvent, nullptr);
+    qEffAnimSetCallback(a, player_event_calls.OnPlayerAnimEvent, nullptr);
   buildJammers();
   LoadVehicleTypes(options.vehicles);
   static const std::vector<CCEVeh> kNone;

@@ -92,13 +92,9 @@ void TurnOnPlayer(CVehicle* v);
 // The controls' mode: its bit of value 2 steers by the mouse; 3 after the
 // set-up, the loadout screen changes it.
 extern int32_t g_control_mode;
-// The running player animation during which the world stands still, or null.
-extern Animation* g_hold_animation;
 // For every node of the source tree, the target's child of the same name
 // takes the source's model, and so on down.
 void CopyModelParts(Node* source, Node* target);
 // The player's aircraft becomes the second type ("fury") or the first
 // ("pilotjet") on the same node; false without the type or an aircraft.
 bool SwitchPlayerPlane(bool to_fury);
-// The game events of the mission's animations.
-void OnPlayerAnimEvent(Animation* activation, void* user, int code);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/flight/GroundContact.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/world/Vehicle.h"

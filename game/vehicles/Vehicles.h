@@ -44,8 +44,6 @@ extern float g_cockpit_look_heading;
 // The mission's load, restart and flight start.
 // "ILS.qrd": the carrier approach limits.
 void ReadIlsSettings();
-// The per-frame driver of every vehicle, on the set-up's process node.
-void UpdateVehicles();
 // The cockpit's instruments from the viewed vehicle.
 void UpdateCockpitInstruments(CVehicle* vehicle, int active_count);
 // The player's weapon stations from the mission's loadout.

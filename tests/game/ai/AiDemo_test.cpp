@@ -6,6 +6,7 @@
 #include "ai_fixture.h"
 #include "game/game_links.h"
 #include "game/flight/Flight.h"
+#include "game/mission/PlayerEvents.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
@@ -24,7 +25,6 @@ class AiDemoTest : public ::testing::Test {
     for (CVehicle* v = g_vehicle_list.first; v; v = v->next) named_.push_back(v);
   }
   void TearDown() override {
-    vehicle_driver_calls = ProgramLinks().driver;
     ai_calls = ProgramLinks().ai;
     FreeMissionRecords(1);
     FreeVehicles();
@@ -63,18 +63,8 @@ TEST_F(AiDemoTest, TheEnemyFightersAndTheHelicopterAreOneGroupLedByTheFirstFight
 }
 
 TEST_F(AiDemoTest, ThePilotsStoppedAtTheLoadWakeOnEvent914AndAttackThePlayer) {
-  // The AI alone: no input, weapons, sounds, HUD or camera. The player stays
-  // where the test puts it; the enemy flies.
-  VehicleDriverCalls c = ProgramLinks().driver;
-  c.qInKbdPollDispatch = c.PlayerWeaponInput = c.PlayWanderWarning = kNoCall;
-  c.PlayerControls = c.UpdateWeapons = c.UpdateEngineSound = c.UpdateShadow = c.UpdateViewedVehicleCamera = kNoCall;
-  c.UpdateGunMount = kNoCall;
-  c.HudUpdateMarkers = kNoCall;
-  c.UpdateCockpitInstruments = kNoCall;
-  c.FlyJet = [](CVehicle* v) {
-    if (v != g_player_vehicle) FlyJet(v);
-  };
-  vehicle_driver_calls = c;
+  // The whole driver runs; the player's jet is put back where the test
+  // puts it after every frame, so only the enemy flies.
   CVehicle* fighter = Named("fighter_a_01");
   CVehicle* player = g_player_vehicle;
   ASSERT_NE(fighter, nullptr);
@@ -85,8 +75,16 @@ TEST_F(AiDemoTest, ThePilotsStoppedAtTheLoadWakeOnEvent914AndAttackThePlayer) {
   AIDisableAll();
 
   qutl_frame_time = 1.0f / 30;
-  auto run = [](float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) UpdateVehicles();
+  const Vec3 pinned = player->position;
+  const Matrix34 pinned_matrix = player->matrix;
+  auto run = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
+      UpdateVehicles();
+      player->position = player->target_point = pinned;
+      player->matrix = pinned_matrix;
+      player->velocity = {0, 0, 0};
+      player->state = VEHICLE_LIVE;
+    }
   };
   run(5);
   EXPECT_EQ(fighter->ai_state, 4);

@@ -10,35 +10,15 @@
 
 namespace {
 
-int g_shots = 0;
-
 class AiFlightTest : public AiFixture {
  protected:
   void SetUp() override {
     AiFixture::SetUp();
     ResetFlightGlobals(1.0f / 30);
-    calls_before_ = vehicle_driver_calls;
-    VehicleDriverCalls c = ProgramLinks().driver;
-    c.qInKbdPollDispatch = kNoCall;
-    c.PlayerControls = kNoCall;
-    c.PlayerWeaponInput = kNoCall;
-    c.UpdateGunMount = kNoCall;
-    c.UpdateEngineSound = kNoCall;
-    c.UpdateShadow = kNoCall;
-    c.HudUpdateMarkers = kNoCall;
-    c.UpdateCockpitInstruments = kNoCall;
-    c.UpdateViewedVehicleCamera = kNoCall;
-    c.UpdateWeapons = [](CVehicle* v) {
-      g_shots += v->fire_request;
-      v->fire_request = 0;
-    };
-    vehicle_driver_calls = c;
-    g_shots = 0;
     g_vehicle_clock = 0;
     g_ground_check_index = 0;
   }
   void TearDown() override {
-    vehicle_driver_calls = calls_before_;
     qutl_frame_time = 0;
     AiFixture::TearDown();
     ResetFlightGlobals();
@@ -64,8 +44,6 @@ class AiFlightTest : public AiFixture {
     VehicleListAppend(v);
     return v;
   }
-
-  VehicleDriverCalls calls_before_{};
 };
 
 TEST_F(AiFlightTest, TwoMinutesOfCombatKeepEveryValueFiniteAndEveryAircraftAboveTheGround) {
@@ -102,7 +80,10 @@ TEST_F(AiFlightTest, TwoMinutesOfCombatKeepEveryValueFiniteAndEveryAircraftAbove
     for (CVehicle* e : enemies) attacked = attacked || e->ai_state == 1;
   }
   EXPECT_TRUE(attacked);
-  EXPECT_GT(g_shots, 0);
+  // The weapons fire what the pilots ask for: an AI shot costs a round.
+  int shots = 0;
+  for (CVehicle* e : enemies) shots += 20 - e->weapon_slots[0].rounds - e->weapon_slots[1].rounds;
+  EXPECT_GT(shots, 0);
 }
 
 }  // namespace

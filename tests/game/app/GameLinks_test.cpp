@@ -61,6 +61,8 @@ TEST(GameLinks, AMissingEntryEndsTheStartWithCodeOneNamingIt) {
       {[](GameLinks* l) { l->hud_camera.end_padlock = nullptr; }, "g_hud_camera_calls.end_padlock not installed"},
       {[](GameLinks* l) { l->net.fatal = nullptr; }, "g_net_game_calls.fatal not installed"},
       {[](GameLinks* l) { l->app.GoToMainMenu = nullptr; }, "vantir2_calls.GoToMainMenu not installed"},
+      // The vehicles' set-up hangs the mission's driver on its process node.
+      {[](GameLinks* l) { l->events.UpdateVehicles = nullptr; }, "player_event_calls.UpdateVehicles not installed"},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.said);
@@ -84,11 +86,10 @@ TEST(GameLinks, ANetworkGameTakesTheNetworksEntriesAndItsEndGivesThemBack) {
   EXPECT_EQ(g_weapon_calls.net_peer_name(nullptr), nullptr);
   mission_calls.RegisterNetHandlers();
   EXPECT_EQ(g_weapon_calls.send_net_kill, network.weapon.send_net_kill);
-  EXPECT_EQ(vehicle_driver_calls.SendVehicleState, network.driver.SendVehicleState);
-  EXPECT_EQ(player_event_calls.NetRespawn, network.events.NetRespawn);
+  EXPECT_EQ(g_weapon_calls.net_peer_name, network.weapon.net_peer_name);
   mission_calls.ShutdownNetGame();
   EXPECT_EQ(g_weapon_calls.send_net_kill, single.weapon.send_net_kill);
-  EXPECT_EQ(vehicle_driver_calls.SmoothRemoteVehicle, single.driver.SmoothRemoteVehicle);
+  EXPECT_EQ(g_weapon_calls.net_peer_name, single.weapon.net_peer_name);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "game/demo/demo_player.h"
 #include "game/flight/Flight.h"
+#include "game/mission/Mission.h"
+#include "game/mission/VehicleDriver.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/VehicleParts.h"
@@ -19,6 +21,7 @@
 #include "platform/plat_dinput.h"
 #include "qClass/kwList.h"
 #include "qClass/kwObject3D.h"
+#include "qEffect/qEffAnim.h"
 #include "qInput/qInput.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -141,14 +144,8 @@ class CrashLoss : public CarrierRespawn, public ::testing::WithParamInterface<Cr
 TEST_P(CrashLoss, ACrashedJetThatIsNotRevivedStartsTheMissionsLoss) {
   CVehicle* jet = SetUpJetOnDeck();
   ASSERT_NE(jet, nullptr);
-  const PlayerEventCalls saved = player_event_calls;
-  static int losses;
-  losses = 0;
-  player_event_calls.StartLossAnimation = []() -> Animation* {
-    ++losses;
-    return nullptr;
-  };
-  player_event_calls.Debrief = [] { ++losses; };
+  // The mission file's loss animation, as its LOSS_ANIM names it.
+  g_mission.file_values.loss_anim = "mission_lost";
   for (int i = 0; i < 30; ++i) frame();
   const CrashSite& c = GetParam();
   if (c.shot_on_deck) {
@@ -161,8 +158,11 @@ TEST_P(CrashLoss, ACrashedJetThatIsNotRevivedStartsTheMissionsLoss) {
   if (!c.shot_on_deck) {
     EXPECT_LT(g_player_vehicle->position.y, 5.0f) << "died in the air, not on the surface";
   }
-  EXPECT_TRUE(run(30 * 6, [] { return losses > 0; })) << "the crash led nowhere";
-  player_event_calls = saved;
+  EXPECT_TRUE(run(30 * 6, [] { return g_player_mission.loss_run != nullptr; })) << "the crash led nowhere";
+  if (g_player_mission.loss_run) {
+    EXPECT_STREQ(g_player_mission.loss_run->name, "mission_lost");
+  }
+  g_mission.file_values.loss_anim.clear();
 }
 
 // The sea is the four eastern columns of tiles (x 1000 to 2000), the

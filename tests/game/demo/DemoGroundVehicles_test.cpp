@@ -14,7 +14,8 @@
 #include "game/ai/RouteRecords.h"
 #include "game/demo/demo_player.h"
 #include "game/vehicles/PlayerPlacement.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/mission/PlayerEvents.h"
+#include "game/mission/VehicleDriver.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -33,15 +34,9 @@ class DemoGroundVehicles : public DemoPlayerTest {
     options.find_net = FindRouteNet;
     options.build_ai_groups = AIBuildGroups;
     PlayerSetupWith(demo_.world, demo_.camera, options);
-    // The player's jet waits on the deck; only the enemy moves.
-    calls_before_ = vehicle_driver_calls;
-    VehicleDriverCalls c = UnwatchedDriverCalls();
-    c.UpdateWeapons = [](CVehicle* v) { v->fire_request = 0; };
-    vehicle_driver_calls = c;
     g_vehicle_clock = 0;
   }
   void TearDown() override {
-    vehicle_driver_calls = calls_before_;
     ai_calls = ProgramLinks().ai;
     FreeMissionRecords(1);
     qutl_frame_time = 0;
@@ -53,7 +48,6 @@ class DemoGroundVehicles : public DemoPlayerTest {
       if (v->node_name == name) return v;
     return nullptr;
   }
-  VehicleDriverCalls calls_before_{};
 };
 
 bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

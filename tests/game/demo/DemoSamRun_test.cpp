@@ -12,7 +12,6 @@
 #include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
 #include "game/demo/demo_player.h"
-#include "game/vehicles/VehicleDriver.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
@@ -33,10 +32,6 @@ class DemoSamRun : public DemoPlayerTest {
     qWepInit();
     LoadWeapons(demo_.world, "weapons.qrd", 0);
     ASSERT_NE(SetUpJetOnDeck(), nullptr);
-    calls_before_ = vehicle_driver_calls;
-    VehicleDriverCalls c = UnwatchedDriverCalls();
-    c.FlyJet = kNoCall;  // the test flies the jet
-    vehicle_driver_calls = c;
     ResetTurrets();
     ReadTurrets("ai.qrd");
     StartDecoys();
@@ -54,7 +49,6 @@ class DemoSamRun : public DemoPlayerTest {
     FreeDecoys();
     FreeTurrets();
     qWepUnload();
-    vehicle_driver_calls = calls_before_;
     ai_calls = ProgramLinks().ai;
     g_weapon_calls = weapon_calls_before_;
     g_player_tuning = tuning_before_;
@@ -62,7 +56,6 @@ class DemoSamRun : public DemoPlayerTest {
     g_vehicle_clock = 0;
     DemoPlayerTest::TearDown();
   }
-  VehicleDriverCalls calls_before_{};
   PlayerTuning tuning_before_{};
   WeaponCalls weapon_calls_before_{};
 };
@@ -84,6 +77,7 @@ TEST_F(DemoSamRun, TheSiteFiresAtTheJetAndEachFlareDrawsTheMissileOff) {
   // as a missile homes on the jet.
   int flares = 0, longest = 0, run = 0;
   for (int frame = 0; frame < 20 * 30; ++frame) {
+    // The test flies the jet: every frame starts it on its line.
     const float t = frame * kDt;
     jet->position = {from.x + velocity.x * t, from.y, from.z};
     jet->target_point = jet->position;

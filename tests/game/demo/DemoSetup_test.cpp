@@ -27,11 +27,13 @@
 #include "game/mission/MissionCalls.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/mission/PlayerEvents.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/WeaponShared.h"
 #include "platform/plat_ddraw.h"
+#include "qWeapon/qWeapon.h"
 #include "qClass/kwCamera.h"
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
@@ -208,15 +210,13 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
   SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   CVehicle* jet = g_player_vehicle;
-  static char weapon_stand_in[8];
+  // A gun of 100 units a second that reaches 400.
+  static WeaponDef gun{};
+  gun.velocity = 100;
+  gun.range = 400;
   jet->current_gun = 0;
   jet->loadout[0] = 0;
-  jet->weapon_slots[0].weapon = reinterpret_cast<WeaponDef*>(weapon_stand_in);
-  vehicle_driver_calls.WeaponBallistics = [](const WeaponDef*, float* velocity, float* range) {
-    *velocity = 100;
-    *range = 400;
-    return true;
-  };
+  jet->weapon_slots[0].weapon = &gun;
   const Vec3 at = jet->position;
   for (float pitch : {-0.3f, 0.3f}) {
     qMthMatrixFromAngles(&jet->matrix, pitch, jet->angles.y, 0);
@@ -230,7 +230,7 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
       EXPECT_EQ(g_aim_hit, 0);
     }
   }
-  vehicle_driver_calls = ProgramLinks().driver;
+  jet->weapon_slots[0].weapon = nullptr;
 }
 
 // The soils of the surfaces within a unit of a point, by name, as the

@@ -26,7 +26,7 @@
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"

@@ -4,7 +4,7 @@
 // cockpit's display to copy, leaves nothing behind it in the sky.
 #include <gtest/gtest.h>
 
-#include "game/vehicles/VehicleDriver.h"
+#include "game/mission/VehicleDriver.h"
 #include "platform/plat_ddraw.h"
 #include "program_child.h"
 #include "qVideo/qVideo.h"

@@ -14,7 +14,8 @@
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/mission/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
@@ -108,19 +109,6 @@ class DemoPlayerTest : public ::testing::Test {
       for (int x = 0; x < view.right; ++x) pixels.push_back(qVidGetRenderPixels()[y * (qVidGetRenderPitch() / 2) + x]);
     qVidUnlockRender();
     return pixels;
-  }
-
-  // The driver's calls for a run that nobody flies or watches: no input,
-  // no player controls or weapon keys, no HUD and no camera.
-  static VehicleDriverCalls UnwatchedDriverCalls() {
-    VehicleDriverCalls c = ProgramLinks().driver;
-    c.qInKbdPollDispatch = kNoCall;
-    c.PlayerControls = kNoCall;
-    c.PlayerWeaponInput = kNoCall;
-    c.HudUpdateMarkers = kNoCall;
-    c.UpdateCockpitInstruments = kNoCall;
-    c.UpdateViewedVehicleCamera = kNoCall;
-    return c;
   }
 
   // The screen's path, set before SetUp: 0 software, 1 Direct3D.

@@ -15,7 +15,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionTimer.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/mission/VehicleDriver.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"
 #include "game/world/World.h"

@@ -11,7 +11,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/hud/CHudTargets.h"
 #include "game/weapons/Weapons.h"

@@ -2,8 +2,7 @@
 // player's aircraft, which records are skipped, the wingman, route nets that
 // do not exist, the peers' hit rule, the ground snap and the time of day;
 // the gun mounts' rest transforms and the tracks' own models; the switch to
-// the second aircraft, a vehicle turned on the player and the animation
-// events on the vehicles.
+// the second aircraft and a vehicle turned on the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +53,6 @@ class PlayerSetupTest : public ::testing::Test {
     g_player_vehicle = g_current_vehicle = g_viewed_vehicle = nullptr;
     g_setup = {};
     g_setup_options = {};
-    g_hold_animation = nullptr;
     kwNodeArrayShutdown();
     kModShutdown();
   }
@@ -288,40 +286,6 @@ TEST_F(PlayerSetupTest, AVehicleTurnedOnThePlayerHuntsItOnNetOne) {
   TurnOnPlayer(v);
   EXPECT_EQ(v->route_net, 1);
   EXPECT_EQ(v->state, VEHICLE_DEAD);
-}
-
-TEST_F(PlayerSetupTest, AnimationEventsHoldTheWorldHandTheAircraftOverAndSwitchIt) {
-  node("pilotjet_00");
-  ASSERT_EQ(PlaceVehicles({record("pilotjet_00")}), 0);
-  Animation first{}, second{};
-  Animation* a = &first;
-  Animation* b = &second;
-  OnPlayerAnimEvent(a, nullptr, 20);
-  EXPECT_EQ(g_hold_animation, a);
-  OnPlayerAnimEvent(b, nullptr, 0);
-  EXPECT_EQ(g_hold_animation, a);  // only the holding run releases
-  OnPlayerAnimEvent(a, nullptr, 0);
-  EXPECT_EQ(g_hold_animation, nullptr);
-  g_blackout_level = 0.5f;
-  OnPlayerAnimEvent(a, nullptr, 11);
-  EXPECT_EQ(g_player_vehicle->state, VEHICLE_DEAD);
-  EXPECT_EQ(g_blackout_level, 0);
-  // The catapult lets go: live again, rolling along the nose.
-  OnPlayerAnimEvent(a, nullptr, 951);
-  const CVehicle* p = g_player_vehicle;
-  EXPECT_EQ(p->state, VEHICLE_LIVE);
-  EXPECT_NEAR(p->velocity.x * p->forward.x + p->velocity.y * p->forward.y + p->velocity.z * p->forward.z, 6.43f,
-              1e-3f);
-  EXPECT_NEAR(std::sqrt(p->velocity.x * p->velocity.x + p->velocity.y * p->velocity.y + p->velocity.z * p->velocity.z), 6.43f,
-              1e-3f);
-  OnPlayerAnimEvent(a, nullptr, 912);
-  EXPECT_FALSE(g_player_vehicle->gear_down);
-  OnPlayerAnimEvent(a, nullptr, 965);
-  EXPECT_TRUE(g_player_vehicle->is_fury);
-  EXPECT_EQ(g_player_vehicle->state, VEHICLE_DEAD);
-  OnPlayerAnimEvent(a, nullptr, 2);
-  EXPECT_EQ(g_viewed_vehicle, nullptr);
-  OnPlayerAnimEvent(a, nullptr, 12345);  // unknown codes do nothing
 }
 
 // Tanks and ships placed on the ground nearest their record's height within

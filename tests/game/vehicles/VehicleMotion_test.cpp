@@ -15,7 +15,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/flight/GroundContact.h"
 #include "game/polygon_world.h"
-#include "game/vehicles/VehicleDriver.h"
+#include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"

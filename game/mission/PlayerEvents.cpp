@@ -1,7 +1,16 @@
-// The player's aircraft between its two types, and what the game events of
-// the mission's animations do to it and to the vehicles they run on.
+// What the game events of the mission's animations do to the player's
+// aircraft, to the vehicles they run on and to the mission.
+#include "game/mission/PlayerEvents.h"
+
 #include <cstring>
 #include <vector>
+
+#include "game/ai/Ai.h"
+#include "game/ai/RouteGraph.h"
+#include "game/mission/Mission.h"
+#include "game/mission/MissionCalls.h"
+#include "game/mission/VehicleDriver.h"
+#include "game/netgame/Netgame.h"
 
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
@@ -11,7 +20,6 @@
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/settings/Settings.h"
@@ -29,12 +37,8 @@
 #include "qEffect/qEffAnim.h"
 #include "qUtil/qLoc.h"
 
-int32_t g_control_mode = 0;
-Animation* g_hold_animation = nullptr;
-
 namespace {
 
-constexpr float kRadiansToDegrees = 57.2957795f;
 // The catapult stroke hands the jet back at this speed along its nose.
 constexpr float kLaunchReleaseSpeed = 6.43f;
 constexpr float kStoppedRate = 0, kMovingRate = 9, kMovingTurn = 5;
@@ -119,17 +123,17 @@ void afterCrash(CVehicle* player, Animation* activation) {
   const PlayerEventCalls& C = player_event_calls;
   if (GetNetwork()) {
     if (g_hold_animation == activation) g_hold_animation = nullptr;
-    C.NetRespawn(player);
+    NetRespawnLocalPlayer();
     return;
   }
   if (player->healthy_node) kwNodeSetActive(player->healthy_node, 0);
   if (g_player_mission.loss_run) return;
-  Animation* run = C.StartLossAnimation();
+  Animation* run = StartMissionLossAnimation();
   if (run) {
     g_player_mission.loss_run = run;
     C.PauseSounds();
   } else {
-    C.Debrief();
+    CMission::ShowDebrief();
   }
 }
 
@@ -162,17 +166,8 @@ void startFlight() {
   if (g_player_vehicle && g_player_vehicle->catapult_launched) m.offer_loadout = false;
   if (!GetNetwork()) RespawnPlayer(false, 0);
   m.offer_loadout = offer;
-  C.BeginFlight();
+  g_mission.BeginFlight();
   g_present_skip = 1;
-}
-
-// The window camera's recent targets that showed the old aircraft show the new.
-void moveWindowSlots(const CVehicle* from, CVehicle* to) {
-  for (RecentTarget& slot : g_window_camera.slots)
-    if (slot.target.kind == TARGET_VEHICLE && slot.target.object == from) {
-      slot.target = {TARGET_VEHICLE, to};
-      slot.vehicle_id = to->id;
-    }
 }
 
 // The node an animation's fall destroys: the one it was started on; else,
@@ -185,49 +180,6 @@ Node* destroyedNode(Animation* a) {
 }
 
 }  // namespace
-
-void CopyModelParts(Node* source, Node* target) {
-  if (!source || !target) return;
-  for (int i = 0; i < source->child_count; ++i) {
-    Node* from = source->children[i];
-    Node* to = nullptr;
-    for (int k = 0; k < target->child_count && !to; ++k)
-      if (std::strcmp(target->children[k]->desc, from->desc) == 0) to = target->children[k];
-    if (!to) continue;
-    if (from->graphics_data) kwNodeSetGraphics(to, from->graphics_data);
-    CopyModelParts(from, to);
-  }
-}
-
-bool SwitchPlayerPlane(bool to_fury) {
-  CVehicle* old = g_player_vehicle;
-  if (!old) return false;
-  if (old->is_fury == to_fury) return true;
-  const CVehicle* type = FindVehicleType(to_fury ? "fury" : "pilotjet");
-  if (!type) return false;
-  // The new aircraft stands where the old one stood: a record left at its
-  // defaults would put it at the world's origin.
-  CCEVeh record;
-  record.name = "pilotjet_00";
-  record.team = old->team;
-  record.position = old->position;
-  record.yaw = old->angles.y * kRadiansToDegrees;
-  // Everything that names the old aircraft is found before it goes (its
-  // going clears it all) and given the new one afterwards.
-  const VehicleReferenceSlots slots = FindVehicleReferences(old);
-  const bool padlocked = g_view.padlock;
-  DestroyVehicle(old);
-  CVehicle* fresh = CreateVehicleFromRecord(type, record);
-  moveWindowSlots(old, fresh);
-  if (!fresh) return false;
-  MoveVehicleReferences(slots, fresh);
-  g_view.padlock = padlocked;
-  MakePlayersAircraft(fresh, false);
-  HudMapFollowVehicle(fresh);
-  CopyModelParts(kwListFindNode(KW_LIST_ALL, to_fury ? "fury_model" : "pilotjet_model"), fresh->node);
-  fresh->is_fury = to_fury;
-  return true;
-}
 
 void OnPlayerAnimEvent(Animation* activation, void*, int code) {
   CVehicle* player = g_player_vehicle;
@@ -256,7 +208,7 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 13:
       SyncPlayerFromNode();
       g_present_skip = 1;
-      C.Debrief();
+      CMission::ShowDebrief();
       break;
     case 20:
       g_hold_animation = activation;
@@ -269,14 +221,14 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
       break;
     case 913:
     case 914:
-      // The AI pilots through the driver's table; turrets and generators
-      // through the rooms that own them.
-      (code == 913 ? vehicle_driver_calls.AIDisableAll : vehicle_driver_calls.AIEnableAll)();
-      C.EnableOpponents(code == 914);
+      // The AI pilots stop or wake; then the turrets and the generators.
+      if (code == 913) AIDisableAll();
+      else AIEnableAll();
+      EnableOpponents(code == 914);
       code == 913 ? DisableTurrets() : EnableTurrets();
       break;
     case 950:
-      if (activation) C.OnNetEdgeNodeDestroyed(destroyedNode(activation));
+      if (activation) OnNetEdgeNodeDestroyed(destroyedNode(activation));
       break;
     case 951:
       if (player) releaseLaunch(player, activation);
