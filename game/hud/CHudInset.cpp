@@ -16,7 +16,7 @@
 
 #include <cstring>
 
-HudInsetCalls g_hud_inset_calls;
+WindowCameraCalls g_window_camera_calls;
 int32_t g_hud_inset_mode = HUD_INSET_MODE_NONE;
 
 namespace {
@@ -37,9 +37,9 @@ CHudInset* currentInset() {
 }
 
 void setCameraMode(int mode) {
-  g_hud_inset_calls.set_window_camera_mode(mode);
+  g_window_camera_calls.set_window_camera_mode(mode);
 }
-int cameraMode() { return g_hud_inset_calls.get_window_camera_mode(); }
+int cameraMode() { return g_window_camera_calls.get_window_camera_mode(); }
 
 uint32_t pixelOf(uint32_t rgb) { return qVidPackColor(rgb & 0xff, rgb >> 8 & 0xff, rgb >> 16 & 0xff); }
 
@@ -215,7 +215,7 @@ void CHudInset::CycleSize(int n) {
     SetText(text_buffer, -1);
     SetTitle(cameraMode());
   }
-  if (cameraMode() == HUD_INSET_OBJECTIVE) g_hud_inset_calls.view_current_objective();
+  if (cameraMode() == HUD_INSET_OBJECTIVE) g_window_camera_calls.view_current_objective();
 }
 
 int CHudInset::GetRect(QVidRect* rect) const {

@@ -16,15 +16,19 @@
 
 struct QImgImage;
 
-// What the inset takes from the window camera above the HUD.
-struct HudInsetCalls {
+// The window camera above the HUD, which the inset drives: the inset sets
+// the camera's mode and reads back at once what the camera made of it (a
+// mode is refused while a launch is tracked, and the objective mode falls
+// to off without an objective to show), and a resize shows the current
+// objective again, so these calls climb rather than wait for the frame.
+struct WindowCameraCalls {
   void (*set_window_camera_mode)(int mode);
   int (*get_window_camera_mode)();
   // The mode the player last chose.
   int (*get_selected_window_camera_mode)();
   void (*view_current_objective)();
 };
-extern HudInsetCalls g_hud_inset_calls;
+extern WindowCameraCalls g_window_camera_calls;
 
 enum : int32_t { HUD_INSET_MODE_NONE = -1, HUD_INSET_TARGET = 4, HUD_INSET_OBJECTIVE = 5, HUD_INSET_MARKER = 7 };
 // The window-camera mode last given to HudSetInsetMode, or none.
