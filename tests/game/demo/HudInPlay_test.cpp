@@ -8,7 +8,8 @@
 // by the HUD's start and end; no network count line in a flight alone; the
 // heading tape's digits told apart at the screen's sizes; the radar's lock ring and an
 // incoming missile on its scope; the countdown, the driver's counts and the
-// markers' health told by each frame; a sleeping objective's marker; the
+// markers' health told by each frame; the map page's theatre as the mission
+// sets its id; a sleeping objective's marker; the
 // padlocked target's lock symbol while the pilot looks around in the
 // virtual cockpit.
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include "game/app/Vantir2Options.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudInset.h"
+#include "game/hud/CHudMapPage.h"
 #include "game/hud/CHudMarkers.h"
 #include "game/hud/CHudMessages.h"
 #include "game/hud/CHudRadar.h"
@@ -420,6 +422,27 @@ TEST(HudInPlay, EachFrameTellsTheHudTheCountdownTheDriversCountsAndTheMarkersHea
     anim->damage_left = anim->damage_start * 0.25f;
     if (!hudFrames(app, 1)) return kNoFlight;
     if (hurt->health != anim->damage_left || !hurt->health_known) return 14;
+    return kOk;
+  });
+}
+
+// The map page draws the theatre of the mission's id as the mission last
+// set it: over the second theatre's harbour the page zooms in, over the
+// same place in the demo's first theatre it does not.
+TEST(HudInPlay, TheMapPageFollowsTheMissionsIdAsTheMissionSetsIt) {
+  expectFlies([](Vantir2App& app) {
+    HudSetMfdPage(3);
+    PlacePlayer({2885, 300, 7070}, {0, 0, 0}, 0, 0.5f);
+    const CHudMapPage& map = HudInstance().map_page;
+    // The page checks the zoom once in twelve draws.
+    if (!hudFrames(app, 13)) return kNoFlight;
+    if (g_mission.GetMissionId() / 100 != 1 || map.zoom_on) return 10;
+    const int id = g_mission.GetMissionId();
+    g_mission.SetMissionId(201);
+    PlacePlayer({2885, 300, 7070}, {0, 0, 0}, 0, 0.5f);
+    if (!hudFrames(app, 13)) return kNoFlight;
+    if (!map.zoom_on) return 11;
+    g_mission.SetMissionId(id);
     return kOk;
   });
 }
