@@ -88,8 +88,7 @@
   X(session_players) X(session_player_name) X(enum_groups) X(first_group) X(next_group) X(user_name) \
   X(message_box)
 #define WINDOWCAMERACALLS_ENTRIES(X) \
-  X(set_window_camera_mode) X(get_window_camera_mode) X(get_selected_window_camera_mode) \
-  X(view_current_objective)
+  X(set_window_camera_mode) X(get_window_camera_mode) X(view_current_objective)
 #define ILSAPPROACHCALLS_ENTRIES(X) \
   X(find_sites) X(site) X(check_approach) X(clear_approach)
 

@@ -219,7 +219,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
           {
               .set_window_camera_mode = SetWindowCameraMode,
               .get_window_camera_mode = GetWindowCameraMode,
-              .get_selected_window_camera_mode = GetSelectedWindowCameraMode,
               .view_current_objective = [] { g_mission.ViewCurrentObjective(); },
           },
       .hud_ils_approach =

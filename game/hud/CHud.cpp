@@ -41,7 +41,7 @@ int CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
   virtual_cockpit_view.Attach();
   SelectView(HUD_VIEW_THIRD_PERSON);
   if (current_view) current_view->GetMfd()->FitMap();
-  HudSetViewInsetMode(current_view, g_window_camera_calls.get_selected_window_camera_mode());
+  HudSetViewInsetMode(current_view, g_hud_chosen_inset_mode);
   HudSetHealth(1.0f);
   dark_mode = 0;
   gb_cross = 0;

@@ -18,6 +18,7 @@
 
 WindowCameraCalls g_window_camera_calls;
 int32_t g_hud_inset_mode = HUD_INSET_MODE_NONE;
+int32_t g_hud_chosen_inset_mode = HUD_INSET_MARKER;
 
 namespace {
 constexpr size_t kFaceLength = 31;
@@ -324,6 +325,7 @@ void HudReapplyInset(CHudView* v) {
 }
 
 void HudSetInsetMode(int mode) { HudSetViewInsetMode(currentView(), mode); }
+void HudSetChosenInsetMode(int mode) { g_hud_chosen_inset_mode = mode; }
 
 void HudHideInsetFrame() {
   if (CHudInset* i = currentInset()) i->group.SetActive(0);

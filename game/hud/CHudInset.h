@@ -24,15 +24,20 @@ struct QImgImage;
 struct WindowCameraCalls {
   void (*set_window_camera_mode)(int mode);
   int (*get_window_camera_mode)();
-  // The mode the player last chose.
-  int (*get_selected_window_camera_mode)();
   void (*view_current_objective)();
 };
 extern WindowCameraCalls g_window_camera_calls;
 
+// The window camera's mode the player last chose, told by the camera's
+// start of the HUD (OpenHud) just before HudInit: a new HUD's inset starts
+// in it. 7, the camera's own first mode, until told.
+void HudSetChosenInsetMode(int mode);
+
 enum : int32_t { HUD_INSET_MODE_NONE = -1, HUD_INSET_TARGET = 4, HUD_INSET_OBJECTIVE = 5, HUD_INSET_MARKER = 7 };
-// The window-camera mode last given to HudSetInsetMode, or none.
+// The window-camera mode last given to HudSetInsetMode, or none; the mode
+// HudSetChosenInsetMode gave.
 extern int32_t g_hud_inset_mode;
+extern int32_t g_hud_chosen_inset_mode;
 // The stored mode, or 7 (the camera's mode at start) when none is stored.
 int HudInsetMode();
 

@@ -634,6 +634,7 @@ void EndPadlock() {
 void EndFreeLook() { g_view.free_look = false; }
 
 void OpenHud(const ViewRect* display, const ViewRect* window, Node* world) {
+  HudSetChosenInsetMode(GetSelectedWindowCameraMode());
   if (HudInit(display, window, world)) EndPadlock();
 }
 

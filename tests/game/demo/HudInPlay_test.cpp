@@ -5,7 +5,7 @@
 // message lines and the lives counter set up with the HUD, and the layout's
 // decorations read again at each start without piling up; the HUD shown
 // after the catapult however often Space is pressed; the look modes ended
-// by the HUD's start and end; no network count line in a flight alone; the
+// by the HUD's start and end, and a new HUD's inset in the player's mode; no network count line in a flight alone; the
 // heading tape's digits told apart at the screen's sizes; the radar's lock ring and an
 // incoming missile on its scope; the countdown, the driver's counts and the
 // markers' health told by each frame; the map page's theatre as the mission
@@ -294,8 +294,23 @@ TEST(HudInPlay, TheHudsStartEndsThePadlockAndItsEndEndsFreeLookAndThePadlock) {
   });
 }
 
-// A flight alone has no network count line: no record on the draw list and
-// none of its glyphs on the screen.
+// A new HUD's inset starts in the window camera's mode the player last
+// chose, through the program's own start of the HUD.
+TEST(HudInPlay, ANewHudsInsetStartsInTheModeThePlayerLastChose) {
+  expectFlies([](Vantir2App&) {
+    for (int chosen : {static_cast<int>(HUD_INSET_TARGET), static_cast<int>(HUD_INSET_MARKER)}) {
+      Node* world = HudInstance().world;
+      CloseHud();
+      SetWindowCameraMode(chosen);
+      g_hud_inset_mode = HUD_INSET_MODE_NONE;
+      OpenHud(nullptr, nullptr, world);
+      if (!HudInstance().initialised || g_hud_inset_mode != chosen) return 11;
+      if (GetWindowCameraMode() != chosen) return 12;
+    }
+    return kOk;
+  });
+}
+
 TEST(HudInPlay, AFlightAloneShowsNoNetworkCountLine) {
   expectFlies([](Vantir2App& app) {
     if (!hudFrames(app, 10)) return 10;

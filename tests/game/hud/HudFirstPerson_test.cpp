@@ -39,7 +39,7 @@ class HudFirstPersonTest : public HudTest {
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     g_window_camera_calls.set_window_camera_mode = [](int mode) { g_first_person_camera = mode; };
     // The window camera's mode chosen at the program's start, the marker.
-    g_window_camera_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_MARKER); };
+    HudSetChosenInsetMode(HUD_INSET_MARKER);
   }
   void TearDown() override {
     HudShutdown();

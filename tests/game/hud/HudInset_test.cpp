@@ -138,7 +138,7 @@ TEST_F(HudInsetTest, TheCallsReachTheCurrentViewsInsetAndTheTwoDCockpitNeverSwit
 // the camera the stored mode again, 7 while none is stored.
 TEST_F(HudInsetTest, TheHudStartsWithThePlayersModeAndEachActivationReappliesTheStoredOne) {
   ASSERT_NO_FATAL_FAILURE(Layout(DemoLayoutText()));
-  g_window_camera_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_TARGET); };
+  HudSetChosenInsetMode(HUD_INSET_TARGET);
   HudInit(nullptr, nullptr, nullptr);
   CHudInset* third = HudInstance().current_view->GetInset();
   EXPECT_EQ(g_hud_inset_mode, HUD_INSET_TARGET);
@@ -154,7 +154,7 @@ TEST_F(HudInsetTest, TheHudStartsWithThePlayersModeAndEachActivationReappliesThe
 
   g_hud_inset_mode = HUD_INSET_MODE_NONE;
   // The window camera's mode chosen at the program's start, the marker.
-  g_window_camera_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_MARKER); };
+  HudSetChosenInsetMode(HUD_INSET_MARKER);
   HudInit(nullptr, nullptr, nullptr);
   EXPECT_EQ(g_inset_test_camera, HUD_INSET_MARKER);
   EXPECT_STREQ(HudInstance().current_view->GetInset()->title.Text(), QLocMessage(16390));

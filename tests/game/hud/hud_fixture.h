@@ -13,6 +13,7 @@
 
 #include "game/game_links.h"
 #include "game/hud/CHud.h"
+#include "game/hud/CHudInset.h"
 #include "game/hud/CHudMapPage.h"
 #include "game/hud/HudFacts.h"
 #include "app/qAppSettings.h"
@@ -49,6 +50,7 @@ class HudTest : public ::testing::Test {
     InstallGameLinks(links);
     HudFacts() = HudFrameFacts{};
     HudSetMissionId(0);
+    HudSetChosenInsetMode(0);
     hud_ = std::make_unique<CHud>();
     // What the elements draw goes to a screen of the test's own.
     pixels_.assign(static_cast<size_t>(640) * 480, 0);
@@ -64,6 +66,7 @@ class HudTest : public ::testing::Test {
     qAppFreeSettings();
     InstallGameLinks(ProgramLinks());
     HudFacts() = HudFrameFacts{};
+    HudSetChosenInsetMode(HUD_INSET_MARKER);
   }
 
   // Call with ASSERT_NO_FATAL_FAILURE.
