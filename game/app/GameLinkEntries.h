@@ -87,23 +87,10 @@
   X(enum_connections) X(get_connection) X(select_connection) X(enum_sessions) X(session_name) \
   X(session_players) X(session_player_name) X(enum_groups) X(first_group) X(next_group) X(user_name) \
   X(message_box)
-#define HUDRADARCALLS_ENTRIES(X) \
-  X(missiles) X(lock_on_range)
-#define HUDINSETCALLS_ENTRIES(X) \
-  X(set_window_camera_mode) X(get_window_camera_mode) X(get_selected_window_camera_mode) \
-  X(view_current_objective)
-#define HUDDEBUGCALLS_ENTRIES(X) \
-  X(ai_counts)
-#define HUDCOUNTDOWNCALLS_ENTRIES(X) \
-  X(running) X(remaining)
-#define HUDCAMERACALLS_ENTRIES(X) \
-  X(camera_follows_tracked) X(end_padlock) X(end_free_look)
-#define HUDLANDINGCALLS_ENTRIES(X) \
-  X(find_sites) X(site) X(check_approach) X(clear_approach) X(limits) X(friendly_fire_level)
-#define HUDMAPCALLS_ENTRIES(X) \
-  X(mission_id)
-#define HUDMARKERCALLS_ENTRIES(X) \
-  X(objective) X(node_health)
+#define WINDOWCAMERACALLS_ENTRIES(X) \
+  X(set_window_camera_mode) X(get_window_camera_mode) X(view_current_objective)
+#define ILSAPPROACHCALLS_ENTRIES(X) \
+  X(find_sites) X(site) X(check_approach) X(clear_approach)
 
 #define GAME_LINK_TABLES(X) \
   X(app, vantir2_calls, Vantir2Calls, VANTIR2CALLS_ENTRIES) \
@@ -120,11 +107,5 @@
   X(spawn, g_spawn_calls, SpawnCalls, SPAWNCALLS_ENTRIES) \
   X(net, g_net_game_calls, NetGameCalls, NETGAMECALLS_ENTRIES) \
   X(multiplayer, g_multiplayer_calls, MultiplayerCalls, MULTIPLAYERCALLS_ENTRIES) \
-  X(hud_radar, g_hud_radar_calls, HudRadarCalls, HUDRADARCALLS_ENTRIES) \
-  X(hud_inset, g_hud_inset_calls, HudInsetCalls, HUDINSETCALLS_ENTRIES) \
-  X(hud_debug, g_hud_debug_calls, HudDebugCalls, HUDDEBUGCALLS_ENTRIES) \
-  X(hud_countdown, g_hud_countdown_calls, HudCountdownCalls, HUDCOUNTDOWNCALLS_ENTRIES) \
-  X(hud_camera, g_hud_camera_calls, HudCameraCalls, HUDCAMERACALLS_ENTRIES) \
-  X(hud_landing, g_hud_landing_calls, HudLandingCalls, HUDLANDINGCALLS_ENTRIES) \
-  X(hud_map, g_hud_map_calls, HudMapCalls, HUDMAPCALLS_ENTRIES) \
-  X(hud_marker, g_hud_marker_calls, HudMarkerCalls, HUDMARKERCALLS_ENTRIES)
+  X(hud_window_camera, g_window_camera_calls, WindowCameraCalls, WINDOWCAMERACALLS_ENTRIES) \
+  X(hud_ils_approach, g_ils_approach_calls, IlsApproachCalls, ILSAPPROACHCALLS_ENTRIES)

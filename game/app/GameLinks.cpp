@@ -215,54 +215,18 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .user_name = platUserName,
               .message_box = MultiplayerMessageBox,
           },
-      .hud_radar =
-          {
-              .missiles = RadarMissiles,
-              .lock_on_range = [](CVehicle* v) { return SelectedStationLockRange(v); },
-          },
-      .hud_inset =
+      .hud_window_camera =
           {
               .set_window_camera_mode = SetWindowCameraMode,
               .get_window_camera_mode = GetWindowCameraMode,
-              .get_selected_window_camera_mode = GetSelectedWindowCameraMode,
               .view_current_objective = [] { g_mission.ViewCurrentObjective(); },
           },
-      .hud_debug =
-          {
-              .ai_counts = [](int* active, int* visited) {
-                *active = g_active_vehicle_count;
-                *visited = g_visited_vehicle_count;
-              },
-          },
-      .hud_countdown =
-          {
-              .running = [] { return g_mission_timer.IsRunning(); },
-              .remaining = [] { return g_mission_timer.GetRemaining(); },
-          },
-      .hud_camera =
-          {
-              // The padlock: the cockpit camera follows the tracked target.
-              .camera_follows_tracked = [] { return g_view.padlock; },
-              .end_padlock = EndPadlock,
-              .end_free_look = EndFreeLook,
-          },
-      .hud_landing =
+      .hud_ils_approach =
           {
               .find_sites = HudFindLandingSites,
               .site = HudLandingSiteAt,
               .check_approach = CheckIlsApproach,
               .clear_approach = ClearIlsApproach,
-              .limits = HudLandingLimits,
-              .friendly_fire_level = FriendlyFireLevel,
-          },
-      .hud_map =
-          {
-              .mission_id = [] { return g_mission.GetMissionId(); },
-          },
-      .hud_marker =
-          {
-              .objective = HudObjectiveFactsOf,
-              .node_health = GetNodeHealth,
           },
   };
   // The mission's calls above it: the front end's briefing and debrief, the

@@ -44,14 +44,8 @@ struct GameLinks {
   SpawnCalls spawn;
   NetGameCalls net;
   MultiplayerCalls multiplayer;
-  HudRadarCalls hud_radar;
-  HudInsetCalls hud_inset;
-  HudDebugCalls hud_debug;
-  HudCountdownCalls hud_countdown;
-  HudCameraCalls hud_camera;
-  HudLandingCalls hud_landing;
-  HudMapCalls hud_map;
-  HudMarkerCalls hud_marker;
+  WindowCameraCalls hud_window_camera;
+  IlsApproachCalls hud_ils_approach;
 };
 
 // The program's links: a single-player game's ("no network": its entries

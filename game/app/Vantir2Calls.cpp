@@ -5,6 +5,7 @@
 #include "app/CQSaveRegistry.h"
 #include "app/qAppSettings.h"
 #include "game/app/CInGameState.h"
+#include "game/app/HudFrameFacts.h"
 #include "game/app/Vantir2App.h"
 #include "game/frontend/Briefing.h"
 #include "game/frontend/Frontend.h"
@@ -202,7 +203,12 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qVidLockRender = ::qVidLockRender,
     .qRndrSetClipSize = ::qRndrSetClipSize,
     .qRndrDrawLightPoints = ::qRndrDrawLightPoints,
-    .HudFrameTick = ::HudFrameTick,
+    // The HUD is told the frame's facts just before it ticks.
+    .HudFrameTick =
+        [] {
+          TellHudFrameFacts();
+          ::HudFrameTick();
+        },
     .ConsoleFrame = [](CQInterpConsole* console) { console->Render(); },
     .qVidUnlockRender = ::qVidUnlockRender,
     .CMission_PlayDebrief = [] { g_mission.PlayDebrief(); },

@@ -11,6 +11,7 @@
 #include "game/mission/MissionTimer.h"
 #include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/world/MissionStats.h"
 #include "game/world/MissionLog.h"
 #include "game/world/World.h"
@@ -94,7 +95,7 @@ void mainMenuClick(CTwoDButton* b) {
 void nextMissionClick(CTwoDButton* b) {
   PlainButtonClick(b);
   qVidUnlockBack();
-  HudShutdown();
+  CloseHud();
   MissionLoadBegin();
   if (!MissionLoadFlies(MissionPlacedPlayer(g_mission.Continue(1, 0)))) {
     qVidLockBack();
@@ -109,7 +110,7 @@ void nextMissionClick(CTwoDButton* b) {
 void restartMissionClick(CTwoDButton* b) {
   PlainButtonClick(b);
   qVidUnlockBack();
-  HudShutdown();
+  CloseHud();
   MissionLoadBegin();
   const bool flies = MissionLoadFlies(MissionPlacedPlayer(g_mission.Restart()));
   qVidLockBack();
@@ -263,7 +264,7 @@ void CDebriefState::Resume(int) { ScreenStateResume(0); }
 void LeaveToMainMenu() {
   SetHUDFlag(0);
   HudSelectView(0);
-  HudShutdown();
+  CloseHud();
   GoToMainMenu(0);
 }
 

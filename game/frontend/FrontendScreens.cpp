@@ -12,6 +12,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/world/World.h"
 #include "platform/plat_stream.h"
 #include "platform/plat_time.h"
@@ -144,7 +145,7 @@ void restartMissionClick(CTwoDButton* b) {
   if (!g_mission.loaded) return;
   PlainButtonClick(b);
   qVidUnlockBack();
-  HudShutdown();
+  CloseHud();
   MissionLoadBegin();
   const bool flies = MissionLoadFlies(MissionPlacedPlayer(g_mission.Restart()));
   qVidLockBack();

@@ -12,6 +12,7 @@
 #include "game/mission/PilotFile.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qNetwork/qNetwork.h"
@@ -99,7 +100,7 @@ void startMission(int theatre, int mission) {
   // The HUD is built again with the load, with the scoreboard of a network game.
   SetHUDFlag(0);
   HudSelectView(0);
-  HudShutdown();
+  CloseHud();
   SetNetwork(1);
   g_mission.SetMission(theatre, mission);
   CQGameApp* app = g_frontend.app;
@@ -217,7 +218,7 @@ int LeaveLostNetGame() {
   if (!GetNetwork() || !qNetSessionLost()) return 0;
   SetHUDFlag(0);
   HudSelectView(0);
-  HudShutdown();
+  CloseHud();
   LeaveNetGame();
   GoToMainMenu(0);
   ShowMultiplayerScreen();

@@ -11,14 +11,12 @@
 #include "qTwoD/CTwoDMessageLines.h"
 #include "qTwoD/TwoDDrawItem.h"
 
-HudCameraCalls g_hud_camera_calls;
-
 CHud::CHud() : third_person_view(this), cockpit_2d_view(this), virtual_cockpit_view(this) {}
 
 CHud::~CHud() = default;
 
-void CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
-  if (initialised) return;
+int CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
+  if (initialised) return 0;
   world = world_node;
   cockpit_2d_built = GetVMode() == 3;
   CTwoDMessageLines* engine_lines = qTwoDGetMessageLines();
@@ -43,17 +41,16 @@ void CHud::Init(const ViewRect*, const ViewRect*, Node* world_node) {
   virtual_cockpit_view.Attach();
   SelectView(HUD_VIEW_THIRD_PERSON);
   if (current_view) current_view->GetMfd()->FitMap();
-  HudSetViewInsetMode(current_view, g_hud_inset_calls.get_selected_window_camera_mode());
-  // A new HUD has no lock for the padlock to follow.
-  g_hud_camera_calls.end_padlock();
+  HudSetViewInsetMode(current_view, g_hud_chosen_inset_mode);
   HudSetHealth(1.0f);
   dark_mode = 0;
   gb_cross = 0;
   initialised = 1;
+  return 1;
 }
 
-void CHud::Shutdown() {
-  if (!initialised) return;
+int CHud::Shutdown() {
+  if (!initialised) return 0;
   qTwoDGetMessageLines()->Clear();
   messages.Clear();
   textures.Clear();
@@ -65,9 +62,8 @@ void CHud::Shutdown() {
   for (int32_t& s : lamp_states) s = 0;
   Clear();
   SelectView(HUD_VIEW_COCKPIT_2D);
-  g_hud_camera_calls.end_free_look();
-  g_hud_camera_calls.end_padlock();
   initialised = 0;
+  return 1;
 }
 
 void CHud::Show() {

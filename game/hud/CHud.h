@@ -21,9 +21,10 @@ class CHud : public CTwoDGroup {
   CHud();
   ~CHud() override;
 
-  // Once per mission; later calls do nothing until Shutdown.
-  void Init(const ViewRect* display, const ViewRect* window, Node* world);
-  void Shutdown();
+  // Once per mission; later calls do nothing until Shutdown. Each answers 1
+  // when it built or tore down the HUD, 0 when it did nothing.
+  int Init(const ViewRect* display, const ViewRect* window, Node* world);
+  int Shutdown();
   void Show();
   void Hide();
   // 1 the light set, 0 the dark set.

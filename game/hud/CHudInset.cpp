@@ -16,8 +16,9 @@
 
 #include <cstring>
 
-HudInsetCalls g_hud_inset_calls;
+WindowCameraCalls g_window_camera_calls;
 int32_t g_hud_inset_mode = HUD_INSET_MODE_NONE;
+int32_t g_hud_chosen_inset_mode = HUD_INSET_MARKER;
 
 namespace {
 constexpr size_t kFaceLength = 31;
@@ -37,9 +38,9 @@ CHudInset* currentInset() {
 }
 
 void setCameraMode(int mode) {
-  g_hud_inset_calls.set_window_camera_mode(mode);
+  g_window_camera_calls.set_window_camera_mode(mode);
 }
-int cameraMode() { return g_hud_inset_calls.get_window_camera_mode(); }
+int cameraMode() { return g_window_camera_calls.get_window_camera_mode(); }
 
 uint32_t pixelOf(uint32_t rgb) { return qVidPackColor(rgb & 0xff, rgb >> 8 & 0xff, rgb >> 16 & 0xff); }
 
@@ -215,7 +216,7 @@ void CHudInset::CycleSize(int n) {
     SetText(text_buffer, -1);
     SetTitle(cameraMode());
   }
-  if (cameraMode() == HUD_INSET_OBJECTIVE) g_hud_inset_calls.view_current_objective();
+  if (cameraMode() == HUD_INSET_OBJECTIVE) g_window_camera_calls.view_current_objective();
 }
 
 int CHudInset::GetRect(QVidRect* rect) const {
@@ -324,6 +325,7 @@ void HudReapplyInset(CHudView* v) {
 }
 
 void HudSetInsetMode(int mode) { HudSetViewInsetMode(currentView(), mode); }
+void HudSetChosenInsetMode(int mode) { g_hud_chosen_inset_mode = mode; }
 
 void HudHideInsetFrame() {
   if (CHudInset* i = currentInset()) i->group.SetActive(0);

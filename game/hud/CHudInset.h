@@ -16,19 +16,28 @@
 
 struct QImgImage;
 
-// What the inset takes from the window camera above the HUD.
-struct HudInsetCalls {
+// The window camera above the HUD, which the inset drives: the inset sets
+// the camera's mode and reads back at once what the camera made of it (a
+// mode is refused while a launch is tracked, and the objective mode falls
+// to off without an objective to show), and a resize shows the current
+// objective again, so these calls climb rather than wait for the frame.
+struct WindowCameraCalls {
   void (*set_window_camera_mode)(int mode);
   int (*get_window_camera_mode)();
-  // The mode the player last chose.
-  int (*get_selected_window_camera_mode)();
   void (*view_current_objective)();
 };
-extern HudInsetCalls g_hud_inset_calls;
+extern WindowCameraCalls g_window_camera_calls;
+
+// The window camera's mode the player last chose, told by the camera's
+// start of the HUD (OpenHud) just before HudInit: a new HUD's inset starts
+// in it. 7, the camera's own first mode, until told.
+void HudSetChosenInsetMode(int mode);
 
 enum : int32_t { HUD_INSET_MODE_NONE = -1, HUD_INSET_TARGET = 4, HUD_INSET_OBJECTIVE = 5, HUD_INSET_MARKER = 7 };
-// The window-camera mode last given to HudSetInsetMode, or none.
+// The window-camera mode last given to HudSetInsetMode, or none; the mode
+// HudSetChosenInsetMode gave.
 extern int32_t g_hud_inset_mode;
+extern int32_t g_hud_chosen_inset_mode;
 // The stored mode, or 7 (the camera's mode at start) when none is stored.
 int HudInsetMode();
 

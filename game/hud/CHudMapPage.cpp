@@ -20,10 +20,15 @@
 #include <cstring>
 #include <vector>
 
-HudMapCalls g_hud_map_calls;
 CVehicle* g_map_vehicle = nullptr;
 Node* g_map_world = nullptr;
 int32_t g_map_zoom_check_counter = 11;
+
+namespace {
+int32_t g_mission_id = 0;
+}  // namespace
+
+void HudSetMissionId(int id) { g_mission_id = id; }
 
 namespace {
 constexpr int32_t kMapVersion = 5;
@@ -78,7 +83,7 @@ QRndrPoint clampToFrame(QRndrPoint s, const QVidRect& f) {
   return s;
 }
 
-int theatre() { return g_hud_map_calls.mission_id() / 100; }
+int theatre() { return g_mission_id / 100; }
 
 // The navigation marker as the map draws it; false past the last one.
 bool mapMarker(int index, HudMapMarker* out) {
@@ -88,7 +93,7 @@ bool mapMarker(int index, HudMapMarker* out) {
   out->kind = m->kind;
   out->selected = m->selected;
   if (m->kind == HUD_MARKER_PRI || m->kind == HUD_MARKER_SEC) {
-    const HudObjectiveFacts f = m->Facts();
+    const HudObjectiveFacts& f = m->Facts();
     out->live = f.awake && !f.completed && f.has_view;
   } else {
     out->live = 1;

@@ -29,12 +29,9 @@ struct HudMapMarker {
 };
 enum : int32_t { HUD_MARKER_PRI = 0, HUD_MARKER_SEC = 1, HUD_MARKER_LZ = 2, HUD_MARKER_WP = 3 };
 
-// What the page reads of the mission above: its id (the theatre is
-// id / 100).
-struct HudMapCalls {
-  int (*mission_id)();
-};
-extern HudMapCalls g_hud_map_calls;
+// The mission's id, set by the mission whenever it changes: the page draws
+// the theatre id / 100.
+void HudSetMissionId(int id);
 
 // The vehicle the arrow follows and the world whose partition bounds the
 // arrow and the markers; the draw check of the close zoom.

@@ -15,8 +15,6 @@
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
 
-HudMarkerCalls g_hud_marker_calls;
-
 namespace {
 
 constexpr float kCaptionSeconds = 8.0f;
@@ -72,10 +70,11 @@ bool inSight(Node* from, Node* to) {
 
 }  // namespace
 
-HudObjectiveFacts CHudMarker::Facts() const {
-  HudObjectiveFacts f;
-  if ((kind == MARKER_PRIMARY || kind == MARKER_SECONDARY) && target) g_hud_marker_calls.objective(target, &f);
-  return f;
+const HudObjectiveFacts& CHudMarker::Facts() const {
+  static const HudObjectiveFacts kNone;
+  if ((kind == MARKER_PRIMARY || kind == MARKER_SECONDARY) && target)
+    return *static_cast<const HudObjectiveFacts*>(target);
+  return kNone;
 }
 
 Node* CHudMarker::HealthNode() const {
@@ -117,9 +116,9 @@ int CHudMarkers::Add(int kind, const void* target, int active, const char* name)
   switch (kind) {
     case MARKER_PRIMARY:
     case MARKER_SECONDARY: {
-      const HudObjectiveFacts f = m.Facts();
-      m.label = HudMarkerLabel(kind, f.name.c_str());
-      m.description = f.description;
+      const HudObjectiveFacts& f = m.Facts();
+      m.label = HudMarkerLabel(kind, f.lines[0].c_str());
+      m.description = f.lines[1];
       m.zoom = f.zoom;
       m.fixed_zoom = f.fixed_zoom;
       if (f.view_group >= 0) {
@@ -195,7 +194,7 @@ bool CHudMarkers::Selectable(int index) const {
   const CHudMarker& m = *markers[index];
   if (m.kind == MARKER_LANDING || m.kind == MARKER_WAYPOINT) return true;
   if (m.kind != MARKER_PRIMARY && m.kind != MARKER_SECONDARY) return false;
-  const HudObjectiveFacts f = m.Facts();
+  const HudObjectiveFacts& f = m.Facts();
   return f.awake && !f.completed && f.has_view && !f.invisible;
 }
 
@@ -237,7 +236,7 @@ void CHudMarkers::UpdateObjective(CHudMarker& m) {
     if (m.selected) Reselect();
     return;
   }
-  const HudObjectiveFacts f = m.Facts();
+  const HudObjectiveFacts& f = m.Facts();
   const CVehicle* player = g_player_vehicle;
   m.position = f.view_position;
   if (!f.inactive_nodes.empty() && player) {
@@ -279,7 +278,7 @@ void CHudMarkers::UpdateObjective(CHudMarker& m) {
     // again, so two markers never share one.
     m.kind = kind;
     m.id = counters[kind]++;
-    m.label = HudMarkerLabel(kind, f.name.c_str());
+    m.label = HudMarkerLabel(kind, f.lines[0].c_str());
     m.label_fresh = 1;
     resort_ = true;
   }
@@ -333,7 +332,7 @@ bool HudTapeSelectedMarker(HudTapeMarker* out) {
   switch (m->kind) {
     case MARKER_PRIMARY:
     case MARKER_SECONDARY:
-      out->name = m->Facts().name;
+      out->name = m->Facts().lines[0];
       break;
     case MARKER_WAYPOINT:
       out->name = m->waypoint.label;

@@ -18,23 +18,27 @@ struct Node;
 enum MarkerKind : int32_t { MARKER_PRIMARY = 0, MARKER_SECONDARY = 1, MARKER_LANDING = 2, MARKER_WAYPOINT = 3 };
 enum : int32_t { HUD_MARKER_KINDS = 4, HUD_MARKER_SERIES = 100 };
 
-// What the markers read of a mission objective, as it stands now.
+// A mission objective as the markers see it. The mission's objective is
+// built on this record and keeps it current; an objective marker's target
+// points at it, so the markers read the objective as it stands now without
+// calling up into the mission.
 struct HudObjectiveFacts {
-  bool primary = false;
-  bool awake = false;
-  bool completed = false;
-  bool has_view = false;
   bool invisible = false;
+  bool primary = false;
+  std::string lines[3];  // the name, the description; with INVISIBLE the first is the objective's own text
+  // The INACTIVE nodes that were found.
+  std::vector<Node*> inactive_nodes;
+  // The view the window camera shows.
+  bool has_view = false;
   bool moving_view = false;
-  std::string name;         // the first text line
-  std::string description;  // the second
   Node* view_node = nullptr;
   Vec3 view_position = {0, 0, 0};
-  Vec3 camera_position = {0, 0, 0};
   int32_t view_group = -1;
-  std::vector<Node*> inactive_nodes;  // the INACTIVE nodes that were found
+  Vec3 camera_position = {0, 0, 0};
   float zoom = 0.5f;
   bool fixed_zoom = false;
+  bool awake = false;
+  bool completed = false;
 };
 
 // A waypoint's own record.
@@ -43,17 +47,8 @@ struct HudWaypoint {
   std::string label;
 };
 
-// The objectives belong to the mission above.
-struct HudMarkerCalls {
-  void (*objective)(const void* objective, HudObjectiveFacts* out);
-  // The remaining and total damage points of the node's first
-  // damage-triggered animation; false when it has none.
-  bool (*node_health)(Node* node, float* health, float* maximum);
-};
-extern HudMarkerCalls g_hud_marker_calls;
-
 struct CHudMarker {
-  // The objective (kinds 0, 1), the scene node (2) or the waypoint (3).
+  // The objective's facts (kinds 0, 1), the scene node (2) or the waypoint (3).
   const void* target = nullptr;
   HudWaypoint waypoint;
   int32_t active = 0;
@@ -81,11 +76,17 @@ struct CHudMarker {
   CHudClipImage bar;
   QVidRect bar_source = {};
   int32_t progress_shown = 0;
+  // The remaining and total damage points of the health node's first
+  // damage-triggered animation, told by the flying frame before each HUD
+  // tick; health_known is false when it has none.
+  bool health_known = false;
+  float health = 0, health_maximum = 0;
   int32_t label_fresh = 1;
   int32_t display_new = 1;
 
-  // The objective's facts (kinds 0 and 1), read anew.
-  HudObjectiveFacts Facts() const;
+  // The objective's facts as they stand (kinds 0 and 1); an empty record for
+  // the other kinds.
+  const HudObjectiveFacts& Facts() const;
   // The scene node whose damage-triggered animation gives the health bar.
   Node* HealthNode() const;
 };
@@ -104,8 +105,8 @@ struct HudMarkerDisplay {
 class CHudMarkers {
  public:
   CHudMarkers();
-  // Kinds 0 and 1 take an objective, 2 a scene node, 3 the waypoint's
-  // point (a Vec3). The new marker's index.
+  // Kinds 0 and 1 take an objective's facts (a HudObjectiveFacts), 2 a
+  // scene node, 3 the waypoint's point (a Vec3). The new marker's index.
   int Add(int kind, const void* target, int active, const char* name);
   void Clear();
   void Sort();

@@ -3,10 +3,9 @@
 
 #include <cstring>
 
+#include "game/hud/HudFacts.h"
 #include "game/hud/HudLayout.h"
 #include "qClass/kwRender.h"
-
-HudDebugCalls g_hud_debug_calls;
 
 CHudMessages::CHudMessages() {
   for (int i = 0; i < kLines; ++i) {
@@ -99,9 +98,7 @@ void CHudDebugText::UpdateLines(int op) {
     int zone[4] = {};
     kwCameraGetCurrentZone(zone);
     lines[0].Printf("Last Camera zones  %4d %4d %4d", zone[0], zone[1], zone[2]);
-    int active = 0, visited = 0;
-    g_hud_debug_calls.ai_counts(&active, &visited);
-    lines[1].Printf("AI: %d/%d", active, visited);
+    lines[1].Printf("AI: %d/%d", HudFacts().ai_active, HudFacts().ai_visited);
   }
 }
 

@@ -25,12 +25,6 @@ class CHudMessages {
   CTwoDText lines[kLines];
 };
 
-// The vehicle driver's two per-frame counters for the debug lines.
-struct HudDebugCalls {
-  void (*ai_counts)(int* active, int* visited);
-};
-extern HudDebugCalls g_hud_debug_calls;
-
 class CHudDebugText {
  public:
   enum { kLines = 25 };

@@ -87,7 +87,7 @@ void CHudObjListPage::Fill() {
     if ((m.kind == MARKER_PRIMARY || m.kind == MARKER_SECONDARY) && !list.Selectable(i)) continue;
     const std::string name = m.kind == MARKER_WAYPOINT ? m.waypoint.label
                              : m.kind == MARKER_LANDING ? m.label
-                                                        : m.Facts().name;
+                                                        : m.Facts().lines[0];
     r.kind_text.SetText(kKindTexts[m.kind]);
     // Names are shown as they are: a "%" in one is no format.
     r.name_text.SetText(name.c_str());

@@ -16,7 +16,7 @@
 #include "qImage/qImage.h"
 #include "qModel/kModView.h"
 
-HudLandingCalls g_hud_landing_calls;
+IlsApproachCalls g_ils_approach_calls;
 HudObjectiveNodes g_hud_objective_nodes;
 
 namespace {
@@ -71,17 +71,17 @@ void CHudObjectives::Hide() {
 }
 
 int CHudObjectives::IlsLampState() const {
-  const HudLandingCalls& L = g_hud_landing_calls;
+  const IlsApproachCalls& L = g_ils_approach_calls;
   const CVehicle* p = g_player_vehicle;
   if (!p) return 0;
-  if (L.friendly_fire_level() >= 2) return 0;
+  if (HudFacts().friendly_fire_level >= 2) return 0;
   Vec3 c = p->position;
   if (p->node) kwNodeGetWorldCenter(p->node, &c);
   const Vec3& v = p->velocity;
   const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   Angles a{0, 0, 0};
   qMthMatrixToAngles(&p->matrix, &a);
-  const HudIlsLimits lim = L.limits();
+  const HudIlsLimits& lim = HudFacts().ils_limits;
   HudLandingSite site;
   if (std::fabs(a.z) > lim.max_roll || std::fabs(a.x) > lim.max_pitch || !p->gear_down || !p->flaps_down ||
       speed > lim.max_speed || GetRadarAltitude() < kMinRadarAltitude || !L.site(0, &site))
@@ -129,9 +129,8 @@ void CHudObjectives::PlaceMarker(CHudMarker& m, bool forward) {
     m.image.SetImage(symbol);
     m.frame.SetImage(d.images[HudMarkerDisplay::FRAME]);
     m.image.SetPosition(x - w / 2, y - h / 2);
-    float health = 0, maximum = 0;
-    Node* node = m.HealthNode();
-    m.progress_shown = g_hud_marker_calls.node_health(node, &health, &maximum);
+    const float health = m.health, maximum = m.health_maximum;
+    m.progress_shown = m.health_known;
     if (m.progress_shown) {
       m.frame.SetPosition(m.image.x, m.image.y + h + 1);
       float p = maximum != 0 ? health / maximum : 1;
@@ -177,7 +176,7 @@ void CHudObjectives::PlaceMarker(CHudMarker& m, bool forward) {
 void CHudObjectives::Update(float dt) {
   ++ticks;
   if (!active) return;
-  HudLandingCalls& L = g_hud_landing_calls;
+  const IlsApproachCalls& L = g_ils_approach_calls;
   if (sites_pending) {
     L.find_sites();
     sites_pending = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/hud/CHudElement.h"
+#include "game/hud/HudFacts.h"
 #include "qMath/qMath.h"
 #include "qVideo/qVideo.h"
 
@@ -17,27 +18,20 @@ struct HudLandingSite {
   Node* node = nullptr;
   Vec3 centre = {0, 0, 0};
 };
-// The approach limits: radians, world units per second, and the two
-// ranges kept as the squared distance times the nautical-mile factor
-// squared.
-struct HudIlsLimits {
-  float max_roll = 0, max_pitch = 0, max_speed = 0;
-  float min_range = 0, max_range = 0;
-};
-// The landing approach and the friendly-fire standing belong to the rooms
-// above.
-struct HudLandingCalls {
+// The landing approach above the HUD, which the lamp drives: at the
+// element's first update it has the site table made, then tests the sites
+// in turn, and a passed test is the approach the landing key flies, so
+// these calls climb within the update. The limits and the friendly-fire
+// standing are the frame's facts (HudFacts).
+struct IlsApproachCalls {
   // The landing-site table made anew from the mission's landing zones.
   void (*find_sites)();
   // The table's site; false at its end.
   bool (*site)(int index, HudLandingSite* out);
   bool (*check_approach)(int index);
   void (*clear_approach)();
-  HudIlsLimits (*limits)();
-  // 2: the player has turned rogue.
-  int (*friendly_fire_level)();
 };
-extern HudLandingCalls g_hud_landing_calls;
+extern IlsApproachCalls g_ils_approach_calls;
 
 // The objective node table: ten slots per objective index.
 enum { HUD_OBJECTIVE_NODE_SLOTS = 10, HUD_OBJECTIVE_INDICES = 25 };

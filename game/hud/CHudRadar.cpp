@@ -19,7 +19,7 @@
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRandom.h"
 
-HudRadarCalls g_hud_radar_calls;
+static_assert(HUD_FACT_MISSILES == HUD_RADAR_MISSILES * 4, "the facts hold every missile the scope may read");
 
 namespace {
 
@@ -336,8 +336,8 @@ void CHudRadar::Place() {
 
   int used = 0;
   {
-    static HudRadarMissile missiles[HUD_RADAR_MISSILES * 4];
-    const int n = std::clamp(g_hud_radar_calls.missiles(missiles, HUD_RADAR_MISSILES * 4), 0, HUD_RADAR_MISSILES * 4);
+    const HudRadarMissile* missiles = HudFacts().missiles;
+    const int n = std::clamp(HudFacts().missile_count, 0, static_cast<int>(HUD_FACT_MISSILES));
     for (int i = 0; i < n && used < HUD_RADAR_MISSILES; ++i) {
       const HudRadarMissile& m = missiles[i];
       if (m.launcher_kind == 1 || !inRange(m.position, own->position, Range())) continue;
@@ -350,7 +350,7 @@ void CHudRadar::Place() {
   }
   for (int i = used; i < HUD_RADAR_MISSILES; ++i) missile_symbols[i].Show(0);
 
-  const float lock = g_hud_radar_calls.lock_on_range(own);
+  const float lock = HudFacts().lock_on_range;
   const int width = scope_image ? scope_image->width : 0;
   if (lock > 0 && std::isfinite(lock)) {
     const int radius = static_cast<int>(std::trunc(std::trunc(lock) / Range() * pixel_radius));
@@ -389,6 +389,7 @@ void CHudRadar::Update(float dt) {
 }
 
 void HudSetOwnVehicle(CVehicle* vehicle) { HudInstance().radar_table.own_vehicle = vehicle; }
+CVehicle* HudOwnVehicle() { return HudInstance().radar_table.own_vehicle; }
 
 bool HudVehicleListed(const CVehicle* v) {
   for (const CVehicle* w = g_vehicle_list.first; w; w = w->next)

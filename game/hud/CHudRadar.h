@@ -9,6 +9,7 @@
 
 #include "game/hud/CHudElement.h"
 #include "game/hud/CHudSymbols.h"
+#include "game/hud/HudFacts.h"
 #include "game/hud/HudLayout.h"
 #include "qMath/qMath.h"
 #include "qTwoD/CTwoDControl.h"
@@ -42,23 +43,6 @@ struct RadarContactTable {
   float jamming = 0;  // 0..1
   uint32_t noise_colours[3] = {};
 };
-
-// A missile in flight as the scope draws it.
-struct HudRadarMissile {
-  Vec3 position;
-  Vec3 direction;
-  int32_t launcher_kind = 0;  // 0 others, 1 skipped, others the player's side
-  int32_t heat_seeking = 0;
-};
-// What the scope takes from the weapon layer above.
-struct HudRadarCalls {
-  // Up to max missiles into out; the count.
-  int (*missiles)(HudRadarMissile* out, int max);
-  // The lock-on range of the vehicle's selected station while its weapon
-  // exists and its pylons hold rounds; 0 or below: none.
-  float (*lock_on_range)(CVehicle* vehicle);
-};
-extern HudRadarCalls g_hud_radar_calls;
 
 // "%.1f" of n - 0.05 below 3 nautical miles, else "%d" of the rounded miles.
 std::string HudRadarRangeText(float range);

@@ -6,6 +6,7 @@
 
 #include "game/hud/CHudRadar.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudFacts.h"
 #include "game/settings/Settings.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
@@ -373,7 +374,7 @@ void CHudTargets::Update(float dt) {
         last_locked = nullptr;
       }
     }
-  } else if (look_seen && look_code == 0 && g_hud_camera_calls.camera_follows_tracked()) {
+  } else if (look_seen && look_code == 0 && HudFacts().camera_follows_tracked) {
     CHudTargetBox& b = look_box;
     b.screen_x = look_x;
     b.screen_y = look_y;

@@ -4,13 +4,13 @@
 
 #include "game/hud/CHud.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudFacts.h"
 #include "game/settings/Settings.h"
 #include "qMath/qMthBound.h"
 #include "qUtil/qLoc.h"
 
 #include <cstdio>
 
-HudCountdownCalls g_hud_countdown_calls;
 int32_t g_hud_timer_shown = 0;
 
 namespace {
@@ -100,12 +100,12 @@ void CHudTimer::Update(float dt) {
 }
 
 void CHudTimer::Render() {
-  const HudCountdownCalls& c = g_hud_countdown_calls;
-  if (!c.running()) {
+  const HudFrameFacts& f = HudFacts();
+  if (!f.countdown_running) {
     HudTimerCommand(0);
     return;
   }
-  const HudTimerReading r = HudReadTimer(c.remaining());
+  const HudTimerReading r = HudReadTimer(f.countdown_remaining);
   text.Printf("%s", r.text);
   if (!r.warning) {
     text.StopFlash();

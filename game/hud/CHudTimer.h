@@ -8,14 +8,6 @@
 #include "game/hud/HudLayout.h"
 #include "qTwoD/CTwoDText.h"
 
-// What the readout takes from the mission's countdown, which lies above the
-// HUD.
-struct HudCountdownCalls {
-  int (*running)();
-  float (*remaining)();
-};
-extern HudCountdownCalls g_hud_countdown_calls;
-
 // Whether the current view's timer is updated: its last Show or Hide.
 extern int32_t g_hud_timer_shown;
 

@@ -6,16 +6,6 @@ struct CVehicle;
 struct Node;
 struct ViewRect;
 
-// What the HUD asks of the camera code above it: whether the cockpit camera
-// follows the tracked target (the padlock), and the look modes ended when a
-// HUD is built and when it is torn down.
-struct HudCameraCalls {
-  bool (*camera_follows_tracked)();
-  void (*end_padlock)();
-  void (*end_free_look)();
-};
-extern HudCameraCalls g_hud_camera_calls;
-
 // First in every flying frame: the cockpit-display textures drawn in the
 // frame before are uploaded.
 void HudTickTextures();
@@ -46,10 +36,13 @@ struct Matrix34;
 float GetMatrixHeading(const Matrix34* matrix);
 
 // The mission's load, restart and unload.
-// The HUD's views made for the Display and Window rectangles over the world.
-void HudInit(const ViewRect* display, const ViewRect* window, Node* world);
-// The mission's end: the HUD is torn down until the next HudInit.
-void HudShutdown();
+// The HUD's views made for the Display and Window rectangles over the world;
+// 1 when a new HUD was built (it has no lock yet for the padlock to follow),
+// 0 when one stood already.
+int HudInit(const ViewRect* display, const ViewRect* window, Node* world);
+// The mission's end: the HUD is torn down until the next HudInit; 1 when one
+// stood (the look modes its views held end with it).
+int HudShutdown();
 // The map page: the theatre's map file, the world it shows, the bounds fitted
 // to the mission, the vehicle it follows.
 void LoadMissionMap(int theatre);
@@ -150,6 +143,8 @@ int HudSelectedMarker();
 void HudSetRadarMinRange(int index);
 // The radar's centre vehicle and jamming factor (0..1), every frame.
 void HudSetOwnVehicle(CVehicle* vehicle);
+// The vehicle the radar is centred on, null for none.
+CVehicle* HudOwnVehicle();
 // The HUD's pointers to a vehicle that goes (the radar's centre and lock, the
 // map's arrow), cleared with the vehicle's other references.
 void HudForgetVehicle(const CVehicle* vehicle);

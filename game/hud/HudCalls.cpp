@@ -4,6 +4,7 @@
 #include "game/hud/CHud.h"
 #include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudFacts.h"
 #include "qMath/qMath.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -12,6 +13,7 @@
 
 namespace {
 HudFlightReadout g_readout;
+HudFrameFacts g_facts;
 
 CHudView* view() {
   CHud& hud = HudInstance();
@@ -19,10 +21,12 @@ CHudView* view() {
 }
 }  // namespace
 
-void HudInit(const ViewRect* display, const ViewRect* window, Node* world) {
-  HudInstance().Init(display, window, world);
+HudFrameFacts& HudFacts() { return g_facts; }
+
+int HudInit(const ViewRect* display, const ViewRect* window, Node* world) {
+  return HudInstance().Init(display, window, world);
 }
-void HudShutdown() { HudInstance().Shutdown(); }
+int HudShutdown() { return HudInstance().Shutdown(); }
 
 void HudShow() {
   if (HudInstance().initialised) HudInstance().Show();

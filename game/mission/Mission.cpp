@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "game/hud/CHudMapPage.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/MissionContent.h"
 #include "game/mission/MissionTimer.h"
@@ -69,6 +70,7 @@ void CMission::SetMission(int theatre_number, int mission_number) {
 
 int CMission::SetMissionId(int id) {
   mission_id = id;
+  HudSetMissionId(id);
   return 1;
 }
 

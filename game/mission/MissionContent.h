@@ -16,9 +16,6 @@ void FreeObjectives();
 bool ObjectiveWindowSelect(int code, int direction, int* shown);
 void ObjectiveWindowStop();
 void ObjectiveWindowMarker(int marker);
-// The objective as its navigation marker reads it.
-struct HudObjectiveFacts;
-void HudObjectiveFactsOf(const void* objective, HudObjectiveFacts* out);
 
 class CTwoDSnowFX;
 

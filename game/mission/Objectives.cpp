@@ -1107,26 +1107,6 @@ void ObjectiveWindowStop() { g_mission.StopObjectiveView(); }
 
 void ObjectiveWindowMarker(int index) { ApplyObjectiveCameraView(HudGetMarker(index), 0, g_window_camera.camera); }
 
-void HudObjectiveFactsOf(const void* objective, HudObjectiveFacts* out) {
-  const CObjective& o = *static_cast<const CObjective*>(objective);
-  out->primary = o.primary;
-  out->awake = o.awake;
-  out->completed = o.completed;
-  out->has_view = o.has_view;
-  out->invisible = o.invisible;
-  out->moving_view = o.moving_view;
-  out->name = o.lines[0];
-  out->description = o.lines[1];
-  out->view_node = o.view_node;
-  out->view_position = o.view_position;
-  out->camera_position = o.camera_position;
-  out->view_group = o.view_group;
-  out->inactive_nodes = o.inactive_nodes;
-  out->zoom = o.zoom;
-  out->fixed_zoom = o.fixed_zoom;
-}
-
-
 bool GetNodeHealth(Node* node, float* health, float* maximum) {
   *health = *maximum = 0;
   if (!node) return false;
@@ -1145,7 +1125,8 @@ void AddNavigationMarkers(CMission& m) {
   for (int k = 0; k < m.objective_count; ++k) {
     const CObjective& o = m.objectives[k];
     if (o.invisible) continue;
-    HudAddMarker(o.primary ? MARKER_PRIMARY : MARKER_SECONDARY, &o, o.has_view && o.awake && !o.completed, nullptr);
+    HudAddMarker(o.primary ? MARKER_PRIMARY : MARKER_SECONDARY, static_cast<const HudObjectiveFacts*>(&o),
+                 o.has_view && o.awake && !o.completed, nullptr);
   }
   // A launch entry with a name is a landing zone, on the node its LZ names
   // (else the first of its HEALTHY path).

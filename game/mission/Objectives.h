@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/hud/CHudMarkers.h"
 #include "qMath/qMath.h"
 
 struct CVehicle;
@@ -41,17 +42,19 @@ struct ObjectiveAnim {
   std::string node;  // empty: no node
 };
 
-class CObjective {
+// The fields the navigation markers read (the flags, texts, INACTIVE nodes
+// and view) are the base's.
+class CObjective : public HudObjectiveFacts {
  public:
+  // An objective is awake until its file or its links say otherwise.
+  CObjective() { awake = true; }
+
   // The objective's number in the file (1-based); 0 for an unused slot.
   int32_t number = 0;
   // From the file.
-  bool invisible = false;
-  bool primary = false;
   bool end_timer = false;
   ObjectiveOutcome outcome = OUTCOME_NONE;
   std::string image;
-  std::string lines[3];  // with INVISIBLE, lines[0] is the objective's own text
   // Indices into the mission's objectives; -1 for none.
   int32_t tick_depends_on = -1;
   int32_t wake_on_complete[kWakeListSize] = {-1, -1, -1, -1, -1, -1};
@@ -80,8 +83,6 @@ class CObjective {
   int32_t arrived = 0;
   // The group's vehicles already in the arrived count, by id: each counts once.
   std::vector<int32_t> arrived_ids;
-  // INACTIVE1..100: the nodes that were found.
-  std::vector<Node*> inactive_nodes;
 
   float reset_timer = 0;
   float wake_time = -1;
@@ -99,26 +100,16 @@ class CObjective {
   bool timer_adjust = false;
   float timer_value = 0;
 
-  // The view the window camera shows.
-  bool has_view = false;
-  bool moving_view = false;
-  Node* view_node = nullptr;
-  Vec3 view_position = {0, 0, 0};
-  int32_t view_group = -1;
+  // The rest of the view the window camera shows.
   int32_t view_vehicle_id = -1;  // the tracked vehicle, found by id: it may be freed
   int32_t repick_counter = kViewRepickFrames;
   bool view_from_given = false;
   bool view_angles_given = false;
-  Vec3 camera_position = {0, 0, 0};
   Vec3 camera_angles = {0, 0, 0};  // radians
   std::string view_animation;
-  float zoom = 0.5f;
-  bool fixed_zoom = false;
   QSndSound* read_sound = nullptr;
 
   // Working values.
-  bool awake = true;
-  bool completed = false;
   ObjectiveState state = OBJ_AWAKE;
   float state_timer = 0;
   bool not_counted = true;

@@ -633,6 +633,17 @@ void EndPadlock() {
 
 void EndFreeLook() { g_view.free_look = false; }
 
+void OpenHud(const ViewRect* display, const ViewRect* window, Node* world) {
+  HudSetChosenInsetMode(GetSelectedWindowCameraMode());
+  if (HudInit(display, window, world)) EndPadlock();
+}
+
+void CloseHud() {
+  if (!HudShutdown()) return;
+  EndFreeLook();
+  EndPadlock();
+}
+
 void UpdateViewedVehicleCamera(CVehicle* v) {
   if (!v) return;
   const float dt = qutl_frame_time;

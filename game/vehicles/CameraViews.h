@@ -160,6 +160,14 @@ void OnViewKey(int command);
 // snap views.
 void EndPadlock();
 void EndFreeLook();
+// The HUD built (HudInit) with the inset in the mode the player last chose,
+// and the padlock ended when a new one was: a new HUD has no lock yet for it
+// to follow.
+struct ViewRect;
+void OpenHud(const ViewRect* display, const ViewRect* window, Node* world);
+// The HUD torn down (HudShutdown), and with it the free look and the
+// padlock that its views held.
+void CloseHud();
 
 void SetWindowCameraMode(int mode);
 int GetWindowCameraMode();

@@ -65,8 +65,6 @@ void checkRead(int result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The markers the read adds ask the mission about their objectives.
-  g_hud_marker_calls = {.objective = HudObjectiveFactsOf, .node_health = GetNodeHealth};
   makeNodes();
   QRdrNode tree{};
   if (!qRdrRead(std::span<const uint8_t>(data, size), &tree)) return 0;

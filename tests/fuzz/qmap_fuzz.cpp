@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vehicle.matrix.r[0][0] = vehicle.matrix.r[1][1] = vehicle.matrix.r[2][2] = 1;
   g_map_world = &world;
   // The first demo mission's theatre.
-  g_hud_map_calls.mission_id = [] { return 101; };
+  HudSetMissionId(101);
   CHudMapPage::FollowVehicle(&vehicle);
   page.SetRect(10, 10, 160, 130);
   page.FitBounds();

@@ -38,10 +38,11 @@ TEST(GameLinks, EveryTableIsNamedAndEmptyOnesListEachEntry) {
   for (const char* name : {"vantir2_calls.RunInitScript not installed", "mission_calls.ShowSplashBackground not installed",
                            "g_flight_calls.pause_sounds not installed", "g_weapon_calls.gun_aim_point not installed",
                            "player_event_calls.WingmanFireWeapon not installed",
-                           "g_motion_calls.RejoinRouteNet not installed", "g_hud_radar_calls.missiles not installed",
-                           "g_hud_radar_calls.lock_on_range not installed",
-                           "g_hud_camera_calls.camera_follows_tracked not installed",
-                           "g_hud_camera_calls.end_free_look not installed",
+                           "g_motion_calls.RejoinRouteNet not installed",
+                           "g_window_camera_calls.set_window_camera_mode not installed",
+                           "g_window_camera_calls.view_current_objective not installed",
+                           "g_ils_approach_calls.find_sites not installed",
+                           "g_ils_approach_calls.check_approach not installed",
                            "g_net_game_calls.debug_health not installed"})
     EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
 }
@@ -57,8 +58,10 @@ TEST(GameLinks, AMissingEntryEndsTheStartWithCodeOneNamingIt) {
       {[](GameLinks* l) { l->flight.set_view_type = nullptr; }, "g_flight_calls.set_view_type not installed"},
       {[](GameLinks* l) { l->mission.ShowSplashBackground = nullptr; },
        "mission_calls.ShowSplashBackground not installed"},
-      {[](GameLinks* l) { l->hud_radar.missiles = nullptr; }, "g_hud_radar_calls.missiles not installed"},
-      {[](GameLinks* l) { l->hud_camera.end_padlock = nullptr; }, "g_hud_camera_calls.end_padlock not installed"},
+      {[](GameLinks* l) { l->hud_window_camera.get_window_camera_mode = nullptr; },
+       "g_window_camera_calls.get_window_camera_mode not installed"},
+      {[](GameLinks* l) { l->hud_ils_approach.clear_approach = nullptr; },
+       "g_ils_approach_calls.clear_approach not installed"},
       {[](GameLinks* l) { l->net.fatal = nullptr; }, "g_net_game_calls.fatal not installed"},
       {[](GameLinks* l) { l->app.GoToMainMenu = nullptr; }, "vantir2_calls.GoToMainMenu not installed"},
       // The vehicles' set-up hangs the mission's driver on its process node.

@@ -14,6 +14,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/World.h"
 #include "program_child.h"
@@ -83,7 +84,7 @@ int flySortie(const std::filesystem::path& mirror) {
   CInstantActionEnemyScreen* enemies = InstantActionEnemyScreen();
   if (!enemies) return kNotTheBuiltInChoices;
   enemies->enemy_qty.items[2]->OnClick();
-  HudShutdown();
+  CloseHud();
   if (g_mission.Restart() != 1 || !g_player_vehicle) return kRestartFails;
   if (Reinforcements().slot_count != 5 || Reinforcements().type_count != 4) return kRestartFails;
   // Ten seconds: one every 2.5 s while a slot is free.

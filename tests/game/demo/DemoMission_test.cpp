@@ -34,6 +34,7 @@
 #include "game/mission/MissionTimer.h"
 #include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
+#include "game/vehicles/CameraViews.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/mission/VehicleDriver.h"
@@ -407,7 +408,7 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   } else {
     if (!flyUntil(app, 10, [] { return g_debrief_asked; })) return kNoDebrief;
     log.Note(g_frame, "debrief");
-    HudShutdown();
+    CloseHud();
     g_mission.Restart();
   }
   // The mission starts again: the jet waits on the deck for the catapult.

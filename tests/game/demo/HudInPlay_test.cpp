@@ -5,10 +5,13 @@
 // message lines and the lives counter set up with the HUD, and the layout's
 // decorations read again at each start without piling up; the HUD shown
 // after the catapult however often Space is pressed; the look modes ended
-// by the HUD's start and end; no network count line in a flight alone; the
+// by the HUD's start and end, and a new HUD's inset in the player's mode; no network count line in a flight alone; the
 // heading tape's digits told apart at the screen's sizes; the radar's lock ring and an
-// incoming missile on its scope; the padlocked target's lock symbol while the
-// pilot looks around in the virtual cockpit.
+// incoming missile on its scope; the countdown, the driver's counts and the
+// markers' health told by each frame; the map page's theatre as the mission
+// sets its id; a sleeping objective's marker; the
+// padlocked target's lock symbol while the pilot looks around in the
+// virtual cockpit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,12 +24,20 @@
 
 #include "game/frontend/Loadout.h"
 #include "test_golden_png.h"
+#include "game/mission/Mission.h"
+#include "game/mission/MissionTimer.h"
+#include "game/mission/Objectives.h"
+#include "game/mission/VehicleDriver.h"
 #include "game/settings/Settings.h"
 #include "game/app/Vantir2Options.h"
 #include "game/hud/CHud.h"
 #include "game/hud/CHudInset.h"
+#include "game/hud/CHudMapPage.h"
+#include "game/hud/CHudMarkers.h"
+#include "game/hud/CHudMessages.h"
 #include "game/hud/CHudRadar.h"
 #include "game/hud/CHudTargets.h"
+#include "game/hud/CHudTimer.h"
 #include "game/hud/CHudView.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
@@ -41,6 +52,7 @@
 #include "game/net_line.h"
 #include "game/vehicles/CameraViews.h"
 #include "qImage/qImage.h"
+#include "qEffect/qEffAnim.h"
 #include "qModel/kModView.h"
 #include "qSound/qSound.h"
 #include "qTwoD/CTwoDMessageLines.h"
@@ -187,7 +199,7 @@ TEST(HudInPlay, TheHudSetsUpTheEngineMessageLinesAndTheLivesAndClearsTheLinesWhe
     SetPlayerLives(2);
     if (HudInstance().lives.lives != 2) return 13;
     qTwoDShowMessage("engine line", 3.0f);
-    HudShutdown();
+    CloseHud();
     for (const CTwoDText& l : lines->lines)
       if (l.Text()[0] || !(l.display_flags & QTWOD_HIDDEN)) return 14;
     return kOk;
@@ -201,8 +213,8 @@ TEST(HudInPlay, EachStartReadsTheDecorationsAgainInPlaceOfTheLast) {
     if (shipped == 0) return 10;
     Node* world = hud.world;
     for (int start = 0; start < 3; ++start) {
-      HudShutdown();
-      HudInit(nullptr, nullptr, world);
+      CloseHud();
+      OpenHud(nullptr, nullptr, world);
     }
     int children = 0;
     for (CTwoDElement* e = hud.background.group.first; e; e = e->next) ++children;
@@ -256,8 +268,8 @@ TEST(HudInPlay, SpacePressedAgainAtTheLaunchLeavesTheHudShownForTheFlight) {
 }
 
 // The padlock ends when a HUD is built (no lock yet to follow), and both
-// free look and the padlock when the HUD is torn down: the calls the HUD
-// makes on the camera are the program's.
+// free look and the padlock when the HUD is torn down, through the
+// program's own start and end of the HUD.
 TEST(HudInPlay, TheHudsStartEndsThePadlockAndItsEndEndsFreeLookAndThePadlock) {
   expectFlies([](Vantir2App&) {
     CVehicle* jet = g_player_vehicle;
@@ -272,18 +284,33 @@ TEST(HudInPlay, TheHudsStartEndsThePadlockAndItsEndEndsFreeLookAndThePadlock) {
     };
     lookAndLock();
     Node* world = HudInstance().world;
-    HudShutdown();
+    CloseHud();
     if (g_view.free_look || g_view.padlock || jet->padlock_target.object) return 11;
     lookAndLock();
-    HudInit(nullptr, nullptr, world);
+    OpenHud(nullptr, nullptr, world);
     if (g_view.padlock || jet->padlock_target.object) return 12;
     if (!g_view.free_look) return 13;
     return kOk;
   });
 }
 
-// A flight alone has no network count line: no record on the draw list and
-// none of its glyphs on the screen.
+// A new HUD's inset starts in the window camera's mode the player last
+// chose, through the program's own start of the HUD.
+TEST(HudInPlay, ANewHudsInsetStartsInTheModeThePlayerLastChose) {
+  expectFlies([](Vantir2App&) {
+    for (int chosen : {static_cast<int>(HUD_INSET_TARGET), static_cast<int>(HUD_INSET_MARKER)}) {
+      Node* world = HudInstance().world;
+      CloseHud();
+      SetWindowCameraMode(chosen);
+      g_hud_inset_mode = HUD_INSET_MODE_NONE;
+      OpenHud(nullptr, nullptr, world);
+      if (!HudInstance().initialised || g_hud_inset_mode != chosen) return 11;
+      if (GetWindowCameraMode() != chosen) return 12;
+    }
+    return kOk;
+  });
+}
+
 TEST(HudInPlay, AFlightAloneShowsNoNetworkCountLine) {
   expectFlies([](Vantir2App& app) {
     if (!hudFrames(app, 10)) return 10;
@@ -370,6 +397,88 @@ TEST(HudInPlay, TheRadarShowsTheLockRingAndAnIncomingMissile) {
     if (!frames(1)) return 13;
     if (radar->missile_symbols[0].display_flags & QTWOD_HIDDEN) return 15;
     return kOk;
+  });
+}
+
+// What the HUD shows of the rooms above it, each flying frame tells it: the
+// countdown's time left on the timer, the driver's vehicle counts on the
+// debug line, and each marker's health from its node's damage-triggered
+// animation, a blow between two frames showing at the next.
+TEST(HudInPlay, EachFrameTellsTheHudTheCountdownTheDriversCountsAndTheMarkersHealth) {
+  expectFlies([](Vantir2App& app) {
+    PlacePlayer({1300, 300, -1200}, {0, 0, 0}, 30, 0.8f);
+    if (!hudFrames(app, 5)) return kNoFlight;
+    CHudView* view = HudInstance().current_view;
+    if (!view || !g_mission_timer.IsRunning() || !g_hud_timer_shown) return 10;
+    for (int frame = 0; frame < 3; ++frame) {
+      if (!hudFrames(app, 1)) return kNoFlight;
+      const HudTimerReading shown = HudReadTimer(g_mission_timer.GetRemaining());
+      if (std::string(view->GetTimer()->text.Text()) != shown.text) return 11;
+    }
+    HudInstance().debug.UpdateLines(1);
+    if (!hudFrames(app, 1)) return kNoFlight;
+    const std::string counts = "AI: " + std::to_string(g_active_vehicle_count) + "/" + std::to_string(g_visited_vehicle_count);
+    if (g_active_vehicle_count <= 0 || HudInstance().debug.lines[1].Text() != counts) return 12;
+    HudInstance().debug.UpdateLines(0);
+    // A marker whose node has a damage-triggered animation, and the blow.
+    CHudMarker* hurt = nullptr;
+    Animation* anim = nullptr;
+    for (int i = 0; i < HudMarkerCount() && !hurt; ++i) {
+      Node* node = HudGetMarker(i)->HealthNode();
+      for (int a = 0; node && a < qEffAnimCount() && !hurt; ++a)
+        if (Animation& x = qEffAnimTable()[a]; x.trigger == node && x.trigger_kind <= QEFF_TRIGGER_DAMAGE) {
+          hurt = HudGetMarker(i);
+          anim = &x;
+        }
+    }
+    if (!hurt || !hurt->health_known || hurt->health != anim->damage_left ||
+        hurt->health_maximum != anim->damage_start || anim->damage_start <= 0)
+      return 13;
+    anim->damage_left = anim->damage_start * 0.25f;
+    if (!hudFrames(app, 1)) return kNoFlight;
+    if (hurt->health != anim->damage_left || !hurt->health_known) return 14;
+    return kOk;
+  });
+}
+
+// The map page draws the theatre of the mission's id as the mission last
+// set it: over the second theatre's harbour the page zooms in, over the
+// same place in the demo's first theatre it does not.
+TEST(HudInPlay, TheMapPageFollowsTheMissionsIdAsTheMissionSetsIt) {
+  expectFlies([](Vantir2App& app) {
+    HudSetMfdPage(3);
+    PlacePlayer({2885, 300, 7070}, {0, 0, 0}, 0, 0.5f);
+    const CHudMapPage& map = HudInstance().map_page;
+    // The page checks the zoom once in twelve draws.
+    if (!hudFrames(app, 13)) return kNoFlight;
+    if (g_mission.GetMissionId() / 100 != 1 || map.zoom_on) return 10;
+    const int id = g_mission.GetMissionId();
+    g_mission.SetMissionId(201);
+    PlacePlayer({2885, 300, 7070}, {0, 0, 0}, 0, 0.5f);
+    if (!hudFrames(app, 13)) return kNoFlight;
+    if (!map.zoom_on) return 11;
+    g_mission.SetMissionId(id);
+    return kOk;
+  });
+}
+
+// A navigation marker reads its objective as the mission keeps it: the
+// objective put to sleep, its marker can no longer be selected, at once.
+TEST(HudInPlay, AnObjectivePutToSleepLeavesItsMarkerUnselectableAtOnce) {
+  expectFlies([](Vantir2App& app) {
+    if (!hudFrames(app, 2)) return kNoFlight;
+    for (int i = 0; i < HudMarkerCount(); ++i) {
+      CHudMarker* m = HudGetMarker(i);
+      if (m->kind != MARKER_PRIMARY && m->kind != MARKER_SECONDARY) continue;
+      for (int k = 0; k < g_mission.objective_count; ++k) {
+        if (static_cast<const HudObjectiveFacts*>(&g_mission.objectives[k]) != m->target) continue;
+        if (!HudMarkers().Selectable(i)) continue;
+        g_mission.SleepObjective(k, OBJ_DONE);
+        if (HudMarkers().Selectable(i) || m->Facts().awake) return 11;
+        return kOk;
+      }
+    }
+    return 10;
   });
 }
 

@@ -37,13 +37,13 @@ class HudFirstPersonTest : public HudTest {
     SetVideoMode(3);
     BindCameraNode("camera1");
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
-    g_hud_inset_calls.set_window_camera_mode = [](int mode) { g_first_person_camera = mode; };
+    g_window_camera_calls.set_window_camera_mode = [](int mode) { g_first_person_camera = mode; };
     // The window camera's mode chosen at the program's start, the marker.
-    g_hud_inset_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_MARKER); };
+    HudSetChosenInsetMode(HUD_INSET_MARKER);
   }
   void TearDown() override {
     HudShutdown();
-    g_hud_inset_calls = ProgramLinks().hud_inset;
+    g_window_camera_calls = ProgramLinks().hud_window_camera;
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     kwDeleteAllNodes();
     SetReplicate(0);

@@ -613,7 +613,6 @@ constexpr const char* kMarkersLayout = R"({
 struct GoldenObjective {
   HudObjectiveFacts facts;
 };
-void goldenObjectiveFacts(const void* o, HudObjectiveFacts* out) { *out = static_cast<const GoldenObjective*>(o)->facts; }
 bool goldenNodeHealth(Node* node, float* health, float* maximum) {
   *health = 45;
   *maximum = 100;
@@ -626,32 +625,36 @@ class HudMarkersGoldenTest : public HudGoldenTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HudGoldenTest::SetUp());
     HudClearMarkers();
-    g_hud_marker_calls.objective = goldenObjectiveFacts;
-    g_hud_marker_calls.node_health = goldenNodeHealth;
     own_ = spawn({1330, 35, 150}, DOMAIN_AIR, TEAM_ALLIED, 0.85f);
     g_player_vehicle = own_;
     // A damaged primary ahead, a secondary beside it, a waypoint beyond the
     // right edge and one behind, and the carrier's landing zone.
     for (GoldenObjective* o : {&target_, &depot_}) o->facts.awake = o->facts.has_view = true;
     target_.facts.primary = true;
-    target_.facts.name = "Bunker";
+    target_.facts.lines[0] = "Bunker";
     target_.facts.view_node = kwListFindNode(KW_LIST_ALL, "acarrier_01");
     target_.facts.view_position = {1330 + 240, 40, 150 - 200};
-    depot_.facts.name = "Depot 50%";
+    depot_.facts.lines[0] = "Depot 50%";
     depot_.facts.view_position = {1330 + 200, 30, 150 - 300};
-    HudAddMarker(MARKER_PRIMARY, &target_, 1, nullptr);
-    HudAddMarker(MARKER_SECONDARY, &depot_, 1, nullptr);
+    HudAddMarker(MARKER_PRIMARY, &target_.facts, 1, nullptr);
+    HudAddMarker(MARKER_SECONDARY, &depot_.facts, 1, nullptr);
     HudAddMarker(MARKER_WAYPOINT, &right_, 1, "East");
     HudAddMarker(MARKER_WAYPOINT, &behind_, 1, "Home");
     HudAddMarker(MARKER_LANDING, kwListFindNode(KW_LIST_ALL, "acarrier_01"), 1, "Carrier");
     HudSortMarkers();
     HudSelectMarker(100);
-    before_hud_ = [] { HudUpdateMarkers(-1); };
+    before_hud_ = [] {
+      HudUpdateMarkers(-1);
+      // Each marker's health as the frame tells it.
+      for (int i = 0; i < HudMarkerCount(); ++i) {
+        CHudMarker& m = *HudGetMarker(i);
+        m.health_known = goldenNodeHealth(m.HealthNode(), &m.health, &m.health_maximum);
+      }
+    };
     hud_.Show();
   }
   void TearDown() override {
     HudClearMarkers();
-    g_hud_marker_calls = ProgramLinks().hud_marker;
     g_player_vehicle = nullptr;
     HudGoldenTest::TearDown();
   }

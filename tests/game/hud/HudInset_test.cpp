@@ -19,12 +19,12 @@ class HudInsetTest : public HudTest {
     HudTest::SetUp();
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     g_inset_test_camera = -1;
-    g_hud_inset_calls = NoCallsOf<HudInsetCalls>();
-    g_hud_inset_calls.set_window_camera_mode = [](int mode) { g_inset_test_camera = mode; };
-    g_hud_inset_calls.get_window_camera_mode = [] { return g_inset_test_camera; };
+    g_window_camera_calls = NoCallsOf<WindowCameraCalls>();
+    g_window_camera_calls.set_window_camera_mode = [](int mode) { g_inset_test_camera = mode; };
+    g_window_camera_calls.get_window_camera_mode = [] { return g_inset_test_camera; };
   }
   void TearDown() override {
-    g_hud_inset_calls = ProgramLinks().hud_inset;
+    g_window_camera_calls = ProgramLinks().hud_window_camera;
     g_hud_inset_mode = HUD_INSET_MODE_NONE;
     SetReplicate(0);
     HudTest::TearDown();
@@ -138,7 +138,7 @@ TEST_F(HudInsetTest, TheCallsReachTheCurrentViewsInsetAndTheTwoDCockpitNeverSwit
 // the camera the stored mode again, 7 while none is stored.
 TEST_F(HudInsetTest, TheHudStartsWithThePlayersModeAndEachActivationReappliesTheStoredOne) {
   ASSERT_NO_FATAL_FAILURE(Layout(DemoLayoutText()));
-  g_hud_inset_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_TARGET); };
+  HudSetChosenInsetMode(HUD_INSET_TARGET);
   HudInit(nullptr, nullptr, nullptr);
   CHudInset* third = HudInstance().current_view->GetInset();
   EXPECT_EQ(g_hud_inset_mode, HUD_INSET_TARGET);
@@ -154,7 +154,7 @@ TEST_F(HudInsetTest, TheHudStartsWithThePlayersModeAndEachActivationReappliesThe
 
   g_hud_inset_mode = HUD_INSET_MODE_NONE;
   // The window camera's mode chosen at the program's start, the marker.
-  g_hud_inset_calls.get_selected_window_camera_mode = [] { return static_cast<int>(HUD_INSET_MARKER); };
+  HudSetChosenInsetMode(HUD_INSET_MARKER);
   HudInit(nullptr, nullptr, nullptr);
   EXPECT_EQ(g_inset_test_camera, HUD_INSET_MARKER);
   EXPECT_STREQ(HudInstance().current_view->GetInset()->title.Text(), QLocMessage(16390));

@@ -222,11 +222,9 @@ TEST_F(HudMapDrawTest, EveryLineIsDrawnClosed) {
   }
 }
 
-int g_map_test_mission = 201;
-
 TEST_F(HudMapDrawTest, TheatreTwoZoomsInsideItsRangeAtEveryTwelfthDraw) {
   Load("qmap 5\nextent 0 0 0 10000 0 10000\nline 1 1 1 0\n 0 0\nend\n");
-  g_hud_map_calls.mission_id = [] { return g_map_test_mission; };
+  HudSetMissionId(201);
   page_.SetRect(0, 0, 200, 150);
   page_.FitBounds();
   vehicle_.position = {2885 + 2399.9f, 0, 7070};
@@ -240,7 +238,7 @@ TEST_F(HudMapDrawTest, TheatreTwoZoomsInsideItsRangeAtEveryTwelfthDraw) {
   page_.Draw(0.02f);
   EXPECT_EQ(page_.zoom_on, 0) << "at exactly 2400 the zoom is off";
   EXPECT_FLOAT_EQ(page_.zoom, 1.0f);
-  g_map_test_mission = 101;
+  HudSetMissionId(101);
   vehicle_.position = {2885, 0, 7070};
   page_.zoom_on = 1;
   page_.Draw(0.02f);
@@ -264,15 +262,13 @@ TEST_P(HudMapMarkerLooks, TakeTheirShapeByKindAndSelectionAndStayOnThePage) {
   g_map_test_marker = GetParam();
   // One navigation marker of the case's kind; an objective's is live as the
   // case says.
-  GameLinks links = ProgramLinks();
-  links.hud_marker.objective = [](const void*, HudObjectiveFacts* out) {
-    out->awake = g_map_test_marker.marker.live;
-    out->has_view = 1;
-  };
-  InstallGameLinks(links);
+  HudObjectiveFacts objective;
+  objective.awake = g_map_test_marker.marker.live;
+  objective.has_view = true;
   const HudMapMarker& want = g_map_test_marker.marker;
   HudClearMarkers();
   HudAddMarker(MARKER_WAYPOINT, &want.position, 1, "");
+  if (want.kind == MARKER_PRIMARY || want.kind == MARKER_SECONDARY) HudGetMarker(0)->target = &objective;
   HudGetMarker(0)->kind = want.kind;
   HudGetMarker(0)->selected = want.selected;
   page_.symbol.type = -1;

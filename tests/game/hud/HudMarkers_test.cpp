@@ -20,18 +20,14 @@
 
 namespace {
 
-// An objective as the mission would answer for it.
+// An objective as the mission keeps it for the markers.
 struct MarkerTestObjective {
   HudObjectiveFacts facts;
 };
 
-void markerTestFacts(const void* objective, HudObjectiveFacts* out) {
-  *out = static_cast<const MarkerTestObjective*>(objective)->facts;
-}
-
 MarkerTestObjective markerTestViewed(const char* name, bool primary) {
   MarkerTestObjective o;
-  o.facts.name = name;
+  o.facts.lines[0] = name;
   o.facts.primary = primary;
   o.facts.awake = true;
   o.facts.has_view = true;
@@ -50,14 +46,11 @@ class MarkerListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     HudClearMarkers();
-    g_hud_marker_calls = NoCallsOf<HudMarkerCalls>();
-    g_hud_marker_calls.objective = markerTestFacts;
     player_.position = {0, 0, 0};
     g_player_vehicle = &player_;
   }
   void TearDown() override {
     HudClearMarkers();
-    g_hud_marker_calls = ProgramLinks().hud_marker;
     g_player_vehicle = nullptr;
   }
   CHudMarker& marker(int i) { return *HudGetMarker(i); }
@@ -84,8 +77,8 @@ TEST_P(MarkerStepTest, StepsSkipTheUnselectableObjectiveAndWrap) {
   MarkerTestObjective done = markerTestViewed("Bridge", true);
   done.facts.completed = true;
   MarkerTestObjective other = markerTestViewed("Depot", false);
-  HudAddMarker(MARKER_PRIMARY, &done, 0, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &other, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &done.facts, 0, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &other.facts, 1, nullptr);
   HudAddMarker(MARKER_LANDING, nullptr, 1, "Deck");
   HudSortMarkers();
   HudSelectMarker(0);
@@ -106,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, MarkerStepTest,
 
 TEST_F(MarkerListTest, SelectingById100TakesThatMarkersIndexAndNextGoesOnFromThere) {
   MarkerTestObjective a = markerTestViewed("Bridge", true), b = markerTestViewed("Depot", false);
-  HudAddMarker(MARKER_PRIMARY, &a, 1, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &b, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &a.facts, 1, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &b.facts, 1, nullptr);
   HudAddMarker(MARKER_WAYPOINT, &point_, 1, "Home");
   HudSelectMarker(100);
   EXPECT_EQ(HudSelectedMarker(), 1);
@@ -119,7 +112,7 @@ TEST_F(MarkerListTest, SelectingById100TakesThatMarkersIndexAndNextGoesOnFromThe
 TEST_F(MarkerListTest, NothingSelectableChangesNothing) {
   MarkerTestObjective asleep = markerTestViewed("Bridge", true);
   asleep.facts.awake = false;
-  HudAddMarker(MARKER_PRIMARY, &asleep, 0, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &asleep.facts, 0, nullptr);
   HudSelectMarker(0);
   HudSelectNextMarker();
   HudSelectPrevMarker();
@@ -175,9 +168,9 @@ TEST_F(MarkerListTest, LabelsTakeTheirKindsPrefixAndKeepAPercentAsItIs) {
 TEST_F(MarkerListTest, APrimaryLosingItsStatusTakesAFreshSecondaryIdAndStaysSelected) {
   MarkerTestObjective a = markerTestViewed("Bridge", true);
   MarkerTestObjective b = markerTestViewed("Depot", false), c = markerTestViewed("Radar", false);
-  HudAddMarker(MARKER_PRIMARY, &a, 1, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &b, 1, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &c, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &a.facts, 1, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &b.facts, 1, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &c.facts, 1, nullptr);
   HudSelectMarker(0);
   a.facts.primary = false;
   HudUpdateMarkers(-1);
@@ -199,8 +192,8 @@ TEST_F(MarkerListTest, APrimaryLosingItsStatusTakesAFreshSecondaryIdAndStaysSele
 
 TEST_F(MarkerListTest, AnUnselectableSelectedObjectiveHandsTheSelectionOn) {
   MarkerTestObjective a = markerTestViewed("Bridge", true), b = markerTestViewed("Depot", false);
-  HudAddMarker(MARKER_PRIMARY, &a, 1, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &b, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &a.facts, 1, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &b.facts, 1, nullptr);
   HudSelectMarker(0);
   a.facts.completed = true;
   HudUpdateMarkers(-1);
@@ -227,7 +220,7 @@ TEST_F(MarkerListTest, TheTapeShowsTheSelectedMarkersNameRangeAndBearing) {
   HudTapeMarker shown;
   EXPECT_FALSE(HudTapeSelectedMarker(&shown));
   MarkerTestObjective a = markerTestViewed("50% of the convoy", true);
-  HudAddMarker(MARKER_PRIMARY, &a, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &a.facts, 1, nullptr);
   HudAddMarker(MARKER_WAYPOINT, &point_, 1, "Home");
   HudSelectMarker(0);
   marker(0).range = 2.5f;
@@ -294,17 +287,16 @@ HudIlsLimits ilsTestLimits() {
   const float f = 0.005399568f * 0.005399568f;
   return {0.5236f, 0.1745f, 20.0f, 50.0f * 50.0f * f, 800.0f * 800.0f * f};
 }
-int ilsTestStanding() { return g_ils_case.friendly_fire; }
 
 class MarkerIlsLampTest : public ::testing::TestWithParam<MarkerIlsCase> {
  protected:
   void SetUp() override {
     g_ils_case = GetParam();
-    g_hud_landing_calls = NoCallsOf<HudLandingCalls>();
-    g_hud_landing_calls.site = ilsTestSite;
-    g_hud_landing_calls.check_approach = ilsTestApproach;
-    g_hud_landing_calls.limits = ilsTestLimits;
-    g_hud_landing_calls.friendly_fire_level = ilsTestStanding;
+    g_ils_approach_calls = NoCallsOf<IlsApproachCalls>();
+    g_ils_approach_calls.site = ilsTestSite;
+    g_ils_approach_calls.check_approach = ilsTestApproach;
+    HudFacts().ils_limits = ilsTestLimits();
+    HudFacts().friendly_fire_level = g_ils_case.friendly_fire;
     g_ils_site.flags = g_ils_case.site_active ? uint32_t{KW_ACTIVE} : 0u;
     g_ils_checked = -1;
     saved_altitude_ = g_hud_altitude.last_radar_alt;
@@ -318,7 +310,8 @@ class MarkerIlsLampTest : public ::testing::TestWithParam<MarkerIlsCase> {
   }
   void TearDown() override {
     g_player_vehicle = nullptr;
-    g_hud_landing_calls = ProgramLinks().hud_landing;
+    g_ils_approach_calls = ProgramLinks().hud_ils_approach;
+    HudFacts() = HudFrameFacts{};
     g_hud_altitude.last_radar_alt = saved_altitude_;
   }
   CVehicle player_{};
@@ -375,7 +368,6 @@ class MarkerWidgetTest : public MarkerListTest {
  protected:
   void SetUp() override {
     MarkerListTest::SetUp();
-    g_hud_marker_calls.node_health = markerTestHealth;
     HudMarkerDisplay& d = HudMarkers().display;
     for (int i = 0; i < HudMarkerDisplay::IMAGES; ++i) {
       images_[i] = markerTestImage(8 + 2 * i, 6 + i);
@@ -394,6 +386,8 @@ class MarkerWidgetTest : public MarkerListTest {
     g_marker_test_screen = {x, y, 1};
     g_marker_test_code = code;
     CHudMarker& m = marker(HudMarkerCount() - 1);
+    // The health as the frame tells it before the HUD ticks.
+    m.health_known = markerTestHealth(m.HealthNode(), &m.health, &m.health_maximum);
     objectives_.PlaceMarker(m, false);
     return m;
   }
@@ -464,7 +458,7 @@ class MarkerBarTest : public MarkerWidgetTest, public ::testing::WithParamInterf
 
 TEST_P(MarkerBarTest, TheBarTakesTheHealthsColourAndIsCutToItsShare) {
   MarkerTestObjective a = markerTestViewed("Bridge", true);
-  HudAddMarker(MARKER_PRIMARY, &a, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &a.facts, 1, nullptr);
   Node node{};
   marker(0).nearest_node = &node;
   g_marker_test_health = GetParam().health;
@@ -499,14 +493,11 @@ class MarkerObjListTest : public HudTest {
   void SetUp() override {
     HudTest::SetUp();
     HudClearMarkers();
-    g_hud_marker_calls = NoCallsOf<HudMarkerCalls>();
-    g_hud_marker_calls.objective = markerTestFacts;
     page_.font = {"verdana", 10, 500, 0};
     page_.AttachAt(470, 340);
   }
   void TearDown() override {
     HudClearMarkers();
-    g_hud_marker_calls = ProgramLinks().hud_marker;
     HudTest::TearDown();
   }
   bool shown(const CTwoDElement& e) { return !(e.display_flags & QTWOD_HIDDEN); }
@@ -542,9 +533,9 @@ TEST_F(MarkerObjListTest, AnObjectiveThatFailsTheVisibilityTestGivesItsRowToTheN
   MarkerTestObjective a = markerTestViewed("Bridge", true), hidden = markerTestViewed("Depot", false),
                       c = markerTestViewed("Radar", false);
   hidden.facts.invisible = true;
-  HudAddMarker(MARKER_PRIMARY, &a, 1, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &hidden, 1, nullptr);
-  HudAddMarker(MARKER_SECONDARY, &c, 1, nullptr);
+  HudAddMarker(MARKER_PRIMARY, &a.facts, 1, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &hidden.facts, 1, nullptr);
+  HudAddMarker(MARKER_SECONDARY, &c.facts, 1, nullptr);
   page_.Fill();
   EXPECT_EQ(names(), (std::vector<std::string>{"Bridge", "Radar"}));
   EXPECT_STREQ(page_.rows[1].kind_text.Text(), "SEC");
@@ -562,7 +553,7 @@ class MarkerObjListRowTest : public MarkerObjListTest, public ::testing::WithPar
 TEST_P(MarkerObjListRowTest, ARowReadsKindNameRangeAndHeadingInItsKindsColour) {
   MarkerTestObjective o = markerTestViewed("Bridge 50%", GetParam().kind == MARKER_PRIMARY);
   const int kind = GetParam().kind;
-  const void* target = kind <= MARKER_SECONDARY ? static_cast<const void*>(&o)
+  const void* target = kind <= MARKER_SECONDARY ? static_cast<const void*>(&o.facts)
                        : kind == MARKER_WAYPOINT ? static_cast<const void*>(&points_[0])
                                                  : nullptr;
   HudAddMarker(kind, target, 1, "Deck 50%");

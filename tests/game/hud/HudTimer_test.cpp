@@ -46,28 +46,15 @@ TEST(HudTimerReadingCount, EachOfTheLastTenSecondsHasItsOwnMessage) {
   for (int s = 1; s <= 10; ++s) EXPECT_EQ(HudReadTimer(static_cast<float>(s)).message, 16394 + 10 - s) << s;
 }
 
-float g_timer_test_left = 0;
-int g_timer_test_running = 0;
-
-class HudTimerTest : public HudTest {
- protected:
-  void SetUp() override {
-    HudTest::SetUp();
-    g_hud_countdown_calls = {[] { return g_timer_test_running; }, [] { return g_timer_test_left; }};
-  }
-  void TearDown() override {
-    g_hud_countdown_calls = ProgramLinks().hud_countdown;
-    HudTest::TearDown();
-  }
-};
+using HudTimerTest = HudTest;
 
 TEST_F(HudTimerTest, CountsDownOnTheCurrentViewAndHidesWhenTheCountdownStops) {
   ASSERT_NO_FATAL_FAILURE(Layout(DemoLayoutText()));
   HudInit(nullptr, nullptr, nullptr);
   HudSelectView(1);
   CHudTimer* timer = HudInstance().current_view->GetTimer();
-  g_timer_test_running = 1;
-  g_timer_test_left = 119.4f;
+  HudFacts().countdown_running = 1;
+  HudFacts().countdown_remaining = 119.4f;
   HudTimerCommand(1);
   EXPECT_EQ(g_hud_timer_shown, 1);
   HudResetFlightReadout();
@@ -78,12 +65,12 @@ TEST_F(HudTimerTest, CountsDownOnTheCurrentViewAndHidesWhenTheCountdownStops) {
   EXPECT_EQ(HudGetFlightReadout().message_count, 2) << "the warning is added in every frame of its second";
   EXPECT_FLOAT_EQ(HudGetFlightReadout().last_seconds, 3.0f);
 
-  g_timer_test_left = 600.0f;
+  HudFacts().countdown_remaining = 600.0f;
   timer->Update(0.01f);
   EXPECT_STREQ(timer->text.Text(), "00:10:00");
   EXPECT_EQ(timer->text.mode, QTWOD_FLASH_NONE) << "the flash stops above two minutes";
 
-  g_timer_test_running = 0;
+  HudFacts().countdown_running = 0;
   timer->Update(0.01f);
   EXPECT_EQ(g_hud_timer_shown, 0);
   EXPECT_EQ(timer->group.active, 0);

@@ -13,6 +13,9 @@
 
 #include "game/game_links.h"
 #include "game/hud/CHud.h"
+#include "game/hud/CHudInset.h"
+#include "game/hud/CHudMapPage.h"
+#include "game/hud/HudFacts.h"
 #include "app/qAppSettings.h"
 #include "game/settings/Settings.h"
 #include "qImage/qImgTexture.h"
@@ -39,18 +42,15 @@ class HudTest : public ::testing::Test {
     SetReplicate(0);
     qVidSetPixelFormat(5, 6, 5, 0xF800, 0x07E0, 0x001F);
     SetNetwork(0);
-    // The HUD alone: what it reads of the rooms above reads as nothing
-    // until a test fakes it.
+    // The HUD alone: what the rooms above tell it reads as nothing, and
+    // what it asks of them does nothing, until a test says otherwise.
     GameLinks links = ProgramLinks();
-    links.hud_radar = NoCallsOf<HudRadarCalls>();
-    links.hud_inset = NoCallsOf<HudInsetCalls>();
-    links.hud_debug = NoCallsOf<HudDebugCalls>();
-    links.hud_countdown = NoCallsOf<HudCountdownCalls>();
-    links.hud_camera = NoCallsOf<HudCameraCalls>();
-    links.hud_landing = NoCallsOf<HudLandingCalls>();
-    links.hud_map = NoCallsOf<HudMapCalls>();
-    links.hud_marker = NoCallsOf<HudMarkerCalls>();
+    links.hud_window_camera = NoCallsOf<WindowCameraCalls>();
+    links.hud_ils_approach = NoCallsOf<IlsApproachCalls>();
     InstallGameLinks(links);
+    HudFacts() = HudFrameFacts{};
+    HudSetMissionId(0);
+    HudSetChosenInsetMode(0);
     hud_ = std::make_unique<CHud>();
     // What the elements draw goes to a screen of the test's own.
     pixels_.assign(static_cast<size_t>(640) * 480, 0);
@@ -65,6 +65,8 @@ class HudTest : public ::testing::Test {
     qRdrShutdown();
     qAppFreeSettings();
     InstallGameLinks(ProgramLinks());
+    HudFacts() = HudFrameFacts{};
+    HudSetChosenInsetMode(HUD_INSET_MARKER);
   }
 
   // Call with ASSERT_NO_FATAL_FAILURE.

@@ -19,7 +19,7 @@ class LandingSitesTest : public ::testing::Test {
   void TearDown() override {
     ResetLandingSites();
     g_landing_zones.clear();
-    g_hud_landing_calls = ProgramLinks().hud_landing;
+    g_ils_approach_calls = ProgramLinks().hud_ils_approach;
     g_setup = {};
     kwNodeArrayShutdown();
     kModShutdown();
@@ -42,7 +42,7 @@ TEST_F(LandingSitesTest, EachFoundZoneGivesASiteWithItsVectorsAndAMissingOneLeav
   Node* strip = node("strip_01", nullptr, {-500, 0, 0});
   g_landing_zones = {{"Carrier", {"pilotjet_00"}, "acarrier_01"}, {"Lost", {}, "no_such_node"},
                      {"Strip", {}, "strip_01"}};
-  g_hud_landing_calls.find_sites();
+  g_ils_approach_calls.find_sites();
   ASSERT_EQ(g_landing_sites.count, 2);
   const LandingSite& c = g_landing_sites.sites[0];
   EXPECT_STREQ(c.name, "acarrier_01");
@@ -56,14 +56,14 @@ TEST_F(LandingSitesTest, EachFoundZoneGivesASiteWithItsVectorsAndAMissingOneLeav
   EXPECT_EQ(g_landing_sites.sites[1].node, strip);
   // The lamp reads the same table, and its end.
   HudLandingSite site;
-  ASSERT_TRUE(g_hud_landing_calls.site(1, &site));
+  ASSERT_TRUE(g_ils_approach_calls.site(1, &site));
   EXPECT_EQ(site.node, strip);
-  EXPECT_FALSE(g_hud_landing_calls.site(2, &site));
+  EXPECT_FALSE(g_ils_approach_calls.site(2, &site));
   // A second mission starts from an empty table.
   g_landing_zones.clear();
-  g_hud_landing_calls.find_sites();
+  g_ils_approach_calls.find_sites();
   EXPECT_EQ(g_landing_sites.count, 0);
-  EXPECT_FALSE(g_hud_landing_calls.site(0, &site));
+  EXPECT_FALSE(g_ils_approach_calls.site(0, &site));
 }
 
 }  // namespace
