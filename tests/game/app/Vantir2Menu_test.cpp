@@ -1,8 +1,11 @@
 // The frame's menu model on a machine with as many 3D devices as a case
-// gives: the start's device choice, the marks the update handlers show, the
-// command handlers, and the command line that issues the same commands.
+// gives (the headless platform's display configured with that many adapters,
+// enumerated by the video layer): the start's device choice, the marks the
+// update handlers show, the command handlers, and the command line that
+// issues the same commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +19,13 @@
 #include "game/app/Vantir2Options.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
+#include "platform/plat_ddraw.h"
 #include "qReader/qRdr.h"
+#include "qVideo/qVideo.h"
 #include "test_temp_dir.h"
 
 namespace {
 
-int g_devices = 0;
-std::vector<int> g_selected;  // qVidSelectDevice's arguments
 std::vector<std::string> g_boxes;
 int g_starts = 0;
 
@@ -43,20 +46,9 @@ class MenuModel : public ::testing::Test {
     SetFullScreen(1);
     SetVideoMode(5);
     SetCDAudio(1);
-    g_devices = 0;
-    g_selected.clear();
     g_boxes.clear();
     g_starts = 0;
-    vantir2_calls.qVidGetDeviceCount = [] { return g_devices; };
-    vantir2_calls.qVidGetDriverCount = [] { return g_devices; };
-    vantir2_calls.qVidSelectDevice = [](int n) {
-      g_selected.push_back(n);
-      return n >= 0 ? 1 : 0;
-    };
-    vantir2_calls.qVidGetDeviceNameAt = [](int n) { return n == 0 ? "card0" : n == 1 ? "card1" : "card2"; };
-    vantir2_calls.qVidGetDeviceDescriptionAt = [](int n) { return n == 0 ? "First" : n == 1 ? "Second" : "Third"; };
-    vantir2_calls.qVidGetTextureMemory = [](int, uint32_t*, uint32_t*) { return 0; };
-    vantir2_calls.qEffSetDisplayLevel = [](int) {};
+    machineWith(0);
     vantir2_calls.MessageBox = [](const char* caption, const char* text, unsigned) {
       g_boxes.push_back(std::string(caption) + ": " + text);
       return 1;
@@ -64,6 +56,8 @@ class MenuModel : public ::testing::Test {
     vantir2_calls.StartGame = [] { return ++g_starts, 1; };
   }
   void TearDown() override {
+    platDDResetConfig();
+    qVidEnumerateAll();
     vantir2_calls = saved;
     qAppFreeSettings();
     qRdrShutdown();
@@ -71,12 +65,39 @@ class MenuModel : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
   }
 
+  // The display with `devices` adapters, each with one 3D device: "card0"
+  // "First", "card1" "Second", "card2" "Third"; none leaves one adapter
+  // without a 3D device. The video layer enumerates them as at its start.
+  static void machineWith(int devices) {
+    static const char* const kNames[] = {"card0", "card1", "card2"};
+    static const char* const kDescriptions[] = {"First", "Second", "Third"};
+    PlatDDConfig config = platDDDefaultConfig();
+    PlatDDAdapterInfo adapter = config.adapters.at(0);
+    config.adapters.clear();
+    for (int i = 0; i < std::max(devices, 1); ++i) {
+      PlatDDAdapterInfo a = adapter;
+      a.has_guid = true;
+      a.guid[0] = static_cast<uint8_t>(0x10 + i);
+      a.name = kNames[i];
+      a.description = kDescriptions[i];
+      if (devices == 0) a.d3d_devices.clear();
+      for (PlatD3DDeviceInfo& d : a.d3d_devices) d.description = std::string(kDescriptions[i]) + " 3D";
+      config.adapters.push_back(a);
+    }
+    platDDSetConfig(config);
+    ASSERT_EQ(qVidEnumerateAll(), 1);
+    ASSERT_EQ(qVidGetDeviceCount(), devices);
+  }
+  // The renderer the video layer will open: the 3D device's description, or
+  // "Kelvo" for the software renderer.
+  static std::string renderer() { return qVidGetDriverDescription(); }
+
   bool checked(int id) const { return m.menu.Find(id) && m.menu.Find(id)->checked; }
   bool enabled(int id) const { return m.menu.Find(id) && !m.menu.Find(id)->grayed; }
 };
 
 TEST_F(MenuModel, TwoDevicesCheckTheSecondAndTheSoftwareChoiceRestoresTheSavedValues) {
-  g_devices = 2;
+  machineWith(2);
   SetFullScreen(0);
   SetVideoMode(3);
   m.InitMenu();
@@ -85,7 +106,7 @@ TEST_F(MenuModel, TwoDevicesCheckTheSecondAndTheSoftwareChoiceRestoresTheSavedVa
   EXPECT_FALSE(checked(CMD_ACCELERATOR_1));
   EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_2)->text, "Accelerator - Second(card1)");
   EXPECT_EQ(m.menu.Find(CMD_ACCELERATOR_3), nullptr);
-  EXPECT_EQ(g_selected, std::vector<int>{1});
+  EXPECT_EQ(renderer(), "Second 3D");
   EXPECT_EQ(GetFullScreen(), 1);
   EXPECT_EQ(GetD3DFlag(), 1);
   EXPECT_EQ(GetVMode(), 5);
@@ -93,7 +114,7 @@ TEST_F(MenuModel, TwoDevicesCheckTheSecondAndTheSoftwareChoiceRestoresTheSavedVa
 
   m.OnCommand(CMD_SOFTWARE);
   m.UpdateMenu();
-  EXPECT_EQ(g_selected, (std::vector<int>{1, -1}));
+  EXPECT_EQ(renderer(), "Kelvo");
   EXPECT_EQ(GetD3DFlag(), 0);
   EXPECT_EQ(GetFullScreen(), 0);
   EXPECT_EQ(GetVMode(), 3);
@@ -129,7 +150,7 @@ TEST_F(MenuModel, Track3AfterTrack1MovesTheCheckAndSetsCDAudio) {
 }
 
 TEST_F(MenuModel, UnderHardware3DOnly640x400And640x480AreEnabled) {
-  g_devices = 1;
+  machineWith(1);
   m.menu = BuildFullMenu();
   m.InitMenu();
   m.UpdateMenu();
@@ -164,15 +185,14 @@ TEST_F(MenuModel, AModeThatOpensNothingLeavesTheCheckOnTheModeThatWillOpen) {
 }
 
 TEST_F(MenuModel, AnAcceleratorTheMachineLacksChangesNothing) {
-  g_devices = 1;
+  machineWith(1);
   m.InitMenu();
   m.OnCommand(CMD_SOFTWARE);
-  g_selected.clear();
   m.OnCommand(CMD_ACCELERATOR_2);
-  EXPECT_TRUE(g_selected.empty());
+  EXPECT_EQ(renderer(), "Kelvo");
   EXPECT_EQ(GetD3DFlag(), 0);
   m.OnCommand(CMD_ACCELERATOR_1);
-  EXPECT_EQ(g_selected, std::vector<int>{0});
+  EXPECT_EQ(renderer(), "First 3D");
   EXPECT_EQ(GetD3DFlag(), 1);
 }
 

@@ -1,9 +1,9 @@
 // The first demo mission flown whole in the program, each case in a child
 // process in a mirror of the run tree: the start, the mission's load, the
 // launch from the catapult, the enemy's wake and attack, the objectives'
-// decision, the end animation and the way into the debrief, the restart
-// after it, and the landing lamp on an approach to the carrier; and the world
-// in play: the fighters' attacks, the helicopter's climb, the bridge's soil
+// decision (the win by the test pilot's missiles and cannon), the end
+// animation and the debrief page, the restart from it, and the landing lamp
+// on an approach to the carrier; and the world in play: the fighters' attacks, the helicopter's climb, the bridge's soil
 // and fall, the shadow, the wandering warning, the carrier landing's spot,
 // the gun ray and a tank set down off its road rejoining its net, with what
 // the set-up fills for them; on a virtual clock (the platform's manual clock
@@ -60,7 +60,9 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
+#include "program_child.h"
 #include "test_golden_png.h"
+#include "test_pilot.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -79,8 +81,8 @@ struct MissionCase {
   const char* name;
   Ending ending;
   bool won;
-  // Into the debrief page and out by its restart; else the case restarts
-  // the mission itself when the debrief is asked for.
+  // The debrief page's values read and the pilot named, the restart left on
+  // the deck; else the restarted mission is launched again.
   bool debrief_page = false;
 };
 void PrintTo(const MissionCase& c, std::ostream* os) { *os << c.name; }
@@ -182,7 +184,6 @@ class MissionEventLog {
 MissionEventLog* g_log = nullptr;
 int g_frame = 0;
 int g_takeoffs = 0;  // the loadout page's takeoffs so far
-bool g_debrief_asked = false;
 
 // The program's frame in the in-game state, at the fixed frame time. The
 // loadout page, which the aircraft's starts and rearming stops open, is left
@@ -190,6 +191,9 @@ bool g_debrief_asked = false;
 bool pass(Vantir2App& app) {
   int result = 0;
   const bool ok = app.RunPass(&result) == 0;
+  // The repeatable run's pace, when the case runs one: a page's pass moves
+  // the clock a frame.
+  if (ok) app.AfterPass();
   if (CLoadoutScreen* loadout = g_loadout_state.Page(); loadout && loadout->active && !g_loadout_state.leaving) {
     loadout->takeoff.OnClick();
     ++g_takeoffs;
@@ -244,35 +248,34 @@ void pressLaunch(Vantir2App& app) {
   }
 }
 
-// The jet thrown off the deck and 100 units away from it, the AI awake.
-int launchFrom(Vantir2App& app, const Vec3& deck) {
-  pressLaunch(app);
-  auto launched = [&] {
-    if (!g_player_vehicle) return false;
-    const float dx = g_player_vehicle->position.x - deck.x, dz = g_player_vehicle->position.z - deck.z;
-    return dx * dx + dz * dz > 100.0f * 100.0f;
-  };
-  if (!flyUntil(app, 30, launched)) return kNoLaunch;
+// The jet 100 units away from the deck.
+bool offTheDeck(const Vec3& deck) {
+  if (!g_player_vehicle) return false;
+  const float dx = g_player_vehicle->position.x - deck.x, dz = g_player_vehicle->position.z - deck.z;
+  return dx * dx + dz * dz > 100.0f * 100.0f;
+}
+
+// The launch has woken the AI.
+int aiAwake() {
   CVehicle* enemy = firstEnemy();
-  if (!enemy || enemy->ai_disabled) return kAiAsleep;
-  return kOk;
+  return !enemy || enemy->ai_disabled ? kAiAsleep : kOk;
+}
+
+// The jet thrown off the deck and 100 units away from it, the AI awake.
+int launchFrom(Vantir2App& app, const Vec3 deck) {
+  pressLaunch(app);
+  if (!flyUntil(app, 30, [&] { return offTheDeck(deck); })) return kNoLaunch;
+  return aiAwake();
 }
 
 // The case's end of the fight, then the decision.
 int endTheFight(Vantir2App& app, const MissionCase& c) {
-  if (c.ending == Ending::EnemiesAndTargetDestroyed) {
-    // Aiming by script is impractical: the hits come through the vehicles'
-    // own damage handler, and the ground target's healthy part goes.
-    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
-      if (v->state == VEHICLE_AI && v->team > TEAM_ALLIED) OnVehicleHit(v, nullptr, nullptr, 1e6f);
-    Node* target = kwListFindNode(KW_LIST_ALL, "bam_healthy");
-    if (!target) return kNoTarget;
-    kwNodeSetActive(target, 0);
-  } else if (c.ending == Ending::CarrierDestroyed) {
+  if (c.ending == Ending::CarrierDestroyed) {
     Node* healthy = ResolveNodePath({"acarrier_01", "healthy"});
     if (!healthy) return kNoTarget;
     kwNodeSetActive(healthy, 0);
   }
+  // The win is decided in the pilot's fight, before this.
   const int seconds = c.ending == Ending::CountdownRunsOut ? static_cast<int>(kShortCountdown) + 5 : 30;
   if (!flyUntil(app, seconds, [] { return g_mission.IsEnded() != 0; })) return kWrongOutcome;
   if ((g_mission.won != 0) != c.won) return kWrongOutcome;
@@ -304,7 +307,6 @@ void prepareRun(const std::filesystem::path& mirror) {
   platShutdown();
   platClockSetManual(true);
   g_mission = CMission{};
-  g_debrief_asked = false;
   MakeRunRepeatable();
 }
 
@@ -352,47 +354,98 @@ int shootTheBridge(Vantir2App& app) {
   return kOk;
 }
 
+// The win flown by the test pilot from the deck, in the run the kept winning
+// flight was flown in (TestPilot_test.cpp): the program's own repeatable run
+// on the software path, the loadout left by a click on its TAKEOFF, then off
+// the catapult, the patrol shot down by the pilot's missiles and cannon and
+// the bunker strafed, until the objectives end the mission and the debrief
+// page opens. The pilot's log lands in the mirror as "pilot.txt".
+int flyTheWin(Vantir2App& app, const std::filesystem::path& mirror) {
+  StartRepeatableRun(kRunRandomStart);
+  app.options.start = CMD_FAST_START;
+  app.options.commands.push_back({CMD_SOFTWARE});
+  if (!app.InitInstance()) return kNoStart;
+  TestPilot pilot(PilotPlan::Fight);
+  int clicked = -100, passes = 0;
+  auto frame = [&](bool fly) {
+    ++passes;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    const bool on_loadout = loadout && loadout->active && !g_loadout_state.leaving;
+    if (on_loadout && passes > clicked + 20) {
+      clicked = passes;
+      ++g_takeoffs;
+      platInputScriptAdd(InputScript().Click(0, kTakeoff).Text(), "the loadout", platTimeMicros());
+    }
+    if (fly && !on_loadout && app.GetCurrentState() == &app.in_game_state) pilot.Fly();
+    int result = 0;
+    const bool ended = app.RunPass(&result);
+    if (!ended) app.AfterPass();
+    g_log->Watch(++g_frame);
+    return !ended;
+  };
+  auto flown = [&](int seconds, auto until) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
+      if (until()) return true;
+      if (!frame(true)) return false;
+    }
+    return until();
+  };
+  const int result = [&]() -> int {
+    for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i)
+      if (!frame(false)) return kPassFailed;
+    if (!g_player_vehicle || !g_mission.loaded) return kNoFlight;
+    SetPlayerName("ace");
+    const Vec3 deck = g_player_vehicle->position;
+    if (!flown(30, [&] { return offTheDeck(deck); })) return kNoLaunch;
+    if (int e = aiAwake()) return e;
+    g_log->Note(g_frame, "launched");
+    if (!flown(90, enemyAttacksPlayer)) return kNoAttack;
+    g_log->Note(g_frame, "attacked");
+    // The kept winning flight opens the debrief at about 515 s.
+    if (!flown(700, [&] { return app.GetCurrentState() == &g_debrief_state; })) return kWrongOutcome;
+    return kOk;
+  }();
+  std::ofstream(mirror / "pilot.txt") << pilot.Log();
+  // The stick back to the centre and the trigger up, for the flight after.
+  platInputScriptAdd("0 axis 0 X 0\n0 axis 0 Y 0\n0 key 57 up\n", "the pilot's end", platTimeMicros());
+  return result;
+}
+
 // The whole mission in this (child) process; the exit code says how far it
 // came. The event log lands in the mirror as "events.txt".
 int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   MissionEventLog& log = *g_log;
   prepareRun(mirror);
   Vantir2App app;
-  // The end animation's last event asks for the debrief: the case answers
-  // it after the frame, as the page would.
-  if (!c.debrief_page) mission_calls.GoToDebrief = [] { g_debrief_asked = true; };
-  if (int e = startMission(app)) return e;
-  CVehicle* jet = g_player_vehicle;
-  if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
-  // A named pilot: the won mission's result is saved in the pilot's file.
-  if (c.debrief_page) SetPlayerName("ace");
-
-  // The catapult: the trigger key throws the jet off the deck; the launch's
-  // events wake the AI and start the countdown.
-  const Vec3 deck = jet->position;
-  if (int e = launchFrom(app, deck)) return e;
+  const bool win = c.ending == Ending::EnemiesAndTargetDestroyed;
+  if (win) {
+    // A named pilot: the won mission's result is saved in the pilot's file.
+    if (int e = flyTheWin(app, mirror)) return e;
+  } else {
+    if (int e = startMission(app)) return e;
+    if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
+    // The catapult: the trigger key throws the jet off the deck; the
+    // launch's events wake the AI and start the countdown.
+    if (int e = launchFrom(app, g_player_vehicle->position)) return e;
+    log.Note(g_frame, "launched");
+  }
   // The flight's start on the deck opened the loadout page first.
   if (g_takeoffs == 0) return kNoLoadout;
-  log.Note(g_frame, "launched");
-  if (c.ending != Ending::CountdownRunsOut) {
+  if (c.ending == Ending::CarrierDestroyed) {
     if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
     log.Note(g_frame, "attacked");
     // The bridge on route net 2's road falls to the player's shells: its
     // animation's event parts the road at the edge the bridge carries.
-    // Unflown through the shelling and the end delay, the jet would sink
-    // into the sea: set high, it lives to the debrief, as a won result asks.
-    if (c.ending == Ending::EnemiesAndTargetDestroyed)
-      PlacePlayer({jet->position.x, 800, jet->position.z}, {0, 0, 0}, 20, 0.8f);
     if (int e = shootTheBridge(app)) return e;
   }
   if (int e = endTheFight(app, c)) return e;
 
-  // After the end delay and the end animation the debrief is asked for.
+  // After the end delay and the end animation the debrief page opens.
+  if (!flyUntil(app, 20, [&] { return app.GetCurrentState() == &g_debrief_state; })) return kNoDebrief;
+  log.Note(g_frame, "debrief");
+  CDebriefScreen* debrief = g_debrief_state.Page();
+  if (!debrief || !debrief->active) return kNoDebrief;
   if (c.debrief_page) {
-    if (!flyUntil(app, 10, [&] { return app.GetCurrentState() == &g_debrief_state; })) return kNoDebrief;
-    log.Note(g_frame, "debrief");
-    CDebriefScreen* debrief = g_debrief_state.Page();
-    if (!debrief || !debrief->active) return kNoDebrief;
     // The fighters destroyed show among the enemy's losses, the shots fired
     // among the shells.
     const int enemy_air = GetKillCount(KILL_AIR, 1, 0) + GetKillCount(KILL_AIR, 1, 1);
@@ -403,26 +456,23 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
     if (GetScore() <= 0 || !saved.LoadPilot()) return kScoreNotRecorded;
     const MissionResult& result = saved.pilot_status.results[PilotResultIndex(g_mission.theatre, g_mission.mission)];
     if (!result.completed || result.score != GetScore()) return kScoreNotRecorded;
-    debrief->restart_mission.OnClick();
-    if (!flyUntil(app, 1, [&] { return app.GetCurrentState() == &app.in_game_state; })) return kNoRestart;
-  } else {
-    if (!flyUntil(app, 10, [] { return g_debrief_asked; })) return kNoDebrief;
-    log.Note(g_frame, "debrief");
-    CloseHud();
-    g_mission.Restart();
   }
+  debrief->restart_mission.OnClick();
+  if (!flyUntil(app, 1, [&] { return app.GetCurrentState() == &app.in_game_state; })) return kNoRestart;
   // The mission starts again: the jet waits on the deck for the catapult.
   if (!flyUntil(app, 10, [] { return !g_mission.IsEnded(); })) return kNoRestart;
   log.Note(g_frame, "restarted");
   if (g_mission.IsWon() || g_mission.IsLost() || !g_player_vehicle) return kNoRestart;
+  auto onDeck = [] {
+    return g_player_vehicle && g_player_vehicle->state == VEHICLE_LIVE && g_player_vehicle->surface_class == SURFACE_DECK;
+  };
+  if (!flyUntil(app, 10, onDeck)) return kNoRestart;
   if (c.debrief_page) {
-    auto onDeck = [] { return g_player_vehicle && g_player_vehicle->state == VEHICLE_LIVE && g_player_vehicle->surface_class == SURFACE_DECK; };
-    if (!flyUntil(app, 10, onDeck)) return kNoRestart;
     log.Snapshot();
     app.ExitInstance();
     return kOk;
   }
-  if (launchFrom(app, deck) != kOk) return kNoSecondLaunch;
+  if (launchFrom(app, g_player_vehicle->position) != kOk) return kNoSecondLaunch;
   log.Note(g_frame, "launched again");
   flyUntil(app, 5, [] { return g_mission.IsEnded() != 0; });
   if (g_mission.IsEnded()) return kNoSecondLaunch;
@@ -444,11 +494,19 @@ int flyMissionLogged(const MissionCase& c, const std::filesystem::path& mirror) 
 std::string flyInChild(const MissionCase& c) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(flyMissionLogged(c, mirror.path())), ::testing::ExitedWithCode(kOk), "");
-  std::ifstream in(mirror.path() / "events.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // The pilot's stick: the input script attaches a scripted joystick for an
+  // axis line, before the program's input starts.
+  if (c.ending == Ending::EnemiesAndTargetDestroyed)
+    std::ofstream(mirror.path() / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
+  auto read = [&](const char* name) {
+    std::ifstream in(mirror.path() / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EXIT(std::_Exit(flyMissionLogged(c, mirror.path())), ::testing::ExitedWithCode(kOk), "")
+      << read("events.txt") << read("pilot.txt");
+  return read("events.txt");
 }
 
 // The HUD's landing lamp: 2 while lit.

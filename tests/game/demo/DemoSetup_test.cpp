@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
 #include "game/demo/DemoWorld.h"
@@ -31,6 +30,7 @@
 #include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
+#include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"
 #include "platform/plat_ddraw.h"
 #include "qWeapon/qWeapon.h"
@@ -204,19 +204,20 @@ TEST_F(DemoSetupTest, AfterTheWindowCamerasPictureTheHudProjectsThroughTheMainCa
   g_window_camera = WindowCamera{};
 }
 
-// The gun ray leaves the jet's own body out: pointed down it meets the deck
-// ahead, pointed up it meets nothing.
+// The gun ray leaves the jet's own body out: with the demo's cannon on its
+// gun station (its reach from the weapons file), pointed down it meets the
+// deck ahead, pointed up it meets nothing.
 TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
   SetUpJetOnDeck();
   ASSERT_NE(g_player_vehicle, nullptr);
   CVehicle* jet = g_player_vehicle;
-  // A gun of 100 units a second that reaches 400.
-  static WeaponDef gun{};
-  gun.velocity = 100;
-  gun.range = 400;
+  qWepInit();
+  LoadWeapons(demo_.world, "weapons.qrd", 0);
+  WeaponDef* cannon = qWepFind("wep_01");
+  ASSERT_NE(cannon, nullptr);
   jet->current_gun = 0;
   jet->loadout[0] = 0;
-  jet->weapon_slots[0].weapon = &gun;
+  jet->weapon_slots[0].weapon = cannon;
   const Vec3 at = jet->position;
   for (float pitch : {-0.3f, 0.3f}) {
     qMthMatrixFromAngles(&jet->matrix, pitch, jet->angles.y, 0);
@@ -231,6 +232,7 @@ TEST_F(DemoSetupTest, TheGunRayMeetsTheDeckAheadAndNotTheJetItself) {
     }
   }
   jet->weapon_slots[0].weapon = nullptr;
+  qWepUnload();
 }
 
 // The soils of the surfaces within a unit of a point, by name, as the

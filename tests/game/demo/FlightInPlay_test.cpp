@@ -389,15 +389,33 @@ TEST(FlightInPlay, JoystickButtonThreeIsTheThrottles) {
       true);
 }
 
-// A kill names what was destroyed, as its type's title has it.
+// A kill names what was destroyed, as its type's title has it: an enemy
+// aircraft kept on the jet's nose inside the cannon's reach falls to the
+// shells the trigger fires, and the HUD says so.
 TEST(FlightInPlay, AKillMessageNamesTheTypeDestroyed) {
   expectHeld([](Vantir2App& app) {
     std::vector<CVehicle*> enemies = enemyAircraft();
     if (enemies.empty()) return false;
-    OnVehicleHit(enemies[0], nullptr, nullptr, 1e6f);
+    CVehicle* enemy = enemies[0];
+    CVehicle* jet = g_player_vehicle;
+    // Level at 300 over the sea, heading -z.
+    PlacePlayer({0, 300, -1500}, {0, 0, 0}, 20, 0.8f);
+    auto onTheNose = [&] {
+      const Vec3 f = forwardOf(jet);
+      holdAt(enemy, {jet->position.x + f.x * 150, jet->position.y + f.y * 150, jet->position.z + f.z * 150});
+    };
+    onTheNose();
     frames(app, 1);
-    return std::string(HudGetFlightReadout().last_text) == enemies[0]->title + " destroyed" &&
-           !enemies[0]->title.empty();
+    const WeaponSlot& cannon = jet->weapon_slots[jet->loadout[0]];
+    const int before = cannon.rounds;
+    platDIScriptKey(kSpace, true);
+    for (int i = 0; i < 5 * 30 && enemy->state != VEHICLE_DEAD; ++i) {
+      onTheNose();
+      frames(app, 1);
+    }
+    platDIScriptKey(kSpace, false);
+    if (enemy->state != VEHICLE_DEAD || cannon.rounds >= before) return false;
+    return std::string(HudGetFlightReadout().last_text) == enemy->title + " destroyed" && !enemy->title.empty();
   });
 }
 

@@ -3,7 +3,8 @@
 // child process in a mirror of the run tree, every frame a thirtieth of a
 // second on the manual clock. The introduction skipped by a key, the main
 // menu, a new pilot typed on the new-game page, the first mission's briefing
-// while it loads (on a loading thread), the loadout on the deck, the launch,
+// drawn while it loads (between the frames, as a headless run loads), the
+// loadout on the deck, the launch,
 // the fight, the debrief, the second mission open to the pilot, an option
 // changed and kept after a restart of the program, the About box, and the quit
 // through the closing image; the mission also lost, and left by Escape and
@@ -114,8 +115,9 @@ enum class Fight { None, Won };
 
 struct RoadRun {
   RoadRecord* record = nullptr;
-  bool clock_moved = false;  // the frame time was taken in this pass
-  QimgRgba briefing;         // its last frame
+  float (*program_timer)() = nullptr;  // the program's own frame timer
+  bool drawn_while_loading = false;    // a briefing frame before the mission was loaded
+  QimgRgba briefing;                   // its last frame
   // What a road does besides its script, after each pass's record.
   void (*each_pass)(const std::string& state, int state_frames) = nullptr;
 };
@@ -131,10 +133,12 @@ float patrolDistance() {
   return far;
 }
 
-// Aiming by script is impractical: once the patrol has come 400 units closer
-// than it was at the catapult, the patrol circuit's aircraft (route net 1)
-// are destroyed through their own damage handler and the ground target's
-// healthy part goes, as the whole-mission test does.
+// The road's script is a timeline of the player's input, too short for the
+// fight the test pilot flies (the win by the weapons' hits is the test
+// pilot's and the whole-mission test's): once the patrol has come 400 units
+// closer than it was at the catapult, the patrol circuit's aircraft (route
+// net 1) are destroyed through their own damage handler and the ground
+// target's healthy part goes.
 class WinningFight {
  public:
   void Frame() {
@@ -181,34 +185,28 @@ enum : int { kEnded = 0, kNoStart = 2, kNoEnd = 3, kExitCode = 4, kThreadsLeft =
 int playRoad(const std::filesystem::path& mirror, const std::string& script, Fight fight) {
   std::ofstream(mirror / "keys.txt") << script;
   ProgramChildStart(mirror);
-  // The generator from one fixed value, so that each run takes the same
-  // course; the frame time below instead of the fixed one.
-  MakeRunRepeatable();
+  // The program's own repeatable run: the generator from one fixed value,
+  // every frame a fixed time on the clock, the mission loaded between the
+  // briefing's frames, a page's pass moved on by the pass's end.
+  StartRepeatableRun(kRunRandomStart);
   RoadRecord record(mirror);
   g_run.record = &record;
-  // The frame time from the clock, at the timer's scale, one frame a call.
+  // The briefing watched through the program's own frame timer, which its
+  // frames call while it shows.
+  g_run.program_timer = vantir2_calls.qUtlTimerUpdate;
   vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(kRunFrameMicros);
-    g_run.clock_moved = true;
-    qUtlTimerUpdate();
+    const float seconds = g_run.program_timer();
     if (BriefingIsRunning()) {
       g_run.record->State("briefing");
+      if (!g_mission.loaded && !g_run.drawn_while_loading) {
+        g_run.drawn_while_loading = true;
+        g_run.record->Line("the briefing draws while the mission loads");
+      }
       g_run.briefing = screenShot();
     }
-    return qutl_frame_time;
+    return seconds;
   };
-  // The mission loads on a worker thread, as in a window. Joined before the
-  // briefing's next frame, it leaves the frames and the clock the same on a
-  // slow machine.
-  g_briefing_host.threaded = 1;
-  g_briefing_host.start_worker = [](void (*body)(void*), void* arg) {
-    std::thread(body, arg).join();
-    g_run.record->Line("the mission loaded on its thread");
-    return true;
-  };
-  g_briefing_host.join_worker = [] {};
   g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
-    g_run.clock_moved = true;  // the dialog's wait moves the clock
     if (dialog->template_id == 103) g_run.record->State("about box");
   };
   Vantir2App app;
@@ -219,11 +217,9 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
   std::string last;
   bool ended = false, in_flight = false, menu_shot = false;
   for (int pass = 0; pass < 6000 && !ended; ++pass) {
-    g_run.clock_moved = false;
     ended = app.RunPass(&result);
-    // The pages take their frame time from the clock without moving it.
-    if (!g_run.clock_moved) platClockAdvance(kRunFrameMicros);
     if (ended) break;
+    app.AfterPass();
     const std::string state = ProgramStateName(app);
     // The options page with the enemy skill it shows.
     if (state == "options" && g_options_state.Page())
@@ -261,7 +257,6 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
   if (!g_run.briefing.rgba.empty()) record.Shot("briefing", g_run.briefing);
   record.Line("exit code " + std::to_string(result) + " threads " + std::to_string(ProgramThreads()));
   record.Close();
-  g_briefing_host = BriefingHost{};
   g_dialog_host = DialogHost{};
   if (!ended) return kNoEnd;
   if (result != 0) return kExitCode;
@@ -425,7 +420,7 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
   // plays: the two take 4.6 s without it.
   EXPECT_GT(timeOf(road, "state main menu"), 1500) << road;
   EXPECT_LT(timeOf(road, "state main menu"), 2500) << road;
-  EXPECT_NE(road.find("the mission loaded on its thread"), std::string::npos) << road;
+  EXPECT_NE(road.find("the briefing draws while the mission loads"), std::string::npos) << road;
   EXPECT_NE(road.find("debrief \"Mission Accomplished\" enemy aircraft 3 of 3 missiles 2 of 2"), std::string::npos)
       << road;
   EXPECT_NE(road.find("missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet won)"), std::string::npos) << road;
