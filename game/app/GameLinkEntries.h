@@ -74,8 +74,6 @@
   X(EnableOpponents) X(OnNetEdgeNodeDestroyed) X(OpenLoadout) X(GoToMainMenu) X(WingmanFireWeapon)
 #define MOTIONCALLS_ENTRIES(X) \
   X(RejoinRouteNet) X(OpenGeneratorDoorAbove)
-#define LANDINGCALLS_ENTRIES(X) \
-  X(qEffAnimFind) X(qEffAnimActivate)
 #define WINDOWCAMERAMISSION_ENTRIES(X) \
   X(SelectObjectiveView) X(StopObjectiveView) X(ApplyObjectiveCameraView)
 #define AICALLS_ENTRIES(X) \
@@ -119,7 +117,6 @@
   X(driver, vehicle_driver_calls, VehicleDriverCalls, VEHICLEDRIVERCALLS_ENTRIES) \
   X(events, player_event_calls, PlayerEventCalls, PLAYEREVENTCALLS_ENTRIES) \
   X(motion, g_motion_calls, MotionCalls, MOTIONCALLS_ENTRIES) \
-  X(landing, landing_calls, LandingCalls, LANDINGCALLS_ENTRIES) \
   X(window_camera, g_window_camera_mission, WindowCameraMission, WINDOWCAMERAMISSION_ENTRIES) \
   X(ai, ai_calls, AiCalls, AICALLS_ENTRIES) \
   X(voice, voice_calls, VoiceCalls, VOICECALLS_ENTRIES) \

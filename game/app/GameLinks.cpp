@@ -185,11 +185,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .RejoinRouteNet = RejoinRouteNet,
               .OpenGeneratorDoorAbove = OpenGeneratorDoorAbove,
           },
-      .landing =
-          {
-              .qEffAnimFind = ::qEffAnimFind,
-              .qEffAnimActivate = ::qEffAnimActivate,
-          },
       .window_camera =
           {
               .SelectObjectiveView = ObjectiveWindowSelect,

@@ -38,7 +38,6 @@ struct GameLinks {
   VehicleDriverCalls driver;
   PlayerEventCalls events;
   MotionCalls motion;
-  LandingCalls landing;
   WindowCameraMission window_camera;
   AiCalls ai;
   VoiceCalls voice;
