@@ -80,7 +80,7 @@
   X(WeaponTraitFlags) X(WeaponBallistics) X(SelectWeaponSlot) X(ReleaseCountermeasure) X(PlayVoice) \
   X(PlayNamedVoice) X(SegmentHits) X(OwnMissileInFlight)
 #define VOICECALLS_ENTRIES(X) \
-  X(qSndPlay) X(qSndSet3D) X(qSndStop) X(qSndFind) X(SoundsPaused)
+  X(SoundsPaused)
 #define GAMEINTERPCALLS_ENTRIES(X) \
   X(ToggleConsole) X(ExecuteDebugCommand) X(DumpNodeTree)
 #define SPAWNCALLS_ENTRIES(X) \

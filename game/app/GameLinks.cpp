@@ -204,10 +204,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
           },
       .voice =
           {
-              .qSndPlay = ::qSndPlay,
-              .qSndSet3D = ::qSndSet3D,
-              .qSndStop = ::qSndStop,
-              .qSndFind = ::qSndFind,
               // The voices stand while the in-game state holds paused sounds.
               .SoundsPaused = [] {
                 const CInGameState* s = inGame();
