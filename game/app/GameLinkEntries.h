@@ -83,8 +83,6 @@
   X(SoundsPaused)
 #define GAMEINTERPCALLS_ENTRIES(X) \
   X(ToggleConsole) X(ExecuteDebugCommand) X(DumpNodeTree)
-#define SPAWNCALLS_ENTRIES(X) \
-  X(SpawnVehicle) X(SnapToGround) X(DestroyVehicle)
 #define NETGAMECALLS_ENTRIES(X) \
   X(set_countdown) X(get_remaining) X(host_settings) X(debug_health) X(fatal) X(pump_events) X(sleep_ms)
 #define MULTIPLAYERCALLS_ENTRIES(X) \
@@ -121,7 +119,6 @@
   X(ai, ai_calls, AiCalls, AICALLS_ENTRIES) \
   X(voice, voice_calls, VoiceCalls, VOICECALLS_ENTRIES) \
   X(interp, g_game_interp_calls, GameInterpCalls, GAMEINTERPCALLS_ENTRIES) \
-  X(spawn, g_spawn_calls, SpawnCalls, SPAWNCALLS_ENTRIES) \
   X(net, g_net_game_calls, NetGameCalls, NETGAMECALLS_ENTRIES) \
   X(multiplayer, g_multiplayer_calls, MultiplayerCalls, MULTIPLAYERCALLS_ENTRIES) \
   X(hud_radar, g_hud_radar_calls, HudRadarCalls, HUDRADARCALLS_ENTRIES) \

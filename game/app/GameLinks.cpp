@@ -218,12 +218,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .ExecuteDebugCommand = ExecuteDebugCommand,
               .DumpNodeTree = DumpNodeTree,
           },
-      .spawn =
-          {
-              .SpawnVehicle = ::SpawnVehicle,
-              .SnapToGround = ::SnapToGround,
-              .DestroyVehicle = ::DestroyVehicle,
-          },
       .net =
           {
               .set_countdown = [](float seconds) { g_mission_timer.SetCountdown(seconds); },

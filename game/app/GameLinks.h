@@ -42,7 +42,6 @@ struct GameLinks {
   AiCalls ai;
   VoiceCalls voice;
   GameInterpCalls interp;
-  SpawnCalls spawn;
   NetGameCalls net;
   MultiplayerCalls multiplayer;
   HudRadarCalls hud_radar;
