@@ -77,8 +77,7 @@
 #define WINDOWCAMERAMISSION_ENTRIES(X) \
   X(SelectObjectiveView) X(StopObjectiveView) X(ApplyObjectiveCameraView)
 #define AICALLS_ENTRIES(X) \
-  X(WeaponTraitFlags) X(WeaponBallistics) X(SelectWeaponSlot) X(ReleaseCountermeasure) X(PlayVoice) \
-  X(PlayNamedVoice) X(SegmentHits) X(OwnMissileInFlight)
+  X(PlayVoice) X(PlayNamedVoice)
 #define VOICECALLS_ENTRIES(X) \
   X(SoundsPaused)
 #define GAMEINTERPCALLS_ENTRIES(X) \

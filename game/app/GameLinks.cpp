@@ -193,14 +193,8 @@ GameLinks ProgramLinks(GameLinkSet set) {
           },
       .ai =
           {
-              .WeaponTraitFlags = ::WeaponTraitFlags,
-              .WeaponBallistics = ::WeaponBallistics,
-              .SelectWeaponSlot = ::SelectWeaponSlot,
-              .ReleaseCountermeasure = ::ReleaseCountermeasure,
               .PlayVoice = playVoice,
               .PlayNamedVoice = PlayNamedVoice,
-              .SegmentHits = AISegmentHits,
-              .OwnMissileInFlight = ::OwnMissileInFlight,
           },
       .voice =
           {
