@@ -57,9 +57,7 @@
   X(qEffAnimStop) X(CycleObjectiveView) X(HudGetMfdPage) X(HudSetMfdPage) X(qEffAnimActivate) \
   X(StopPlayingSounds) X(GoToDebrief) X(ShowAfterAction)
 #define FLIGHTCALLS_ENTRIES(X) \
-  X(toggle_gear) X(toggle_flaps) X(update_shadow) X(update_contrails) X(update_gear) X(update_flaps) \
-  X(update_ailerons) X(update_elevators) X(update_rudders) X(update_afterburner) X(push_loadout_state) \
-  X(play_voice) X(stop_mission_timer) X(set_view_type) X(pause_sounds) X(find_mission_tag)
+  X(view_type) X(push_loadout_state) X(play_voice) X(stop_mission_timer) X(set_view_type) X(pause_sounds) X(find_mission_tag)
 #define WEAPONCALLS_ENTRIES(X) \
   X(mission_tag) X(set_view_type) X(spawn_assassins) X(turn_on_player) X(apply_impact_push) X(send_net_kill) \
   X(net_peer_name) X(generator_lost) X(reset_blackout) X(gun_aim_point) X(play_voice) X(find_nearest_enemy)

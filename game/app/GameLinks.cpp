@@ -26,7 +26,7 @@
 #include "game/vehicles/LandingSites.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "platform/plat_time.h"
@@ -107,16 +107,7 @@ GameLinks ProgramLinks(GameLinkSet set) {
       .mission = kMissionCalls,
       .flight =
           {
-              .toggle_gear = ToggleGear,
-              .toggle_flaps = ToggleFlaps,
-              .update_shadow = UpdateShadow,
-              .update_contrails = UpdateContrails,
-              .update_gear = UpdateGear,
-              .update_flaps = UpdateFlaps,
-              .update_ailerons = UpdateAilerons,
-              .update_elevators = UpdateElevators,
-              .update_rudders = UpdateRudders,
-              .update_afterburner = UpdateAfterburner,
+              .view_type = GetViewType,
               .push_loadout_state = PushLoadoutState,
               .play_voice = PlayNamedVoice,
               .stop_mission_timer = [] { g_mission_timer.Stop(); },

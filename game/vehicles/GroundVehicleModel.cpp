@@ -7,7 +7,7 @@
 #include "game/flight/GroundContact.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/VecOps.h"
 #include "game/world/Vehicle.h"

@@ -11,7 +11,7 @@
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"

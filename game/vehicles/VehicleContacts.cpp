@@ -7,7 +7,7 @@
 #include "game/flight/GroundContact.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"

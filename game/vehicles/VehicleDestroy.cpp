@@ -4,7 +4,7 @@
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/WeaponShared.h"

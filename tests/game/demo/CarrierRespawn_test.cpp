@@ -13,7 +13,7 @@
 #include "game/flight/Flight.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"

@@ -38,7 +38,7 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/VehicleDriver.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/MissionStats.h"

@@ -28,7 +28,7 @@
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/WeaponShared.h"
 #include "platform/plat_ddraw.h"

@@ -11,7 +11,7 @@
 #include "game/demo/demo_screen.h"
 #include "game/flight/Flight.h"
 #include "game/vehicles/PlayerControls.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"

@@ -16,7 +16,7 @@
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
