@@ -82,10 +82,6 @@
   X(ToggleConsole) X(ExecuteDebugCommand) X(DumpNodeTree)
 #define NETGAMECALLS_ENTRIES(X) \
   X(set_countdown) X(get_remaining) X(host_settings) X(debug_health) X(fatal) X(pump_events) X(sleep_ms)
-#define MULTIPLAYERCALLS_ENTRIES(X) \
-  X(enum_connections) X(get_connection) X(select_connection) X(enum_sessions) X(session_name) \
-  X(session_players) X(session_player_name) X(enum_groups) X(first_group) X(next_group) X(user_name) \
-  X(message_box)
 #define HUDRADARCALLS_ENTRIES(X) \
   X(missiles) X(lock_on_range)
 #define HUDINSETCALLS_ENTRIES(X) \
@@ -117,7 +113,6 @@
   X(voice, voice_calls, VoiceCalls, VOICECALLS_ENTRIES) \
   X(interp, g_game_interp_calls, GameInterpCalls, GAMEINTERPCALLS_ENTRIES) \
   X(net, g_net_game_calls, NetGameCalls, NETGAMECALLS_ENTRIES) \
-  X(multiplayer, g_multiplayer_calls, MultiplayerCalls, MULTIPLAYERCALLS_ENTRIES) \
   X(hud_radar, g_hud_radar_calls, HudRadarCalls, HUDRADARCALLS_ENTRIES) \
   X(hud_inset, g_hud_inset_calls, HudInsetCalls, HUDINSETCALLS_ENTRIES) \
   X(hud_debug, g_hud_debug_calls, HudDebugCalls, HUDDEBUGCALLS_ENTRIES) \

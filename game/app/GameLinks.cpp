@@ -12,6 +12,7 @@
 #include "game/app/Vantir2App.h"
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/VehicleParts.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/Loadout.h"
@@ -26,15 +27,12 @@
 #include "game/vehicles/LandingSites.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "platform/plat_time.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qInput/qInput.h"
-#include "qNetwork/qNetwork.h"
-#include "platform/plat_sysinfo.h"
 #include "qSound/qSound.h"
 
 namespace {
@@ -212,21 +210,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .fatal = NetFatal,
               .pump_events = [] { PumpWindowEvents(); },
               .sleep_ms = [](int ms) { platSleep(static_cast<uint32_t>(ms)); },
-          },
-      .multiplayer =
-          {
-              .enum_connections = qNetEnumConnections,
-              .get_connection = qNetGetConnection,
-              .select_connection = qNetSelectConnection,
-              .enum_sessions = qNetEnumSessions,
-              .session_name = qNetSessionName,
-              .session_players = qNetSessionPlayers,
-              .session_player_name = qNetSessionPlayerName,
-              .enum_groups = qNetEnumGroups,
-              .first_group = qNetFirstGroup,
-              .next_group = qNetNextGroup,
-              .user_name = platUserName,
-              .message_box = MultiplayerMessageBox,
           },
       .hud_radar =
           {

@@ -43,7 +43,6 @@ struct GameLinks {
   VoiceCalls voice;
   GameInterpCalls interp;
   NetGameCalls net;
-  MultiplayerCalls multiplayer;
   HudRadarCalls hud_radar;
   HudInsetCalls hud_inset;
   HudDebugCalls hud_debug;

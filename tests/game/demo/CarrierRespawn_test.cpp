@@ -11,9 +11,9 @@
 
 #include "game/demo/demo_player.h"
 #include "game/flight/Flight.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
-#include "game/flight/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"

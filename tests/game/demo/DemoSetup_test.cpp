@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
+#include "game/app/GameLinks.h"
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_player.h"
 #include "game/demo/demo_screen.h"
+#include "game/flight/VehicleParts.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleDriver.h"
-#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/WeaponShared.h"
 #include "platform/plat_ddraw.h"

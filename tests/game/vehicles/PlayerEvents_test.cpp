@@ -12,11 +12,11 @@
 
 #include "game/app/GameLinks.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
