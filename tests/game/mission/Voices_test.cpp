@@ -65,12 +65,13 @@ TEST_F(VoiceTest, WarningRepeatedEveryFrameSoundsOnceAndStopsAfterItsLastCall) {
   for (int frame = 0; frame < 8; ++frame) {
     p.x = 7.0f + frame;
     EXPECT_EQ(PlayVoice(id, sound(0), 0.5f, &p, nullptr), 1);
-    if (!first) first = slotOf(id)->voice;
+    if (!first && slotOf(id)) first = slotOf(id)->voice;
     AdvanceVoiceClock(0.25f);
   }
   // One voice all along, moved to the last place it was called at.
   EXPECT_EQ(held(), 1);
   ASSERT_NE(slotOf(id), nullptr);
+  ASSERT_NE(first, nullptr);
   EXPECT_EQ(slotOf(id)->voice, first);
   EXPECT_FLOAT_EQ(first->position.x, 14.0f);
   // The last call was at clock 1.75: it sounds through 2.25 and stops once
@@ -88,7 +89,8 @@ TEST_F(VoiceTest, SixteenthIdPlaysNothingUntilASlotFrees) {
   for (int i = 0; i < VOICE_SLOTS; ++i) {
     const int id = NewVoiceId();
     EXPECT_EQ(PlayVoice(id, sound(0), 1 + i, nullptr, nullptr), 1);
-    voices.push_back(slotOf(id) ? slotOf(id)->voice : nullptr);
+    ASSERT_NE(slotOf(id), nullptr);
+    voices.push_back(slotOf(id)->voice);
   }
   const int late = NewVoiceId();
   EXPECT_EQ(PlayVoice(late, sound(1), 5, nullptr, nullptr), 0);
@@ -133,6 +135,7 @@ TEST_F(VoiceTest, PausedSoundsHoldTheClockAndFlushStopsEveryVoice) {
   // A reset frees the slots without stopping and numbers ids from 0 again.
   const int id = NewVoiceId();
   PlayVoice(id, sound(0), 60, nullptr, nullptr);
+  ASSERT_NE(slotOf(id), nullptr);
   QSndVoice* kept = slotOf(id)->voice;
   ResetVoices();
   EXPECT_EQ(held(), 0);
