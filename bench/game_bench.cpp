@@ -54,6 +54,7 @@
 #include "game/app/GameLinks.h"
 #include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
+#include "game/flight/Flight.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/CHudView.h"
 #include "game/hud/Hud.h"
@@ -61,6 +62,7 @@
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
@@ -284,9 +286,9 @@ struct GameRun {
       Angles angles = {0, 0, 0};
       qMthAnglesTo(&at, &player->position, &angles);
       const std::string name = std::string(type) + "_bench" + std::to_string(spawned);
-      CVehicle* v = g_spawn_calls.SpawnVehicle(type, name.c_str(), net, at, angles, TEAM_ENEMY, 0);
+      CVehicle* v = SpawnVehicle(type, name.c_str(), net, at, angles, TEAM_ENEMY, 0);
       if (!v) continue;
-      if (ground) g_spawn_calls.SnapToGround(v);
+      if (ground) SnapToGround(v);
       else v->target = {TARGET_VEHICLE, player};
     }
   }

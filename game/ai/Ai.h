@@ -11,7 +11,6 @@
 #include "game/world/Vehicle.h"
 
 struct QSndSound;
-struct WeaponDef;
 
 // The mission's vehicle placement and route records; with_routes 1 also
 // the route nets, net types, nodes and the nets' graphs. id: theatre x 100
@@ -23,22 +22,13 @@ void FreeMissionRecords(int with_routes);
 // freed.
 const std::vector<CCEVeh>& MissionPlacements();
 
-// What the pilots call in the rooms below and in the world's queries, as one
-// table: the program's links fill it at start; tests put recording and
-// scripted calls in.
+// The pilots' voices, which the mission above plays: filled at start by the
+// program's links.
 struct AiCalls {
-  uint32_t (*WeaponTraitFlags)(const WeaponDef* weapon);
-  bool (*WeaponBallistics)(const WeaponDef* weapon, float* velocity, float* range);
-  bool (*SelectWeaponSlot)(CVehicle* vehicle, int slot);
-  void (*ReleaseCountermeasure)(CVehicle* vehicle, int type, float lifetime, float radius_sq);
   // A sound under a voice id for some seconds at a place moving with a
   // velocity; and a named wingman line.
   void (*PlayVoice)(QSndSound* sound, int voice_id, float seconds, const Vec3* position, const Vec3* velocity);
   void (*PlayNamedVoice)(const char* name);
-  // True when the segment hits the world, the vehicle's own node ignored.
-  bool (*SegmentHits)(const CVehicle* vehicle, const Vec3& from, const Vec3& to);
-  // True while a missile the vehicle fired is in flight.
-  bool (*OwnMissileInFlight)(const CVehicle* vehicle);
 };
 extern AiCalls ai_calls;
 // True when the segment hits the world, the vehicle's own node ignored.

@@ -23,13 +23,13 @@ constexpr float kCannonSoundSeconds = 0.5f;
 
 float muzzleSpeed(const WeaponDef* weapon, float* range) {
   float speed = 0, r = 0;
-  if (!weapon || !ai_calls.WeaponBallistics(weapon, &speed, &r)) speed = r = 0;
+  if (!weapon || !WeaponBallistics(weapon, &speed, &r)) speed = r = 0;
   if (range) *range = r;
   return speed;
 }
 
 uint32_t traitsOf(const WeaponDef* weapon) {
-  return weapon ? ai_calls.WeaponTraitFlags(weapon) : 0;
+  return weapon ? WeaponTraitFlags(weapon) : 0;
 }
 
 bool isAircraftMode(int32_t mode) { return mode == MODE_JET || mode == MODE_HELI || mode == MODE_WINGMAN; }
@@ -99,7 +99,7 @@ int AIFireWeapon(CVehicle* v, bool allow_cannon, float distance_sq, float ahead,
   if (chosen < 0) return has_missiles ? AI_NOT_NOW : AI_CANNOT_FIRE;
 
   WeaponSlot& s = v->weapon_slots[chosen];
-  ai_calls.SelectWeaponSlot(v, chosen);
+  SelectWeaponSlot(v, chosen);
   v->current_slot = &s;
   v->current_slot_index = chosen;
   if (chosen != cannon) v->next_missile_time = now + s.fire_interval;

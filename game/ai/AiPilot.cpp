@@ -364,7 +364,7 @@ void AIEvadeMissiles(CVehicle* v) {
   }
   if (Length(d) / closing >= cm[0]) return;
   v->next_decoy_time = g_vehicle_clock + cm[1];
-  if (uniform() < cm[2]) ai_calls.ReleaseCountermeasure(v, m->decoy_type, cm[3], cm[4]);
+  if (uniform() < cm[2]) ReleaseCountermeasure(v, m->decoy_type, cm[3], cm[4]);
 }
 
 void AIJoinFormation(CVehicle* v) {
@@ -406,7 +406,7 @@ void AIJoinFormation(CVehicle* v) {
 void AIAvoidGround(CVehicle* v) {
   bool hit = v->position.y < 0;
   if (!hit && v->position.y <= kGroundTestHeight)
-    hit = ai_calls.SegmentHits(v, v->position, Add(v->position, Scale(v->velocity, kGroundLookAhead)));
+    hit = AISegmentHits(v, v->position, Add(v->position, Scale(v->velocity, kGroundLookAhead)));
   if (hit) v->ai_substate = 2;
   else if (v->ai_substate == 2) v->ai_substate = 0;
 }
@@ -486,7 +486,7 @@ void AIWingmanUpdate(CVehicle* v) {
   if (slot && slot->weapon && leader) {
     float speed = 0, range = 0;
     Vec3 a, b;
-    if (ai_calls.WeaponBallistics(slot->weapon, &speed, &range)) {
+    if (WeaponBallistics(slot->weapon, &speed, &range)) {
       const int n = AISolveIntercept(v->position, lp, speed, Sub(lv, v->velocity), &a, &b);
       const Vec3 f = Forward(v);
       if ((n >= 1 && Dot(a, f) > 0.9f) || (n == 3 && Dot(b, f) > 0.9f)) return;  // the leader is in the line of fire
@@ -494,7 +494,7 @@ void AIWingmanUpdate(CVehicle* v) {
   }
   ComputeGunAimPoints(v);
   const Vec3 tp = t.Position();
-  const bool missiles = !ai_calls.OwnMissileInFlight(v);
+  const bool missiles = !OwnMissileInFlight(v);
   AIFireWeapon(v, true, qMthDistanceSquared(&v->position, &tp), aheadValue(v, tp), missiles);
 }
 

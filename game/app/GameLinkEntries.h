@@ -57,9 +57,7 @@
   X(qEffAnimStop) X(CycleObjectiveView) X(HudGetMfdPage) X(HudSetMfdPage) X(qEffAnimActivate) \
   X(StopPlayingSounds) X(GoToDebrief) X(ShowAfterAction)
 #define FLIGHTCALLS_ENTRIES(X) \
-  X(toggle_gear) X(toggle_flaps) X(update_shadow) X(update_contrails) X(update_gear) X(update_flaps) \
-  X(update_ailerons) X(update_elevators) X(update_rudders) X(update_afterburner) X(push_loadout_state) \
-  X(play_voice) X(stop_mission_timer) X(set_view_type) X(pause_sounds) X(find_mission_tag)
+  X(view_type) X(push_loadout_state) X(play_voice) X(stop_mission_timer) X(set_view_type) X(pause_sounds) X(find_mission_tag)
 #define WEAPONCALLS_ENTRIES(X) \
   X(mission_tag) X(set_view_type) X(spawn_assassins) X(turn_on_player) X(apply_impact_push) X(send_net_kill) \
   X(net_peer_name) X(generator_lost) X(reset_blackout) X(gun_aim_point) X(play_voice) X(find_nearest_enemy)
@@ -68,25 +66,16 @@
   X(OnPlayerAnimEvent)
 #define MOTIONCALLS_ENTRIES(X) \
   X(RejoinRouteNet) X(OpenGeneratorDoorAbove)
-#define LANDINGCALLS_ENTRIES(X) \
-  X(qEffAnimFind) X(qEffAnimActivate)
 #define WINDOWCAMERAMISSION_ENTRIES(X) \
   X(SelectObjectiveView) X(StopObjectiveView) X(ApplyObjectiveCameraView)
 #define AICALLS_ENTRIES(X) \
-  X(WeaponTraitFlags) X(WeaponBallistics) X(SelectWeaponSlot) X(ReleaseCountermeasure) X(PlayVoice) \
-  X(PlayNamedVoice) X(SegmentHits) X(OwnMissileInFlight)
+  X(PlayVoice) X(PlayNamedVoice)
 #define VOICECALLS_ENTRIES(X) \
-  X(qSndPlay) X(qSndSet3D) X(qSndStop) X(qSndFind) X(SoundsPaused)
+  X(SoundsPaused)
 #define GAMEINTERPCALLS_ENTRIES(X) \
   X(ToggleConsole) X(ExecuteDebugCommand) X(DumpNodeTree)
-#define SPAWNCALLS_ENTRIES(X) \
-  X(SpawnVehicle) X(SnapToGround) X(DestroyVehicle)
 #define NETGAMECALLS_ENTRIES(X) \
   X(set_countdown) X(get_remaining) X(host_settings) X(debug_health) X(fatal) X(pump_events) X(sleep_ms)
-#define MULTIPLAYERCALLS_ENTRIES(X) \
-  X(enum_connections) X(get_connection) X(select_connection) X(enum_sessions) X(session_name) \
-  X(session_players) X(session_player_name) X(enum_groups) X(first_group) X(next_group) X(user_name) \
-  X(message_box)
 #define WINDOWCAMERACALLS_ENTRIES(X) \
   X(set_window_camera_mode) X(get_window_camera_mode) X(view_current_objective)
 #define ILSAPPROACHCALLS_ENTRIES(X) \
@@ -99,13 +88,10 @@
   X(weapon, g_weapon_calls, WeaponCalls, WEAPONCALLS_ENTRIES) \
   X(events, player_event_calls, PlayerEventCalls, PLAYEREVENTCALLS_ENTRIES) \
   X(motion, g_motion_calls, MotionCalls, MOTIONCALLS_ENTRIES) \
-  X(landing, landing_calls, LandingCalls, LANDINGCALLS_ENTRIES) \
   X(window_camera, g_window_camera_mission, WindowCameraMission, WINDOWCAMERAMISSION_ENTRIES) \
   X(ai, ai_calls, AiCalls, AICALLS_ENTRIES) \
   X(voice, voice_calls, VoiceCalls, VOICECALLS_ENTRIES) \
   X(interp, g_game_interp_calls, GameInterpCalls, GAMEINTERPCALLS_ENTRIES) \
-  X(spawn, g_spawn_calls, SpawnCalls, SPAWNCALLS_ENTRIES) \
   X(net, g_net_game_calls, NetGameCalls, NETGAMECALLS_ENTRIES) \
-  X(multiplayer, g_multiplayer_calls, MultiplayerCalls, MULTIPLAYERCALLS_ENTRIES) \
   X(hud_window_camera, g_window_camera_calls, WindowCameraCalls, WINDOWCAMERACALLS_ENTRIES) \
   X(hud_ils_approach, g_ils_approach_calls, IlsApproachCalls, ILSAPPROACHCALLS_ENTRIES)

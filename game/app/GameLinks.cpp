@@ -12,6 +12,7 @@
 #include "game/app/Vantir2App.h"
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/VehicleParts.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/Loadout.h"
@@ -28,15 +29,12 @@
 #include "game/vehicles/LandingSites.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "platform/plat_time.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qInput/qInput.h"
-#include "qNetwork/qNetwork.h"
-#include "platform/plat_sysinfo.h"
 #include "qSound/qSound.h"
 
 namespace {
@@ -93,16 +91,7 @@ GameLinks ProgramLinks(GameLinkSet set) {
       .mission = kMissionCalls,
       .flight =
           {
-              .toggle_gear = ToggleGear,
-              .toggle_flaps = ToggleFlaps,
-              .update_shadow = UpdateShadow,
-              .update_contrails = UpdateContrails,
-              .update_gear = UpdateGear,
-              .update_flaps = UpdateFlaps,
-              .update_ailerons = UpdateAilerons,
-              .update_elevators = UpdateElevators,
-              .update_rudders = UpdateRudders,
-              .update_afterburner = UpdateAfterburner,
+              .view_type = GetViewType,
               .push_loadout_state = PushLoadoutState,
               .play_voice = PlayNamedVoice,
               .stop_mission_timer = [] { g_mission_timer.Stop(); },
@@ -142,11 +131,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .RejoinRouteNet = RejoinRouteNet,
               .OpenGeneratorDoorAbove = OpenGeneratorDoorAbove,
           },
-      .landing =
-          {
-              .qEffAnimFind = ::qEffAnimFind,
-              .qEffAnimActivate = ::qEffAnimActivate,
-          },
       .window_camera =
           {
               .SelectObjectiveView = ObjectiveWindowSelect,
@@ -155,21 +139,11 @@ GameLinks ProgramLinks(GameLinkSet set) {
           },
       .ai =
           {
-              .WeaponTraitFlags = ::WeaponTraitFlags,
-              .WeaponBallistics = ::WeaponBallistics,
-              .SelectWeaponSlot = ::SelectWeaponSlot,
-              .ReleaseCountermeasure = ::ReleaseCountermeasure,
               .PlayVoice = playVoice,
               .PlayNamedVoice = PlayNamedVoice,
-              .SegmentHits = AISegmentHits,
-              .OwnMissileInFlight = ::OwnMissileInFlight,
           },
       .voice =
           {
-              .qSndPlay = ::qSndPlay,
-              .qSndSet3D = ::qSndSet3D,
-              .qSndStop = ::qSndStop,
-              .qSndFind = ::qSndFind,
               // The voices stand while the in-game state holds paused sounds.
               .SoundsPaused = [] {
                 const CInGameState* s = inGame();
@@ -184,12 +158,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .ExecuteDebugCommand = ExecuteDebugCommand,
               .DumpNodeTree = DumpNodeTree,
           },
-      .spawn =
-          {
-              .SpawnVehicle = ::SpawnVehicle,
-              .SnapToGround = ::SnapToGround,
-              .DestroyVehicle = ::DestroyVehicle,
-          },
       .net =
           {
               .set_countdown = [](float seconds) { g_mission_timer.SetCountdown(seconds); },
@@ -199,21 +167,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .fatal = NetFatal,
               .pump_events = [] { PumpWindowEvents(); },
               .sleep_ms = [](int ms) { platSleep(static_cast<uint32_t>(ms)); },
-          },
-      .multiplayer =
-          {
-              .enum_connections = qNetEnumConnections,
-              .get_connection = qNetGetConnection,
-              .select_connection = qNetSelectConnection,
-              .enum_sessions = qNetEnumSessions,
-              .session_name = qNetSessionName,
-              .session_players = qNetSessionPlayers,
-              .session_player_name = qNetSessionPlayerName,
-              .enum_groups = qNetEnumGroups,
-              .first_group = qNetFirstGroup,
-              .next_group = qNetNextGroup,
-              .user_name = platUserName,
-              .message_box = MultiplayerMessageBox,
           },
       .hud_window_camera =
           {

@@ -36,14 +36,11 @@ struct GameLinks {
   WeaponCalls weapon;
   PlayerEventCalls events;
   MotionCalls motion;
-  LandingCalls landing;
   WindowCameraMission window_camera;
   AiCalls ai;
   VoiceCalls voice;
   GameInterpCalls interp;
-  SpawnCalls spawn;
   NetGameCalls net;
-  MultiplayerCalls multiplayer;
   WindowCameraCalls hud_window_camera;
   IlsApproachCalls hud_ils_approach;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flight/VehicleParts.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/world/FlightShared.h"
@@ -322,8 +323,8 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
   float s = std::sqrt(dot(V, V));
 
   if (player && GetAutoGear()) {
-    if (s > v->gear_speed_limit && v->gear_down) g_flight_calls.toggle_gear(v);
-    if (s > v->flap_speed_limit && v->flaps_down) g_flight_calls.toggle_flaps(v);
+    if (s > v->gear_speed_limit && v->gear_down) ToggleGear(v);
+    if (s > v->flap_speed_limit && v->flaps_down) ToggleFlaps(v);
   }
 
   // Without a player's aircraft every jet counts as near.
@@ -542,15 +543,14 @@ void FlyJet(CVehicle* v) {
     for (int i = 0; i < 6; ++i) v->surface_angles[i] = target[i] + (v->surface_angles[i] - target[i]) * ease;
   }
 
-  const FlightCalls& c = g_flight_calls;
-  if (!player) c.update_shadow(v);
-  c.update_contrails(v);
-  c.update_gear(v);
-  if (v->airframe_condition == 1.0f) c.update_flaps(v);
-  c.update_ailerons(v);
-  c.update_elevators(v);
-  c.update_rudders(v);
-  c.update_afterburner(v);
+  if (!player) UpdateShadow(v);
+  UpdateContrails(v);
+  UpdateGear(v);
+  if (v->airframe_condition == 1.0f) UpdateFlaps(v);
+  UpdateAilerons(v);
+  UpdateElevators(v);
+  UpdateRudders(v);
+  UpdateAfterburner(v);
 
   if (v->node) kwObject3DSetMatrix(v->node, &v->matrix);
   const Vec3& o = v->target_offset;

@@ -13,10 +13,10 @@
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "platform/plat_sysinfo.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qNetwork/qNetwork.h"
-#include "qUtil/qLoc.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool waitFor(int ms, Done done) {
 int fail(const char* text) {
   const int lost = qNetSessionLost();
   LeaveNetGame();
-  if (!lost) g_multiplayer_calls.message_box(QLocString(text), QLocString(kNetCaption), MB_OK | MB_ICONERROR);
+  if (!lost) MultiplayerMessageBox(text, kNetCaption, MB_OK | MB_ICONERROR);
   return 0;
 }
 
@@ -131,7 +131,7 @@ int PumpWindowEvents() {
 std::string DefaultPlayerName() {
   const char* pilot = GetPlayerName();
   std::string name = NetNameFromText(pilot ? pilot : "");
-  if (name.empty()) name = NetNameFromText(g_multiplayer_calls.user_name());
+  if (name.empty()) name = NetNameFromText(platUserName());
   return name.empty() ? "Player" : name;
 }
 
@@ -163,7 +163,7 @@ int JoinNetGame(int session_index, uint32_t team_group, const std::string& team_
   // record is here, the teams are all known.
   if (!waitFor(kRosterMs, [] { return qNetGetRemoteCount() > 0; })) return fail(kCannotJoin);
   // A chosen team gone meanwhile: the typed name's.
-  const std::string team = team_name.empty() ? AccountTeamName(g_multiplayer_calls.user_name()) : team_name;
+  const std::string team = team_name.empty() ? AccountTeamName(platUserName()) : team_name;
   const uint32_t group = team_group && qNetFindGroup(team_group) ? team_group : teamNamed(team);
   if (!joinTeam(group)) return fail(kCannotJoin);
   NetGameSettings settings;
@@ -190,7 +190,7 @@ int HostNetGame(const NetGameSettings& settings, const std::string& session_name
     return fail(kCannotHost);
   // The host's own notice first: its flag, and its slot taken.
   if (!waitFor(kRosterMs, [] { return qNetIsHost() != 0; })) return fail(kCannotHost);
-  const std::string team = team_name.empty() ? AccountTeamName(g_multiplayer_calls.user_name()) : team_name;
+  const std::string team = team_name.empty() ? AccountTeamName(platUserName()) : team_name;
   if (!joinTeam(teamNamed(team))) return fail(kCannotHost);
   SetNetHostSettings(&settings);
   std::printf("network game: hosting \"%s\" in team \"%s\" (theatre %d, mission %d)\n", session_name.c_str(),

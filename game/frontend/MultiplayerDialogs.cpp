@@ -14,8 +14,6 @@
 
 namespace {
 
-MultiplayerCalls& C = g_multiplayer_calls;
-
 constexpr char kErrorCaption[] = "Vantir Error";
 constexpr char kNewTeam[] = "New Team";
 constexpr char kPickTeam[] = "You must pick a team!";
@@ -63,10 +61,11 @@ int numberIn(const CDlgControl* field, int fallback, int lo, int hi) {
 }  // namespace
 
 int MultiplayerMessageBox(const char* text, const char* caption, unsigned type) {
-  return GameMessageBox(nullptr, text, caption, type);
+  // The localised texts share one buffer: each is copied before the next.
+  const std::string shown = QLocString(text);
+  const std::string title = QLocString(caption);
+  return GameMessageBox(nullptr, shown.c_str(), title.c_str(), type);
 }
-
-MultiplayerCalls g_multiplayer_calls;
 
 std::string NetNameFromText(const std::string& text) {
   std::string out;
@@ -102,8 +101,8 @@ int CMultiMissionsDialog::OnInitDialog() {
   if (player_edit) player_edit->text = player_name;
   RefreshTeams(-1);
   if (connections) {
-    for (int i = 0; i < C.enum_connections(); ++i)
-      if (const QNetConnection* c = C.get_connection(i))
+    for (int i = 0; i < qNetEnumConnections(); ++i)
+      if (const QNetConnection* c = qNetGetConnection(i))
         connections->AddString(QLocString(c->name), reinterpret_cast<uintptr_t>(c));
     // The one connection there is, chosen at once: the sessions show
     // without a click first.
@@ -117,15 +116,15 @@ int CMultiMissionsDialog::OnInitDialog() {
 
 int CMultiMissionsDialog::RefreshSessions() {
   KillTimer(kSessionTimer);
-  const int n = C.enum_sessions();
+  const int n = qNetEnumSessions();
   if (sessions) {
     const std::string remembered = selectedText(sessions);
     sessions->items.clear();
     sessions->selection = -1;
     for (int i = 0; i < n; ++i) {
       int32_t current = 0, maximum = 0;
-      C.session_players(i, &current, &maximum);
-      const char* name = C.session_name(i);
+      qNetSessionPlayers(i, &current, &maximum);
+      const char* name = qNetSessionName(i);
       // A peer's name is shown as it came, never read as a format.
       char line[160];
       std::snprintf(line, sizeof line, "%.79s  (Player Count: %d of %d )", name ? name : "", current, maximum);
@@ -141,14 +140,14 @@ int CMultiMissionsDialog::RefreshSessions() {
 }
 
 void CMultiMissionsDialog::RefreshTeams(int session_index) {
-  team_count = session_index >= 0 ? C.enum_groups(session_index) : 0;
+  team_count = session_index >= 0 ? qNetEnumGroups(session_index) : 0;
   if (teams) {
     const std::string remembered = selectedText(teams);
     teams->items.clear();
     teams->selection = -1;
     uint32_t id = 0;
     const char* name = nullptr;
-    for (int ok = team_count > 0 ? C.first_group(&id, &name) : 0; ok; ok = C.next_group(&id, &name))
+    for (int ok = team_count > 0 ? qNetFirstGroup(&id, &name) : 0; ok; ok = qNetNextGroup(&id, &name))
       if (id != 0) teams->AddString(std::string(name ? name : "").substr(0, kNetNameMax), id);
     teams->items.insert(teams->items.begin(), {QLocString(kNewTeam), 0});
     reselect(teams, remembered);
@@ -157,7 +156,7 @@ void CMultiMissionsDialog::RefreshTeams(int session_index) {
     players->items.clear();
     players->selection = -1;
     for (int i = 0; session_index >= 0 && i < QNET_LISTED; ++i) {
-      const char* name = C.session_player_name(session_index, i);
+      const char* name = qNetSessionPlayerName(session_index, i);
       if (!name) break;
       players->AddString(std::string(name).substr(0, kNetNameMax));
     }
@@ -173,13 +172,13 @@ void CMultiMissionsDialog::OnConnectionChosen() {
     enable(this, IDC_MP_NEW_GAME, false);
     return;
   }
-  C.select_connection(entry);
+  qNetSelectConnection(entry);
   if (RefreshSessions() >= 0) SetTimer(kSessionTimer, kSessionPollMs);
   enable(this, IDC_MP_NEW_GAME, true);
 }
 
 void CMultiMissionsDialog::refuse(const char* text) {
-  C.message_box(QLocString(text), QLocString(kErrorCaption), MB_OK);
+  MultiplayerMessageBox(text, kErrorCaption, MB_OK);
   // The list goes on refreshing: the player may pick again.
   SetTimer(kSessionTimer, kSessionPollMs);
 }
@@ -188,7 +187,7 @@ bool CMultiMissionsDialog::checkPlayerName() {
   const std::string name = NetNameFromText(player_edit ? player_edit->text : player_name);
   if (player_edit) player_edit->text = name;
   if (name.empty()) {
-    C.message_box(QLocString(kNameYourself), QLocString(kErrorCaption), MB_OK | MB_ICONERROR);
+    MultiplayerMessageBox(kNameYourself, kErrorCaption, MB_OK | MB_ICONERROR);
     if (player_edit) SetFocus(player_edit);
     return false;
   }
@@ -210,7 +209,7 @@ void CMultiMissionsDialog::OnJoin() {
   team_group = static_cast<uint32_t>(teams->GetItemData(team));
   session_index = static_cast<int>(sessions->GetItemData(session));
   OnNewTeamNameLeft();
-  team_name = team_edit ? team_edit->text : AccountTeamName(C.user_name());
+  team_name = team_edit ? team_edit->text : AccountTeamName(platUserName());
   EndDialog(IDOK);
 }
 
@@ -222,7 +221,7 @@ void CMultiMissionsDialog::OnNewGame() {
   }
   new_game = 1;
   OnNewTeamNameLeft();
-  team_name = team_edit ? team_edit->text : AccountTeamName(C.user_name());
+  team_name = team_edit ? team_edit->text : AccountTeamName(platUserName());
   EndDialog(IDOK);
 }
 
@@ -239,7 +238,7 @@ void CMultiMissionsDialog::OnPlayerNameLeft() {
 void CMultiMissionsDialog::OnNewTeamNameLeft() {
   if (!team_edit) return;
   const std::string name = NetNameFromText(team_edit->text);
-  team_edit->text = name.empty() ? AccountTeamName(C.user_name()) : name;
+  team_edit->text = name.empty() ? AccountTeamName(platUserName()) : name;
 }
 
 void CMultiMissionsDialog::OnCommand(int id) {

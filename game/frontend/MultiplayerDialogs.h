@@ -7,28 +7,8 @@
 #include "game/frontend/Dialogs.h"
 #include "game/netgame/NetMessages.h"
 
-struct QNetConnection;
-
-// What the dialogs ask of the network layer and of the system, filled at
-// start by the program's links; the tests put scripted answers in their
-// place.
-struct MultiplayerCalls {
-  int (*enum_connections)();
-  const QNetConnection* (*get_connection)(int index);
-  int (*select_connection)(const QNetConnection* connection);
-  int (*enum_sessions)();
-  const char* (*session_name)(int index);
-  void (*session_players)(int index, int32_t* current, int32_t* maximum);
-  const char* (*session_player_name)(int index, int i);
-  int (*enum_groups)(int index);
-  int (*first_group)(uint32_t* group_id, const char** name);
-  int (*next_group)(uint32_t* group_id, const char** name);
-  // The system account's name; "" when there is none.
-  std::string (*user_name)();
-  int (*message_box)(const char* text, const char* caption, unsigned type);
-};
-extern MultiplayerCalls g_multiplayer_calls;
-// The dialogs' message box over the game's window.
+// The dialogs' message box over the game's window, of English texts that it
+// localises.
 int MultiplayerMessageBox(const char* text, const char* caption, unsigned type);
 
 // The most characters a player, team or session name takes: what the

@@ -24,7 +24,6 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
-SpawnCalls g_spawn_calls;
 
 namespace {
 
@@ -215,7 +214,7 @@ CVehicle* CEnemyGenerator::Spawn() {
   }
   Angles angles = {0, 0, 0};
   qMthAnglesTo(&path[0], &path[1], &angles);
-  CVehicle* v = g_spawn_calls.SpawnVehicle(vehicle_type.c_str(), vehicle_name, net, path[0], angles, team, group);
+  CVehicle* v = SpawnVehicle(vehicle_type.c_str(), vehicle_name, net, path[0], angles, team, group);
   if (!v) {
     if (!spawn_failure_reported)
       qErrReport(QERR_DATA, __FILE__, __LINE__, "Generator %s cannot spawn a %s.", name.c_str(), vehicle_type.c_str());
@@ -224,7 +223,7 @@ CVehicle* CEnemyGenerator::Spawn() {
   }
   std::printf("Generator %s spawned %s\n", name.c_str(), vehicle_name);
   v->generator = this;
-  if (v->node && kwNodeFindSubNodeEx(v->node, "ground_level", 0, 0)) g_spawn_calls.SnapToGround(v);
+  if (v->node && kwNodeFindSubNodeEx(v->node, "ground_level", 0, 0)) SnapToGround(v);
   if (!target_name.empty()) {
     v->pending_target_name = target_name;
     v->target = findTarget(target_name);

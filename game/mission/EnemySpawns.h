@@ -15,17 +15,6 @@ struct CVehicle;
 struct Node;
 struct QRdrNode;
 
-// How a vehicle comes into being and goes, filled at start by the program's
-// links; tests put their own in.
-struct SpawnCalls {
-  CVehicle* (*SpawnVehicle)(const char* type_name, const char* node_name, int32_t net, const Vec3& position,
-                            const Angles& rotation, int32_t team, int32_t group);
-  void (*SnapToGround)(CVehicle* vehicle);
-  // Clears every reference to the vehicle before it is freed.
-  void (*DestroyVehicle)(CVehicle* vehicle);
-};
-extern SpawnCalls g_spawn_calls;
-
 enum : int32_t { DOOR_CLOSED = 0, DOOR_OPEN = 1, DOOR_OPENING = 2, DOOR_CLOSING = 3 };
 enum : int32_t { GENERATOR_PICK_CYCLIC = 0, GENERATOR_PICK_RANDOM = 1 };
 

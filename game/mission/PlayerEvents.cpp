@@ -20,7 +20,7 @@
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/settings/Settings.h"
 #include "game/world/MissionLog.h"

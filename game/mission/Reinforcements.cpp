@@ -6,7 +6,9 @@
 
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleTypes.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwNode.h"
 #include "qError/qError.h"
@@ -38,7 +40,7 @@ CVehicle* spawnTowardsPlayer(const char* type, const char* name, int32_t net, fl
   const Vec3 at = onRing(player, bearing, r.ring_radius, r.min_altitude);
   Angles angles = {0, 0, 0};
   qMthAnglesTo(&at, &player->position, &angles);
-  CVehicle* v = g_spawn_calls.SpawnVehicle(type, name, net, at, angles, team, 0);
+  CVehicle* v = SpawnVehicle(type, name, net, at, angles, team, 0);
   if (v) v->target = {TARGET_VEHICLE, player};
   return v;
 }
@@ -97,7 +99,7 @@ void CReinforcements::Update() {
         gone |= dx * dx + dy * dy + dz * dz > r.removal_distance_sq;
       }
       if (gone) {
-        g_spawn_calls.DestroyVehicle(v);
+        DestroyVehicle(v);
         v = nullptr;
       }
     }

@@ -6,6 +6,7 @@
 #include "game/mission/Voices.h"
 #include "platform/plat_time.h"
 #include "qClass/kwList.h"
+#include "qSound/qSound.h"
 #include "qUtil/qUtlString.h"
 
 GameInterpCalls g_game_interp_calls;
@@ -18,7 +19,7 @@ void CGameInterp::AddSound(const char* name) {
   if (!name) return;
   GameSoundEntry e;
   qUtlStringCopy(e.name, name, sizeof e.name);
-  e.sound = voice_calls.qSndFind(e.name);
+  e.sound = qSndFind(e.name);
   sounds.push_back(e);
 }
 
@@ -45,13 +46,13 @@ void CGameInterp::PlaySounds() {
     for (uint64_t now = platTimeMicros(); now - last < delay; now = platTimeMicros())
       platSleep(static_cast<uint32_t>((delay - (now - last) + 999) / 1000));
     last = platTimeMicros();
-    e.voice = e.sound ? voice_calls.qSndPlay(e.sound, 1.0f) : nullptr;
+    e.voice = e.sound ? qSndPlay(e.sound, 1.0f) : nullptr;
   }
 }
 
 void CGameInterp::StopSounds() {
   for (GameSoundEntry& e : sounds) {
-    if (e.voice) voice_calls.qSndStop(e.voice);
+    if (e.voice) qSndStop(e.voice);
     e.voice = nullptr;
   }
 }

@@ -40,14 +40,14 @@ int PlayVoice(int id, QSndSound* sound, float seconds, const Vec3* position, con
   for (VoiceSlot& s : t.slots) {
     if (!s.voice || s.id != id) continue;
     s.expiry = t.clock + seconds;
-    return voice_calls.qSndSet3D(s.voice, position, velocity, 1);
+    return qSndSet3D(s.voice, position, velocity, 1);
   }
   for (VoiceSlot& s : t.slots) {
     if (s.voice) continue;
-    QSndVoice* voice = sound ? voice_calls.qSndPlay(sound, 1.0f) : nullptr;
+    QSndVoice* voice = sound ? qSndPlay(sound, 1.0f) : nullptr;
     if (!voice) return 0;
     s = {id, voice, t.clock + seconds};
-    return voice_calls.qSndSet3D(voice, position, velocity, 1);
+    return qSndSet3D(voice, position, velocity, 1);
   }
   return 0;
 }
@@ -56,7 +56,7 @@ void StopExpiredVoices() {
   VoiceTable& t = g_voice_table;
   for (VoiceSlot& s : t.slots) {
     if (!s.voice || !(s.expiry < t.clock)) continue;
-    voice_calls.qSndStop(s.voice);
+    qSndStop(s.voice);
     s.voice = nullptr;
   }
 }
@@ -77,6 +77,6 @@ void PlayNamedVoice(const char* name) {
   auto it = named_ids.find(name);
   const int id = it != named_ids.end() ? it->second : (named_ids[name] = NewVoiceId());
   const CVehicle* p = g_player_vehicle;
-  PlayVoice(id, voice_calls.qSndFind(name), kNamedVoiceSeconds, p ? &p->position : nullptr,
+  PlayVoice(id, qSndFind(name), kNamedVoiceSeconds, p ? &p->position : nullptr,
             p ? &p->velocity : nullptr);
 }

@@ -24,14 +24,9 @@ struct VoiceTable {
 };
 extern VoiceTable g_voice_table;
 
-// The sound calls the table and the script's sound list make, and the
-// in-game state's pause (it holds paused sounds: the clock stands); filled
-// at start by the program's links, tests put others in.
+// The in-game state's pause, above the mission (it holds paused sounds: the
+// clock stands); filled at start by the program's links.
 struct VoiceCalls {
-  QSndVoice* (*qSndPlay)(QSndSound* sound, float volume);
-  int (*qSndSet3D)(QSndVoice* voice, const Vec3* position, const Vec3* velocity, int doppler);
-  int (*qSndStop)(QSndVoice* voice);
-  QSndSound* (*qSndFind)(const char* name);
   bool (*SoundsPaused)();
 };
 extern VoiceCalls voice_calls;

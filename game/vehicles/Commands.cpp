@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flight/VehicleParts.h"
 #include "game/hud/CHudMarkers.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
@@ -13,7 +14,6 @@
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/Vehicle.h"

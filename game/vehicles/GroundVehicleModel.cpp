@@ -5,9 +5,9 @@
 
 #include "game/flight/FlightModel.h"
 #include "game/flight/GroundContact.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/VecOps.h"
 #include "game/world/Vehicle.h"

@@ -18,8 +18,6 @@ Node* g_approach_target = nullptr;
 char g_approach_site_name[LANDING_SITE_NAME_SIZE] = {};
 Node* g_approach_lz_node = nullptr;
 
-LandingCalls landing_calls;
-
 namespace {
 
 constexpr float kDegreesToRadians = 0.0174532925199f;
@@ -124,8 +122,8 @@ bool MatchLandingZone() {
 void StartAutoLanding() {
   if (!g_approach_valid || !MatchLandingZone()) return;
   const bool carrier = std::strcmp(g_approach_site_name, "acarrier_01") == 0;
-  if (Animation* anim = landing_calls.qEffAnimFind(carrier ? "carrier_approach" : "runway_approach"))
-    landing_calls.qEffAnimActivate(anim, carrier ? nullptr : g_approach_target, 0, 0, 0);
+  if (Animation* anim = qEffAnimFind(carrier ? "carrier_approach" : "runway_approach"))
+    qEffAnimActivate(anim, carrier ? nullptr : g_approach_target, 0, 0, 0);
   g_approach_valid = 0;
 }
 

@@ -9,7 +9,6 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "qMath/qMath.h"
 
-struct Animation;
 struct Node;
 
 // Squared world distance to the factor the lamp's ranges are kept in.
@@ -62,14 +61,6 @@ extern Node* g_approach_site_node;
 extern Node* g_approach_target;
 extern char g_approach_site_name[LANDING_SITE_NAME_SIZE];
 extern Node* g_approach_lz_node;
-
-// The animation starts the landing key makes, filled at start by the
-// program's links; tests put others in.
-struct LandingCalls {
-  Animation* (*qEffAnimFind)(const char* name);
-  Animation* (*qEffAnimActivate)(Animation* animation, Node* node, float vx, float vy, float vz);
-};
-extern LandingCalls landing_calls;
 
 // ReadIlsSettings (in Vehicles.h): defaults, then the keys "ILS.qrd" has.
 bool CheckIlsApproach(int site_index);

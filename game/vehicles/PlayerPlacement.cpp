@@ -8,10 +8,10 @@
 
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/VehicleParts.h"
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "game/flight/GroundContact.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"

@@ -1,14 +1,14 @@
 // Freeing vehicles: one at a time as the mission loses them, and all of them
 // with their types at unload, restart and exit.
-#include "game/vehicles/Vehicles.h"
+#include "game/flight/VehicleParts.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleTypes.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
-#include "game/world/WeaponShared.h"
 #include "game/world/Vehicle.h"
+#include "game/world/WeaponShared.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"

@@ -2,6 +2,7 @@
 // and the flying frame call them.
 #pragma once
 #include <cstdint>
+#include <list>
 
 #include "game/world/Vehicle.h"
 
@@ -140,6 +141,8 @@ struct DecoyRecord {
 DecoyRecord* AddDecoy(Node* owner, int type, const Vec3& position, float lifetime, float radius_sq);
 // True when the record's time was up and it was deleted.
 bool ExpireDecoy(DecoyRecord* record);
+// The decoys released and not expired, oldest first.
+const std::list<DecoyRecord>& DecoyList();
 // The decoy process node's callback: the frame's incoming list emptied.
 void TickDecoys(Node* node);
 // The decoy the projectile follows after this check, or null.

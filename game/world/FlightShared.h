@@ -1,7 +1,7 @@
 // What the flight model takes from the rooms above it: the game options it
 // flies by, which the mission copies in at set-up, and the calls it makes
-// into the aircraft's parts, the loadout screen, the mission and the views,
-// which their rooms install. A call left null does nothing.
+// into the loadout screen, the mission, the sounds and the views, which the
+// program's links install.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +17,9 @@ struct FlightOptions {
 extern FlightOptions g_flight_options;
 
 struct FlightCalls {
-  void (*toggle_gear)(CVehicle*);
-  void (*toggle_flaps)(CVehicle*);
-  void (*update_shadow)(CVehicle*);
-  void (*update_contrails)(CVehicle*);
-  void (*update_gear)(CVehicle*);
-  void (*update_flaps)(CVehicle*);
-  void (*update_ailerons)(CVehicle*);
-  void (*update_elevators)(CVehicle*);
-  void (*update_rudders)(CVehicle*);
-  void (*update_afterburner)(CVehicle*);
+  // The camera's view type: the afterburner's shimmer shows in the outside
+  // views only.
+  int (*view_type)();
   // The in-flight loadout screen.
   void (*push_loadout_state)();
   // A named sound under the voice kept for that warning.

@@ -1,19 +1,22 @@
 // The enemy generators' reader on arbitrary node streams over a base with a
-// path and two named nets, then frames of the generators with a spawn that
-// fails every third time: every kept generator has a path of 2 to 99 points,
+// path and two named nets, then frames of the generators spawning the
+// vehicles' own way, their type unknown on every third frame: every kept generator has a path of 2 to 99 points,
 // a known net, a group of at least one and counts of at least 0; frames keep
 // the live count within the limit and the remaining count at 0 or more.
 #include <cstdint>
-#include <list>
 #include <span>
 
 #include "fuzz_files.h"
 #include "game/ai/RouteRecords.h"
 #include "game/mission/EnemySpawns.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleTypes.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlTimer.h"
@@ -22,17 +25,6 @@ namespace {
 
 const auto check = fuzzCheck;
 constexpr int kFrames = 64;
-
-std::list<CVehicle> g_made;
-int g_spawn_calls_seen = 0;
-
-CVehicle* fuzzSpawn(const char*, const char*, int32_t, const Vec3& position, const Angles&, int32_t team, int32_t) {
-  if (++g_spawn_calls_seen % 3 == 0) return nullptr;
-  CVehicle& v = g_made.emplace_back();
-  v.position = position;
-  v.team = team;
-  return &v;
-}
 
 Node* makeNode(const char* name, Node* parent) {
   Node* n = kwObject3DNew();
@@ -47,8 +39,15 @@ void makeScene() {
   made = true;
   qListPoolInit(64);
   kwSetSaveEnable(0);
-  kwSetNodeArraySize(16);
+  kwSetNodeArraySize(64);
   kwNodeArrayInit();
+  // The world the spawns are built into and the seeds' type, "tank_a".
+  g_setup.world = kwWorldNew();
+  CVehicle* type = GetVehicleType(1);
+  type->type_name = "tank_a";
+  type->node_name = "tank_a_model";
+  type->mode = MODE_TANK;
+  makeNode("tank_a_model", nullptr);
   Node* base = makeNode("hangar_01", nullptr);
   makeNode("healthy", base);
   Node* path = makeNode("ha_01_aipath", base);
@@ -56,7 +55,6 @@ void makeScene() {
   kwObject3DTranslate(makeNode("ha_01_aip1", path), 0, 0, -40);
   g_nets.entries.push_back({1, "fighter patrol", nullptr});
   g_nets.entries.push_back({2, "south road", nullptr});
-  g_spawn_calls = {fuzzSpawn, [](CVehicle*) {}, [](CVehicle*) {}};
 }
 
 bool knownNet(int32_t id) { return id == 1 || id == 2; }
@@ -80,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnableEnemyGenerators(1);
   qutl_frame_time = 1.5f;
   for (int frame = 0; frame < kFrames; ++frame) {
+    GetVehicleType(1)->type_name = frame % 3 == 2 ? "tank_unknown" : "tank_a";
     UpdateEnemyGenerators();
     for (const auto& g : EnemyGenerators()) {
       check(g->live >= 0 && g->live <= g->limit && g->remaining >= 0 && g->remaining <= g->total);
@@ -89,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FreeEnemyGenerators();
   check(EnemyGenerators().empty());
-  g_made.clear();
+  while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);
   return 0;
 }

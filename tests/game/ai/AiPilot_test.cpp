@@ -92,7 +92,7 @@ TEST_P(FireTest, ChoosesTheSlotAndFires) {
   if (c.result == AI_FIRED) {
     const WeaponSlot& s = v->weapon_slots[c.slot];
     EXPECT_FLOAT_EQ(s.next_fire_time, g_vehicle_clock + s.fire_interval);
-    const bool homing = (findTestWeapon(s.weapon)->traits & WEAPON_HEAT_SEEKING) != 0;
+    const bool homing = (WeaponTraitFlags(s.weapon) & WEAPON_HEAT_SEEKING) != 0;
     EXPECT_EQ(v->lock_target_position, homing ? &target->target_point : nullptr);
     EXPECT_EQ(v->next_missile_time > g_vehicle_clock, homing);
   }
@@ -189,11 +189,11 @@ TEST_P(EvadeTest, AMissileWithin300UnitsIsEvadedWithDecoys) {
   if (GetParam().evades) {
     EXPECT_EQ(v->ai_substate, 1);
     EXPECT_NEAR(qMthDistance(&v->ai_point, &v->position), 1000, 1e-2f);
-    EXPECT_EQ(g_decoys_released, std::vector<int>{1});
+    EXPECT_EQ(ReleasedDecoys(), std::vector<int>{1});
     EXPECT_FLOAT_EQ(v->next_decoy_time, g_vehicle_clock + g_player_tuning_now.enemy_cm_usage_now[1]);
   } else {
     EXPECT_EQ(v->ai_substate, 0);
-    EXPECT_TRUE(g_decoys_released.empty());
+    EXPECT_TRUE(ReleasedDecoys().empty());
   }
   // A missile homing on another vehicle is no threat.
   IncomingMissile other = m;
@@ -498,8 +498,9 @@ TEST_F(AiFixture, GroundAheadStartsAClimbThatEndsWhenClear) {
   jet->velocity = {0, 0, -50};
   AIAvoidGround(jet);
   EXPECT_EQ(jet->ai_substate, 0);
-  jet->position.y = -1;  // below 0 is a hit without a test
-  ai_calls.SegmentHits = kNoCall;
+  // Below 0 is a hit without a segment test: here there is no ground to hit.
+  jet->position.y = -1;
+  g_setup.world = nullptr;
   AIAvoidGround(jet);
   EXPECT_EQ(jet->ai_substate, 2);
 }

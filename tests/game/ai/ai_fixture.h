@@ -1,7 +1,7 @@
 // What the pilots' tests share: vehicles without scene nodes in the vehicle
-// list, a route graph built from a net record, and the pilots' calls
-// replaced by scripted ones (weapon traits and ranges from a table, a flat
-// ground at height 0, recorded decoys and voices).
+// list over a flat ground at height 0, a route graph built from a net
+// record, weapons whose traits and ranges the test gives, and the wingman's
+// voices (played by the mission above) recorded.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "game/ai/RouteRecords.h"
 #include "game/mission/VehicleDriver.h"
 #include "game/vehicles/VehicleMove.h"
+#include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/flat_ground.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/PlayerTuning.h"
@@ -23,41 +25,26 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
-// A weapon of the scripted table: its traits, muzzle speed and range.
+// A weapon the test arms a vehicle with: its definition and its traits.
 struct TestWeapon {
   WeaponDef def{};
-  uint32_t traits = 0;
-  float speed = 0, range = 0;
+  WeaponTraits traits{};
 };
 
 inline std::vector<TestWeapon*> g_test_weapons;
-inline std::vector<int> g_decoys_released;
 inline std::vector<std::string> g_voices;
 
-inline const TestWeapon* findTestWeapon(const WeaponDef* def) {
-  for (const TestWeapon* w : g_test_weapons)
-    if (&w->def == def) return w;
-  return nullptr;
+inline AiCalls RecordingAiCalls() {
+  AiCalls c = ProgramLinks().ai;
+  c.PlayNamedVoice = [](const char* name) { g_voices.push_back(name); };
+  return c;
 }
 
-inline AiCalls ScriptedAiCalls() {
-  AiCalls c = NoCallsOf<AiCalls>();
-  c.WeaponTraitFlags = [](const WeaponDef* d) {
-    const TestWeapon* w = findTestWeapon(d);
-    return w ? w->traits : 0u;
-  };
-  c.WeaponBallistics = [](const WeaponDef* d, float* speed, float* range) {
-    const TestWeapon* w = findTestWeapon(d);
-    if (!w) return false;
-    *speed = w->speed;
-    *range = w->range;
-    return true;
-  };
-  c.ReleaseCountermeasure = [](CVehicle*, int type, float, float) { g_decoys_released.push_back(type); };
-  c.PlayNamedVoice = [](const char* name) { g_voices.push_back(name); };
-  // The ground is the plane y = 0.
-  c.SegmentHits = [](const CVehicle*, const Vec3& from, const Vec3& to) { return from.y < 0 || to.y < 0; };
-  return c;
+// The decoys released so far, by type.
+inline std::vector<int> ReleasedDecoys() {
+  std::vector<int> out;
+  for (const DecoyRecord& d : DecoyList()) out.push_back(d.type);
+  return out;
 }
 
 inline bool FiniteVec(const Vec3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
@@ -73,12 +60,15 @@ inline ::testing::AssertionResult ControlsFinite(const CVehicle* v) {
   return ::testing::AssertionSuccess();
 }
 
-class AiFixture : public ::testing::Test {
+class AiFixture : public FlatGroundScene {
  protected:
   void SetUp() override {
-    ai_calls = ScriptedAiCalls();
+    ASSERT_NO_FATAL_FAILURE(FlatGroundScene::SetUp());
+    ground(0);
+    g_setup.world = world;
+    ai_calls = RecordingAiCalls();
+    FreeDecoys();
     g_test_weapons.clear();
-    g_decoys_released.clear();
     g_voices.clear();
     g_vehicle_clock = 100;
     g_incoming_missiles = nullptr;
@@ -96,6 +86,9 @@ class AiFixture : public ::testing::Test {
     g_vehicle_clock = 0;
     for (TestWeapon* w : g_test_weapons) delete w;
     g_test_weapons.clear();
+    FreeDecoys();
+    g_setup.world = nullptr;
+    FlatGroundScene::TearDown();
   }
 
   // A vehicle heading along -z, level, alive and active, armed with nothing.
@@ -135,9 +128,10 @@ class AiFixture : public ::testing::Test {
   WeaponSlot& Arm(CVehicle* v, int i, uint32_t traits, float min_range, float max_range, float range = 0,
                   float speed = 300) {
     auto* w = new TestWeapon;
-    w->traits = traits;
-    w->speed = speed;
-    w->range = range > 0 ? range : max_range;
+    w->traits.flags = traits;
+    w->def.traits = &w->traits;
+    w->def.velocity = speed;
+    w->def.range = range > 0 ? range : max_range;
     g_test_weapons.push_back(w);
     WeaponSlot& s = v->weapon_slots[i];
     s.weapon = &w->def;

@@ -36,7 +36,8 @@ TEST(GameLinks, EveryTableIsNamedAndEmptyOnesListEachEntry) {
   InstallGameLinks(GameLinks{});
   const std::vector<std::string> missing = CheckGameLinks();
   for (const char* name : {"vantir2_calls.RunInitScript not installed", "mission_calls.ShowSplashBackground not installed",
-                           "g_flight_calls.pause_sounds not installed", "g_weapon_calls.gun_aim_point not installed",
+                           "g_flight_calls.pause_sounds not installed", "g_flight_calls.view_type not installed",
+                           "g_weapon_calls.gun_aim_point not installed",
                            "player_event_calls.WingmanFireWeapon not installed",
                            "g_motion_calls.RejoinRouteNet not installed",
                            "g_window_camera_calls.set_window_camera_mode not installed",

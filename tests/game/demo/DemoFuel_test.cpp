@@ -8,8 +8,8 @@
 
 #include "game/demo/demo_player.h"
 #include "game/flight/Flight.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/PlayerControls.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/world/World.h"
 #include "platform/plat_dinput.h"
 #include "qInput/qInput.h"

@@ -20,10 +20,11 @@
 #include <sstream>
 #include <string>
 
-#include "game/app/Vantir2App.h"
 #include "game/ai/RouteGraph.h"
+#include "game/app/Vantir2App.h"
 #include "game/app/Vantir2Calls.h"
 #include "game/app/Vantir2Menu.h"
+#include "game/flight/VehicleParts.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Loadout.h"
 #include "game/hud/CHud.h"
@@ -39,9 +40,8 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/mission/VehicleDriver.h"
 #include "game/vehicles/VehicleMove.h"
-#include "game/vehicles/VehicleMotion.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/PlayerSetup.h"
+#include "game/vehicles/VehicleMotion.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/MissionStats.h"
 #include "game/world/World.h"

@@ -28,6 +28,7 @@
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleTypes.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/world/PlayerTuning.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/MissionStats.h"
@@ -188,7 +189,7 @@ TEST(FlightInPlay, AGeneratorsVehicleFreedAliveIsNoLongerCounted) {
     if (!released) return false;
     CEnemyGenerator* g = released->generator;
     const int live = g->live;
-    g_spawn_calls.DestroyVehicle(released);
+    DestroyVehicle(released);
     return g->live == live - 1;
   });
 }

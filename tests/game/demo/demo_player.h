@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game_links.h"
 #include "game/demo/DemoWorld.h"
 #include "game/demo/demo_screen.h"
 #include "game/flight/Flight.h"
-#include "game/vehicles/PlayerControls.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
+#include "game/game_links.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/mission/VehicleDriver.h"
 #include "game/vehicles/VehicleMove.h"

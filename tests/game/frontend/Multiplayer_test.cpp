@@ -1,13 +1,16 @@
 // The multiplayer pages and the lobby's dialogs on the demo's screen file
-// and templates: the pages' places by video mode, the confirmation's "No"
+// and templates, the sessions hosted on the network layer's loopback: the pages' places by video mode, the confirmation's "No"
 // back to a redrawn page, the session list's refresh and its selection, the
 // join's checks, the names, the host's choices as the session's settings,
 // and leaving a network game by the confirmation or by a lost session.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/qAppSettings.h"
@@ -26,68 +29,13 @@
 #include "game/world/World.h"
 #include "page_fixture.h"
 #include "platform/plat_file.h"
+#include "platform/plat_sysinfo.h"
 #include "platform/plat_window.h"
 #include "qInput/qInput.h"
 #include "test_temp_dir.h"
 #include "qUtil/qLoc.h"
 
 namespace multiplayer_test {
-
-// The network as the dialogs see it: sessions with their teams and players,
-// the boxes shown, the account's name.
-struct FakeSession {
-  std::string name;
-  int32_t current, maximum;
-  std::vector<std::pair<uint32_t, std::string>> groups;
-  std::vector<std::string> players;
-};
-struct FakeNet {
-  std::vector<FakeSession> sessions;
-  std::vector<std::pair<uint32_t, std::string>> groups;
-  size_t cursor = 0;
-  std::string account = "pilot";
-  std::vector<std::string> boxes;
-  int selected = 0;
-};
-FakeNet g_net;
-
-const FakeSession* fakeSession(int i) {
-  return i >= 0 && i < static_cast<int>(g_net.sessions.size()) ? &g_net.sessions[static_cast<size_t>(i)] : nullptr;
-}
-
-int fakeNextGroup(uint32_t* id, const char** name) {
-  if (g_net.cursor >= g_net.groups.size()) return *id = 0, *name = nullptr, 0;
-  *id = g_net.groups[g_net.cursor].first;
-  *name = g_net.groups[g_net.cursor++].second.c_str();
-  return 1;
-}
-
-const MultiplayerCalls kFakeCalls = {
-    .enum_connections = qNetEnumConnections,
-    .get_connection = qNetGetConnection,
-    .select_connection = [](const QNetConnection*) { return ++g_net.selected, 1; },
-    .enum_sessions = [] { return static_cast<int>(g_net.sessions.size()); },
-    .session_name = [](int i) { return fakeSession(i) ? fakeSession(i)->name.c_str() : nullptr; },
-    .session_players =
-        [](int i, int32_t* current, int32_t* maximum) {
-          if (const FakeSession* s = fakeSession(i)) *current = s->current, *maximum = s->maximum;
-        },
-    .session_player_name =
-        [](int i, int k) {
-          const FakeSession* s = fakeSession(i);
-          return s && k >= 0 && k < static_cast<int>(s->players.size()) ? s->players[static_cast<size_t>(k)].c_str()
-                                                                         : nullptr;
-        },
-    .enum_groups =
-        [](int i) {
-          g_net.groups = fakeSession(i) ? fakeSession(i)->groups : decltype(g_net.groups){};
-          return static_cast<int>(g_net.groups.size());
-        },
-    .first_group = [](uint32_t* id, const char** name) { return g_net.cursor = 0, fakeNextGroup(id, name); },
-    .next_group = fakeNextGroup,
-    .user_name = [] { return g_net.account; },
-    .message_box = [](const char* text, const char*, unsigned) { return g_net.boxes.push_back(text), int{IDOK}; },
-};
 
 std::vector<std::string> texts(const CDlgListBox* list) {
   std::vector<std::string> out;
@@ -102,13 +50,10 @@ class MultiplayerTest : public PageTest {
     ASSERT_EQ(QLocLoadLibrary(KELVO_RUN_DIR "/Messages.dll"), 1);
     saved_dir_ = platWorkingDir();
     ASSERT_EQ(platSetWorkingDir(KELVO_RUN_DIR), 0);
-    g_net = FakeNet();
-    g_multiplayer_calls = kFakeCalls;
     g_mission = CMission{};
     SetNetwork(0);
   }
   void TearDown() override {
-    g_multiplayer_calls = ProgramLinks().multiplayer;
     SetNetwork(0);
     g_mission = CMission{};
     platSetWorkingDir(saved_dir_.c_str());
@@ -116,6 +61,92 @@ class MultiplayerTest : public PageTest {
     PageTest::TearDown();
   }
   std::string saved_dir_;
+};
+
+// Sessions hosted over ENet on the loopback in this process, which the
+// dialogs, in the program's own network context, look for at the host's
+// discovery port. An enumeration lists the answers to the one before, so the
+// hosts answer between the dialog's looks.
+class LobbyTest : public MultiplayerTest {
+ protected:
+  void TearDown() override {
+    peers_.reset();
+    qNetUseContext(nullptr);
+    qNetSetDiscovery(0, nullptr, 0, 0);
+    MultiplayerTest::TearDown();
+  }
+  // A session of that name and size whose host is the named player, with
+  // the host's teams; the dialogs look for it from now.
+  void Host(const char* session, int max_players, const char* player, const std::vector<std::string>& teams = {}) {
+    peers_ = std::make_unique<NetPeers>();
+    int32_t r = 0;
+    auto t = netLoopbackHost(session, max_players, player, 3000, &r);
+    ASSERT_NE(t, nullptr) << r;
+    session_port_ = t->sessionPort();
+    const uint16_t discovery = t->discoveryPort();
+    host_ = t.get();
+    peers_->add(t.release(), player);
+    for (const std::string& team : teams) peers_->with(0, [&] { return qNetCreateGroup(team.c_str()); });
+    Answer();
+    const char* loopback[] = {"127.0.0.1"};
+    qNetSetDiscovery(discovery, loopback, 1, 0);
+  }
+  // The host's teams' ids, in its order.
+  std::vector<uint32_t> TeamIds() {
+    std::vector<uint32_t> ids;
+    peers_->with(0, [&] {
+      uint32_t id = 0;
+      const char* name = nullptr;
+      qNetEnumGroups(-1);
+      for (int ok = qNetFirstGroup(&id, &name); ok; ok = qNetNextGroup(&id, &name)) ids.push_back(id);
+      return 0;
+    });
+    qNetUseContext(nullptr);
+    return ids;
+  }
+  // A player joins the session; false when the host never welcomed it.
+  bool Join(const char* name) {
+    int32_t r = 0;
+    auto t = platNetJoinSession("127.0.0.1", session_port_, QNET_APPLICATION, name, 3000, &r);
+    if (!t) return false;
+    PlatNetTransport* raw = t.get();
+    bool welcomed = false;
+    for (int round = 0; round < 2000 && !welcomed; ++round) {
+      Answer();
+      welcomed = raw->service() == 1;
+    }
+    if (welcomed) peers_->add(t.release(), name);
+    qNetUseContext(nullptr);
+    return welcomed;
+  }
+  // The host's session ends.
+  void EndSession() {
+    peers_->with(0, [] {
+      qNetShutdown();
+      return 0;
+    });
+    host_ = nullptr;
+    qNetUseContext(nullptr);
+  }
+  // Every peer takes its messages and the host answers what was asked.
+  void Answer() {
+    if (peers_) peers_->settle();
+    if (host_) host_->service();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qNetUseContext(nullptr);
+  }
+  // The dialog's timer until its session lines are these, within a bound.
+  bool LookUntil(CMultiMissionsDialog& d, const std::vector<std::string>& lines) {
+    for (int round = 0; round < 500; ++round) {
+      d.OnTimer(CMultiMissionsDialog::kSessionTimer);
+      if (texts(d.sessions) == lines) return true;
+      Answer();
+    }
+    return false;
+  }
+  std::unique_ptr<NetPeers> peers_;
+  PlatNetEnetTransport* host_ = nullptr;  // owned by the host's context
+  uint16_t session_port_ = 0;
 };
 
 TEST(MultiplayerOrigins, ByVideoMode) {
@@ -206,61 +237,65 @@ TEST_F(MultiplayerTest, NoGoesBackWithParameterOneAndThePageBelowIsDrawnAgain) {
 
 // ---- Dialog 136 ----
 
-TEST_F(MultiplayerTest, ARefreshKeepsTheSelectedSessionWhileItsLineIsTheSameElseTakesTheFirst) {
-  g_net.sessions = {{"Alpha", 1, 4, {{11, "Blue"}}, {"host"}},
-                    {"Bravo", 2, 8, {{21, "Red"}, {22, "Gold"}}, {"boss", "wing"}}};
+TEST_F(LobbyTest, ARefreshKeepsTheSelectionWhileTheSessionsLineIsTheSameAndEmptiesWhenItEnds) {
+  Host("Alpha", 4, "host", {"Red", "Gold"});
+  const std::vector<uint32_t> teams = TeamIds();
+  ASSERT_EQ(teams.size(), 2u);
   CMultiMissionsDialog d("Maverick");
   ASSERT_TRUE(d.Create());
-  // The one connection is chosen at once, and the sessions listed.
-  EXPECT_EQ(g_net.selected, 1);
-  EXPECT_EQ(texts(d.sessions), (std::vector<std::string>{"Alpha  (Player Count: 1 of 4 )", "Bravo  (Player Count: 2 of 8 )"}));
+  // The one connection is chosen at once, and the sessions looked for.
+  EXPECT_EQ(qNetSelectedConnection(), qNetGetConnection(0));
+  EXPECT_TRUE(d.HasTimer(CMultiMissionsDialog::kSessionTimer));
+  ASSERT_TRUE(LookUntil(d, {"Alpha  (Player Count: 1 of 4 )"}));
   EXPECT_EQ(d.sessions->GetCurSel(), 0);
   EXPECT_TRUE(d.GetDlgItem(IDC_MP_JOIN)->enabled);
   EXPECT_TRUE(d.GetDlgItem(IDC_MP_NEW_GAME)->enabled);
-  EXPECT_TRUE(d.HasTimer(CMultiMissionsDialog::kSessionTimer));
-  EXPECT_EQ(texts(d.teams), (std::vector<std::string>{"New Team", "Blue"}));
-
-  d.sessions->SetCurSel(1);
-  d.OnNotify(IDC_MP_SESSIONS, DLG_LBN_SELCHANGE);
   EXPECT_EQ(texts(d.teams), (std::vector<std::string>{"New Team", "Red", "Gold"}));
   EXPECT_EQ(d.teams->GetItemData(0), 0u);
-  EXPECT_EQ(d.teams->GetItemData(2), 22u);
-  EXPECT_EQ(texts(d.players), (std::vector<std::string>{"boss", "wing"}));
+  EXPECT_EQ(d.teams->GetItemData(2), teams[1]);
+  EXPECT_EQ(texts(d.players), std::vector<std::string>{"host"});
+
   d.teams->SetCurSel(2);
+  d.OnNotify(IDC_MP_SESSIONS, DLG_LBN_SELCHANGE);
+  Answer();
   d.OnTimer(CMultiMissionsDialog::kSessionTimer);
-  EXPECT_EQ(d.sessions->GetCurSel(), 1) << "the same text: the same line";
+  EXPECT_EQ(d.sessions->GetCurSel(), 0) << "the same text: the same line";
   EXPECT_EQ(d.teams->GetCurSel(), 2) << "and the same team";
-  EXPECT_EQ(d.session_count, 2);
+  EXPECT_EQ(d.session_count, 1);
   EXPECT_EQ(d.team_count, 2);
 
-  g_net.sessions[1].current = 3;
-  d.OnTimer(CMultiMissionsDialog::kSessionTimer);
-  EXPECT_EQ(d.sessions->GetCurSel(), 0) << "the player count changed the line";
-  EXPECT_EQ(texts(d.teams), (std::vector<std::string>{"New Team", "Blue"}));
+  // A player joins: the line and the players change.
+  ASSERT_TRUE(Join("wing"));
+  ASSERT_TRUE(LookUntil(d, {"Alpha  (Player Count: 2 of 4 )"}));
+  EXPECT_EQ(d.sessions->GetCurSel(), 0);
+  EXPECT_EQ(texts(d.players), (std::vector<std::string>{"host", "wing"}));
 
-  g_net.sessions.clear();
-  d.OnTimer(CMultiMissionsDialog::kSessionTimer);
-  EXPECT_TRUE(d.sessions->items.empty());
+  EndSession();
+  ASSERT_TRUE(LookUntil(d, {}));
   EXPECT_FALSE(d.GetDlgItem(IDC_MP_JOIN)->enabled);
   EXPECT_EQ(texts(d.teams), (std::vector<std::string>{"New Team"}));
+  EXPECT_TRUE(d.players->items.empty());
   EXPECT_TRUE(d.HasTimer(CMultiMissionsDialog::kSessionTimer)) << "the list goes on looking";
 }
 
-TEST_F(MultiplayerTest, NamesFromPeersAreShownAsTheyCameAndBounded) {
+TEST_F(LobbyTest, NamesFromPeersAreShownAsTheyCameAndBounded) {
   const std::string long_name(120, 'n');
-  g_net.sessions = {{"%s%n%d", 1, 2, {{5, long_name}}, {"%x%n"}}, {long_name, 1, 2, {}, {}}};
+  Host(("%s%n%d" + long_name).c_str(), 2, "%x%n", {"%n%s team"});
   CMultiMissionsDialog d("Maverick");
   ASSERT_TRUE(d.Create());
-  EXPECT_EQ(d.sessions->items[0].first, "%s%n%d  (Player Count: 1 of 2 )");
-  EXPECT_EQ(d.sessions->items[1].first, std::string(79, 'n') + "  (Player Count: 1 of 2 )");
-  EXPECT_EQ(d.teams->items[1].first, std::string(79, 'n'));
+  const std::string session = ("%s%n%d" + long_name).substr(0, 79);
+  ASSERT_TRUE(LookUntil(d, {session + "  (Player Count: 1 of 2 )"}));
+  ASSERT_EQ(d.teams->items.size(), 2u);
+  EXPECT_EQ(d.teams->items[1].first, "%n%s team");
+  ASSERT_EQ(d.players->items.size(), 1u);
   EXPECT_EQ(d.players->items[0].first, "%x%n");
 }
 
-TEST_F(MultiplayerTest, ARefusedJoinKeepsTheListRefreshing) {
-  g_net.sessions = {{"Alpha", 1, 4, {{11, "Blue"}}, {}}};
+TEST_F(LobbyTest, ARefusedJoinKeepsTheListRefreshing) {
+  Host("Alpha", 4, "host", {"Blue"});
   CMultiMissionsDialog d("Maverick");
   ASSERT_TRUE(d.Create());
+  ASSERT_TRUE(LookUntil(d, {"Alpha  (Player Count: 1 of 4 )"}));
   const struct {
     int team, session;
     const char* name;
@@ -268,16 +303,25 @@ TEST_F(MultiplayerTest, ARefusedJoinKeepsTheListRefreshing) {
   } refusals[] = {{0, -1, "Maverick", "You must pick a session type!"},
                   {-1, 0, "Maverick", "You must pick a team!"},
                   {0, 0, "   ", "You must enter a name for yourself"}};
+  // Each refusal is one error box over the game's window, answered at once.
+  // The box's own caption: its text is localised apart from it.
+  static std::vector<std::string> boxes;
+  boxes.clear();
+  g_dialog_host.before_pump = [](CDlgCmn* box, int pass) {
+    if (pass == 0 && box->IsMessageBox()) boxes.push_back(box->caption);
+    box->EndDialog(IDOK);
+  };
   for (const auto& r : refusals) {
     d.teams->SetCurSel(r.team);
     d.sessions->SetCurSel(r.session);
     d.player_edit->text = r.name;
-    g_net.boxes.clear();
+    boxes.clear();
     d.OnCommand(IDC_MP_JOIN);
-    EXPECT_EQ(g_net.boxes, std::vector<std::string>{r.box});
+    EXPECT_EQ(boxes, std::vector<std::string>{QLocString("Vantir Error")}) << r.box;
     EXPECT_FALSE(d.ended) << r.box;
     EXPECT_TRUE(d.HasTimer(CMultiMissionsDialog::kSessionTimer)) << r.box;
   }
+  g_dialog_host.before_pump = nullptr;
   EXPECT_EQ(d.GetFocus(), d.player_edit) << "the nameless field has the focus back";
   // Then a join: the name trimmed, "New Team" (data 0), the account's name
   // for the blank team name.
@@ -290,11 +334,12 @@ TEST_F(MultiplayerTest, ARefusedJoinKeepsTheListRefreshing) {
   EXPECT_EQ(d.player_name, "Goose");
   EXPECT_EQ(d.session_index, 0);
   EXPECT_EQ(d.team_group, 0u);
-  EXPECT_EQ(d.team_name, "pilot");
+  EXPECT_EQ(d.team_name, AccountTeamName(platUserName()));
   EXPECT_FALSE(d.HasTimer(CMultiMissionsDialog::kSessionTimer));
 }
 
 TEST_F(MultiplayerTest, ABlankNewTeamNameBecomesTheAccountsName) {
+  // The account's name as a network name, "Team" when nothing is left.
   const struct {
     const char* account;
     std::string team;
@@ -303,16 +348,17 @@ TEST_F(MultiplayerTest, ABlankNewTeamNameBecomesTheAccountsName) {
                {"a\x7f" "b\tc", "abc"},
                {"", "Team"},
                {"\t\x01 ", "Team"}};
-  for (const auto& c : cases) {
-    g_net.account = c.account;
+  for (const auto& c : cases) EXPECT_EQ(AccountTeamName(c.account), c.team) << c.account;
+  // At most 79 characters of the account's name.
+  EXPECT_EQ(AccountTeamName(std::string(120, 'k')), std::string(79, 'k'));
+  // The dialog fills a blank field with this system's account.
+  {
     CMultiMissionsDialog d("Maverick");
     ASSERT_TRUE(d.Create());
     d.team_edit->text = "   ";
     d.OnNotify(IDC_MP_NEW_TEAM_NAME, DLG_EN_KILLFOCUS);
-    EXPECT_EQ(d.team_edit->text, c.team) << c.account;
+    EXPECT_EQ(d.team_edit->text, AccountTeamName(platUserName()));
   }
-  // At most 79 characters of the account's name.
-  EXPECT_EQ(AccountTeamName(std::string(120, 'k')), std::string(79, 'k'));
   // A typed name stays, trimmed.
   CMultiMissionsDialog d("Maverick");
   ASSERT_TRUE(d.Create());

@@ -1,6 +1,6 @@
 // The enemy generators over a small base (a hangar with its path of three
-// points) and two named nets, with a recording spawn in place of the
-// vehicles' own: which entries the reader keeps, the door and group rules on
+// points) and two named nets, spawning the vehicles' own way from the types'
+// models into a world: which entries the reader keeps, the door and group rules on
 // a stepped clock, failed spawns, the healthy part and the finders; then the
 // reinforcements' ring and the assassins on the seeded random generator.
 #include <gtest/gtest.h>
@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "game/game_links.h"
+#include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
 #include "game/mission/EnemySpawns.h"
 #include "game/mission/Mission.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleMotion.h"
+#include "game/vehicles/vehicle_tree.h"
 #include "game/vehicles/VehicleTypes.h"
+#include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
 #include "game/world/WeaponShared.h"
 #include "qClass/kwHierarchy.h"
@@ -38,38 +42,22 @@
 
 namespace {
 
+// A vehicle as the spawn made it, read from the vehicle list right after.
 struct EsSpawned {
   std::string type, name;
   int32_t net;
   Vec3 position;
-  Angles angles;
   int32_t team, group;
+  CVehicle* vehicle;
+  int32_t id;
 };
 
-// What the recording spawn saw and made; it fails while `fail` is set.
-struct EsWorld {
-  std::list<CVehicle> vehicles;
-  std::vector<EsSpawned> spawned;
-  std::vector<CVehicle*> destroyed;
-  bool fail = false;
-};
-EsWorld* g_es = nullptr;
-
-CVehicle* esSpawn(const char* type, const char* name, int32_t net, const Vec3& position, const Angles& angles,
-                  int32_t team, int32_t group) {
-  if (g_es->fail) return nullptr;
-  g_es->spawned.push_back({type, name, net, position, angles, team, group});
-  CVehicle& v = g_es->vehicles.emplace_back();
-  v.mode = MODE_TANK;
-  v.state = VEHICLE_AI;
-  v.position = position;
-  v.team = team;
-  VehicleListAppend(&v);
-  return &v;
-}
-void esDestroy(CVehicle* v) {
-  g_es->destroyed.push_back(v);
-  VehicleListRemove(v);
+// A net of one edge, from the origin to (10, 0, 0).
+std::unique_ptr<CCENet> lineNet() {
+  auto net = std::make_unique<CCENet>();
+  RdrTree tree = CompileTree("{ 0 { 0 1 } 10.0 0.0 0.0 0.0 0.0 0.0 0.0 { {0.0 0.0 0.0} {10.0 0.0 0.0} } { {0 1} } }");
+  EXPECT_EQ(net->Parse(tree.get()), 1);
+  return net;
 }
 
 class EnemySpawnsTest : public ::testing::Test {
@@ -79,13 +67,25 @@ class EnemySpawnsTest : public ::testing::Test {
     kwSetSaveEnable(0);
     kwSetNodeArraySize(128);
     ASSERT_EQ(kwNodeArrayInit(), 0);
-    g_es = &world_;
-    g_spawn_calls = {esSpawn, ProgramLinks().spawn.SnapToGround, esDestroy};
     g_weapon_calls = ProgramLinks().weapon;
     g_motion_calls = ProgramLinks().motion;
     g_nets = {};
-    g_nets.entries.push_back({1, "fighter patrol", nullptr});
-    g_nets.entries.push_back({2, "south road", nullptr});
+    g_nets.entries.push_back({1, "fighter patrol", lineNet()});
+    g_nets.entries.push_back({2, "south road", lineNet()});
+    // As the mission's set-up: a vehicle sent onto a net takes its route.
+    ASSERT_EQ(BuildRouteGraphs(), 0);
+    g_setup_options.find_net = FindRouteNet;
+    // The world the spawns' nodes are built into, with the types' models.
+    g_setup.world = kwWorldNew();
+    kwNodeSetDescription(g_setup.world, "world1");
+    // The assassin's type stays nameless until a test gives it its name.
+    for (const auto& [index, name] : {std::pair{0, "assassin"}, {1, "tank_a"}, {2, "heli_a"}}) {
+      CVehicle* type = GetVehicleType(index);
+      if (index != 0) type->type_name = name;
+      type->node_name = std::string(name) + "_model";
+      type->mode = index == 2 ? MODE_HELI : index == 0 ? MODE_JET : MODE_TANK;
+      MakeNode(type->node_name.c_str(), {0, 0, 0});
+    }
     qutl_frame_time = 0.5f;
     qutl_total_time = 0;
     base_ = MakeNode("hangar_01", {-1500, 0, -1100});
@@ -98,17 +98,44 @@ class EnemySpawnsTest : public ::testing::Test {
   void TearDown() override {
     FreeEnemyGenerators();
     CReinforcements::Free();
-    while (g_vehicle_list.first) VehicleListRemove(g_vehicle_list.first);
+    VehicleListRemove(&player_);
+    while (g_vehicle_list.first) DestroyVehicle(g_vehicle_list.first);
     g_player_vehicle = nullptr;
-    g_spawn_calls = ProgramLinks().spawn;
     g_weapon_calls = ProgramLinks().weapon;
     g_motion_calls = ProgramLinks().motion;
+    FreeRouteGraphs();
     g_nets = {};
+    g_setup_options = {};
+    g_setup.world = nullptr;
     g_mission.game_setup.enemy_types.clear();
     FreeVehicleTypes();
-    g_es = nullptr;
     kwNodeArrayShutdown();
   }
+  // The vehicles the list gained since the last look, recorded in order.
+  void Watch() {
+    for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
+      if (v == &player_ || v->id < next_id_) continue;
+      spawned_.push_back({v->type_name, v->node_name, v->route_net, v->position, v->team, v->group, v, v->id});
+      next_id_ = v->id + 1;
+    }
+  }
+  const std::vector<EsSpawned>& Spawned() {
+    Watch();
+    return spawned_;
+  }
+  // The recorded vehicles the list no longer holds.
+  std::vector<int32_t> Destroyed() {
+    Watch();
+    std::vector<int32_t> gone;
+    for (const EsSpawned& s : spawned_) {
+      bool held = false;
+      for (CVehicle* v = g_vehicle_list.first; v && !held; v = v->next) held = v != &player_ && v->id == s.id;
+      if (!held) gone.push_back(s.id);
+    }
+    return gone;
+  }
+  // While set, the tanks' type is unknown: their spawn makes nothing.
+  void FailSpawns(bool fail) { GetVehicleType(1)->type_name = fail ? "tank_unknown" : "tank_a"; }
   Node* MakeNode(const char* name, Vec3 at, Node* parent = nullptr) {
     Node* n = kwObject3DNew();
     kwNodeSetDescription(n, name);
@@ -133,10 +160,15 @@ class EnemySpawnsTest : public ::testing::Test {
   }
   // Frames of the frame time until `seconds` have passed.
   void Run(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += qutl_frame_time) UpdateEnemyGenerators();
+    for (float t = 0; t < seconds - 1e-4f; t += qutl_frame_time) {
+      UpdateEnemyGenerators();
+      Watch();
+    }
   }
 
-  EsWorld world_;
+  std::vector<EsSpawned> spawned_;
+  int32_t next_id_ = 0;
+  CVehicle player_;
   Node* base_ = nullptr;
   Node* healthy_ = nullptr;
 };
@@ -201,7 +233,7 @@ TEST_F(EnemySpawnsTest, AKeptEntryHasItsPathNetsAndWaitsDisabledBehindAClosedDoo
   EXPECT_FALSE(g->enabled);
   EXPECT_EQ(g->door_state, DOOR_CLOSED);
   Run(60);
-  EXPECT_TRUE(world_.spawned.empty());
+  EXPECT_TRUE(Spawned().empty());
 }
 
 TEST_F(EnemySpawnsTest, TheDoorOpensBeforeEachSpawnAndClosesOnceTheNextIsFarOff) {
@@ -213,11 +245,11 @@ TEST_F(EnemySpawnsTest, TheDoorOpensBeforeEachSpawnAndClosesOnceTheNextIsFarOff)
   float t = 0;
   for (int frame = 0; frame < 160; ++frame) {
     const int door = g->door_state;
-    const size_t count = world_.spawned.size();
+    const size_t count = Spawned().size();
     UpdateEnemyGenerators();
     t += qutl_frame_time;
     if (g->door_state != door) doors.emplace_back(t, g->door_state);
-    if (world_.spawned.size() != count) spawns.push_back(t);
+    if (Spawned().size() != count) spawns.push_back(t);
   }
   // Two out at 24 and 28 s; then the limit holds the next group back.
   ASSERT_EQ(spawns, (std::vector<float>{24.0f, 28.0f}));
@@ -228,24 +260,24 @@ TEST_F(EnemySpawnsTest, TheDoorOpensBeforeEachSpawnAndClosesOnceTheNextIsFarOff)
   EXPECT_FLOAT_EQ(doors[1].first, 28.0f + 5.0f);
   EXPECT_EQ(g->live, 2);
   EXPECT_EQ(g->remaining, 4);
-  EXPECT_EQ(world_.spawned[0].name, "tank_a_eg0");
-  EXPECT_EQ(world_.spawned[1].name, "tank_a_eg1");
-  EXPECT_EQ(world_.spawned[0].net, 2);
-  EXPECT_EQ(world_.spawned[0].team, 2);
+  EXPECT_EQ(Spawned()[0].name, "tank_a_eg0");
+  EXPECT_EQ(Spawned()[1].name, "tank_a_eg1");
+  EXPECT_EQ(Spawned()[0].net, 2);
+  EXPECT_EQ(Spawned()[0].team, 2);
   // Each vehicle leaves along the path from its first point.
-  const CVehicle& first = world_.vehicles.front();
+  const CVehicle& first = *Spawned()[0].vehicle;
   EXPECT_EQ(first.generator, g);
   EXPECT_TRUE(first.on_path);
   EXPECT_EQ(first.path_point_count, 3);
-  EXPECT_FLOAT_EQ(world_.spawned[0].position.z, -1100);
+  EXPECT_FLOAT_EQ(Spawned()[0].position.z, -1100);
 
   // Both lost: the next group comes out a whole wait after the last spawn.
   // The program's link: a lost vehicle counts down its generator.
-  for (CVehicle& v : world_.vehicles) g_weapon_calls.generator_lost(&v);
+  for (const EsSpawned& s : Spawned()) g_weapon_calls.generator_lost(s.vehicle);
   EXPECT_EQ(g->live, 0);
   Run(40);
-  EXPECT_EQ(world_.spawned.size(), 4u);
-  EXPECT_EQ(world_.spawned[3].name, "tank_a_eg3");
+  EXPECT_EQ(Spawned().size(), 4u);
+  EXPECT_EQ(Spawned()[3].name, "tank_a_eg3");
 }
 
 TEST_F(EnemySpawnsTest, ALimitBelowTheGroupSizeNeverSpawns) {
@@ -253,7 +285,7 @@ TEST_F(EnemySpawnsTest, ALimitBelowTheGroupSizeNeverSpawns) {
   ASSERT_NE(g, nullptr);
   EnableEnemyGenerators(1);
   Run(120);
-  EXPECT_TRUE(world_.spawned.empty());
+  EXPECT_TRUE(Spawned().empty());
   EXPECT_EQ(g->door_state, DOOR_CLOSED);
 }
 
@@ -261,17 +293,17 @@ TEST_F(EnemySpawnsTest, AFailedSpawnLeavesLiveAndRemainingAsTheyWere) {
   CEnemyGenerator* g = ReadOne(kHangar);
   ASSERT_NE(g, nullptr);
   EnableEnemyGenerators(1);
-  world_.fail = true;
+  FailSpawns(true);
   const int reports = qErrReportCount();
   Run(80);
   EXPECT_EQ(g->live, 0);
   EXPECT_EQ(g->remaining, 6);
   EXPECT_EQ(g->group_counter, 0);
   EXPECT_EQ(qErrReportCount(), reports + 1);
-  world_.fail = false;
-  for (int frame = 0; frame < 100 && world_.spawned.empty(); ++frame) UpdateEnemyGenerators();
-  ASSERT_FALSE(world_.spawned.empty());
-  EXPECT_EQ(world_.spawned[0].name, "tank_a_eg0");
+  FailSpawns(false);
+  for (int frame = 0; frame < 100 && Spawned().empty(); ++frame) UpdateEnemyGenerators();
+  ASSERT_FALSE(Spawned().empty());
+  EXPECT_EQ(Spawned()[0].name, "tank_a_eg0");
   EXPECT_EQ(g->live, 1);
   EXPECT_EQ(g->remaining, 5);
 }
@@ -288,24 +320,29 @@ TEST_F(EnemySpawnsTest, ADestroyedBaseDisablesItsGeneratorForGood) {
   kwNodeSetActive(healthy_, 1);
   Run(60);
   EXPECT_FALSE(g->enabled);
-  EXPECT_TRUE(world_.spawned.empty());
+  EXPECT_TRUE(Spawned().empty());
 }
 
 TEST_F(EnemySpawnsTest, NetsArePickedInTurnOrAtRandom) {
   ASSERT_EQ(Read(R"({ "hangar_01" "tank_a" 2 0 9 9 1 0.0 1.0 "cyclic" { "south road" "fighter patrol" } })"), 1u);
   CEnemyGenerator* g = EnemyGenerators()[0].get();
   for (int k = 0; k < 3; ++k) g->Spawn();
-  ASSERT_EQ(world_.spawned.size(), 3u);
-  EXPECT_EQ(world_.spawned[0].net, 2);
-  EXPECT_EQ(world_.spawned[1].net, 1);
-  EXPECT_EQ(world_.spawned[2].net, 2);
+  ASSERT_EQ(Spawned().size(), 3u);
+  EXPECT_EQ(Spawned()[0].net, 2);
+  EXPECT_EQ(Spawned()[1].net, 1);
+  EXPECT_EQ(Spawned()[2].net, 2);
+  // The pick is the spawn's first draw; the vehicle's own set-up draws more,
+  // so each spawn starts from a seed of its own.
   g->pick_mode = GENERATOR_PICK_RANDOM;
-  qUtlSRand(7);
-  std::vector<int32_t> expected;
-  for (int k = 0; k < 4; ++k) expected.push_back(g->nets[static_cast<size_t>(qUtlRand()) % 2]);
-  qUtlSRand(7);
-  for (int k = 0; k < 4; ++k) g->Spawn();
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(world_.spawned[3 + k].net, expected[k]);
+  std::vector<int32_t> expected, picked;
+  for (unsigned seed = 7; seed < 15; ++seed) {
+    qUtlSRand(seed);
+    expected.push_back(g->nets[static_cast<size_t>(qUtlRand()) % 2]);
+    qUtlSRand(seed);
+    ASSERT_NE(g->Spawn(), nullptr);
+    picked.push_back(Spawned().back().net);
+  }
+  EXPECT_EQ(picked, expected);
 }
 
 TEST_F(EnemySpawnsTest, FindersResetsAndTheDoorSoilReachTheGenerator) {
@@ -417,15 +454,13 @@ class ReinforcementsTest : public EnemySpawnsTest {
     VehicleListAppend(&player_);
     g_player_vehicle = &player_;
     qUtlSRand(3);
-    // The types the mission's vehicle files would define.
-    GetVehicleType(1)->type_name = "tank_a";
-    GetVehicleType(2)->type_name = "heli_a";
   }
   // Frames of 0.5 s on the engine's clock.
   void Step(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 0.5f) {
       qutl_total_time += 0.5f;
       CReinforcements::Update();
+      Watch();
     }
   }
   size_t Held() const {
@@ -433,7 +468,6 @@ class ReinforcementsTest : public EnemySpawnsTest {
     for (CVehicle* v : Reinforcements().slots) n += v != nullptr;
     return n;
   }
-  CVehicle player_;
 };
 
 struct LevelCase {
@@ -452,7 +486,7 @@ TEST_P(ReinforcementLevelTest, TheLevelAndTheTypesGiveTheSlots) {
   CReinforcements::Setup();
   EXPECT_EQ(Reinforcements().slot_count, c.slots);
   Step(60);
-  EXPECT_EQ(world_.spawned.size(), static_cast<size_t>(c.slots));
+  EXPECT_EQ(Spawned().size(), static_cast<size_t>(c.slots));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ReinforcementLevelTest,
@@ -467,10 +501,10 @@ TEST_F(ReinforcementsTest, LevelTwoKeepsFiveOnTheRingAndReplacesOneThatStraysAft
   g_mission.game_setup.reinforcement_level = 2;
   CReinforcements::Setup();
   Step(2.0f);
-  EXPECT_TRUE(world_.spawned.empty());
+  EXPECT_TRUE(Spawned().empty());
   Step(0.5f);
-  ASSERT_EQ(world_.spawned.size(), 1u);
-  const EsSpawned& first = world_.spawned[0];
+  ASSERT_EQ(Spawned().size(), 1u);
+  const EsSpawned& first = Spawned()[0];
   EXPECT_EQ(first.name, "tank_a_re1");
   EXPECT_EQ(first.net, 1);
   EXPECT_EQ(first.team, TEAM_ENEMY);
@@ -479,27 +513,27 @@ TEST_F(ReinforcementsTest, LevelTwoKeepsFiveOnTheRingAndReplacesOneThatStraysAft
   // Within a quarter turn of the player's heading (forward is -z).
   const float bearing = std::atan2(-(first.position.x - 100), -(first.position.z - 100));
   EXPECT_LE(std::fabs(bearing - 0.5f), 3.14159265f / 2 + 1e-3f);
-  EXPECT_EQ(world_.vehicles.front().target.object, &player_);
+  EXPECT_EQ(Spawned()[0].vehicle->target.object, &player_);
   Step(30);
-  EXPECT_EQ(world_.spawned.size(), 5u);
+  EXPECT_EQ(Spawned().size(), 5u);
   EXPECT_EQ(Held(), 5u);
 
   CVehicle* stray = Reinforcements().slots[2];
   stray->position = {100 + 3001, 10, 100};
+  const int32_t stray_id = stray->id;
   Step(0.5f);
-  ASSERT_EQ(world_.destroyed.size(), 1u);
-  EXPECT_EQ(world_.destroyed[0], stray);
+  ASSERT_EQ(Destroyed(), std::vector<int32_t>{stray_id});
   EXPECT_EQ(Held(), 4u);
   Step(2.0f);
   EXPECT_EQ(Held(), 4u);
   Step(0.5f);
   EXPECT_EQ(Held(), 5u);
-  EXPECT_EQ(world_.spawned.size(), 6u);
+  EXPECT_EQ(Spawned().size(), 6u);
 
   // A dead one goes too, wherever it is.
   Reinforcements().slots[0]->state = VEHICLE_DEAD;
   Step(0.5f);
-  EXPECT_EQ(world_.destroyed.size(), 2u);
+  EXPECT_EQ(Destroyed().size(), 2u);
 }
 
 TEST_F(ReinforcementsTest, ATypeNoVehicleFileDefinesIsReportedAndLeftOffTheList) {
@@ -510,8 +544,8 @@ TEST_F(ReinforcementsTest, ATypeNoVehicleFileDefinesIsReportedAndLeftOffTheList)
   EXPECT_EQ(qErrReportCount(), reports + 2);
   EXPECT_EQ(g_mission.game_setup.enemy_types, (std::vector<std::string>{"tank_a"}));
   Step(60);
-  ASSERT_EQ(world_.spawned.size(), 4u);
-  for (const EsSpawned& s : world_.spawned) EXPECT_EQ(s.type, "tank_a");
+  ASSERT_EQ(Spawned().size(), 4u);
+  for (const EsSpawned& s : Spawned()) EXPECT_EQ(s.type, "tank_a");
   // None defined: no slot at all.
   g_mission.game_setup.enemy_types = {"fighter_x"};
   CReinforcements::Setup();
@@ -521,23 +555,23 @@ TEST_F(ReinforcementsTest, ATypeNoVehicleFileDefinesIsReportedAndLeftOffTheList)
 TEST_F(ReinforcementsTest, WithoutAnAssassinTypeNoneIsSentAndOneReportIsMade) {
   const int reports = qErrReportCount();
   SpawnAssassins(3);
-  EXPECT_TRUE(world_.spawned.empty());
+  EXPECT_TRUE(Spawned().empty());
   EXPECT_EQ(qErrReportCount(), reports + 1);
 }
 
 TEST_F(ReinforcementsTest, AssassinsComeFromAroundThePlayerOnItsSideAgainstIt) {
   GetVehicleType(0)->type_name = "assassin";
   SpawnAssassins(3);
-  ASSERT_EQ(world_.spawned.size(), 3u);
-  for (const EsSpawned& s : world_.spawned) {
+  ASSERT_EQ(Spawned().size(), 3u);
+  for (const EsSpawned& s : Spawned()) {
     EXPECT_EQ(s.type, "assassin");
     EXPECT_EQ(s.team, TEAM_ALLIED);
     EXPECT_EQ(s.net, 1);
     EXPECT_NEAR(std::hypot(s.position.x - 100, s.position.z - 100), 2000, 0.5f);
   }
-  EXPECT_EQ(world_.spawned[0].name.rfind("assassin_ga", 0), 0u);
-  EXPECT_NE(world_.spawned[0].name, world_.spawned[1].name);
-  for (const CVehicle& v : world_.vehicles) EXPECT_EQ(v.target.object, &player_);
+  EXPECT_EQ(Spawned()[0].name.rfind("assassin_ga", 0), 0u);
+  EXPECT_NE(Spawned()[0].name, Spawned()[1].name);
+  for (const EsSpawned& s : Spawned()) EXPECT_EQ(s.vehicle->target.object, &player_);
 }
 
 }  // namespace

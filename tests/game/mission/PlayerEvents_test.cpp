@@ -16,7 +16,7 @@
 #include "game/mission/PlayerEvents.h"
 #include "game/mission/VehicleDriver.h"
 #include "game/vehicles/LandingApproach.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/vehicles/player_placement_fixture.h"
 #include "qEffect/qEffAnim.h"

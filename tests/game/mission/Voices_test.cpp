@@ -1,5 +1,5 @@
-// The voice table and the game's script commands against recording sound
-// calls; the clock is the virtual one.
+// The voice table and the game's script commands on the sound module's
+// memory device; the clock is the virtual one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/qSound/sound_fixture.h"
 #include "game/app/GameLinks.h"
 #include "game/ai/Ai.h"
 #include "game/mission/Mission.h"
@@ -14,111 +15,106 @@
 #include "game/mission/ScriptCommands.h"
 #include "game/mission/Voices.h"
 #include "game/world/FlightShared.h"
+#include "game/world/Vehicle.h"
 #include "platform/plat_time.h"
 #include "qSound/qSound.h"
 
 namespace voices_test {
 
-// Each play hands out the next voice of the pool; every call is logged.
-struct SoundLog {
-  std::vector<std::string> calls;
-  QSndVoice pool[64] = {};
-  QSndSound sounds[4] = {};
-  int next = 0;
-  bool refuse = false;
-};
-SoundLog* g_log = nullptr;
-
-int voiceIndex(QSndVoice* v) { return static_cast<int>(v - g_log->pool); }
-int soundIndex(QSndSound* s) { return static_cast<int>(s - g_log->sounds); }
-
-QSndVoice* play(QSndSound* s, float volume) {
-  if (g_log->refuse) return nullptr;
-  g_log->calls.push_back("play s" + std::to_string(soundIndex(s)) + " v" + std::to_string(g_log->next) +
-                         " vol" + std::to_string(static_cast<int>(volume * 100)));
-  return &g_log->pool[g_log->next++];
-}
-int set3d(QSndVoice* v, const Vec3* p, const Vec3*, int) {
-  g_log->calls.push_back("set3d v" + std::to_string(voiceIndex(v)) + (p ? " x" + std::to_string(int(p->x)) : ""));
-  return 1;
-}
-int stop(QSndVoice* v) {
-  g_log->calls.push_back("stop v" + std::to_string(voiceIndex(v)));
-  return 0;
-}
-QSndSound* find(const char* name) {
-  const std::string n = name;
-  if (n == "radio_a") return &g_log->sounds[0];
-  if (n == "radio_b") return &g_log->sounds[1];
-  if (n == "radio_c") return &g_log->sounds[2];
-  return nullptr;
-}
-
-class VoiceTest : public ::testing::Test {
+class VoiceTest : public SoundTest {
  protected:
   void SetUp() override {
-    g_log = &log;
-    voice_calls = {play, set3d, stop, find, [] { return false; }};
+    SoundTest::SetUp();
+    writeLoose("a.wav", wave());
+    // radio_a and radio_b carry a position; radio_c does not.
+    start("R { { radio_a \"a.wav\" \"3D\" } { radio_b \"a.wav\" \"3D\" } { radio_c \"a.wav\" } }");
+    ASSERT_EQ(qSndLoadSet("R"), 1);
+    listenAt({0, 0, 0});
+    voice_calls = ProgramLinks().voice;
     ResetVoices();
   }
   void TearDown() override {
-    voice_calls = ProgramLinks().voice;
     ResetVoices();
-    g_log = nullptr;
+    SoundTest::TearDown();
   }
-  std::vector<std::string> taken() {
-    auto c = log.calls;
-    log.calls.clear();
-    return c;
+  QSndSound* sound(int i) { return qSndFind(i == 0 ? "radio_a" : i == 1 ? "radio_b" : "radio_c"); }
+  // The voices the table holds that still sound, by their sounds' names.
+  std::vector<std::string> sounding() {
+    std::vector<std::string> out;
+    for (const VoiceSlot& s : g_voice_table.slots)
+      if (s.voice && qSndIsPlaying(s.voice) == 1) out.push_back(s.voice->owner->name);
+    return out;
   }
-  QSndSound* sound(int i) { return &log.sounds[i]; }
-  SoundLog log;
+  int held() {
+    return static_cast<int>(std::count_if(std::begin(g_voice_table.slots), std::end(g_voice_table.slots),
+                                          [](const VoiceSlot& s) { return s.voice != nullptr; }));
+  }
+  const VoiceSlot* slotOf(int id) {
+    for (const VoiceSlot& s : g_voice_table.slots)
+      if (s.voice && s.id == id) return &s;
+    return nullptr;
+  }
 };
 
-using Calls = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 TEST_F(VoiceTest, WarningRepeatedEveryFrameSoundsOnceAndStopsAfterItsLastCall) {
   const int id = NewVoiceId();
-  const Vec3 p{7, 0, 0};
+  Vec3 p{7, 0, 0};
+  QSndVoice* first = nullptr;
   for (int frame = 0; frame < 8; ++frame) {
+    p.x = 7.0f + frame;
     EXPECT_EQ(PlayVoice(id, sound(0), 0.5f, &p, nullptr), 1);
+    if (!first && slotOf(id)) first = slotOf(id)->voice;
     AdvanceVoiceClock(0.25f);
   }
-  Calls c = taken();
-  ASSERT_FALSE(c.empty());
-  EXPECT_EQ(c[0], "play s0 v0 vol100");
-  EXPECT_EQ(std::count_if(c.begin(), c.end(), [](auto& s) { return s.rfind("play", 0) == 0; }), 1);
-  EXPECT_EQ(std::count_if(c.begin(), c.end(), [](auto& s) { return s == "set3d v0 x7"; }), 8);
+  // One voice all along, moved to the last place it was called at.
+  EXPECT_EQ(held(), 1);
+  ASSERT_NE(slotOf(id), nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(slotOf(id)->voice, first);
+  EXPECT_FLOAT_EQ(first->position.x, 14.0f);
   // The last call was at clock 1.75: it sounds through 2.25 and stops once
   // the clock is past it.
   AdvanceVoiceClock(0.25f);
   AdvanceVoiceClock(0.25f);
-  EXPECT_EQ(taken(), Calls{});
+  EXPECT_EQ(sounding(), Names{"radio_a"});
   AdvanceVoiceClock(0.25f);
-  EXPECT_EQ(taken(), Calls{"stop v0"});
-  AdvanceVoiceClock(0.25f);
-  EXPECT_EQ(taken(), Calls{});
+  EXPECT_EQ(held(), 0);
+  EXPECT_EQ(qSndIsPlaying(first), 0);
 }
 
 TEST_F(VoiceTest, SixteenthIdPlaysNothingUntilASlotFrees) {
-  for (int i = 0; i < VOICE_SLOTS; ++i) EXPECT_EQ(PlayVoice(NewVoiceId(), sound(0), 1 + i, nullptr, nullptr), 1);
-  taken();
+  std::vector<QSndVoice*> voices;
+  for (int i = 0; i < VOICE_SLOTS; ++i) {
+    const int id = NewVoiceId();
+    EXPECT_EQ(PlayVoice(id, sound(0), 1 + i, nullptr, nullptr), 1);
+    ASSERT_NE(slotOf(id), nullptr);
+    voices.push_back(slotOf(id)->voice);
+  }
   const int late = NewVoiceId();
   EXPECT_EQ(PlayVoice(late, sound(1), 5, nullptr, nullptr), 0);
-  EXPECT_EQ(taken(), Calls{});
+  EXPECT_EQ(slotOf(late), nullptr);
+  EXPECT_EQ(held(), VOICE_SLOTS);
   // The shortest voice (1 s) expires; the late one then gets its slot.
   AdvanceVoiceClock(1.5f);
   AdvanceVoiceClock(0);
-  EXPECT_EQ(taken(), Calls{"stop v0"});
+  EXPECT_EQ(held(), VOICE_SLOTS - 1);
+  EXPECT_EQ(qSndIsPlaying(voices[0]), 0);
+  EXPECT_EQ(qSndIsPlaying(voices[1]), 1);
   EXPECT_EQ(PlayVoice(late, sound(1), 5, nullptr, nullptr), 1);
-  EXPECT_EQ(taken(), (Calls{"play s1 v15 vol100", "set3d v15"}));
+  ASSERT_NE(slotOf(late), nullptr);
+  EXPECT_STREQ(slotOf(late)->voice->owner->name, "radio_b");
+  EXPECT_EQ(held(), VOICE_SLOTS);
 }
 
 TEST_F(VoiceTest, SoundThatDoesNotStartTakesNoSlot) {
-  log.refuse = true;
-  EXPECT_EQ(PlayVoice(NewVoiceId(), sound(0), 1, nullptr, nullptr), 0);
+  // A sound whose set is unloaded has no buffer to play.
+  QSndSound* unloaded = sound(0);
+  ASSERT_EQ(qSndUnloadSet("R"), 1);
+  EXPECT_EQ(PlayVoice(NewVoiceId(), unloaded, 1, nullptr, nullptr), 0);
   EXPECT_EQ(PlayVoice(NewVoiceId(), nullptr, 1, nullptr, nullptr), 0);
-  for (const VoiceSlot& s : g_voice_table.slots) EXPECT_EQ(s.voice, nullptr);
+  EXPECT_EQ(held(), 0);
 }
 
 TEST_F(VoiceTest, PausedSoundsHoldTheClockAndFlushStopsEveryVoice) {
@@ -126,24 +122,27 @@ TEST_F(VoiceTest, PausedSoundsHoldTheClockAndFlushStopsEveryVoice) {
   voice_calls.SoundsPaused = [] { return paused; };
   PlayVoice(NewVoiceId(), sound(0), 0.2f, nullptr, nullptr);
   PlayVoice(NewVoiceId(), sound(1), 60, nullptr, nullptr);
-  taken();
   paused = true;
   for (int i = 0; i < 5; ++i) AdvanceVoiceClock(1);
   EXPECT_EQ(g_voice_table.clock, 0);
-  EXPECT_EQ(taken(), Calls{});
+  EXPECT_EQ(sounding(), (Names{"radio_a", "radio_b"}));
   paused = false;
   AdvanceVoiceClock(1);
   AdvanceVoiceClock(1);
-  EXPECT_EQ(taken(), Calls{"stop v0"});
+  EXPECT_EQ(sounding(), Names{"radio_b"});
   FlushVoices();
-  EXPECT_EQ(taken(), Calls{"stop v1"});
+  EXPECT_EQ(held(), 0);
   // A reset frees the slots without stopping and numbers ids from 0 again.
-  PlayVoice(NewVoiceId(), sound(0), 60, nullptr, nullptr);
-  taken();
+  const int id = NewVoiceId();
+  PlayVoice(id, sound(0), 60, nullptr, nullptr);
+  ASSERT_NE(slotOf(id), nullptr);
+  QSndVoice* kept = slotOf(id)->voice;
   ResetVoices();
-  EXPECT_EQ(taken(), Calls{});
+  EXPECT_EQ(held(), 0);
+  EXPECT_EQ(qSndIsPlaying(kept), 1);
   EXPECT_EQ(NewVoiceId(), 0);
   EXPECT_EQ(g_voice_table.clock, 0);
+  voice_calls = ProgramLinks().voice;
 }
 
 TEST_F(VoiceTest, FlightAndAiVoiceEntriesReachTheTable) {
@@ -151,14 +150,15 @@ TEST_F(VoiceTest, FlightAndAiVoiceEntriesReachTheTable) {
   const AiCalls saved_ai = ai_calls;
   g_flight_calls = ProgramLinks().flight;
   ai_calls = ProgramLinks().ai;
-  voice_calls = {play, set3d, stop, find, [] { return false; }};
   g_flight_calls.play_voice("radio_a");
   g_flight_calls.play_voice("radio_a");
   ai_calls.PlayNamedVoice("radio_b");
   const Vec3 p{3, 0, 0};
-  ai_calls.PlayVoice(sound(2), 40, 0.5f, &p, nullptr);
-  EXPECT_EQ(taken(), (Calls{"play s0 v0 vol100", "set3d v0", "set3d v0", "play s1 v1 vol100", "set3d v1",
-                            "play s2 v2 vol100", "set3d v2 x3"}));
+  ai_calls.PlayVoice(sound(1), 40, 0.5f, &p, nullptr);
+  // The named one twice is one voice; the AI's own id is another.
+  EXPECT_EQ(sounding(), (Names{"radio_a", "radio_b", "radio_b"}));
+  ASSERT_NE(slotOf(40), nullptr);
+  EXPECT_FLOAT_EQ(slotOf(40)->voice->position.x, 3.0f);
   g_flight_calls = saved_flight;
   ai_calls = saved_ai;
 }
@@ -191,17 +191,25 @@ TEST_F(GameScriptTest, PlayWaitsTheDelayBeforeEachEntryOnTheVirtualClock) {
   const uint64_t start = platTimeMicros();
   run({"lSndPlay"});
   EXPECT_EQ(platTimeMicros() - start, 6000000u);
-  EXPECT_EQ(taken(), (Calls{"play s0 v0 vol100", "play s1 v1 vol100", "play s2 v2 vol100"}));
+  ASSERT_EQ(interp.sounds.size(), 3u);
+  for (const GameSoundEntry& e : interp.sounds) {
+    ASSERT_NE(e.voice, nullptr) << e.name;
+    EXPECT_STREQ(e.voice->owner->name, e.name);
+    EXPECT_EQ(qSndIsPlaying(e.voice), 1) << e.name;
+  }
+  const std::vector<GameSoundEntry> played = interp.sounds;
   run({"lSndStop"});
-  EXPECT_EQ(taken(), (Calls{"stop v0", "stop v1", "stop v2"}));
+  for (const GameSoundEntry& e : played) EXPECT_EQ(qSndIsPlaying(e.voice), 0) << e.name;
+  for (const GameSoundEntry& e : interp.sounds) EXPECT_EQ(e.voice, nullptr);
   run({"lSndStop"});
-  EXPECT_EQ(taken(), Calls{});
 }
 
 TEST_F(GameScriptTest, UnknownSoundIsKeptButPlaysNothing) {
   run({"lSndAdd nothing_here", "lSndPlay"});
   EXPECT_EQ(names(), std::vector<std::string>{"nothing_here"});
-  EXPECT_EQ(taken(), Calls{});
+  ASSERT_EQ(interp.sounds.size(), 1u);
+  EXPECT_EQ(interp.sounds[0].sound, nullptr);
+  EXPECT_EQ(interp.sounds[0].voice, nullptr);
 }
 
 struct DeleteCase {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "flat_ground.h"
+#include "game/flight/VehicleParts.h"
 #include "game/game_links.h"
 #include "game/vehicles/Commands.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "qInput/qInput.h"
 #include "qUtil/qLoc.h"

@@ -1,5 +1,6 @@
 // The landing approach: the corridor test over the site table, the landing
-// zones it must match and the approach animation the landing key starts.
+// zones it must match and the approach animation the landing key starts,
+// run by the effects module over a small scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,58 +8,92 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameLinks.h"
+#include "engine_scene.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
+#include "qClass/kwHierarchy.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwWorld.h"
+#include "qEffect/qEffAnim.h"
+#include "qEffect/qEffect.h"
 #include "qReader/qRdr.h"
+#include "qUtil/qUtlTimer.h"
+#include "test_files.h"
+#include "tools/qanim/qanim_text.h"
 
 namespace landing_test {
 
-Node* const kTarget1 = reinterpret_cast<Node*>(0x100);
-Node* const kTarget2 = reinterpret_cast<Node*>(0x200);
-Node* const kSiteNode = reinterpret_cast<Node*>(0x300);
-Animation* const kCarrierAnim = reinterpret_cast<Animation*>(0x10);
-Animation* const kRunwayAnim = reinterpret_cast<Animation*>(0x20);
+// The demo's two approaches in brief: each tells the game it has begun.
+constexpr char kApproaches[] = R"({ ANIMATIONS {
+  { NAME carrier_approach ROOT acarrier_01 FLAGS { CALLBACK }
+    SEQUENCES { { NAME approach EVENTS { { game_callback VALUE 11 } } } } }
+  { NAME runway_approach ROOT strip_01 FLAGS { CALLBACK }
+    SEQUENCES { { NAME approach EVENTS { { game_callback VALUE 11 } } } } }
+} })";
 
+Node* g_target1 = nullptr;
+Node* g_target2 = nullptr;
+Node* g_carrier = nullptr;
 std::vector<std::string> g_starts;
 
-Animation* findAnim(const char* name) {
-  const std::string n = name;
-  return n == "carrier_approach" ? kCarrierAnim : n == "runway_approach" ? kRunwayAnim : nullptr;
-}
-Animation* activate(Animation* a, Node* node, float, float, float) {
-  g_starts.push_back(std::string(a == kCarrierAnim ? "carrier_approach" : "runway_approach") +
-                     (node == kTarget1 ? " on target1" : node == kTarget2 ? " on target2" : node ? " on ?" : ""));
-  return a;
+// The approach's own callback: which one began, and on which corridor's
+// target when it was given one.
+void began(Animation* a, void* user, int value) {
+  if (value != 11) return;
+  Node* on = qEffAnimGetNode(a);
+  g_starts.push_back(std::string(static_cast<const char*>(user)) +
+                     (on == g_target1 ? " on target1" : on == g_target2 ? " on target2" : ""));
 }
 
 // A carrier with two corridors ending at the origin (along +z and +x), and
 // a strip with one along -z ending at (5000, 0, 0).
 LandingSite carrier() {
   LandingSite s;
-  s.node = kSiteNode;
+  s.node = g_carrier;
   s.corridor1_start = {0, 0, -1000};
   s.corridor1_end = {0, 0, 0};
   s.corridor2_start = {-1000, 0, 0};
   s.corridor2_end = {0, 0, 0};
-  s.corridor1_target = kTarget1;
-  s.corridor2_target = kTarget2;
+  s.corridor1_target = g_target1;
+  s.corridor2_target = g_target2;
   return s;
 }
 LandingSite strip() {
   LandingSite s;
   s.corridor1_start = {5000, 0, 1000};
   s.corridor1_end = {5000, 0, 0};
-  s.corridor1_target = kTarget1;
+  s.corridor1_target = g_target1;
   return s;
 }
 
 class LandingTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qEffInit();
+    world_ = kwWorldNew();
+    kwNodeSetDescription(world_, "world1");
+    g_carrier = child("acarrier_01", world_);
+    g_target1 = child("landing_vector1", g_carrier);
+    g_target2 = child("landing_vector2", g_carrier);
+    child("strip_01", world_);
+    qEffSetWorld(world_);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(qanimCompile({{kApproaches, "approach.qanim", "anim\\approach.qanim", 0}}, {}, &bytes, &error))
+        << error;
+    path_ = testTempPath("approach", ".qbd");
+    ASSERT_TRUE(testWriteFile(path_, bytes));
+    ASSERT_EQ(qEffAnimSetFile(path_.c_str()), 0);
+    ASSERT_EQ(qEffAnimLoadAll(nullptr), 0);
+    for (const char* name : {"carrier_approach", "runway_approach"}) {
+      Animation* a = qEffAnimFind(name);
+      ASSERT_NE(a, nullptr) << name;
+      qEffAnimSetCallback(a, began, const_cast<char*>(name));
+    }
     g_player_vehicle = &player;
-    landing_calls = {findAnim, activate};
     g_starts.clear();
     g_ils_settings = {};
     g_landing_sites.Clear();
@@ -70,15 +105,33 @@ class LandingTest : public ::testing::Test {
   }
   void TearDown() override {
     g_player_vehicle = nullptr;
-    landing_calls = ProgramLinks().landing;
     g_landing_sites.Clear();
     g_landing_zones.clear();
     g_ils_settings = {};
+    qEffAnimFreeAll();
+    qEffShutdown();
+    std::remove(path_.c_str());
+  }
+  Node* child(const char* name, Node* parent) {
+    Node* n = kwObject3DNew();
+    kwNodeSetDescription(n, name);
+    kwNodeAddChild(parent, n);
+    return n;
   }
   void fly(Vec3 position, Vec3 velocity) {
     player.position = position;
     player.velocity = velocity;
   }
+  // The frames in which a started approach runs its first event.
+  void animate() {
+    for (int frame = 0; frame < 3; ++frame) {
+      qutl_frame_time = 0.1f;
+      kwListRunFrame();
+    }
+  }
+  EngineScene scene_;
+  Node* world_ = nullptr;
+  std::string path_;
   CVehicle player;
 };
 
@@ -88,7 +141,7 @@ struct ApproachCase {
   Vec3 position, velocity;
   bool demo_limits;  // 12 degrees; else the defaults' 0.26
   bool valid;
-  Node* target;
+  int target;  // the corridor's target, 1 or 2; 0 for none
 };
 void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.name; }
 
@@ -103,7 +156,7 @@ TEST_P(ApproachTest, CorridorTest) {
   EXPECT_EQ(CheckIlsApproach(c.site), c.valid);
   EXPECT_EQ(g_approach_valid, c.valid ? 1 : 0);
   if (c.valid) {
-    EXPECT_EQ(g_approach_target, c.target);
+    EXPECT_EQ(g_approach_target, c.target == 1 ? g_target1 : g_target2);
     EXPECT_EQ(std::string(g_approach_site_name), g_landing_sites.sites[c.site].name);
   }
 }
@@ -112,30 +165,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ApproachTest,
     ::testing::Values(
         // 300 off a 1000-long corridor is 16.7 degrees out of the position cone.
-        ApproachCase{"AlongButOutsideThePositionCone", 0, {300, 0, -1000}, {0, 0, 80}, true, false, nullptr},
-        ApproachCase{"InsideTheConeFlyingAcross", 0, {0, 0, -500}, {80, 0, 0}, true, false, nullptr},
-        ApproachCase{"SlightlyOffWithinTheCone", 0, {50, 20, -600}, {-5, 0, 80}, true, true, kTarget1},
-        ApproachCase{"ExactlyAlignedPassesTheDefaults", 0, {0, 0, -500}, {0, 0, 80}, false, true, kTarget1},
-        ApproachCase{"SlightlyOffFailsTheDefaults", 0, {50, 20, -600}, {-5, 0, 80}, false, false, nullptr},
-        ApproachCase{"SecondCorridorOfTheCarrier", 0, {-600, 10, 20}, {80, -2, 0}, true, true, kTarget2},
-        ApproachCase{"SiteWithoutSecondCorridor", 1, {4000, 0, 0}, {80, 0, 0}, true, false, nullptr},
-        ApproachCase{"ZeroVelocity", 0, {0, 0, -500}, {0, 0, 0}, true, false, nullptr},
-        ApproachCase{"AtTheCorridorsEnd", 0, {0, 0, 0}, {0, 0, 80}, true, false, nullptr},
-        ApproachCase{"PastTheTableEnd", 3, {5000, 0, 500}, {0, 0, -80}, true, false, nullptr},
-        ApproachCase{"NegativeIndex", -1, {0, 0, -500}, {0, 0, 80}, true, false, nullptr}),
+        ApproachCase{"AlongButOutsideThePositionCone", 0, {300, 0, -1000}, {0, 0, 80}, true, false, 0},
+        ApproachCase{"InsideTheConeFlyingAcross", 0, {0, 0, -500}, {80, 0, 0}, true, false, 0},
+        ApproachCase{"SlightlyOffWithinTheCone", 0, {50, 20, -600}, {-5, 0, 80}, true, true, 1},
+        ApproachCase{"ExactlyAlignedPassesTheDefaults", 0, {0, 0, -500}, {0, 0, 80}, false, true, 1},
+        ApproachCase{"SlightlyOffFailsTheDefaults", 0, {50, 20, -600}, {-5, 0, 80}, false, false, 0},
+        ApproachCase{"SecondCorridorOfTheCarrier", 0, {-600, 10, 20}, {80, -2, 0}, true, true, 2},
+        ApproachCase{"SiteWithoutSecondCorridor", 1, {4000, 0, 0}, {80, 0, 0}, true, false, 0},
+        ApproachCase{"ZeroVelocity", 0, {0, 0, -500}, {0, 0, 0}, true, false, 0},
+        ApproachCase{"AtTheCorridorsEnd", 0, {0, 0, 0}, {0, 0, 80}, true, false, 0},
+        ApproachCase{"PastTheTableEnd", 3, {5000, 0, 500}, {0, 0, -80}, true, false, 0},
+        ApproachCase{"NegativeIndex", -1, {0, 0, -500}, {0, 0, 80}, true, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LandingTest, KeyStartsTheCarrierApproachOnceAndClearsIt) {
   fly({0, 0, -500}, {0, 0, 80});
   ASSERT_TRUE(CheckIlsApproach(0));
   StartAutoLanding();
+  animate();
   EXPECT_EQ(g_starts, std::vector<std::string>{"carrier_approach"});
   EXPECT_EQ(g_approach_valid, 0);
   // A second press waits until the lamp's rule finds the approach again.
   StartAutoLanding();
+  animate();
   EXPECT_EQ(g_starts.size(), 1u);
   ASSERT_TRUE(CheckIlsApproach(0));
   StartAutoLanding();
+  animate();
   EXPECT_EQ(g_starts.size(), 2u);
 }
 
@@ -143,6 +199,7 @@ TEST_F(LandingTest, RunwayApproachStartsOnTheCorridorsTarget) {
   fly({5000, 0, 500}, {0, 0, -80});
   ASSERT_TRUE(CheckIlsApproach(1));
   StartAutoLanding();
+  animate();
   EXPECT_EQ(g_starts, std::vector<std::string>{"runway_approach on target1"});
 }
 
@@ -150,6 +207,7 @@ TEST_F(LandingTest, SiteTheLandingZonesDoNotNameStartsNothingAndStaysValid) {
   fly({5000, 0, 500}, {0, 0, -80});
   ASSERT_TRUE(CheckIlsApproach(2));
   StartAutoLanding();
+  animate();
   EXPECT_TRUE(g_starts.empty());
   EXPECT_EQ(g_approach_valid, 1);
   // Without a landing-zone list nothing matches either.
@@ -157,6 +215,7 @@ TEST_F(LandingTest, SiteTheLandingZonesDoNotNameStartsNothingAndStaysValid) {
   fly({0, 0, -500}, {0, 0, 80});
   ASSERT_TRUE(CheckIlsApproach(0));
   StartAutoLanding();
+  animate();
   EXPECT_TRUE(g_starts.empty());
 }
 

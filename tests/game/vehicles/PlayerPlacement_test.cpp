@@ -9,7 +9,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/vehicles/PlayerSetup.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 #include "game/world/World.h"
 #include "player_placement_fixture.h"
 

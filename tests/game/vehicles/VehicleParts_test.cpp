@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "engine/qSound/sound_fixture.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/FlightModel.h"
+#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwNode.h"
@@ -142,6 +143,27 @@ TEST_F(VehiclePartsTest, FlapsMoveOnlyWithAnIntactAirframe) {
   EXPECT_EQ(v->flap_position, 1.0f);
   EXPECT_NEAR(rotation(v->parts.flaps[FLAP_L]).x, 0.5f, 1e-6f);
   EXPECT_EQ(playing("snd_flaps"), 1);
+}
+
+// The flight model's frame moves the parts itself: the gear and flaps
+// travel, the flaps only with an intact airframe.
+TEST_F(VehiclePartsTest, TheFlightModelsFrameMovesTheGearAndTheFlaps) {
+  CVehicle* v = jet();
+  v->position = {0, 300, 0};
+  v->velocity = {0, 0, -60};
+  v->matrix.t = v->position;
+  g_vehicle_dt = 0.1f;
+  ToggleGear(v);
+  ToggleFlaps(v);
+  v->airframe_condition = 0;
+  for (int i = 0; i < 10; ++i) FlyJet(v);
+  EXPECT_NEAR(v->gear_position, 10 * 0.25f * 0.1f, 1e-4f);
+  EXPECT_EQ(v->flap_position, 0.0f);
+  v->airframe_condition = 1;
+  for (int i = 0; i < 10; ++i) FlyJet(v);
+  EXPECT_GT(v->flap_position, 0.0f);
+  EXPECT_TRUE(active(v->parts.gear_on));
+  g_vehicle_dt = 0;
 }
 
 TEST_F(VehiclePartsTest, AJetBeyondAHundredUnitsIsSilentAndRestartsBothLoopsWhenBack) {

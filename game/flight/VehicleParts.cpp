@@ -1,11 +1,11 @@
-#include "game/vehicles/VehicleParts.h"
+#include "game/flight/VehicleParts.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/hud/Hud.h"
 #include "game/settings/Settings.h"
-#include "game/vehicles/Vehicles.h"
+#include "game/world/FlightShared.h"
 #include "qClass/kwCopy.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
@@ -321,7 +321,7 @@ void UpdateAfterburner(CVehicle* v) {
   }
   if (g_exhaust.state == EXHAUST_CLOSED) startExhaust(v, g_exhaust.open_anim, EXHAUST_OPENING, exhaustOpened);
   if (flames) showFlames(flames, 2 * (v->throttle - 1));
-  const int view = GetViewType();
+  const int view = g_flight_calls.view_type();
   if (view != 0 && view != 3 && view != 4) return;
   for (int k = 0; k < VEHICLE_HEAT_SHIMMERS; ++k) {
     Node* shimmer = v->parts.heat_shimmers[k];
