@@ -8,6 +8,7 @@
 // the sea. What the child saw is written to the mirror and read here.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,13 +23,16 @@
 #include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/MissionStats.h"
 #include "mission_archive.h"
 #include "platform/plat_inputrecord.h"
 #include "platform/plat_inputscript.h"
 #include "program_child.h"
+#include "qClass/kwTransform.h"
 #include "recorded_flight.h"
 #include "test_pilot.h"
 #include "test_repeatable_run.h"
@@ -87,10 +91,13 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
   };
   // The deck offers the loadout page, over the flight: its Takeoff.
   int clicked = -100, passes = 0;
+  // Back on the deck from a landing the pilot stays on the loadout page.
+  bool stay = false;
   const auto leaveLoadout = [&] {
     ++passes;
     CLoadoutScreen* loadout = g_loadout_state.Page();
     if (!loadout || !loadout->active || g_loadout_state.leaving) return false;
+    if (stay) return true;
     if (passes > clicked + 20) {
       clicked = passes;
       platInputScriptAdd(InputScript().Click(0, kTakeoff).Text(), "the loadout", platTimeMicros());
@@ -106,10 +113,15 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
   SetPlayerName("ace");
   TestPilot pilot(plan);
   Record record;
-  int debrief_frames = 0, view_after_crash = -1;
+  int debrief_frames = 0, view_after_crash = -1, loadout_frames = 0;
   bool loss_animation = false;
-  for (int i = 0; i < seconds * 30 && debrief_frames < 30; ++i) {
-    if (!leaveLoadout() && app.GetCurrentState() == &app.in_game_state) pilot.Fly();
+  for (int i = 0; i < seconds * 30 && debrief_frames < 30 && loadout_frames < 30; ++i) {
+    stay = pilot.phase() == TestPilot::Phase::Landed;
+    if (leaveLoadout()) {
+      loadout_frames += stay;
+    } else if (app.GetCurrentState() == &app.in_game_state) {
+      pilot.Fly();
+    }
     if (!pass()) return kProgramEnded;
     // The jet stands dead on the deck until the flight begins.
     if (pilot.phase() != TestPilot::Phase::Deck && g_player_vehicle && g_player_vehicle->state == VEHICLE_DEAD &&
@@ -140,6 +152,22 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
     if (v != g_player_vehicle && v->state == VEHICLE_DEAD)
       record.Put(("worth_" + v->node_name).c_str(), static_cast<int>(v->health_max * 1000));
   record.Put("jet_alive", g_player_vehicle && g_player_vehicle->state != VEHICLE_DEAD);
+  record.Put("landed", pilot.phase() == TestPilot::Phase::Landed);
+  record.Put("loadout_open", loadout_frames);
+  if (const CVehicle* jet = g_player_vehicle) {
+    // Where the landing left the jet, beside the landing zone's spot.
+    Vec3 spot = {0, 0, 0};
+    if (g_setup.landing_vector1) kwNodeGetWorldPosition(g_setup.landing_vector1, &spot);
+    record.Put("off_spot", std::hypot(jet->position.x - spot.x, jet->position.z - spot.z));
+    record.Put("speed", std::sqrt(jet->velocity.x * jet->velocity.x + jet->velocity.y * jet->velocity.y +
+                                  jet->velocity.z * jet->velocity.z));
+    record.Put("surface", jet->surface_class);
+    record.Put("catapult_launched", jet->catapult_launched);
+  }
+  record.Put("approach_valid", g_approach_valid);
+  record.Put("approach_target", g_approach_target != nullptr);
+  record.Put("approach_site", g_approach_site_name[0] ? g_approach_site_name : "(none)");
+  record.Put("approach_zone_is_the_carrier", g_approach_lz_node && g_approach_lz_node == ResolveNodePath({"pilotjet_00"}));
   record.Put("gear_down", g_player_vehicle && g_player_vehicle->gear_down);
   record.Close(mirror / "record.txt");
   std::ofstream(mirror / "pilot.txt") << pilot.Log();
@@ -306,6 +334,32 @@ TEST(TestPilot, DivingIntoTheSeaShowsTheCrashAndTheLossAndTheDebriefSaysLost) {
   EXPECT_EQ(f.Value("debrief"), "1");
   EXPECT_EQ(f.Value("won"), "0");
   EXPECT_NE(f.Value("pilot_completed"), "1");
+}
+
+// Out east eight kilometres, then back by the HUD's landing-zone
+// marker on the carrier, round to the deck's line astern, down its glide
+// with the gear and flaps down and slow: the wires catch the jet and the
+// landing sets it at rest on the carrier's landing spot, the approach
+// forgotten and the loadout page open for the rearming. Nothing crashes.
+TEST(TestPilot, BackByTheHudsMarkerTheWiresCatchTheJetAndItRearmsOnTheLandingSpot) {
+  const Flight f = flyInChild(PilotPlan::Land, 600);
+  const std::string story = f.events + f.pilot;
+  EXPECT_TRUE(f.Has("launch: the player leaves the catapult")) << story;
+  EXPECT_NE(f.pilot.find("turning back"), std::string::npos) << story;
+  ASSERT_EQ(f.Value("landed"), "1") << story;
+  EXPECT_GT(f.Number("loadout_open"), 0) << story;
+  EXPECT_EQ(f.Value("jet_alive"), "1") << story;
+  EXPECT_EQ(f.Value("gear_down"), "1");
+  EXPECT_EQ(f.Value("surface"), std::to_string(SURFACE_DECK));
+  EXPECT_LT(std::atof(f.Value("off_spot").c_str()), 0.5) << story;
+  EXPECT_EQ(f.Value("speed"), "0");
+  EXPECT_EQ(f.Value("catapult_launched"), "0");
+  EXPECT_EQ(f.Value("approach_valid"), "0");
+  EXPECT_EQ(f.Value("approach_target"), "0");
+  EXPECT_EQ(f.Value("approach_site"), "acarrier_01");
+  EXPECT_EQ(f.Value("approach_zone_is_the_carrier"), "1");
+  EXPECT_FALSE(f.Has("crash: the player")) << story;
+  EXPECT_FALSE(f.Has("the debrief")) << story;
 }
 
 }  // namespace test_pilot_test
