@@ -73,19 +73,28 @@ class Record {
 // recorded flight (repeatable, its input recorded and its tape kept): the
 // road to the deck, then the pilot until the debrief has shown for a second
 // or `seconds` have passed; then the road out through the main menu's Quit.
-int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
+// On the new-game road (`road`) the program starts without the fast start
+// and the input script takes it there as a new player goes: the
+// introduction skipped, New Game, a pilot's name, Start, the briefing; the
+// pages, which leave the clock alone, are given a frame's time each.
+int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) {
   ProgramChildStart(mirror);
   StartRepeatableRun(kRunRandomStart);
+  const int words = road ? kCommandWords - 1 : kCommandWords;
+  const char* const road_line[] = {kCommandLine[0], kCommandLine[2]};
+  const char* const* line = road ? road_line : kCommandLine;
   std::string options;
-  for (int i = 1; i < kCommandWords; ++i) options += std::string(i > 1 ? " " : "") + kCommandLine[i];
+  for (int i = 1; i < words; ++i) options += std::string(i > 1 ? " " : "") + line[i];
   platInputRecordOpen((mirror / "recording.txt").c_str(), options, kRunRandomStart);
   FlightTapeOpen((mirror / "tape.txt").c_str());
   Vantir2App app;
   std::string error;
-  if (!ParseOptions(kCommandWords, kCommandLine, &app.options, &error) || !app.InitInstance()) return kNoFlight;
+  if (!ParseOptions(words, line, &app.options, &error) || !app.InitInstance()) return kNoFlight;
   int result = 0;
   const auto pass = [&] {
+    const uint64_t before = platTimeMicros();
     const bool ended = app.RunPass(&result);
+    if (road && platTimeMicros() == before) platClockAdvance(kRunFrameMicros);
     if (!ended) app.AfterPass();
     return !ended;
   };
@@ -104,9 +113,14 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
     }
     return true;
   };
+  // The states on the way, each once where it follows another.
+  std::string road_states, last_state;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i) {
     leaveLoadout();
     if (!pass()) return kProgramEnded;
+    const std::string state = ProgramStateName(app);
+    if (state != last_state) road_states += (road_states.empty() ? "" : ", ") + state;
+    last_state = state;
   }
   // A named pilot: the won mission's result is kept in the pilot's file. (A
   // fast start names none, so the recording's replay keeps no file.)
@@ -130,6 +144,8 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
     loss_animation |= g_player_mission.loss_run != nullptr;
     if (app.GetCurrentState() == &g_debrief_state) ++debrief_frames;
   }
+  record.Put("road", road_states);
+  record.Put("takeoff_clicked", clicked >= 0);
   record.Put("won", g_mission.won);
   record.Put("debrief", debrief_frames > 0);
   if (CDebriefScreen* page = g_debrief_state.Page(); page && debrief_frames > 0)
@@ -202,12 +218,12 @@ struct Flight {
 // The flight in a child process in a fresh mirror, the mirror prepared by
 // `prepare` first.
 template <class Prepare>
-Flight flyInChild(PilotPlan plan, int seconds, Prepare prepare) {
+Flight flyInChild(PilotPlan plan, int seconds, Prepare prepare, bool road = false) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
   withStick(mirror.path());
   prepare(mirror.path());
-  EXPECT_EXIT(std::_Exit(fly(mirror.path(), plan, seconds)), ::testing::ExitedWithCode(kFlown), "");
+  EXPECT_EXIT(std::_Exit(fly(mirror.path(), plan, seconds, road)), ::testing::ExitedWithCode(kFlown), "");
   Flight f;
   std::ifstream record(mirror.path() / "record.txt");
   for (std::string line; std::getline(record, line);) {
@@ -360,6 +376,33 @@ TEST(TestPilot, BackByTheHudsMarkerTheWiresCatchTheJetAndItRearmsOnTheLandingSpo
   EXPECT_EQ(f.Value("approach_zone_is_the_carrier"), "1");
   EXPECT_FALSE(f.Has("crash: the player")) << story;
   EXPECT_FALSE(f.Has("the debrief")) << story;
+}
+
+// A new player's first mission, from the main menu's New Game on: the
+// pilot shoots the patrol down and the bunker, the mission is won by those
+// hits, and the new pilot's file keeps it as won.
+TEST(TestPilot, TheNewGameRoadsFirstMissionIsWonByANewPilotsHits) {
+  const Flight f = flyInChild(
+      PilotPlan::Fight, 600,
+      [](const fs::path& mirror) {
+        InputScript s;
+        s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
+        s.Key(9000, kSpace).Key(10500, kSpace);
+        std::ofstream(mirror / "keys.txt", std::ios::app) << s.Text();
+      },
+      true);
+  const std::string story = f.events + f.pilot;
+  // The briefing plays and loads the mission inside the mission start's
+  // pass; the loadout opens over the flight, and its Takeoff leaves it.
+  EXPECT_EQ(f.Value("road"), "introduction, main menu, new game, main menu, introduction, mission start, flight");
+  EXPECT_EQ(f.Value("takeoff_clicked"), "1");
+  const std::string kills = killsByThePlayer(f.events);
+  for (const char* name : kPatrol) EXPECT_NE(kills.find(std::string(name) + " with "), std::string::npos) << story;
+  EXPECT_NE(kills.find("bam_healthy with GUN"), std::string::npos) << story;
+  ASSERT_EQ(f.Value("won"), "1") << story;
+  EXPECT_TRUE(f.Has("the debrief: mission won")) << story;
+  EXPECT_EQ(f.Value("pilot_completed"), "1");
+  EXPECT_EQ(f.Value("jet_alive"), "1") << story;
 }
 
 }  // namespace test_pilot_test

@@ -102,7 +102,10 @@ class TestPilot {
   static constexpr int kPatrol = 3;
   // The cannon's reach and where a run breaks off, from the bunker; the
   // runs come from the west, away from the gun site east of it.
-  static constexpr float kOpenFire = 390, kBreakOff = 260, kRunStart = 1400, kRunHeight = 14;
+  static constexpr float kOpenFire = 390, kBreakOff = 260, kRunStart = 1400, kRunHeight = 14, kRunIn = 1000;
+  // The run's speed: fast enough to be steady, slow enough for the
+  // rudder, which loses its grip at speed, to hold the line.
+  static constexpr float kRunSpeed = 16;
   // The way home: how far out the pilot goes; the approach's entry on the
   // deck's line astern of the wires, its height and speed; the glide down
   // to just above the deck at the wires (15 units on from the stern's
@@ -423,27 +426,51 @@ class TestPilot {
     }
     quiet_frames_ = 0;
     const Vec3 b = target->Position();
-    const Vec3 start = {b.x - kRunStart, kStrafeHeight, b.z};
+    // The run goes east, level and at speed, set up from its entry far
+    // enough west for the turn onto its line.
+    const Vec3 east = {1, 0, 0};
+    const Vec3 entry = {b.x - kRunStart - kRunIn, kStrafeHeight, b.z};
     const float distance = qMthDistance(&b, &jet->position);
     switch (phase_) {
       case Phase::ToBunker:
         hold(kKeyTrigger, false);
-        steerTo(jet, start);
-        if (horizontal(ai::Sub(start, jet->position)) < 200) {
+        holdSpeed(jet, kRunSpeed);
+        flyToward(jet, entry);
+        // At the entry, or anywhere west of the run's start: the turn
+        // onto the line is left room there.
+        if (horizontal(ai::Sub(entry, jet->position)) < 400 || jet->position.x < b.x - kRunStart - 300) {
           phase_ = Phase::Strafe;
+          lined_up_ = false;
           note("run on the bunker");
         }
         break;
       case Phase::Strafe: {
-        // Round to the east first when the way to the start pointed west,
-        // then down to just above the roof, level: the cannon points at
-        // the bunker's side from its reach on.
+        // On the line, down to just above the roof from the run's start,
+        // the rudder keeping the nose on it: the cannon points at the
+        // bunker's side from its reach on.
+        const LineFix f = onLine(jet, {b.x, b.y + kRunHeight, b.z}, east);
         const Vec3 middle = {b.x, b.y + 4, b.z};
-        steerTo(jet, {b.x, b.y + kRunHeight, b.z}, -0.3f, 1.05f, kRunHeight / 2);
-        const bool in_reach = distance < kOpenFire && offNose(jet, middle) < 0.05f;
-        hold(kKeyTrigger, in_reach);
+        holdSpeed(jet, kRunSpeed);
+        if (!lined_up_) {
+          hold(kKeyTrigger, false);
+          lined_up_ = turnOntoLine(jet, f, kStrafeHeight);
+          if (lined_up_) note("lined up on the bunker");
+        } else {
+          // Down a slope to the run's height, then, within the cannon's
+          // reach and a little more, the path straight at the bunker's
+          // side, so that the nose is on it; never below its roof.
+          const float run_height = b.y + kRunHeight + std::max(f.short_of - kOpenFire, 0.0f) * 0.1f;
+          float wanted_path = std::clamp((std::min(run_height, kStrafeHeight) - jet->position.y) * 0.03f, -0.25f, 0.1f);
+          if (f.short_of < kOpenFire + 150)
+            wanted_path = std::max(std::atan2(middle.y - jet->position.y, std::max(f.short_of, 1.0f)), -0.15f);
+          if (jet->position.y < b.y + 8) wanted_path = std::max(wanted_path, 0.1f);
+          rudderAlong(jet, std::clamp(f.error, -0.1f, 0.1f), wanted_path);
+          hold(kKeyTrigger, distance < kOpenFire && offNose(jet, middle) < 0.05f);
+        }
         if (jet->position.x > b.x - kBreakOff) {
           hold(kKeyTrigger, false);
+          hold(kKeyRudderLeft, false);
+          hold(kKeyRudderRight, false);
           phase_ = Phase::BreakAway;
           note("break away");
         }
@@ -456,6 +483,54 @@ class TestPilot {
         if (jet->position.z > b.z + 600) phase_ = Phase::ToBunker;
         break;
     }
+  }
+
+  // ---- Flying a line: the run on the bunker and the approach ----
+
+  // Where the jet stands to a level line that runs along `along` (a unit
+  // vector) to `target`: how far short of the target and aside of the
+  // line, and the heading error to a point on it ahead, the nearer the
+  // closer the jet comes.
+  struct LineFix {
+    float short_of, aside, error;
+    Vec3 aim;
+  };
+  static LineFix onLine(const CVehicle* jet, const Vec3& target, const Vec3& along) {
+    LineFix f;
+    const Vec3 to = ai::Sub(target, jet->position);
+    f.short_of = ai::Dot(to, along);
+    f.aside = to.x * along.z - to.z * along.x;
+    const float look = std::clamp(f.short_of * 0.4f, 60.0f, 400.0f);
+    f.aim = ai::Sub(target, ai::Scale(along, f.short_of - look));
+    f.error = wrap(headingOf(ai::Sub(f.aim, jet->position)) - headingOf(jet->velocity));
+    return f;
+  }
+
+  // Onto the line at `height`: nearly on its heading the rudder finishes
+  // the turn; else rolled so that the line's point lies above the canopy,
+  // then pulled toward it, the less the nearer the heading. True once on
+  // it, level and on its heading.
+  bool turnOntoLine(const CVehicle* jet, const LineFix& f, float height) {
+    Vec3 to = ai::Sub({f.aim.x, height, f.aim.z}, jet->position);
+    if (std::fabs(f.error) < 0.12f) {
+      rudderAlong(jet, f.error, std::clamp((height - jet->position.y) * 0.01f, -0.1f, 0.1f));
+    } else if (ai::Unit(&to)) {
+      hold(kKeyRudderLeft, false);
+      hold(kKeyRudderRight, false);
+      const Vec3 l = ai::ToLocal(jet, to);
+      const float roll_error = std::atan2(l.x, l.y);
+      const float speed = ai::Length(jet->velocity);
+      const float pull = std::clamp((speed - 8) * 0.12f, 0.2f, 1.0f) * std::min(1.0f, std::fabs(f.error) * 3);
+      stick(roll_error * 2, std::fabs(roll_error) < 0.5f ? pull : 0.2f);
+    }
+    return std::fabs(f.error) < 0.1f && std::fabs(f.aside) < 60 && std::fabs(bank(jet)) < 0.2f;
+  }
+
+  // Straight to a point at its height, by the same turns.
+  void flyToward(const CVehicle* jet, const Vec3& point) {
+    Vec3 along = ai::Sub(point, jet->position);
+    along.y = 0;
+    if (ai::Unit(&along)) turnOntoLine(jet, onLine(jet, point, along), point.y);
   }
 
   // ---- The way back and the landing ----
@@ -521,8 +596,6 @@ class TestPilot {
     along.y = 0;
     if (!ai::Unit(&along)) return;
     const Vec3 wires = ai::Add(site->corridor1_start, ai::Scale(along, kWiresFromStern));
-    const Vec3 to_wires = ai::Sub(wires, jet->position);
-    const float short_of = ai::Dot(to_wires, along);
     const Vec3 entry = ai::Sub(wires, ai::Scale(along, kGate));
     switch (phase_) {
       case Phase::Outbound:
@@ -548,33 +621,17 @@ class TestPilot {
         break;
       }
       default: {
-        // Onto the line a little ahead, steeper the nearer; down the glide
-        // to just above the deck at the wires.
-        const float look = std::clamp(short_of * 0.4f, 60.0f, 400.0f);
-        const Vec3 aim = ai::Sub(wires, ai::Scale(along, short_of - look));
-        const float error = wrap(headingOf(ai::Sub(aim, jet->position)) - headingOf(jet->velocity));
-        const float aside = to_wires.x * along.z - to_wires.z * along.x;
+        // Onto the deck's line and down its glide to just above the deck
+        // at the wires.
+        const LineFix f = onLine(jet, wires, along);
+        const float short_of = f.short_of, aside = f.aside, error = f.error;
         const float glide_height = wires.y + kAboveDeck + std::max(short_of, 0.0f) * kGlide;
         const float speed = ai::Length(jet->velocity);
         // The turn onto the line at speed, which the slow jet lacks; then
         // slowed on it, gear and flaps down, the rudder keeping it there.
         if (!lined_up_) {
           holdSpeed(jet, 20);
-          // Nearly on the heading the rudder finishes the turn; else rolled
-          // so that the line's point lies above the canopy, then pulled
-          // toward it, the less the nearer the heading.
-          Vec3 to = ai::Sub({aim.x, kGateHeight, aim.z}, jet->position);
-          if (std::fabs(error) < 0.12f) {
-            rudderAlong(jet, error, std::clamp((kGateHeight - jet->position.y) * 0.01f, -0.1f, 0.1f));
-          } else if (ai::Unit(&to)) {
-            hold(kKeyRudderLeft, false);
-            hold(kKeyRudderRight, false);
-            const Vec3 l = ai::ToLocal(jet, to);
-            const float roll_error = std::atan2(l.x, l.y);
-            const float pull = std::clamp((speed - 8) * 0.12f, 0.2f, 1.0f) * std::min(1.0f, std::fabs(error) * 3);
-            stick(roll_error * 2, std::fabs(roll_error) < 0.5f ? pull : 0.2f);
-          }
-          lined_up_ = std::fabs(error) < 0.1f && std::fabs(aside) < 60 && std::fabs(bank(jet)) < 0.2f;
+          lined_up_ = turnOntoLine(jet, f, kGateHeight);
           if (lined_up_) note("lined up");
         } else {
           if (!jet->gear_down && speed < 15 && frame_ >= next_gear_) {
