@@ -8,6 +8,7 @@
 // the sea. What the child saw is written to the mirror and read here.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,13 +23,16 @@
 #include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/CameraViews.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/PlayerPlacement.h"
+#include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/world/MissionStats.h"
 #include "mission_archive.h"
 #include "platform/plat_inputrecord.h"
 #include "platform/plat_inputscript.h"
 #include "program_child.h"
+#include "qClass/kwTransform.h"
 #include "recorded_flight.h"
 #include "test_pilot.h"
 #include "test_repeatable_run.h"
@@ -69,47 +73,69 @@ class Record {
 // recorded flight (repeatable, its input recorded and its tape kept): the
 // road to the deck, then the pilot until the debrief has shown for a second
 // or `seconds` have passed; then the road out through the main menu's Quit.
-int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
+// On the new-game road (`road`) the program starts without the fast start
+// and the input script takes it there as a new player goes: the
+// introduction skipped, New Game, a pilot's name, Start, the briefing; the
+// pages, which leave the clock alone, are given a frame's time each.
+int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) {
   ProgramChildStart(mirror);
   StartRepeatableRun(kRunRandomStart);
+  const int words = road ? kCommandWords - 1 : kCommandWords;
+  const char* const road_line[] = {kCommandLine[0], kCommandLine[2]};
+  const char* const* line = road ? road_line : kCommandLine;
   std::string options;
-  for (int i = 1; i < kCommandWords; ++i) options += std::string(i > 1 ? " " : "") + kCommandLine[i];
+  for (int i = 1; i < words; ++i) options += std::string(i > 1 ? " " : "") + line[i];
   platInputRecordOpen((mirror / "recording.txt").c_str(), options, kRunRandomStart);
   FlightTapeOpen((mirror / "tape.txt").c_str());
   Vantir2App app;
   std::string error;
-  if (!ParseOptions(kCommandWords, kCommandLine, &app.options, &error) || !app.InitInstance()) return kNoFlight;
+  if (!ParseOptions(words, line, &app.options, &error) || !app.InitInstance()) return kNoFlight;
   int result = 0;
   const auto pass = [&] {
+    const uint64_t before = platTimeMicros();
     const bool ended = app.RunPass(&result);
+    if (road && platTimeMicros() == before) platClockAdvance(kRunFrameMicros);
     if (!ended) app.AfterPass();
     return !ended;
   };
   // The deck offers the loadout page, over the flight: its Takeoff.
   int clicked = -100, passes = 0;
+  // Back on the deck from a landing the pilot stays on the loadout page.
+  bool stay = false;
   const auto leaveLoadout = [&] {
     ++passes;
     CLoadoutScreen* loadout = g_loadout_state.Page();
     if (!loadout || !loadout->active || g_loadout_state.leaving) return false;
+    if (stay) return true;
     if (passes > clicked + 20) {
       clicked = passes;
       platInputScriptAdd(InputScript().Click(0, kTakeoff).Text(), "the loadout", platTimeMicros());
     }
     return true;
   };
+  // The states on the way, each once where it follows another.
+  std::string road_states, last_state;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i) {
     leaveLoadout();
     if (!pass()) return kProgramEnded;
+    const std::string state = ProgramStateName(app);
+    if (state != last_state) road_states += (road_states.empty() ? "" : ", ") + state;
+    last_state = state;
   }
   // A named pilot: the won mission's result is kept in the pilot's file. (A
   // fast start names none, so the recording's replay keeps no file.)
   SetPlayerName("ace");
   TestPilot pilot(plan);
   Record record;
-  int debrief_frames = 0, view_after_crash = -1;
+  int debrief_frames = 0, view_after_crash = -1, loadout_frames = 0;
   bool loss_animation = false;
-  for (int i = 0; i < seconds * 30 && debrief_frames < 30; ++i) {
-    if (!leaveLoadout() && app.GetCurrentState() == &app.in_game_state) pilot.Fly();
+  for (int i = 0; i < seconds * 30 && debrief_frames < 30 && loadout_frames < 30; ++i) {
+    stay = pilot.phase() == TestPilot::Phase::Landed;
+    if (leaveLoadout()) {
+      loadout_frames += stay;
+    } else if (app.GetCurrentState() == &app.in_game_state) {
+      pilot.Fly();
+    }
     if (!pass()) return kProgramEnded;
     // The jet stands dead on the deck until the flight begins.
     if (pilot.phase() != TestPilot::Phase::Deck && g_player_vehicle && g_player_vehicle->state == VEHICLE_DEAD &&
@@ -118,6 +144,8 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
     loss_animation |= g_player_mission.loss_run != nullptr;
     if (app.GetCurrentState() == &g_debrief_state) ++debrief_frames;
   }
+  record.Put("road", road_states);
+  record.Put("takeoff_clicked", clicked >= 0);
   record.Put("won", g_mission.won);
   record.Put("debrief", debrief_frames > 0);
   if (CDebriefScreen* page = g_debrief_state.Page(); page && debrief_frames > 0)
@@ -140,6 +168,22 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds) {
     if (v != g_player_vehicle && v->state == VEHICLE_DEAD)
       record.Put(("worth_" + v->node_name).c_str(), static_cast<int>(v->health_max * 1000));
   record.Put("jet_alive", g_player_vehicle && g_player_vehicle->state != VEHICLE_DEAD);
+  record.Put("landed", pilot.phase() == TestPilot::Phase::Landed);
+  record.Put("loadout_open", loadout_frames);
+  if (const CVehicle* jet = g_player_vehicle) {
+    // Where the landing left the jet, beside the landing zone's spot.
+    Vec3 spot = {0, 0, 0};
+    if (g_setup.landing_vector1) kwNodeGetWorldPosition(g_setup.landing_vector1, &spot);
+    record.Put("off_spot", std::hypot(jet->position.x - spot.x, jet->position.z - spot.z));
+    record.Put("speed", std::sqrt(jet->velocity.x * jet->velocity.x + jet->velocity.y * jet->velocity.y +
+                                  jet->velocity.z * jet->velocity.z));
+    record.Put("surface", jet->surface_class);
+    record.Put("catapult_launched", jet->catapult_launched);
+  }
+  record.Put("approach_valid", g_approach_valid);
+  record.Put("approach_target", g_approach_target != nullptr);
+  record.Put("approach_site", g_approach_site_name[0] ? g_approach_site_name : "(none)");
+  record.Put("approach_zone_is_the_carrier", g_approach_lz_node && g_approach_lz_node == ResolveNodePath({"pilotjet_00"}));
   record.Put("gear_down", g_player_vehicle && g_player_vehicle->gear_down);
   record.Close(mirror / "record.txt");
   std::ofstream(mirror / "pilot.txt") << pilot.Log();
@@ -174,12 +218,12 @@ struct Flight {
 // The flight in a child process in a fresh mirror, the mirror prepared by
 // `prepare` first.
 template <class Prepare>
-Flight flyInChild(PilotPlan plan, int seconds, Prepare prepare) {
+Flight flyInChild(PilotPlan plan, int seconds, Prepare prepare, bool road = false) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
   withStick(mirror.path());
   prepare(mirror.path());
-  EXPECT_EXIT(std::_Exit(fly(mirror.path(), plan, seconds)), ::testing::ExitedWithCode(kFlown), "");
+  EXPECT_EXIT(std::_Exit(fly(mirror.path(), plan, seconds, road)), ::testing::ExitedWithCode(kFlown), "");
   Flight f;
   std::ifstream record(mirror.path() / "record.txt");
   for (std::string line; std::getline(record, line);) {
@@ -306,6 +350,59 @@ TEST(TestPilot, DivingIntoTheSeaShowsTheCrashAndTheLossAndTheDebriefSaysLost) {
   EXPECT_EQ(f.Value("debrief"), "1");
   EXPECT_EQ(f.Value("won"), "0");
   EXPECT_NE(f.Value("pilot_completed"), "1");
+}
+
+// Out east eight kilometres, then back by the HUD's landing-zone
+// marker on the carrier, round to the deck's line astern, down its glide
+// with the gear and flaps down and slow: the wires catch the jet and the
+// landing sets it at rest on the carrier's landing spot, the approach
+// forgotten and the loadout page open for the rearming. Nothing crashes.
+TEST(TestPilot, BackByTheHudsMarkerTheWiresCatchTheJetAndItRearmsOnTheLandingSpot) {
+  const Flight f = flyInChild(PilotPlan::Land, 600);
+  const std::string story = f.events + f.pilot;
+  EXPECT_TRUE(f.Has("launch: the player leaves the catapult")) << story;
+  EXPECT_NE(f.pilot.find("turning back"), std::string::npos) << story;
+  ASSERT_EQ(f.Value("landed"), "1") << story;
+  EXPECT_GT(f.Number("loadout_open"), 0) << story;
+  EXPECT_EQ(f.Value("jet_alive"), "1") << story;
+  EXPECT_EQ(f.Value("gear_down"), "1");
+  EXPECT_EQ(f.Value("surface"), std::to_string(SURFACE_DECK));
+  EXPECT_LT(std::atof(f.Value("off_spot").c_str()), 0.5) << story;
+  EXPECT_EQ(f.Value("speed"), "0");
+  EXPECT_EQ(f.Value("catapult_launched"), "0");
+  EXPECT_EQ(f.Value("approach_valid"), "0");
+  EXPECT_EQ(f.Value("approach_target"), "0");
+  EXPECT_EQ(f.Value("approach_site"), "acarrier_01");
+  EXPECT_EQ(f.Value("approach_zone_is_the_carrier"), "1");
+  EXPECT_FALSE(f.Has("crash: the player")) << story;
+  EXPECT_FALSE(f.Has("the debrief")) << story;
+}
+
+// A new player's first mission, from the main menu's New Game on: the
+// pilot shoots the patrol down and the bunker, the mission is won by those
+// hits, and the new pilot's file keeps it as won.
+TEST(TestPilot, TheNewGameRoadsFirstMissionIsWonByANewPilotsHits) {
+  const Flight f = flyInChild(
+      PilotPlan::Fight, 600,
+      [](const fs::path& mirror) {
+        InputScript s;
+        s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
+        s.Key(9000, kSpace).Key(10500, kSpace);
+        std::ofstream(mirror / "keys.txt", std::ios::app) << s.Text();
+      },
+      true);
+  const std::string story = f.events + f.pilot;
+  // The briefing plays and loads the mission inside the mission start's
+  // pass; the loadout opens over the flight, and its Takeoff leaves it.
+  EXPECT_EQ(f.Value("road"), "introduction, main menu, new game, main menu, introduction, mission start, flight");
+  EXPECT_EQ(f.Value("takeoff_clicked"), "1");
+  const std::string kills = killsByThePlayer(f.events);
+  for (const char* name : kPatrol) EXPECT_NE(kills.find(std::string(name) + " with "), std::string::npos) << story;
+  EXPECT_NE(kills.find("bam_healthy with GUN"), std::string::npos) << story;
+  ASSERT_EQ(f.Value("won"), "1") << story;
+  EXPECT_TRUE(f.Has("the debrief: mission won")) << story;
+  EXPECT_EQ(f.Value("pilot_completed"), "1");
+  EXPECT_EQ(f.Value("jet_alive"), "1") << story;
 }
 
 }  // namespace test_pilot_test

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "game/ai/AiVec.h"
+#include "game/hud/CHudMarkers.h"
 #include "game/mission/Mission.h"
+#include "game/vehicles/LandingApproach.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/MissionStats.h"
 #include "game/world/Vehicle.h"
@@ -27,6 +29,7 @@ enum class PilotPlan {
   Fight,  // the patrol shot down, then the bunker strafed
   Orbit,  // circles above the carrier
   Dive,   // noses into the sea
+  Land,   // out some way, back by the HUD's marker, down on the wires
 };
 
 class TestPilot {
@@ -34,9 +37,12 @@ class TestPilot {
   // DIK codes of the keys it presses (the default command table).
   enum : int {
     kKeyTrigger = 57, kKeyMissile = 29, kKeyGear = 34, kKeyNextTarget = 44, kKeyFlare = 47, kKeyChaff = 46,
-    kKeyAfterburner = 30, kKeyFullThrottle = 7, kKeyStation1 = 59
+    kKeyAfterburner = 30, kKeyFullThrottle = 7, kKeyStation1 = 59, kKeyFlaps = 33, kKeyThrottleUp = 32,
+    kKeyThrottleDown = 31, kKeyNextMarker = 17, kKeyRudderLeft = 51, kKeyRudderRight = 52,
+    kKeySpeedBrake = 48
   };
-  enum class Phase { Deck, ClimbOut, Patrol, Fight, ToBunker, Strafe, BreakAway, Orbit, Dive, Done };
+  enum class Phase { Deck, ClimbOut, Patrol, Fight, ToBunker, Strafe, BreakAway, Orbit, Dive, Done, Outbound,
+                     Homing, Approach, Landed };
 
   explicit TestPilot(PilotPlan plan) : plan_(plan) {}
 
@@ -45,6 +51,11 @@ class TestPilot {
     ++frame_;
     releaseTappedKeys();
     CVehicle* jet = g_player_vehicle;
+    // Touched down: the landing's animation takes the jet from here.
+    if (phase_ == Phase::Approach && jet && jet->rearm_pending) {
+      phase_ = Phase::Landed;
+      note("down on the deck");
+    }
     if (!jet || jet->state == VEHICLE_DEAD) {
       centreStick();
       hold(kKeyTrigger, false);
@@ -62,6 +73,10 @@ class TestPilot {
       case Phase::Orbit:
       case Phase::Done: orbit(jet); break;
       case Phase::Dive: dive(jet); break;
+      case Phase::Outbound:
+      case Phase::Homing:
+      case Phase::Approach:
+      case Phase::Landed: land(jet); break;
     }
     countermeasures(jet);
   }
@@ -87,7 +102,18 @@ class TestPilot {
   static constexpr int kPatrol = 3;
   // The cannon's reach and where a run breaks off, from the bunker; the
   // runs come from the west, away from the gun site east of it.
-  static constexpr float kOpenFire = 390, kBreakOff = 260, kRunStart = 1400, kRunHeight = 14;
+  static constexpr float kOpenFire = 390, kBreakOff = 260, kRunStart = 1400, kRunHeight = 14, kRunIn = 1000;
+  // The run's speed: fast enough to be steady, slow enough for the
+  // rudder, which loses its grip at speed, to hold the line.
+  static constexpr float kRunSpeed = 16;
+  // The way home: how far out the pilot goes; the approach's entry on the
+  // deck's line astern of the wires, its height and speed; the glide down
+  // to just above the deck at the wires (15 units on from the stern's
+  // spot) and the speed over them, under the touchdown's 200 knots.
+  static constexpr const char* kCarrierZone = "Carrier";
+  static constexpr const char* kCarrierSite = "acarrier_01";
+  static constexpr float kOutbound = 800, kGate = 2500, kGateHeight = 150, kGateSpeed = 13;
+  static constexpr float kGlide = 0.08f, kAboveDeck = 0.8f, kTouchSpeed = 9.6f, kWiresFromStern = 15;
 
   void note(const std::string& what) {
     char head[32];
@@ -208,12 +234,7 @@ class TestPilot {
     const float wanted_bank = std::clamp(error * 2.5f, -max_bank, max_bank);
     const float phi = bank(jet);
     float right = (wanted_bank - phi) * 1.6f;
-    // The pull holds the path angle: its error, and what the turn needs
-    // learnt over the frames; more of both the steeper the bank.
-    const float path_error = wanted_path - pathAngle(jet);
-    pull_learnt_ = std::clamp(pull_learnt_ + path_error * 0.05f, -0.3f, 0.8f);
-    float back = (3.0f * path_error + pull_learnt_) / std::max(std::cos(phi), 0.4f);
-    back = std::clamp(back, -0.4f, 1.0f);
+    float back = pullFor(jet, wanted_path, phi);
     // Far off the nose: rolled so that the point lies straight above the
     // canopy, then pulled toward it, as the computer pilots steer.
     Vec3 to = d;
@@ -232,6 +253,15 @@ class TestPilot {
       back = std::fabs(phi) < 0.8f ? 1.0f : 0.0f;
     }
     stick(right, back);
+  }
+
+  // The pull holds the path angle: its error, and what the turn needs
+  // learnt over the frames; more of both the steeper the bank.
+  float pullFor(const CVehicle* jet, float wanted_path, float phi, float learning = 0.05f) {
+    const float path_error = wanted_path - pathAngle(jet);
+    pull_learnt_ = std::clamp(pull_learnt_ + path_error * learning, -0.3f, 0.8f);
+    const float back = (3.0f * path_error + pull_learnt_) / std::max(std::cos(phi), 0.4f);
+    return std::clamp(back, -0.4f, 1.0f);
   }
 
   // ---- The plan ----
@@ -269,6 +299,7 @@ class TestPilot {
       case PilotPlan::Fight: phase_ = Phase::Patrol; break;
       case PilotPlan::Orbit: phase_ = Phase::Orbit; break;
       case PilotPlan::Dive: phase_ = Phase::Dive; break;
+      case PilotPlan::Land: phase_ = Phase::Outbound; break;
     }
     note("climbed out");
   }
@@ -395,27 +426,51 @@ class TestPilot {
     }
     quiet_frames_ = 0;
     const Vec3 b = target->Position();
-    const Vec3 start = {b.x - kRunStart, kStrafeHeight, b.z};
+    // The run goes east, level and at speed, set up from its entry far
+    // enough west for the turn onto its line.
+    const Vec3 east = {1, 0, 0};
+    const Vec3 entry = {b.x - kRunStart - kRunIn, kStrafeHeight, b.z};
     const float distance = qMthDistance(&b, &jet->position);
     switch (phase_) {
       case Phase::ToBunker:
         hold(kKeyTrigger, false);
-        steerTo(jet, start);
-        if (horizontal(ai::Sub(start, jet->position)) < 200) {
+        holdSpeed(jet, kRunSpeed);
+        flyToward(jet, entry);
+        // At the entry, or anywhere west of the run's start: the turn
+        // onto the line is left room there.
+        if (horizontal(ai::Sub(entry, jet->position)) < 400 || jet->position.x < b.x - kRunStart - 300) {
           phase_ = Phase::Strafe;
+          lined_up_ = false;
           note("run on the bunker");
         }
         break;
       case Phase::Strafe: {
-        // Round to the east first when the way to the start pointed west,
-        // then down to just above the roof, level: the cannon points at
-        // the bunker's side from its reach on.
+        // On the line, down to just above the roof from the run's start,
+        // the rudder keeping the nose on it: the cannon points at the
+        // bunker's side from its reach on.
+        const LineFix f = onLine(jet, {b.x, b.y + kRunHeight, b.z}, east);
         const Vec3 middle = {b.x, b.y + 4, b.z};
-        steerTo(jet, {b.x, b.y + kRunHeight, b.z}, -0.3f, 1.05f, kRunHeight / 2);
-        const bool in_reach = distance < kOpenFire && offNose(jet, middle) < 0.05f;
-        hold(kKeyTrigger, in_reach);
+        holdSpeed(jet, kRunSpeed);
+        if (!lined_up_) {
+          hold(kKeyTrigger, false);
+          lined_up_ = turnOntoLine(jet, f, kStrafeHeight);
+          if (lined_up_) note("lined up on the bunker");
+        } else {
+          // Down a slope to the run's height, then, within the cannon's
+          // reach and a little more, the path straight at the bunker's
+          // side, so that the nose is on it; never below its roof.
+          const float run_height = b.y + kRunHeight + std::max(f.short_of - kOpenFire, 0.0f) * 0.1f;
+          float wanted_path = std::clamp((std::min(run_height, kStrafeHeight) - jet->position.y) * 0.03f, -0.25f, 0.1f);
+          if (f.short_of < kOpenFire + 150)
+            wanted_path = std::max(std::atan2(middle.y - jet->position.y, std::max(f.short_of, 1.0f)), -0.15f);
+          if (jet->position.y < b.y + 8) wanted_path = std::max(wanted_path, 0.1f);
+          rudderAlong(jet, std::clamp(f.error, -0.1f, 0.1f), wanted_path);
+          hold(kKeyTrigger, distance < kOpenFire && offNose(jet, middle) < 0.05f);
+        }
         if (jet->position.x > b.x - kBreakOff) {
           hold(kKeyTrigger, false);
+          hold(kKeyRudderLeft, false);
+          hold(kKeyRudderRight, false);
           phase_ = Phase::BreakAway;
           note("break away");
         }
@@ -427,6 +482,199 @@ class TestPilot {
         steerTo(jet, {b.x - 600, kStrafeHeight, b.z + 1000}, -0.3f, 1.05f, kRunHeight / 2);
         if (jet->position.z > b.z + 600) phase_ = Phase::ToBunker;
         break;
+    }
+  }
+
+  // ---- Flying a line: the run on the bunker and the approach ----
+
+  // Where the jet stands to a level line that runs along `along` (a unit
+  // vector) to `target`: how far short of the target and aside of the
+  // line, and the heading error to a point on it ahead, the nearer the
+  // closer the jet comes.
+  struct LineFix {
+    float short_of, aside, error;
+    Vec3 aim;
+  };
+  static LineFix onLine(const CVehicle* jet, const Vec3& target, const Vec3& along) {
+    LineFix f;
+    const Vec3 to = ai::Sub(target, jet->position);
+    f.short_of = ai::Dot(to, along);
+    f.aside = to.x * along.z - to.z * along.x;
+    const float look = std::clamp(f.short_of * 0.4f, 60.0f, 400.0f);
+    f.aim = ai::Sub(target, ai::Scale(along, f.short_of - look));
+    f.error = wrap(headingOf(ai::Sub(f.aim, jet->position)) - headingOf(jet->velocity));
+    return f;
+  }
+
+  // Onto the line at `height`: nearly on its heading the rudder finishes
+  // the turn; else rolled so that the line's point lies above the canopy,
+  // then pulled toward it, the less the nearer the heading. True once on
+  // it, level and on its heading.
+  bool turnOntoLine(const CVehicle* jet, const LineFix& f, float height) {
+    Vec3 to = ai::Sub({f.aim.x, height, f.aim.z}, jet->position);
+    if (std::fabs(f.error) < 0.12f) {
+      rudderAlong(jet, f.error, std::clamp((height - jet->position.y) * 0.01f, -0.1f, 0.1f));
+    } else if (ai::Unit(&to)) {
+      hold(kKeyRudderLeft, false);
+      hold(kKeyRudderRight, false);
+      const Vec3 l = ai::ToLocal(jet, to);
+      const float roll_error = std::atan2(l.x, l.y);
+      const float speed = ai::Length(jet->velocity);
+      const float pull = std::clamp((speed - 8) * 0.12f, 0.2f, 1.0f) * std::min(1.0f, std::fabs(f.error) * 3);
+      stick(roll_error * 2, std::fabs(roll_error) < 0.5f ? pull : 0.2f);
+    }
+    return std::fabs(f.error) < 0.1f && std::fabs(f.aside) < 60 && std::fabs(bank(jet)) < 0.2f;
+  }
+
+  // Straight to a point at its height, by the same turns.
+  void flyToward(const CVehicle* jet, const Vec3& point) {
+    Vec3 along = ai::Sub(point, jet->position);
+    along.y = 0;
+    if (ai::Unit(&along)) turnOntoLine(jet, onLine(jet, point, along), point.y);
+  }
+
+  // ---- The way back and the landing ----
+
+  // The HUD's landing-zone marker on the carrier, stepped to with the marker
+  // key; null until it is the selected one.
+  const CHudMarker* carrierMarker() {
+    CHudMarkers& markers = HudMarkers();
+    const int at = markers.SelectedIndex();
+    const CHudMarker* m = at >= 0 ? markers.Get(at) : nullptr;
+    if (m && m->kind == MARKER_LANDING && m->label == HudMarkerLabel(MARKER_LANDING, kCarrierZone)) return m;
+    if (frame_ >= next_marker_key_) {
+      tap(kKeyNextMarker);
+      next_marker_key_ = frame_ + 10;
+    }
+    return nullptr;
+  }
+
+  // The throttle keys held toward a speed, with what the speed is doing
+  // now taken into account, so that the slow jet does not hunt.
+  void holdSpeed(const CVehicle* jet, float wanted) {
+    const float speed = ai::Length(jet->velocity);
+    const float rate = (speed - last_speed_) * 30;
+    last_speed_ = speed;
+    const float ahead = wanted - speed - rate * 4;
+    hold(kKeyThrottleUp, ahead > 0.1f);
+    // Never quite idle: the slow jet's drag grows at idle.
+    hold(kKeyThrottleDown, ahead < -0.1f && jet->throttle_command > 0.05f);
+  }
+
+  // The velocity follows the nose: wings level, the rudder turns it by a
+  // heading error (radians, right positive) and the stick holds a path
+  // angle, each with what its error is doing now, so that the slow jet
+  // does not swing about the line and the glide.
+  void rudderAlong(const CVehicle* jet, float error, float wanted_path) {
+    const float phi = bank(jet), path = pathAngle(jet);
+    const float error_rate = (error - last_error_) * 30, path_rate = (path - last_path_) * 30;
+    last_error_ = error;
+    last_path_ = path;
+    stick(-phi * 2, std::clamp(4.0f * (wanted_path - path) - 2.0f * path_rate, -0.4f, 1.0f));
+    const float turn = error + 1.5f * error_rate;
+    hold(kKeyRudderRight, turn > 0.005f);
+    hold(kKeyRudderLeft, turn < -0.005f);
+  }
+
+  void land(CVehicle* jet) {
+    hold(kKeyTrigger, false);
+    if (phase_ == Phase::Landed) {
+      centreStick();
+      hold(kKeyThrottleUp, false);
+      hold(kKeyThrottleDown, false);
+      return;
+    }
+    const CHudMarker* carrier = carrierMarker();
+    const LandingSite* site = FindLandingSite(kCarrierSite);
+    if (!carrier || !site) {
+      steerTo(jet, ai::Add(jet->position, ai::Scale(ai::Forward(jet), 600)));
+      return;
+    }
+    // The deck's line, stern to bow, level; the wires lie along it from
+    // the stern's spot.
+    Vec3 along = ai::Sub(site->corridor1_end, site->corridor1_start);
+    along.y = 0;
+    if (!ai::Unit(&along)) return;
+    const Vec3 wires = ai::Add(site->corridor1_start, ai::Scale(along, kWiresFromStern));
+    const Vec3 entry = ai::Sub(wires, ai::Scale(along, kGate));
+    switch (phase_) {
+      case Phase::Outbound:
+        // Out east, away from the patrol and the bunker, then round.
+        tap(kKeyFullThrottle);
+        steerTo(jet, {carrier->position.x + kOutbound + 500, kCruiseHeight, carrier->position.z});
+        if (horizontal(ai::Sub(carrier->position, jet->position)) > kOutbound) {
+          phase_ = Phase::Homing;
+          note("turning back");
+        }
+        break;
+      case Phase::Homing: {
+        // The entry far astern on the deck's line, where the marker shows
+        // the carrier, level at the approach's height.
+        const Vec3 toward = ai::Add(carrier->position, ai::Sub(entry, site->position));
+        const float to_entry = horizontal(ai::Sub(toward, jet->position));
+        holdSpeed(jet, to_entry > 700 ? 20.0f : kGateSpeed);
+        steerTo(jet, {toward.x, kGateHeight, toward.z}, -0.2f, 0.9f);
+        if (to_entry < 400) {
+          phase_ = Phase::Approach;
+          note("on the approach");
+        }
+        break;
+      }
+      default: {
+        // Onto the deck's line and down its glide to just above the deck
+        // at the wires.
+        const LineFix f = onLine(jet, wires, along);
+        const float short_of = f.short_of, aside = f.aside, error = f.error;
+        const float glide_height = wires.y + kAboveDeck + std::max(short_of, 0.0f) * kGlide;
+        const float speed = ai::Length(jet->velocity);
+        // The turn onto the line at speed, which the slow jet lacks; then
+        // slowed on it, gear and flaps down, the rudder keeping it there.
+        if (!lined_up_) {
+          holdSpeed(jet, 20);
+          lined_up_ = turnOntoLine(jet, f, kGateHeight);
+          if (lined_up_) note("lined up");
+        } else {
+          if (!jet->gear_down && speed < 15 && frame_ >= next_gear_) {
+            tap(kKeyGear);
+            next_gear_ = frame_ + 30;
+            note("gear down");
+          }
+          if (!jet->flaps_down && jet->gear_down && frame_ >= next_flaps_) {
+            tap(kKeyFlaps);
+            next_flaps_ = frame_ + 30;
+            note("flaps down");
+          }
+          // The speed brake on the glide: with it the throttle, not the
+          // glide's pull, keeps the speed under the touchdown's.
+          if (!jet->speed_brake && speed < 12 && frame_ >= next_brake_) {
+            tap(kKeySpeedBrake);
+            next_brake_ = frame_ + 30;
+            note("speed brake");
+          }
+          holdSpeed(jet, short_of > kGate * 0.5f ? kGateSpeed : kTouchSpeed);
+          // Over the stern no steeper than the touchdown's sink allows.
+          const float wanted_path = std::max(
+              -kGlide * (short_of > 0) + std::clamp((std::min(glide_height, kGateHeight) - jet->position.y) * 0.03f,
+                                                    -0.05f, 0.12f),
+              short_of < 200 ? -0.09f : -0.2f);
+          rudderAlong(jet, std::clamp(error, -0.1f, 0.1f), wanted_path);
+        }
+        if (frame_ % 30 == 0) {
+          char line[160];
+          std::snprintf(line, sizeof line,
+                      "approach short %.0f aside %.1f above glide %.1f speed %.2f throttle %.2f error %.3f path %.3f",
+                        short_of, aside, jet->position.y - glide_height, speed, jet->throttle_command, error,
+                        pathAngle(jet));
+          note(line);
+        }
+        if (short_of < -100) {
+          // Past the deck: round again.
+          phase_ = Phase::Homing;
+          lined_up_ = false;
+          note("missed, round again");
+        }
+        break;
+      }
     }
   }
 
@@ -467,12 +715,12 @@ class TestPilot {
   // The stick as last sent; it rests at the centre.
   long sent_x_ = 0, sent_y_ = 0;
   bool afterburner_ = false;
-  int next_gear_ = 0, next_station_ = 0, next_target_key_ = 0, next_missile_ = 0, next_decoy_ = 0;
+  int next_gear_ = 0, next_flaps_ = 0, next_brake_ = 0, next_marker_key_ = 0, next_station_ = 0, next_target_key_ = 0, next_missile_ = 0, next_decoy_ = 0;
   int quiet_frames_ = 0;
   const void* fought_ = nullptr;
-  bool standing_off_ = false;
+  bool standing_off_ = false, lined_up_ = false;
   int missiles_fired_ = 0;
-  float last_distance_ = 0;
+  float last_distance_ = 0, last_speed_ = 0, last_error_ = 0, last_path_ = 0;
   Vec3 last_seen_ = {0, 0, 0};
   std::string log_;
 };
