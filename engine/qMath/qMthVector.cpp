@@ -69,7 +69,7 @@ float qMthDistanceXZ(const Vec3* a, const Vec3* b) {
 }
 
 void qMthAddScaled(const Vec3* a, const Vec3* b, float k, Vec3* out) {
-  *out = {a->x + k * b->x, a->y + k * b->y, a->z + k * b->z};
+  *out = qMthVecAddScaled(*a, *b, k);
 }
 
 void qMthDivideScalar(const Vec3* v, Vec3* out, float k) {
@@ -153,8 +153,7 @@ void qMthSlerpDirection(const Vec3* a, const Vec3* b, float t, Vec3* out) {
     // fixed perpendicular of a instead.
     Vec3 p;
     qMthPerpendicular2D(a, &p);
-    const float pi = 3.14159265358979f;
-    *out = Blend(*a, std::cos(t * pi), p, std::sin(t * pi));
+    *out = Blend(*a, std::cos(t * kQMthPi), p, std::sin(t * kQMthPi));
   }
 }
 
@@ -165,7 +164,7 @@ void qMthAddScaledArray(Vec3* dst, const Vec3* src, const Vec3* dir, int count, 
 void qMthTriangleNormal(const Vec3* a, const Vec3* b, const Vec3* c, Vec3* out) {
   Vec3 e1 = {b->x - a->x, b->y - a->y, b->z - a->z};
   Vec3 e2 = {c->x - a->x, c->y - a->y, c->z - a->z};
-  *out = _qMthCross(e1, e2);
+  *out = qMthVecCross(e1, e2);
   qMthNormalize(out);
 }
 

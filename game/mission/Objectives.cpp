@@ -31,6 +31,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
+#include "qMath/qMath.h"
 #include "qNetwork/qNetwork.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
@@ -45,7 +46,7 @@ constexpr int kMsgMissionComplete = 16406;
 constexpr float kExpiryMessageSeconds = 5.0f;
 constexpr float kCompletionMessageSeconds = 3.0f;
 constexpr float kEndDelay = 3.0f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kDegrees = kQMthPi / 180.0f;
 // What the vehicles of a group that an objective counts are given: wherever
 // the player flies, they take part.
 constexpr RangeCylinder kCountedEnemyZone = {81000000.0f, 9000.0f, -9000.0f};

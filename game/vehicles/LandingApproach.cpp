@@ -6,6 +6,7 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
 #include "qEffect/qEffAnim.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 
 IlsSettings g_ils_settings;
@@ -32,14 +33,14 @@ void copyName(char* out, const char* name) {
 // Degrees between two unit vectors; the dot clamped, since rounding can push
 // an exact alignment past 1.
 float angleDegrees(const Vec3& a, const Vec3& b) {
-  float d = a.x * b.x + a.y * b.y + a.z * b.z;
+  float d = qMthVecDot(a, b);
   d = d < -1 ? -1 : d > 1 ? 1 : d;
   return std::acos(d) / kDegreesToRadians;
 }
 
 // False for a zero vector.
 bool unit(const Vec3& v, Vec3* out) {
-  const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  const float len = qMthVecLength(v);
   if (!(len > 0) || !std::isfinite(len)) return false;
   *out = {v.x / len, v.y / len, v.z / len};
   return true;

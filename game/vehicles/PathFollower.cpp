@@ -7,11 +7,10 @@
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlTimer.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 bool isAircraft(const CVehicle* v) { return v->mode == MODE_JET || v->mode == MODE_WINGMAN; }
 
@@ -42,7 +41,7 @@ void FollowPath(CVehicle* v) {
   target.y += 0.2f;
   const Vec3 d = {target.x - v->position.x, target.y - v->position.y, target.z - v->position.z};
   float turn = std::atan2(-d.x, -d.z) - v->angles.y;
-  turn = std::remainder(turn, 2 * kPi);
+  turn = std::remainder(turn, 2 * kQMthPi);
   turn = std::clamp(turn * 0.95492965f, -1.0f, 1.0f);
   v->angles.y += turn * t;
   if (aircraft) v->drive_speed += 1.512042f * t;

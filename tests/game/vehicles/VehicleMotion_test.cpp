@@ -25,6 +25,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwWorld.h"
+#include "qMath/qMath.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -33,7 +34,6 @@ namespace vehicle_motion_test {
 constexpr float kCell = 100;
 constexpr int kBridge = 3, kWater = 4;
 constexpr float kWallX = 350;
-constexpr float kPi = 3.14159265f;
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -185,7 +185,7 @@ TEST_F(Motion, AHelicopterFliesTowardNegativeAxesAndSettlesAtRest) {
   heli.turns[1] = 1.2f;
   heli.rate_damping[1] = 1;
   heli.position = {200, 50, -200};
-  heli.angles.y = kPi / 4;  // the nose toward -x and -z
+  heli.angles.y = kQMthPi / 4;  // the nose toward -x and -z
   forward(&heli);
   for (int i = 0; i < 120; ++i) FlyHeli(&heli);
   EXPECT_LT(heli.position.x, 199);
@@ -267,7 +267,7 @@ TEST_F(Motion, CollinearPlatformPointsKeepTheAttitudeRates) {
 
 TEST_F(Motion, ATankMeetingAWallAtFortyFiveDegreesSlidesAndTurnsAway) {
   // The nose along (+x, -z), toward the wall at x = 350.
-  put(&tank, {330, 0, -150}, -kPi / 4);
+  put(&tank, {330, 0, -150}, -kQMthPi / 4);
   forward(&tank);
   float touch_z = 0;
   bool touched = false;
