@@ -324,7 +324,7 @@ int qEffEvAimStretch(Animation* a, AnimSequence* s, uint8_t* r) {
   float fe = fraction(r, flags, 0x1000, 0x2000, 64, t, 1.0f);
   Vec3 line = qMthVecSub(to, from);
   Vec3 p0 = qMthVecAdd(from, qMthVecScale(line, fs));
-  float length = qMthFastSqrt(line.x * line.x + line.y * line.y + line.z * line.z) * (fe - fs);
+  float length = qMthFastSqrt(qMthVecDot(line, line)) * (fe - fs);
   if (length < 0) length = 0;
   if (movable(n)) {
     qEffAnimMoveNode(n, p0, false);

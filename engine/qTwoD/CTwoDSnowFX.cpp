@@ -86,7 +86,7 @@ void CTwoDSnowFX::Move(float dt, Kind kind, Vec3& previous) {
   }
   Vec3 at{};
   kwCameraGetTranslate(camera, &at.x, &at.y, &at.z);
-  Vec3 m = qMthVecScale({at.x - previous.x, at.y - previous.y, at.z - previous.z}, 0.1f);
+  Vec3 m = qMthVecScale(qMthVecSub(at, previous), 0.1f);
   previous = at;
   float pitch = 0, heading = 0, roll = 0;
   kwCameraGetRotate(camera, &pitch, &heading, &roll);

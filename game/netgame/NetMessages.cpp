@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qMath/qMath.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlFields.h"
 
@@ -123,7 +124,7 @@ bool unitQuaternion(const Quaternion& q) {
 // A direction is a unit vector, or none at all while nothing fires along it.
 bool direction(const Vec3& v, bool firing) {
   if (!qMthVecFinite(v)) return false;
-  const float n = v.x * v.x + v.y * v.y + v.z * v.z;
+  const float n = qMthVecDot(v, v);
   return (n == 0 && !firing) || std::fabs(n - 1.0f) < 0.01f;
 }
 

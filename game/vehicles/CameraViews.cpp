@@ -1022,7 +1022,7 @@ float SunGlare(Node* camera, Node* sun) {
     to_sun = qMthVecSub(p, eye);
   }
   if (qMthNormalize(&to_sun) <= 0) return 0;
-  const float cosine = look.x * to_sun.x + look.y * to_sun.y + look.z * to_sun.z;
+  const float cosine = qMthVecDot(look, to_sun);
   if (cosine <= kGlareCos) return 0;
   const float angle = qMthAcos(cosine);
   const float glare = std::clamp((kGlareEdge - angle) * kGlareScale, 0.0f, 1.0f);

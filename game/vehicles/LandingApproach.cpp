@@ -48,8 +48,8 @@ bool unit(const Vec3& v, Vec3* out) {
 
 bool inCorridor(const Vec3& start, const Vec3& end, const Vec3& p, const Vec3& f) {
   Vec3 d, t;
-  if (!unit({end.x - start.x, end.y - start.y, end.z - start.z}, &d)) return false;
-  if (!unit({end.x - p.x, end.y - p.y, end.z - p.z}, &t)) return false;
+  if (!unit(qMthVecSub(end, start), &d)) return false;
+  if (!unit(qMthVecSub(end, p), &t)) return false;
   return angleDegrees(d, f) <= g_ils_settings.flight_vector_thres &&
          angleDegrees(d, t) <= g_ils_settings.position_vector_thres;
 }

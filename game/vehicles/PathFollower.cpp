@@ -35,8 +35,8 @@ void FollowPath(CVehicle* v) {
   const Vec3& here = v->path_points[v->path_index];
   Vec3 target = v->path_points[v->path_index + 1];
   if (aircraft && near_end) {
-    Vec3 leg = {target.x - here.x, target.y - here.y, target.z - here.z};
-    if (qMthNormalize(&leg) > 0) target = {target.x + 35 * leg.x, target.y + 35 * leg.y, target.z + 35 * leg.z};
+    Vec3 leg = qMthVecSub(target, here);
+    if (qMthNormalize(&leg) > 0) target = qMthVecAddScaled(target, leg, 35);
   }
   target.y += 0.2f;
   const Vec3 d = {target.x - v->position.x, target.y - v->position.y, target.z - v->position.z};

@@ -101,14 +101,13 @@ class CameraViewsTest : public ::testing::Test {
     qMthForwardVector(&a, &f);
     return f;
   }
-  static float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   float settledDistance(int view, float speed) {
     fly(speed);
     SetViewType(view);
     ResetViewCamera(player_);
     frames(player_, 30, 0.05f);
     const Vec3 o = cameraOffset();
-    return std::sqrt(dot(o, o));
+    return std::sqrt(qMthVecDot(o, o));
   }
 
   CVehicle* player_ = nullptr;
@@ -130,11 +129,11 @@ TEST_P(ChaseDistanceTest, AtASteadySpeedTheDistanceStretchesWithinItsLimits) {
   const Vec3 o = cameraOffset();
   if (c.view == VIEW_FRONT) {
     // Ahead of the vehicle, looking back at it.
-    EXPECT_NEAR(dot(o, player_->forward), c.expected, 1e-3f);
-    EXPECT_NEAR(dot(cameraAhead(), player_->forward), -1, 1e-3f);
+    EXPECT_NEAR(qMthVecDot(o, player_->forward), c.expected, 1e-3f);
+    EXPECT_NEAR(qMthVecDot(cameraAhead(), player_->forward), -1, 1e-3f);
   } else {
-    EXPECT_NEAR(dot(o, player_->forward), -c.expected, 1e-3f);
-    EXPECT_GT(dot(cameraAhead(), player_->forward), 0.99f);
+    EXPECT_NEAR(qMthVecDot(o, player_->forward), -c.expected, 1e-3f);
+    EXPECT_GT(qMthVecDot(cameraAhead(), player_->forward), 0.99f);
   }
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +153,7 @@ TEST_F(CameraViewsTest, DistanceAndLookSettleAlikeAt30And200FramesPerSecond) {
     fly(15);
     frames(player_, rate, 1.0f / rate);
     const Vec3 o = cameraOffset();
-    return std::sqrt(dot(o, o)) / std::sqrt(1 + 0.15f * 0.15f);
+    return std::sqrt(qMthVecDot(o, o)) / std::sqrt(1 + 0.15f * 0.15f);
   };
   const float exact = 3 + 0.15f + 1.5f * std::exp(-1.0f);
   EXPECT_NEAR(distance_after_a_second(30), exact, 0.03f);
@@ -254,7 +253,7 @@ TEST_F(CameraViewsTest, TheOrbitViewLooksLevelAtTheAircraftFromEveryPointOfItsTu
     EXPECT_NEAR(a.z, 0.0f, 1e-4f) << "rolled at " << turn;
     Vec3 to = {player_->position.x - c.x, player_->position.y - c.y, player_->position.z - c.z};
     qMthNormalize(&to);
-    EXPECT_GT(dot(cameraAhead(), to), 0.99f) << turn;
+    EXPECT_GT(qMthVecDot(cameraAhead(), to), 0.99f) << turn;
   }
 }
 

@@ -35,8 +35,6 @@ constexpr float kCell = 100;
 constexpr int kBridge = 3, kWater = 4;
 constexpr float kWallX = 350;
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 class Motion : public ::testing::Test {
  protected:
   std::optional<EngineScene> scene;
@@ -194,7 +192,7 @@ TEST_F(Motion, AHelicopterFliesTowardNegativeAxesAndSettlesAtRest) {
   for (int i = 0; i < 600; ++i) FlyHeli(&heli);
   EXPECT_EQ(heli.velocity.x, 0);
   EXPECT_EQ(heli.velocity.z, 0);
-  EXPECT_TRUE(finite(heli.position));
+  EXPECT_TRUE(qMthVecFinite(heli.position));
 }
 
 // ------------------------------------------------------------------ tanks
@@ -259,7 +257,7 @@ TEST_F(Motion, CollinearPlatformPointsKeepTheAttitudeRates) {
   tank.roll_rate = -0.2f;
   for (int i = 0; i < 60; ++i) {
     FollowTerrain(&tank);
-    ASSERT_TRUE(finite(tank.position) && finite(tank.up)) << i;
+    ASSERT_TRUE(qMthVecFinite(tank.position) && qMthVecFinite(tank.up)) << i;
   }
   EXPECT_FLOAT_EQ(tank.pitch_rate, 0.1f);
   EXPECT_FLOAT_EQ(tank.roll_rate, -0.2f);
@@ -278,7 +276,7 @@ TEST_F(Motion, ATankMeetingAWallAtFortyFiveDegreesSlidesAndTurnsAway) {
     for (int k = 0; k < 6; ++k) ASSERT_LE(tank.contact_points[k].x, kWallX + 0.01f) << "frame " << i << " point " << k;
     if (!touched && !tank.contact_clear) touch_z = tank.position.z;
     touched |= !tank.contact_clear;
-    ASSERT_TRUE(finite(tank.position)) << i;
+    ASSERT_TRUE(qMthVecFinite(tank.position)) << i;
   }
   EXPECT_TRUE(touched);
   EXPECT_LT(tank.position.z, touch_z - 1);  // slid along the wall
@@ -423,7 +421,7 @@ TEST_F(Motion, AGroundVehicleLeavesItsPathAfterOneLegAndAnAircraftFliesEveryLeg)
   while (jet.on_path && frames++ < 6000) {
     FollowPath(&jet);
     most = std::max(most, jet.path_index);
-    ASSERT_TRUE(finite(jet.position));
+    ASSERT_TRUE(qMthVecFinite(jet.position));
   }
   EXPECT_FALSE(jet.on_path);
   EXPECT_EQ(most, 2);
@@ -481,7 +479,7 @@ TEST_P(LongRun, SixtySecondsOfGroundVehiclesStayFiniteAndOnTheGround) {
     DriveTank(&dropped);
     if (was_airborne && dropped.airborne) airborne_time += g_vehicle_dt;
     for (const CVehicle* v : {&tank, &ship, &dropped}) {
-      ASSERT_TRUE(finite(v->position) && finite(v->velocity) && finite(v->up)) << fps << " fps, frame " << i;
+      ASSERT_TRUE(qMthVecFinite(v->position) && qMthVecFinite(v->velocity) && qMthVecFinite(v->up)) << fps << " fps, frame " << i;
       ASSERT_TRUE(std::isfinite(v->angles.x) && std::isfinite(v->angles.y) && std::isfinite(v->angles.z));
     }
     ASSERT_GE(lowestPoint(tank), -0.05f) << fps << " fps, frame " << i;
