@@ -28,6 +28,8 @@ struct Quaternion {
 
 // Single precision, as every angle of the game and the engine uses it.
 inline constexpr float kQMthPi = 3.14159265f;
+// One degree in radians.
+inline constexpr float kQMthDegree = kQMthPi / 180;
 
 // ------------------------------------------------------- vectors as values
 // The one vocabulary of small vector sums for the engine and the game. Each

@@ -51,7 +51,6 @@ namespace {
 
 constexpr float kTwoPi = 2 * kQMthPi;
 constexpr float kHalfPi = kQMthPi / 2;
-constexpr float kDegrees = 0.017453292f;
 // The cockpit's eye looks slightly down, except behind the 2D panel.
 constexpr float kCockpitDip = -0.08203f;
 constexpr int kHud2DCockpit = 2;
@@ -324,7 +323,7 @@ void orbitView(CVehicle* v, Node* camera, float dt) {
   const float r = std::max(kOrbitRadius, v->node ? kOrbitClearance * v->node->bsphere_radius : 0.0f);
   const Vec3 at = CarryPoint(v->matrix, {r * std::sin(a), kOrbitHeight * r, -r * std::cos(a)});
   Vec3 target = v->position;
-  target.y += r * std::sin(5 * kDegrees);
+  target.y += r * std::sin(5 * kQMthDegree);
   lookLevel(camera, at, target);
 }
 
@@ -355,7 +354,7 @@ void updateViewCamera(CVehicle* v, Node* camera, float dt) {
 bool lookDirection(int hat, unsigned keys, int* h, float* c, float* s) {
   if (hat != kHatCentred) {
     *h = hat;
-    const float a = -static_cast<float>(hat) / 100 * kDegrees;
+    const float a = -static_cast<float>(hat) / 100 * kQMthDegree;
     *c = std::cos(a), *s = std::sin(a);
     return true;
   }
@@ -364,7 +363,7 @@ bool lookDirection(int hat, unsigned keys, int* h, float* c, float* s) {
   for (int i = 0; i < 9; ++i)
     if (keys & (1u << i)) x += kKeys[i][0], y += kKeys[i][1];
   if (x == 0 && y == 0) return false;
-  *h = static_cast<int>(std::lround(-100 * std::atan2(static_cast<float>(x), static_cast<float>(y)) / kDegrees));
+  *h = static_cast<int>(std::lround(-100 * std::atan2(static_cast<float>(x), static_cast<float>(y)) / kQMthDegree));
   const float n = std::sqrt(static_cast<float>(x * x + y * y));
   *c = y / n, *s = x / n;
   return true;
@@ -414,7 +413,7 @@ void snapTargets(bool look, int h) {
     return;
   }
   if (h < 0) h += 36000;
-  g_view.look_yaw_target = -static_cast<float>(h) / 100 * kDegrees;
+  g_view.look_yaw_target = -static_cast<float>(h) / 100 * kQMthDegree;
   auto diagonal = [h](int centre) { return h > centre - 10 && h < centre + 10; };
   if (h < 10) g_view.look_pitch_target = kHalfPi;
   else if (diagonal(4500) || diagonal(13500) || diagonal(22500) || diagonal(31500))

@@ -21,7 +21,6 @@ Node* g_approach_lz_node = nullptr;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.0174532925199f;
 constexpr float kKnotsToUnits = 0.05144f;
 
 void copyName(char* out, const char* name) {
@@ -35,7 +34,7 @@ void copyName(char* out, const char* name) {
 float angleDegrees(const Vec3& a, const Vec3& b) {
   float d = qMthVecDot(a, b);
   d = d < -1 ? -1 : d > 1 ? 1 : d;
-  return std::acos(d) / kDegreesToRadians;
+  return std::acos(d) / kQMthDegree;
 }
 
 // False for a zero vector.
@@ -84,8 +83,8 @@ void ReadIlsSettings() {
   if (qRdrGetFloat(root, "MINRANGE", &v)) s.min_range = v * v * kIlsRangeFactor;
   if (qRdrGetFloat(root, "FLIGHT_VECTOR_THRES", &v)) s.flight_vector_thres = v;
   if (qRdrGetFloat(root, "POSITION_VECTOR_THRES", &v)) s.position_vector_thres = v;
-  if (qRdrGetFloat(root, "MAX_PITCH", &v)) s.max_pitch = v * kDegreesToRadians;
-  if (qRdrGetFloat(root, "MAX_ROLL", &v)) s.max_roll = v * kDegreesToRadians;
+  if (qRdrGetFloat(root, "MAX_PITCH", &v)) s.max_pitch = v * kQMthDegree;
+  if (qRdrGetFloat(root, "MAX_ROLL", &v)) s.max_roll = v * kQMthDegree;
   if (qRdrGetFloat(root, "MAX_SPEED", &v)) s.max_speed = v * kKnotsToUnits;
   qRdrFree(root);
 }

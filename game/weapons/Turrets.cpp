@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr float kDegrees = 0.0174532925f;
 
 struct Turrets {
   std::vector<Turret> table;
@@ -183,8 +182,8 @@ void ReadTurret(Turret* t, Node* node, QRdrNode* section) {
   if (!t->weapon) t->alive = false;
   qRdrGetInt(section, "TEAM", &t->team);
   float lo = 0, hi = 0;
-  if (pair(section, "PITCH", &lo, &hi)) t->pitch_min = lo * kDegrees, t->pitch_max = hi * kDegrees;
-  if (pair(section, "YAW", &lo, &hi)) t->yaw_min = lo * kDegrees, t->yaw_max = hi * kDegrees;
+  if (pair(section, "PITCH", &lo, &hi)) t->pitch_min = lo * kQMthDegree, t->pitch_max = hi * kQMthDegree;
+  if (pair(section, "YAW", &lo, &hi)) t->yaw_min = lo * kQMthDegree, t->yaw_max = hi * kQMthDegree;
   int up = 0;
   if (qRdrGetInt(section, "SHOOT_UP_ONLY", &up)) t->shoot_up_only = up != 0;
   kwNodeGetWorldPosition(node, &t->position);

@@ -22,12 +22,11 @@ Node* g_rack_models[2] = {};
 
 namespace {
 
-constexpr float kDegrees = 0.0174532925199f;
 
 float spreadOf(QRdrNode* section, const char* key) {
   float degrees = 0;
   if (!qRdrGetFloat(section, key, &degrees)) return -1;  // cos 0: only dead ahead
-  return -std::cos(degrees * kDegrees);
+  return -std::cos(degrees * kQMthDegree);
 }
 
 // A unit vector perpendicular to the direction, turned about it by a random
