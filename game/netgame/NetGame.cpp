@@ -617,7 +617,7 @@ void SmoothRemoteVehicle(CVehicle* v) {
   Vec3 flat = {v->forward.x, 0, v->forward.z};
   const float n = std::sqrt(flat.x * flat.x + flat.z * flat.z);
   if (n > 0) v->heading_dir = {flat.x / n, 0, flat.z / n};
-  v->target_point = CarryPoint(v->matrix, v->target_offset);
+  v->target_point = qMthTransformPoint(v->matrix, v->target_offset);
   Animation* before = v->node_anim_run;
   CheckRemoteVehicleDeath(v);
   // A new death run tells its end by the peer's id: the vehicle may be gone by then.

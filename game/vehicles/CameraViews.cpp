@@ -207,7 +207,7 @@ void placeDeathCamera(const CVehicle* v, bool flyby) {
   const float a = uniform() * kTwoPi;
   const Vec3 local = {k.death_x * std::cos(a), k.death_x * std::sin(a),
                       -(speedOf(v) * k.death_interval + k.death_z)};
-  Vec3 p = CarryPoint(v->matrix, local);
+  Vec3 p = qMthTransformPoint(v->matrix, local);
   p.y = std::max(p.y + k.death_alt, k.death_min_alt);
   raise(&p);
   g_view.fixed_point = p;
@@ -304,7 +304,7 @@ void trailingView(CVehicle* v, Node* camera, float dt, int type) {
 }
 
 void cockpitView(CVehicle* v, Node* camera) {
-  const Vec3 eye = CarryPoint(v->matrix, g_setup.cockpit_eye);
+  const Vec3 eye = qMthTransformPoint(v->matrix, g_setup.cockpit_eye);
   Quaternion q = mul(v->orientation, axisTurn(g_view.look_yaw, 0, 1, 0));
   q = mul(q, axisTurn(g_view.look_pitch, 1, 0, 0));
   if (HudGetViewId() != kHud2DCockpit) q = mul(q, axisTurn(kCockpitDip, 1, 0, 0));
@@ -321,7 +321,7 @@ void orbitView(CVehicle* v, Node* camera, float dt) {
   g_view.orbit_angle = ease(g_view.orbit_angle, g_view.orbit_target, 3, dt);
   const float a = g_view.orbit_angle;
   const float r = std::max(kOrbitRadius, v->node ? kOrbitClearance * v->node->bsphere_radius : 0.0f);
-  const Vec3 at = CarryPoint(v->matrix, {r * std::sin(a), kOrbitHeight * r, -r * std::cos(a)});
+  const Vec3 at = qMthTransformPoint(v->matrix, {r * std::sin(a), kOrbitHeight * r, -r * std::cos(a)});
   Vec3 target = v->position;
   target.y += r * std::sin(5 * kQMthDegree);
   lookLevel(camera, at, target);

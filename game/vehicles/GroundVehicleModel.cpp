@@ -44,7 +44,7 @@ void probePlatformPoints(CVehicle* v, PlatformProbe* out) {
   const float dt = g_vehicle_dt;
   Vec3 query[4];
   for (int i = 0; i < 4; ++i) {
-    v->platform_world[i] = CarryPoint(v->matrix, v->platform_points[i]);
+    v->platform_world[i] = qMthTransformPoint(v->matrix, v->platform_points[i]);
     query[i] = v->platform_world[i];
     query[i].y += v->velocity.y * dt + 1;
     out->ground[i] = kNoGround;

@@ -123,7 +123,7 @@ void MoveOnFrameSpeeds(CVehicle* v) {
 
 void CarryContactPoints(CVehicle* v) {
   const int n = std::clamp(v->collision_point_count, 0, static_cast<int32_t>(VEHICLE_COLLISION_POINTS));
-  for (int i = 0; i < n; ++i) v->contact_points[i] = CarryPoint(v->matrix, v->collision_points[i]);
+  for (int i = 0; i < n; ++i) v->contact_points[i] = qMthTransformPoint(v->matrix, v->collision_points[i]);
 }
 
 void FinishGroundFrame(CVehicle* v) {

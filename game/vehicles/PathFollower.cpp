@@ -55,7 +55,7 @@ void FollowPath(CVehicle* v) {
   qMthMatrixFromAngles(&v->matrix, v->angles.x, v->angles.y, v->angles.z);
   v->matrix.t = v->position;
   if (v->node) kwObject3DSetMatrix(v->node, &v->matrix);
-  v->target_point = CarryPoint(v->matrix, v->target_offset);
+  v->target_point = qMthTransformPoint(v->matrix, v->target_offset);
   if (std::hypot(d.x, d.z) > 2) return;
   if (!aircraft || near_end) endPath(v);
   else ++v->path_index;

@@ -113,8 +113,8 @@ void ProbeVehicleContacts(CVehicle* v) {
     const int side_first = v->side_speed > 1 ? 6 : (v->side_speed < -1 ? 9 : -1);
     if (side_first >= 0)
       for (int i = side_first; i < side_first + 3 && hasPoint(v, i); ++i) {
-        v->contact_points[i] = CarryPoint(v->matrix, v->collision_points[i]);
-        v->contact_prev_points[i] = CarryPoint(v->prev_matrix, v->collision_points[i]);
+        v->contact_points[i] = qMthTransformPoint(v->matrix, v->collision_points[i]);
+        v->contact_prev_points[i] = qMthTransformPoint(v->prev_matrix, v->collision_points[i]);
         choose(i);
       }
   }

@@ -243,7 +243,7 @@ TEST_F(CameraViewsTest, TheOrbitViewLooksLevelAtTheAircraftFromEveryPointOfItsTu
     g_view.orbit_target = turn;
     frames(player_, 90, 0.05f);
     const Vec3 local = {2.2f * std::sin(turn), -0.1f, -2.2f * std::cos(turn)};
-    const Vec3 at = CarryPoint(player_->matrix, local);
+    const Vec3 at = qMthTransformPoint(player_->matrix, local);
     Vec3 c;
     kwCameraGetTranslate(g_setup.camera, &c.x, &c.y, &c.z);
     EXPECT_NEAR(c.x, at.x, 1e-3f) << turn;

@@ -122,7 +122,7 @@ class Motion : public ::testing::Test {
     UpdateBodyAxes(v);
     v->last_heading_dir = v->heading_dir;
     for (int i = 0; i < 4; ++i) {
-      v->platform_world[i] = CarryPoint(v->matrix, v->platform_points[i]);
+      v->platform_world[i] = qMthTransformPoint(v->matrix, v->platform_points[i]);
       v->platform_speed[i] = 0;
       v->platform_airborne[i] = false;
     }
@@ -136,7 +136,7 @@ class Motion : public ::testing::Test {
   }
   float lowestPoint(const CVehicle& v) const {
     float y = 1e9f;
-    for (int i = 0; i < 4; ++i) y = std::min(y, CarryPoint(v.matrix, v.platform_points[i]).y);
+    for (int i = 0; i < 4; ++i) y = std::min(y, qMthTransformPoint(v.matrix, v.platform_points[i]).y);
     return y;
   }
 };
@@ -303,8 +303,8 @@ TEST_P(Sweep, ChoosesThePointsFromTheFrameSpeeds) {
   tank.prev_matrix = Matrix34{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {340, 0, 0}};
   tank.matrix = Matrix34{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {360, 0, 0}};
   for (int i = 0; i < c.points; ++i) {
-    tank.contact_prev_points[i] = CarryPoint(tank.prev_matrix, tank.collision_points[i]);
-    tank.contact_points[i] = CarryPoint(tank.matrix, tank.collision_points[i]);
+    tank.contact_prev_points[i] = qMthTransformPoint(tank.prev_matrix, tank.collision_points[i]);
+    tank.contact_points[i] = qMthTransformPoint(tank.matrix, tank.collision_points[i]);
   }
   tank.drive_speed = c.drive;
   tank.side_speed = c.side;
