@@ -8,6 +8,7 @@
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -121,7 +122,7 @@ void updateListener(Camera* cam) {
                 (cam->world_translate.y - g_listener.previous.y) / dt,
                 (cam->world_translate.z - g_listener.previous.z) / dt};
     // A jump (a cut to another view) is no motion the Doppler shift should hear.
-    float speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+    float speed = qMthVecLength(velocity);
     float limit = sound->get_speed_of_sound ? sound->get_speed_of_sound() : 0.0f;
     if (!(speed < limit)) velocity = {0, 0, 0};
   }

@@ -19,6 +19,7 @@
 #include "qClass/kwWorld.h"
 #include "qClass/kwState.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 
 int32_t kwZoneMode = 1;
 
@@ -602,7 +603,6 @@ void walkSegment(Node* world, const World* w) {
   }
 }
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The segment query on the stored segment into S.hits.
 int runSegment(Node* world, World* w) {
@@ -781,7 +781,7 @@ int kwDISegment(Node* world, KWHitList* hits, float sx, float sy, float sz, floa
   S.hits = hits;
   S.start = {sx, sy, sz};
   S.end = {ex, ey, ez};
-  if (!finite(S.start) || !finite(S.end)) {
+  if (!qMthVecFinite(S.start) || !qMthVecFinite(S.end)) {
     K.skip = 0;
     return 1;
   }
@@ -829,7 +829,7 @@ int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
   S.count = segments;
   S.lists = lists;
   uint8_t active[KW_MAX_QUERY_POINTS] = {};
-  for (int i = 0; i < segments; ++i) active[i] = finite(points[2 * i]) && finite(points[2 * i + 1]);
+  for (int i = 0; i < segments; ++i) active[i] = qMthVecFinite(points[2 * i]) && qMthVecFinite(points[2 * i + 1]);
   Matrix34 identity;
   qMthPush(&identity);
   qMthLoadIdentity();
@@ -948,7 +948,7 @@ int kwDIProximity(Node* world, const Vec3* point, const char* prefix, float radi
   if (!w) return KW_NULL;
   flushUpdates();
   hits->count = 0;
-  if (!point || !finite(*point) || !std::isfinite(radius)) return 1;
+  if (!point || !qMthVecFinite(*point) || !std::isfinite(radius)) return 1;
   S = {};
   S.hits = hits;
   S.point = *point;

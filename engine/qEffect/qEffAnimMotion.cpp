@@ -10,6 +10,7 @@
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
 #include "qEffect/qEffAnimHandlers.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 
 namespace {
@@ -43,10 +44,6 @@ enum {
 // After this long without ground below, a falling node is given up.
 constexpr float kFallLimit = 15.0f;
 
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 mul(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 float drawn(const uint8_t* r, int at) {
   float lo = qEffAnimF32(r, at), hi = qEffAnimF32(r, at + 4);
   return lo + qEffAnimRandom() * (hi - lo);
@@ -61,8 +58,7 @@ Vec3 intoNode(Node* n, const Vec3& v) {
   Matrix34 top;
   qMthGetTop(&top);
   qMthPop();
-  return {dot(v, {top.r[0][0], top.r[0][1], top.r[0][2]}), dot(v, {top.r[1][0], top.r[1][1], top.r[1][2]}),
-          dot(v, {top.r[2][0], top.r[2][1], top.r[2][2]})};
+  return qMthRotateVectorInverse(top, v);
 }
 
 void firstFrame(Animation* a, Node* n, uint8_t* r, uint32_t flags) {
@@ -71,7 +67,7 @@ void firstFrame(Animation* a, Node* n, uint8_t* r, uint32_t flags) {
     vel = qEffAnimVec(r, kLaunchVel);
     acc = qEffAnimVec(r, kLaunchAcc);
   } else if (flags & kRandom) {
-    float heading = drawn(r, kHeading) * 3.14159265f / 180.0f;
+    float heading = drawn(r, kHeading) * kQMthPi / 180.0f;
     float elevation = drawn(r, kElevation);
     float speed = drawn(r, kSpeed);
     float accel = drawn(r, kAccel);
@@ -79,13 +75,13 @@ void firstFrame(Animation* a, Node* n, uint8_t* r, uint32_t flags) {
     Vec3 f;
     qMthForwardVectorXZ(&f, heading);
     Vec3 dir{(1 - std::fabs(e)) * f.x, e, (1 - std::fabs(e)) * f.z};
-    vel = mul(dir, speed);
-    acc = mul(dir, accel);
+    vel = qMthVecScale(dir, speed);
+    acc = qMthVecScale(dir, accel);
   }
   const float gravity = qEffAnimF32(r, kGravity);
   if ((flags & kGround) && !(flags & kWorldGravity)) acc.y += gravity;
-  if ((flags & kAddVelocity) && (a->flags & QEFF_ANIM_HAS_VELOCITY)) vel = add(vel, intoNode(n, a->velocity));
-  if ((flags & kGround) && (flags & kWorldGravity)) acc = add(acc, intoNode(n, {0, gravity, 0}));
+  if ((flags & kAddVelocity) && (a->flags & QEFF_ANIM_HAS_VELOCITY)) vel = qMthVecAdd(vel, intoNode(n, a->velocity));
+  if ((flags & kGround) && (flags & kWorldGravity)) acc = qMthVecAdd(acc, intoNode(n, {0, gravity, 0}));
   qEffAnimSetVec(r, kVel, vel);
   qEffAnimSetVec(r, kAcc, acc);
   if (flags & (kTumbleMove | kTumble)) qEffAnimSetF32(r, kTumbleNow, qEffAnimF32(r, kTumbleRate));
@@ -165,7 +161,7 @@ int qEffEvMotion(Animation* a, AnimSequence* s, uint8_t* r) {
     qeff_anim_budget = 0;
   }
   Vec3 vel = qEffAnimVec(r, kVel);
-  Vec3 move = mul(vel, t);
+  Vec3 move = qMthVecScale(vel, t);
   bool landed = false;
   if ((flags & kGround) && !(flags & kNoGroundTest) && move.y < 0) {
     Vec3 at{0, 0, 0};
@@ -186,7 +182,7 @@ int qEffEvMotion(Animation* a, AnimSequence* s, uint8_t* r) {
   qEffAnimMoveNode(n, move, true);
   Vec3 acc = qEffAnimVec(r, kAcc);
   if (landed) {
-    float speed_sq = dot(vel, vel);
+    float speed_sq = qMthVecDot(vel, vel);
     if (flags & kLandingSound) {
       Vec3 at{0, 0, 0};
       kwNodeGetWorldPosition(n, &at);
@@ -195,16 +191,16 @@ int qEffEvMotion(Animation* a, AnimSequence* s, uint8_t* r) {
     if (flags & kStartSequence) startWaitingSequence(a, r);
     // The bounce keeps a fifth of the speed, still downward: the ground test
     // holds the node on the ground until the speed falls below the acceleration.
-    if (speed_sq >= dot(acc, acc)) vel = mul(vel, 0.2f);
+    if (speed_sq >= qMthVecDot(acc, acc)) vel = qMthVecScale(vel, 0.2f);
     else done = true;
   }
-  vel = add(vel, mul(acc, t));
+  vel = qMthVecAdd(vel, qMthVecScale(acc, t));
   qEffAnimSetVec(r, kVel, vel);
 
   if (flags & kSpin) {
     Vec3 spin = qEffAnimVec(r, kSpinNow);
-    qEffAnimTurnNode(n, mul(spin, t), true);
-    qEffAnimSetVec(r, kSpinNow, add(spin, mul(qEffAnimVec(r, kSpinChange), t)));
+    qEffAnimTurnNode(n, qMthVecScale(spin, t), true);
+    qEffAnimSetVec(r, kSpinNow, qMthVecAdd(spin, qMthVecScale(qEffAnimVec(r, kSpinChange), t)));
   }
   const float k = qEffAnimF32(r, kTumbleNow);
   if (flags & kTumbleMove) {
@@ -218,8 +214,8 @@ int qEffEvMotion(Animation* a, AnimSequence* s, uint8_t* r) {
   }
   if (flags & kGrow) {
     Vec3 rate = qEffAnimVec(r, kScaleNow);
-    qEffAnimGrowScale(n, mul(rate, t));
-    qEffAnimSetVec(r, kScaleNow, add(rate, mul(qEffAnimVec(r, kScaleChange), t)));
+    qEffAnimGrowScale(n, qMthVecScale(rate, t));
+    qEffAnimSetVec(r, kScaleNow, qMthVecAdd(rate, qMthVecScale(qEffAnimVec(r, kScaleChange), t)));
   }
   if (flags & kFade) qEffAnimAddOpacity(n, t * qEffAnimF32(r, kOpacityRate));
   return done ? QEFF_EVENT_DONE : QEFF_EVENT_CONTINUE;

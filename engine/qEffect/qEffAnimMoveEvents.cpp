@@ -7,6 +7,7 @@
 #include "qClass/kwTransform.h"
 #include "qEffect/qEffAnimFormat.h"
 #include "qEffect/qEffAnimHandlers.h"
+#include "qMath/qMath.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ bool movable(const Node* n) {
   return n && n->class_data && (n->class_type == KW_CLASS_CAMERA || n->class_type == KW_CLASS_OBJECT3D);
 }
 bool object3d(const Node* n) { return n && n->class_data && n->class_type == KW_CLASS_OBJECT3D; }
-
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 mul(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 
 void setScale(Node* n, Vec3 v) {
   const float kMin = 0.001f;
@@ -70,7 +67,7 @@ bool qEffAnimTurnNode(Node* n, const Vec3& a, bool relative) {
 }
 
 void qEffAnimGrowScale(Node* n, const Vec3& d) {
-  if (object3d(n)) setScale(n, add(scaleOf(n), d));
+  if (object3d(n)) setScale(n, qMthVecAdd(scaleOf(n), d));
 }
 
 void qEffAnimAddOpacity(Node* n, float d) {
@@ -98,7 +95,8 @@ bool qEffAnimEventPoint(const Animation* a, int index, Vec3* out) {
 int qEffEvTranslate(Animation* a, AnimSequence*, uint8_t* r) {
   Vec3 at{0, 0, 0};
   qEffAnimEventPoint(a, qEffAnimI16(r, 30), &at);
-  qEffAnimMoveNode(qEffAnimEventNode(a, qEffAnimI16(r, 28)), add(at, qEffAnimVec(r, 16)), qEffAnimI32(r, 12) & 0x1);
+  qEffAnimMoveNode(qEffAnimEventNode(a, qEffAnimI16(r, 28)), qMthVecAdd(at, qEffAnimVec(r, 16)),
+                   qEffAnimI32(r, 12) & 0x1);
   return QEFF_EVENT_DONE;
 }
 
@@ -120,7 +118,7 @@ int qEffEvRotate(Animation* a, AnimSequence*, uint8_t* r) {
     Angles more{0, 0, 0};
     if ((flags & 0x2) && ref) rotationOf(ref, &more);
     else if ((flags & 0x4) && ref) kwNodeGetWorldAngles(ref, &more);
-    angles = add(angles, more);
+    angles = qMthVecAdd(angles, more);
   }
   qEffAnimTurnNode(n, angles, flags & 0x1);
   return QEFF_EVENT_DONE;
@@ -154,9 +152,9 @@ int qEffEvBlend(Animation* a, AnimSequence* s, uint8_t* r) {
     }
     return QEFF_EVENT_DONE;
   }
-  if (flags & 0x1) qEffAnimMoveNode(n, mul(qEffAnimVec(r, 56), t), true);
-  if (flags & 0x2) qEffAnimTurnNode(n, mul(qEffAnimVec(r, 92), t), true);
-  if (flags & 0x4) qEffAnimGrowScale(n, mul(qEffAnimVec(r, 128), t));
+  if (flags & 0x1) qEffAnimMoveNode(n, qMthVecScale(qEffAnimVec(r, 56), t), true);
+  if (flags & 0x2) qEffAnimTurnNode(n, qMthVecScale(qEffAnimVec(r, 92), t), true);
+  if (flags & 0x4) qEffAnimGrowScale(n, qMthVecScale(qEffAnimVec(r, 128), t));
   if (flags & 0x8) qEffAnimAddOpacity(n, t * qEffAnimF32(r, 28));
   return QEFF_EVENT_CONTINUE;
 }
@@ -192,11 +190,11 @@ bool readSegment(const uint8_t* r, uint32_t size, int at, Segment* seg) {
 // The three values of a segment at time t within it. Rotation: the start
 // quaternion times the turn of rates x t about the node's own axes.
 void segmentValues(const uint8_t* r, const Segment& seg, float t, Vec3* pos, Quaternion* rot, Vec3* scale) {
-  if (int b = seg.blocks[0]) *pos = add(qEffAnimVec(r, b), mul(qEffAnimVec(r, b + 16), t));
-  if (int b = seg.blocks[2]) *scale = add(qEffAnimVec(r, b), mul(qEffAnimVec(r, b + 16), t));
+  if (int b = seg.blocks[0]) *pos = qMthVecAdd(qEffAnimVec(r, b), qMthVecScale(qEffAnimVec(r, b + 16), t));
+  if (int b = seg.blocks[2]) *scale = qMthVecAdd(qEffAnimVec(r, b), qMthVecScale(qEffAnimVec(r, b + 16), t));
   if (int b = seg.blocks[1]) {
     Quaternion q0{qEffAnimF32(r, b), qEffAnimF32(r, b + 4), qEffAnimF32(r, b + 8), qEffAnimF32(r, b + 12)};
-    Vec3 half = mul(qEffAnimVec(r, b + 16), 0.5f * t);
+    Vec3 half = qMthVecScale(qEffAnimVec(r, b + 16), 0.5f * t);
     Quaternion turn;
     qMthQuatExp(&half, &turn);
     qMthQuatMultiply(&q0, &turn, rot);
@@ -206,10 +204,10 @@ void segmentValues(const uint8_t* r, const Segment& seg, float t, Vec3* pos, Qua
 // What a segment adds to the values the last one reached: with the same
 // flags word it continues from there (its own start values unused).
 void continueValues(const uint8_t* r, const Segment& seg, float t, Vec3* pos, Quaternion* rot, Vec3* scale) {
-  if (int b = seg.blocks[0]) *pos = add(*pos, mul(qEffAnimVec(r, b + 16), t));
-  if (int b = seg.blocks[2]) *scale = add(*scale, mul(qEffAnimVec(r, b + 16), t));
+  if (int b = seg.blocks[0]) *pos = qMthVecAdd(*pos, qMthVecScale(qEffAnimVec(r, b + 16), t));
+  if (int b = seg.blocks[2]) *scale = qMthVecAdd(*scale, qMthVecScale(qEffAnimVec(r, b + 16), t));
   if (int b = seg.blocks[1]) {
-    Vec3 half = mul(qEffAnimVec(r, b + 16), 0.5f * t);
+    Vec3 half = qMthVecScale(qEffAnimVec(r, b + 16), 0.5f * t);
     Quaternion turn, q = *rot;
     qMthQuatExp(&half, &turn);
     qMthQuatMultiply(&q, &turn, rot);
@@ -324,9 +322,9 @@ int qEffEvAimStretch(Animation* a, AnimSequence* s, uint8_t* r) {
   if (t < 0) t = 0;
   float fs = fraction(r, flags, 0x400, 0x800, 48, t, 0.0f);
   float fe = fraction(r, flags, 0x1000, 0x2000, 64, t, 1.0f);
-  Vec3 line = sub(to, from);
-  Vec3 p0 = add(from, mul(line, fs));
-  float length = qMthFastSqrt(line.x * line.x + line.y * line.y + line.z * line.z) * (fe - fs);
+  Vec3 line = qMthVecSub(to, from);
+  Vec3 p0 = qMthVecAdd(from, qMthVecScale(line, fs));
+  float length = qMthFastSqrt(qMthVecDot(line, line)) * (fe - fs);
   if (length < 0) length = 0;
   if (movable(n)) {
     qEffAnimMoveNode(n, p0, false);

@@ -21,6 +21,7 @@
 #include "qEffect/qEffAnimInternal.h"
 #include "qEffect/qEffAnimRun.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlBytes.h"
 #include "qUtil/qUtlFields.h"
 
@@ -53,8 +54,6 @@ Object3D* objectOf(Node* n) {
 }
 
 bool finite(float v) { return std::isfinite(v); }
-
-bool finiteVec(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
 int indexOf(const Node* n) { return n ? kwNodeToIndex(n) : -1; }
 
@@ -352,7 +351,7 @@ bool readCreated(QUtlByteReader& in, const AnimCreatedNode& expected, bool sound
     *why = "a light or sound node of another name";
     return false;
   }
-  if (!finiteVec(out->position) || !nodeOrNone(r.parent, &out->parent)) {
+  if (!qMthVecFinite(out->position) || !nodeOrNone(r.parent, &out->parent)) {
     *why = "a light or sound node with a bad position or parent";
     return false;
   }
@@ -428,8 +427,8 @@ bool readRunning(QUtlByteReader& in, SavedRunning* out, const char** why) {
     *why = "the animation was not running";
     return false;
   }
-  if (!finite(out->clock) || !finite(out->damage) || !finiteVec(out->velocity) ||
-      !finiteVec(out->activation_position) || !finiteVec(out->activation_vector)) {
+  if (!finite(out->clock) || !finite(out->damage) || !qMthVecFinite(out->velocity) ||
+      !qMthVecFinite(out->activation_position) || !qMthVecFinite(out->activation_vector)) {
     *why = "a clock or vector that is not a number";
     return false;
   }

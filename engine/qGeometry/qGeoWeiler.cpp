@@ -3,6 +3,7 @@
 // vertices) into one planar graph; each graph edge knows on which side each
 // polygon lies, and the wanted faces are walked off it as closed contours.
 #include "qGeometry/qGeoWeiler.h"
+#include "qMath/qMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ constexpr float kRegionDrop = 0.01f;
 constexpr float kFar = 65536.0f;
 // Contours of less area are slivers of the tolerances, not pieces.
 constexpr double kMinArea = 1e-7;
-constexpr float kPi = 3.14159265358979f;
 
 #define WEILER_FAIL(text) std::fprintf(stderr, "%s %d: %s\n", __FILE__, __LINE__, text)
 
@@ -351,7 +351,7 @@ int walkFaces(WeilerRegion* r, int set, WeilerResult* result, int table, bool re
         const WeilerPoint& to = r->verts[static_cast<size_t>(cand.to)];
         float turn = back - std::atan2(to.b - at.b, to.a - at.a);
         // Both angles lie in [-pi, pi]: one correction brings the turn into (0, 2 pi].
-        if (turn <= 0) turn += 2 * kPi;
+        if (turn <= 0) turn += 2 * kQMthPi;
         if (best < 0 || turn < best_turn) {
           best = c;
           best_turn = turn;

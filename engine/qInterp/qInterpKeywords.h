@@ -11,7 +11,7 @@
 #include "qModel/kModel.h"
 
 // Angles that keywords take in degrees are turned into radians by this.
-inline constexpr float QINTERP_DEGREES = 0.01745329251994f;
+inline constexpr float QINTERP_DEGREES = kQMthDegree;
 
 // The polygon under construction holds this many vertices and texture
 // coordinate pairs; one more is refused.

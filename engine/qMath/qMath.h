@@ -3,6 +3,7 @@
 // World: y up, x right, an object's forward is its -z axis; points are row
 // vectors (p' = p.R + t) and the product A.B applies A first.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 struct Vec3 {
@@ -25,6 +26,45 @@ struct Quaternion {
   float w, x, y, z;
 };
 
+// Single precision, as every angle of the game and the engine uses it.
+inline constexpr float kQMthPi = 3.14159265f;
+// One degree in radians.
+inline constexpr float kQMthDegree = kQMthPi / 180;
+
+// ------------------------------------------------------- vectors as values
+// The one vocabulary of small vector sums for the engine and the game. Each
+// is the plain single-precision formula, components and terms in x, y, z
+// order, so a result is bit for bit what the same sum written out gives
+// (recorded flights replay on that); the pointer calls below sum in double.
+inline Vec3 qMthVecAdd(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 qMthVecSub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 qMthVecScale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+// a + b.k
+inline Vec3 qMthVecAddScaled(const Vec3& a, const Vec3& b, float k) {
+  return {a.x + b.x * k, a.y + b.y * k, a.z + b.z * k};
+}
+inline float qMthVecDot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 qMthVecCross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float qMthVecLength(const Vec3& a) { return std::sqrt(qMthVecDot(a, a)); }
+inline bool qMthVecFinite(const Vec3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+
+// Row i of the rotation: the image of axis i (an object's right, up, back).
+inline Vec3 qMthMatrixRow(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
+// v.R: a direction in the matrix's own axes, in the outer ones.
+inline Vec3 qMthRotateVector(const Matrix34& m, const Vec3& v) {
+  return {v.x * m.r[0][0] + v.y * m.r[1][0] + v.z * m.r[2][0], v.x * m.r[0][1] + v.y * m.r[1][1] + v.z * m.r[2][1],
+          v.x * m.r[0][2] + v.y * m.r[1][2] + v.z * m.r[2][2]};
+}
+// v.R^T, the inverse for a rotation: an outer direction in the matrix's axes.
+inline Vec3 qMthRotateVectorInverse(const Matrix34& m, const Vec3& v) {
+  return {v.x * m.r[0][0] + v.y * m.r[0][1] + v.z * m.r[0][2], v.x * m.r[1][0] + v.y * m.r[1][1] + v.z * m.r[1][2],
+          v.x * m.r[2][0] + v.y * m.r[2][1] + v.z * m.r[2][2]};
+}
+// p.R + t
+inline Vec3 qMthTransformPoint(const Matrix34& m, const Vec3& p) { return qMthVecAdd(qMthRotateVector(m, p), m.t); }
+
 // ---------------------------------------------------------------- vectors
 // "out" may be the same object as an input unless said otherwise.
 
@@ -33,6 +73,11 @@ extern Vec3 qMthLastDifference;
 
 // Returns the length; a zero vector is left unchanged.
 float qMthNormalize(Vec3* v);
+// The same as a value: the unit vector, or the zero vector itself.
+inline Vec3 qMthVecNormalized(Vec3 a) {
+  qMthNormalize(&a);
+  return a;
+}
 float qMthDistanceSquared(const Vec3* a, const Vec3* b);
 float qMthDistance(const Vec3* a, const Vec3* b);
 // Ground plane only: stores dx and dz, the stored dy keeps its value.

@@ -17,7 +17,7 @@ void qMthSetCamera(const Matrix34* camera) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) inv.r[i][j] = cam.r[j][i];
   inv.t = {0.0f, 0.0f, 0.0f};
-  Vec3 t = _qMthTransform(inv, cam.t);
+  Vec3 t = qMthTransformPoint(inv, cam.t);
   inv.t = {-t.x, -t.y, -t.z};
   qMthCamera = cam;
   qMthInverseCamera = inv;
@@ -86,7 +86,7 @@ void qMthUnprojectScreen(const Vec3* src, Vec3* dst, int count) {
 
 void qMthUnprojectPoints(const Vec3* src, Vec3* dst, int count) {
   qMthUnprojectScreen(src, dst, count);
-  for (int i = 0; i < count; ++i) dst[i] = _qMthTransform(qMthCamera, dst[i]);
+  for (int i = 0; i < count; ++i) dst[i] = qMthTransformPoint(qMthCamera, dst[i]);
 }
 
 void qMthSetCameraValues(float a, float b) {
@@ -111,7 +111,7 @@ void qMthPlaneGradient(float* out_dx, float* out_dy, float xa, float ya, float x
 // The 3D gradient g of a value over the plane of edges e1, e2 whose changes
 // along them are d1, d2; false for a degenerate triangle.
 static bool PlaneGradient3D(const Vec3& e1, const Vec3& e2, float d1, float d2, Vec3* g) {
-  float g11 = _qMthDot(e1, e1), g12 = _qMthDot(e1, e2), g22 = _qMthDot(e2, e2);
+  float g11 = qMthVecDot(e1, e1), g12 = qMthVecDot(e1, e2), g22 = qMthVecDot(e2, e2);
   float det = g11 * g22 - g12 * g12;
   if (det == 0.0f) return false;
   float a = (d1 * g22 - d2 * g12) / det;
@@ -125,8 +125,8 @@ void qMthTextureGradients(const Vec3 tri[3], const float uv[6], float plane_xy[2
   const QMthProjection& pr = qMthProjection;
   Vec3 e1 = {tri[1].x - tri[0].x, tri[1].y - tri[0].y, tri[1].z - tri[0].z};
   Vec3 e2 = {tri[2].x - tri[0].x, tri[2].y - tri[0].y, tri[2].z - tri[0].z};
-  Vec3 n = _qMthCross(e1, e2);
-  float d = _qMthDot(n, tri[0]);
+  Vec3 n = qMthVecCross(e1, e2);
+  float d = qMthVecDot(n, tri[0]);
   if (d == 0.0f) {
     // A plane through the eye is seen edge-on.
     plane_xy[0] = plane_xy[1] = 0.0f;
@@ -146,7 +146,7 @@ void qMthTextureGradients(const Vec3 tri[3], const float uv[6], float plane_xy[2
       *c[k] = 0.0f;
       continue;
     }
-    float k0 = s0 - _qMthDot(g, tri[0]);
+    float k0 = s0 - qMthVecDot(g, tri[0]);
     xy[k][0] = g.x / pr.sx + k0 * plane_xy[0];
     xy[k][1] = g.y / pr.sy + k0 * plane_xy[1];
     *c[k] = g.z + k0 * *plane_c;

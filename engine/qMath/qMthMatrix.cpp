@@ -80,13 +80,6 @@ void Rotate(int a, int b, float angle, const char* op) {
   MixRows(top->matrix, a, b, angle);
 }
 
-// p.R
-Vec3 RotateVec(const Matrix34& m, const Vec3& p) {
-  return {p.x * m.r[0][0] + p.y * m.r[1][0] + p.z * m.r[2][0],
-          p.x * m.r[0][1] + p.y * m.r[1][1] + p.z * m.r[2][1],
-          p.x * m.r[0][2] + p.y * m.r[1][2] + p.z * m.r[2][2]};
-}
-
 }  // namespace
 
 void _qMthSetIdentity(Matrix34* m) { *m = kIdentity; }
@@ -94,18 +87,13 @@ void _qMthSetIdentity(Matrix34* m) { *m = kIdentity; }
 void _qMthProduct(const Matrix34& a, const Matrix34& b, Matrix34* out) {
   Matrix34 p;
   for (int i = 0; i < 3; ++i) {
-    Vec3 row = RotateVec(b, _qMthRow(a, i));
+    Vec3 row = qMthRotateVector(b, qMthMatrixRow(a, i));
     p.r[i][0] = row.x;
     p.r[i][1] = row.y;
     p.r[i][2] = row.z;
   }
-  p.t = _qMthTransform(b, a.t);
+  p.t = qMthTransformPoint(b, a.t);
   *out = p;
-}
-
-Vec3 _qMthTransform(const Matrix34& m, const Vec3& p) {
-  Vec3 q = RotateVec(m, p);
-  return {q.x + m.t.x, q.y + m.t.y, q.z + m.t.z};
 }
 
 // ------------------------------------------------------------------ levels
@@ -203,7 +191,7 @@ void qMthTranslate(float x, float y, float z) {
     *m = kIdentity;
     m->t = {x, y, z};
   } else {
-    Vec3 d = RotateVec(*m, {x, y, z});
+    Vec3 d = qMthRotateVector(*m, {x, y, z});
     m->t = {m->t.x + d.x, m->t.y + d.y, m->t.z + d.z};
   }
   top->identity = 0;
@@ -244,7 +232,7 @@ void qMthRotateAngles(const Angles* a, const Vec3* position, const Vec3* scale) 
 void qMthRotatePoints(Vec3* pts, int count) {
   const QMatrixStackLevel* top = Top("qMthRotatePoints");
   if (top->identity) return;
-  for (int i = 0; i < count; ++i) pts[i] = RotateVec(*top->matrix, pts[i]);
+  for (int i = 0; i < count; ++i) pts[i] = qMthRotateVector(*top->matrix, pts[i]);
 }
 
 void qMthRotatePointsInverse(Vec3* pts, int count) {
@@ -253,19 +241,19 @@ void qMthRotatePointsInverse(Vec3* pts, int count) {
   const Matrix34& m = *top->matrix;
   for (int i = 0; i < count; ++i) {
     Vec3& p = pts[2 * i];
-    p = {_qMthDot(p, _qMthRow(m, 0)), _qMthDot(p, _qMthRow(m, 1)), _qMthDot(p, _qMthRow(m, 2))};
+    p = qMthRotateVectorInverse(m, p);
   }
 }
 
 void qMthRotatePointsTo(const Vec3* src, Vec3* dst, int count) {
   const QMatrixStackLevel* top = Top("qMthRotatePointsTo");
-  for (int i = 0; i < count; ++i) dst[i] = top->identity ? src[i] : RotateVec(*top->matrix, src[i]);
+  for (int i = 0; i < count; ++i) dst[i] = top->identity ? src[i] : qMthRotateVector(*top->matrix, src[i]);
 }
 
 void qMthTransformPoints(Vec3* pts, int count) {
   const QMatrixStackLevel* top = Top("qMthTransformPoints");
   if (top->identity) return;
-  for (int i = 0; i < count; ++i) pts[i] = _qMthTransform(*top->matrix, pts[i]);
+  for (int i = 0; i < count; ++i) pts[i] = qMthTransformPoint(*top->matrix, pts[i]);
 }
 
 void qMthTransformBox(const Matrix34* m, const float box[6], Vec3 out[8]) {
@@ -274,7 +262,7 @@ void qMthTransformBox(const Matrix34* m, const float box[6], Vec3 out[8]) {
                                     {0, 4, 5}, {3, 4, 5}, {3, 4, 2}, {0, 4, 2}};
   for (int i = 0; i < 8; ++i) {
     Vec3 p = {box[kCorner[i][0]], box[kCorner[i][1]], box[kCorner[i][2]]};
-    out[i] = _qMthTransform(*m, p);
+    out[i] = qMthTransformPoint(*m, p);
   }
 }
 
@@ -351,7 +339,7 @@ float qMthMatrixToAngles(const Matrix34* m, Angles* out) {
   float v = R[0][1] * snp + csp * u;
   float w = R[0][2] * snh + R[0][0] * csh;
   float roll = std::atan2(R[0][1] * csp - snp * u, std::sqrt(w * w + v * v));
-  if (R[1][1] < 0.0f) roll = 3.14159265358979f - roll;
+  if (R[1][1] < 0.0f) roll = kQMthPi - roll;
   *out = {p, h, roll};
   return h;
 }
@@ -388,7 +376,7 @@ int qMthInvertMatrix(const Matrix34* m, Matrix34* out, int with_translation) {
   Vec3 t = m->t;
   std::memcpy(out->r, inv, sizeof inv);
   if (with_translation) {
-    Vec3 q = RotateVec(*out, t);
+    Vec3 q = qMthRotateVector(*out, t);
     out->t = {-q.x, -q.y, -q.z};
   }
   return 1;

@@ -87,14 +87,14 @@ void qMthQuatToAngles(const Quaternion* q, Angles* out) {
 void qMthQuatRotate(const Quaternion* q, const Vec3* v, Vec3* out) {
   Vec3 u = VecPart(*q), p = *v;
   float a = 2.0f * q->w * q->w - 1.0f;
-  float b = 2.0f * _qMthDot(u, p);
+  float b = 2.0f * qMthVecDot(u, p);
   float c = 2.0f * q->w;
-  Vec3 x = _qMthCross(u, p);
+  Vec3 x = qMthVecCross(u, p);
   *out = {a * p.x + b * u.x + c * x.x, a * p.y + b * u.y + c * x.y, a * p.z + b * u.z + c * x.z};
 }
 
 void qMthQuatExp(const Vec3* v, Quaternion* out) {
-  float theta = std::sqrt(_qMthDot(*v, *v));
+  float theta = std::sqrt(qMthVecDot(*v, *v));
   if (theta == 0.0f) {
     *out = {1.0f, 0.0f, 0.0f, 0.0f};
     return;
@@ -128,9 +128,9 @@ void qMthQuatBetween(const Vec3* a, const Vec3* b, Quaternion* out) {
   Vec3 h = {a->x + b->x, a->y + b->y, a->z + b->z};
   if (h.x != 0.0f || h.y != 0.0f || h.z != 0.0f) {
     qMthNormalize(&h);
-    Vec3 c = _qMthCross(*a, h);
-    if (c.x != 0.0f || c.y != 0.0f || c.z != 0.0f || _qMthDot(*a, *b) >= 0.0f) {
-      *out = {_qMthDot(*a, h), c.x, c.y, c.z};
+    Vec3 c = qMthVecCross(*a, h);
+    if (c.x != 0.0f || c.y != 0.0f || c.z != 0.0f || qMthVecDot(*a, *b) >= 0.0f) {
+      *out = {qMthVecDot(*a, h), c.x, c.y, c.z};
       return;
     }
   }

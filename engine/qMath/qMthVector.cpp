@@ -47,7 +47,7 @@ float qMthNormalize(Vec3* v) {
 }
 
 float qMthDistanceSquared(const Vec3* a, const Vec3* b) {
-  qMthLastDifference = {a->x - b->x, a->y - b->y, a->z - b->z};
+  qMthLastDifference = qMthVecSub(*a, *b);
   return static_cast<float>(dotWide(qMthLastDifference, qMthLastDifference));
 }
 
@@ -69,7 +69,7 @@ float qMthDistanceXZ(const Vec3* a, const Vec3* b) {
 }
 
 void qMthAddScaled(const Vec3* a, const Vec3* b, float k, Vec3* out) {
-  *out = {a->x + k * b->x, a->y + k * b->y, a->z + k * b->z};
+  *out = qMthVecAddScaled(*a, *b, k);
 }
 
 void qMthDivideScalar(const Vec3* v, Vec3* out, float k) {
@@ -107,7 +107,7 @@ void qMthLerp(Vec3* a, const Vec3* b, float k) {
 }
 
 float qMthDirectionTo(const Vec3* a, const Vec3* b, Vec3* out) {
-  *out = {b->x - a->x, b->y - a->y, b->z - a->z};
+  *out = qMthVecSub(*b, *a);
   return qMthNormalize(out);
 }
 
@@ -153,8 +153,7 @@ void qMthSlerpDirection(const Vec3* a, const Vec3* b, float t, Vec3* out) {
     // fixed perpendicular of a instead.
     Vec3 p;
     qMthPerpendicular2D(a, &p);
-    const float pi = 3.14159265358979f;
-    *out = Blend(*a, std::cos(t * pi), p, std::sin(t * pi));
+    *out = Blend(*a, std::cos(t * kQMthPi), p, std::sin(t * kQMthPi));
   }
 }
 
@@ -163,9 +162,9 @@ void qMthAddScaledArray(Vec3* dst, const Vec3* src, const Vec3* dir, int count, 
 }
 
 void qMthTriangleNormal(const Vec3* a, const Vec3* b, const Vec3* c, Vec3* out) {
-  Vec3 e1 = {b->x - a->x, b->y - a->y, b->z - a->z};
-  Vec3 e2 = {c->x - a->x, c->y - a->y, c->z - a->z};
-  *out = _qMthCross(e1, e2);
+  Vec3 e1 = qMthVecSub(*b, *a);
+  Vec3 e2 = qMthVecSub(*c, *a);
+  *out = qMthVecCross(e1, e2);
   qMthNormalize(out);
 }
 
@@ -191,7 +190,7 @@ void qMthForwardVectorXZ(Vec3* out, float heading) {
 }
 
 int qMthIntersectRaySphere(const Vec3* p1, const Vec3* p2, float r, const Vec3* c, Vec3* out) {
-  Vec3 d = {p1->x - p2->x, p1->y - p2->y, p1->z - p2->z};
+  Vec3 d = qMthVecSub(*p1, *p2);
   float A = static_cast<float>(dotWide(d, d));
   if (A == 0.0f) return 0;
   float C = static_cast<float>(dotWide(*c, *c) - static_cast<double>(r) * r);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModInternal.h"
 
 namespace {
@@ -39,12 +40,6 @@ struct Input {
   }
 };
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 void warnLimit(const char* what, int count) {
   std::snprintf(qErrBuffer, sizeof qErrBuffer,
                 "%s: Line %d: WARNING: Model %s count = %d\n         Approaching max allowable: %d\n",
@@ -61,7 +56,7 @@ bool dropColinear(Input& p) {
     again = false;
     const size_t n = p.v.size();
     for (size_t i = 1; i < n; ++i) {
-      Vec3 c = cross(sub(p.v[i - 1], p.v[i]), sub(p.v[(i + 1) % n], p.v[i]));
+      Vec3 c = qMthVecCross(qMthVecSub(p.v[i - 1], p.v[i]), qMthVecSub(p.v[(i + 1) % n], p.v[i]));
       if (std::fabs(c.x) <= tol && std::fabs(c.y) <= tol && std::fabs(c.z) <= tol) {
         p.erase(i);
         dropped = again = true;
@@ -87,9 +82,9 @@ bool isPlanar(const std::vector<Vec3>& v) {
   qMthNormalize(&normal);
   const float k = 1.0f / static_cast<float>(n);
   centroid = {centroid.x * k, centroid.y * k, centroid.z * k};
-  const float d = -dot(centroid, normal);
+  const float d = -qMthVecDot(centroid, normal);
   for (const Vec3& p : v)
-    if (std::fabs(dot(normal, p) + d) > S.coplanar_tolerance) return false;
+    if (std::fabs(qMthVecDot(normal, p) + d) > S.coplanar_tolerance) return false;
   return true;
 }
 
@@ -295,7 +290,7 @@ int kModAddVertex(Model3D* model, const Vec3* v) {
 
 int kModAddMorphVertex(Model3D* model, const Vec3* v, const Vec3* morph_position) {
   if (!model || !v || !morph_position) return -1;
-  const Vec3 offset = sub(*morph_position, *v);
+  const Vec3 offset = qMthVecSub(*morph_position, *v);
   for (size_t i = 0; i < model->vertices.size() && i < model->morph_offsets.size(); ++i) {
     const Vec3& w = model->vertices[i];
     const Vec3& o = model->morph_offsets[i];

@@ -8,6 +8,7 @@
 #include "qClass/kwCamera.h"
 #include "qClass/kwNode.h"
 #include "qImage/qImgTexture.h"
+#include "qMath/qMath.h"
 #include "qModel/kModInternal.h"
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr Matrix34 kCockpitView = {
     {{1.0f, 0.0f, 0.0f}, {0.0f, -0.996637f, -0.081938f}, {0.0f, 0.081938f, -0.996637f}},
     {0.0f, 0.18602f, -0.695349f}};
-
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // A point through the top of the matrix stack; itself when that is the identity.
 Vec3 throughTop(const Vec3& p) {
@@ -255,8 +252,8 @@ int kModGatherPolygon(const Model3D& model, const Model3DPolygon& p, Vec3* face_
   }
   const Vec3 &p0 = kModPolyCamera[0], &p1 = kModPolyCamera[1], &p2 = kModPolyCamera[2];
   Vec3& normal = *face_normal;
-  normal = cross(sub(p2, p1), sub(p0, p1));
-  const float d = dot(normal, p0);
+  normal = qMthVecCross(qMthVecSub(p2, p1), qMthVecSub(p0, p1));
+  const float d = qMthVecDot(normal, p0);
   bool& front = *facing;
   if (d < -kModBfeTolerance) {
     front = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qMath/qMath.h"
 #include "qModel/kModInternal.h"
 #include "qModel/kModel.h"
 
@@ -25,22 +26,6 @@ struct KModIntersectState {
   Vec3 footprint_normal[KMOD_MAX_FOOTPRINT];
 };
 KModIntersectState S;
-
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-// p' = p.R + t, the matrix stack's convention.
-Vec3 transform(const Matrix34& m, const Vec3& p) {
-  return {p.x * m.r[0][0] + p.y * m.r[1][0] + p.z * m.r[2][0] + m.t.x,
-          p.x * m.r[0][1] + p.y * m.r[1][1] + p.z * m.r[2][1] + m.t.y,
-          p.x * m.r[0][2] + p.y * m.r[1][2] + p.z * m.r[2][2] + m.t.z};
-}
-
-Vec3 rotate(const Matrix34& m, const Vec3& p) {
-  return {p.x * m.r[0][0] + p.y * m.r[1][0] + p.z * m.r[2][0], p.x * m.r[0][1] + p.y * m.r[1][1] + p.z * m.r[2][1],
-          p.x * m.r[0][2] + p.y * m.r[1][2] + p.z * m.r[2][2]};
-}
 
 // The model's vertices, morphed when it morphs, and carried through the top
 // when in_world.
@@ -73,7 +58,7 @@ int gather(const Model3DPolygon& p, const std::vector<Vec3>& v) {
 
 // The plane normal of vertices 0, 1 and 2, towards the polygon's front.
 Vec3 planeNormal(const Vec3* poly) {
-  Vec3 n = cross(sub(poly[1], poly[0]), sub(poly[2], poly[0]));
+  Vec3 n = qMthVecCross(qMthVecSub(poly[1], poly[0]), qMthVecSub(poly[2], poly[0]));
   qMthNormalize(&n);
   return n;
 }
@@ -124,9 +109,9 @@ bool insidePlane(const Vec3* poly, int n, const Vec3& normal, const Vec3& p) {
 bool segmentCrosses(const Vec3* poly, int n, bool two_sided, const Vec3& start, const Vec3& end, Vec3* normal,
                     Vec3* point) {
   const Vec3 nrm = planeNormal(poly);
-  const float de = dot(sub(end, poly[0]), nrm);
+  const float de = qMthVecDot(qMthVecSub(end, poly[0]), nrm);
   if (!two_sided && de >= 0) return false;
-  const float ds = dot(sub(start, poly[0]), nrm);
+  const float ds = qMthVecDot(qMthVecSub(start, poly[0]), nrm);
   if (!((ds > 0 && de < 0) || (ds < 0 && de > 0))) return false;
   const float t = ds / (ds - de);
   const Vec3 p = {start.x + t * (end.x - start.x), start.y + t * (end.y - start.y), start.z + t * (end.z - start.z)};
@@ -189,7 +174,8 @@ void boxFaces(const Vec3 c[8], Vec3 faces[6][4]) {
     const Vec3 mid = {(faces[f][0].x + faces[f][2].x) / 2, (faces[f][0].y + faces[f][2].y) / 2,
                       (faces[f][0].z + faces[f][2].z) / 2};
     // A mirroring transform turns the corners inside out.
-    if (dot(cross(sub(faces[f][1], faces[f][0]), sub(faces[f][2], faces[f][0])), sub(mid, centre)) < 0)
+    const Vec3 n = qMthVecCross(qMthVecSub(faces[f][1], faces[f][0]), qMthVecSub(faces[f][2], faces[f][0]));
+    if (qMthVecDot(n, qMthVecSub(mid, centre)) < 0)
       std::swap(faces[f][1], faces[f][3]);
   }
 }
@@ -248,8 +234,8 @@ int kModDISegment(Model3D* model, KWHit* hit, const Vec3* start, const Vec3* end
   Vec3 s = *start, e = *end;
   if (!identity) {
     if (!qMthInvertMatrix(&top, &inverse, 1)) return 0;
-    s = transform(inverse, s);
-    e = transform(inverse, e);
+    s = qMthTransformPoint(inverse, s);
+    e = qMthTransformPoint(inverse, e);
   }
   const std::vector<Vec3>& v = vertices(model, false);
   for (const Model3DPolygon& p : model->polygons) {
@@ -258,8 +244,8 @@ int kModDISegment(Model3D* model, KWHit* hit, const Vec3* start, const Vec3* end
     if (!n || !segmentCrosses(S.polygon, n, p.flags & KMOD_POLY_BACK_FACE, s, e, &normal, &point)) continue;
     if (p.material && (p.material->flags & KMOD_MATL_WRITABLE)) notePaintPosition(p, S.polygon, normal, point);
     if (!identity) {
-      point = transform(top, point);
-      normal = rotate(top, normal);
+      point = qMthTransformPoint(top, point);
+      normal = qMthRotateVector(top, normal);
       qMthNormalize(&normal);
     }
     fillHit(hit, p, normal, point);

@@ -6,6 +6,7 @@
 
 #include "qClass/kwLight.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
@@ -45,7 +46,6 @@ constexpr float kDirectedMinCosine = 0.004021569f;
 constexpr float kAmbientPresent = 0.00001f;
 
 float clamp01(float v) { return !(v >= 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 float horizontalDistance(const Vec3& p) { return qMthFastSqrt(p.x * p.x + p.z * p.z); }
 
@@ -123,7 +123,7 @@ bool lightVertices(const Vec3* normal, int n, Lighting* out) {
       if (!place) continue;
       Vec3 v{light->view_position.x - kModPolyCamera[i].x, light->view_position.y - kModPolyCamera[i].y,
              light->view_position.z - kModPolyCamera[i].z};
-      float d2 = dot(v, v);
+      float d2 = qMthVecDot(v, v);
       if (ranged && !(d2 < light->far_range_sq)) {
         r.in_range[i] = false;
         continue;
@@ -146,7 +146,7 @@ bool lightVertices(const Vec3* normal, int n, Lighting* out) {
     bool directed = light->directed_source != 0;
     bool beam = light->directional && !directed;
     auto cosine = [&](const Vec3& normal) {
-      float c = directed || light->directional ? dot(normal, light->view_direction) : 1.0f;
+      float c = directed || light->directional ? qMthVecDot(normal, light->view_direction) : 1.0f;
       return directed && c < kDirectedMinCosine ? kDirectedMinCosine : c;
     };
     // Shaded by vertex normals (hardware path), each vertex faces the light
@@ -166,7 +166,7 @@ bool lightVertices(const Vec3* normal, int n, Lighting* out) {
       float cp = c;
       if (!faces) cp = 0.0f;
       else if (beam) {
-        cp = dot(r.to_light[i], light->view_direction);
+        cp = qMthVecDot(r.to_light[i], light->view_direction);
         if (cp <= KMOD_VISIBLE) cp = 0.0f;
       }
       float level = std::max(std::min(light->ambient + cp * light->diffuse, 1.0f), light->ambient);
@@ -276,7 +276,7 @@ int kModLightsForBounds(const Vec3* centre, float radius) {
     } else {
       Vec3 v{light->view_position.x - centre->x, light->view_position.y - centre->y,
              light->view_position.z - centre->z};
-      d = qMthFastSqrt(dot(v, v));
+      d = qMthFastSqrt(qMthVecDot(v, v));
     }
     if (d - radius < light->far_range || light->directed_source) {
       a.in_use = 1;

@@ -6,6 +6,7 @@
 
 #include "qClass/kwCamera.h"
 #include "qClass/kwWindow.h"
+#include "qMath/qMath.h"
 #include "qMath/qMthBound.h"
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
@@ -21,9 +22,6 @@ constexpr KModView startView() {
   v.reject_area2 = 4.0f;
   return v;
 }
-
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // A world point in camera space (z forward, y down), through the inverse
 // camera on a level of its own.
@@ -186,15 +184,15 @@ uint32_t kModSphereInFrustum(const Vec3* centre, uint32_t* flags, float r) {
     return 0u;
   };
   if (asked & KMOD_PLANE_NEAR)
-    if (uint32_t out = test(KMOD_PLANE_NEAR, dot(minus(*centre, cam->near_point), n[4]))) return out;
-  Vec3 v = minus(*centre, cam->world_translate);
+    if (uint32_t out = test(KMOD_PLANE_NEAR, qMthVecDot(qMthVecSub(*centre, cam->near_point), n[4]))) return out;
+  Vec3 v = qMthVecSub(*centre, cam->world_translate);
   for (int i = 0; i < 4; ++i) {
     uint32_t bit = 1u << i;
     if (asked & bit)
-      if (uint32_t out = test(bit, dot(v, n[i]))) return out;
+      if (uint32_t out = test(bit, qMthVecDot(v, n[i]))) return out;
   }
   if (asked & KMOD_PLANE_FAR)
-    if (uint32_t out = test(KMOD_PLANE_FAR, dot(minus(*centre, cam->far_point), n[5]))) return out;
+    if (uint32_t out = test(KMOD_PLANE_FAR, qMthVecDot(qMthVecSub(*centre, cam->far_point), n[5]))) return out;
   return 0;
 }
 

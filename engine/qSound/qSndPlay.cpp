@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qSound/qSndInternal.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlTimer.h"
@@ -18,9 +19,6 @@ constexpr float kMinRange = 0.001f;
 
 bool dsOk(int32_t code, int line) { return qSndDsError(code, __FILE__, line) != 0; }
 
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 bool hasPan(const QSndSound* s) { return (s->flags & QSND_3D) != 0; }
 bool hasFrequency(const QSndSound* s) { return (s->flags & QSND_FREQUENCY) != 0; }
 
@@ -34,8 +32,8 @@ int applyFlat(QSndVoice* v) {
 int applyPositioned(QSndVoice* v, int doppler) {
   QSndSound* s = v->owner;
   int32_t base = _qSndMuted() ? SILENT : v->volume;
-  Vec3 d = sub(v->position, qsnd.listener.t);
-  float sq = dot(d, d);
+  Vec3 d = qMthVecSub(v->position, qsnd.listener.t);
+  float sq = qMthVecDot(d, d);
   float range_min = s->range_min > kMinRange ? s->range_min : kMinRange;
   float distance, inverse;
   int32_t pan = 0;
@@ -46,7 +44,7 @@ int applyPositioned(QSndVoice* v, int doppler) {
     distance = qMthFastSqrt(sq);
     inverse = 1.0f / distance;
     const Vec3 right{qsnd.listener.r[0][0], qsnd.listener.r[0][1], qsnd.listener.r[0][2]};
-    pan = _qSndTruncClamp(dot(d, right) * inverse * static_cast<float>(PAN_SPAN), -PAN_SPAN, PAN_SPAN, 0);
+    pan = _qSndTruncClamp(qMthVecDot(d, right) * inverse * static_cast<float>(PAN_SPAN), -PAN_SPAN, PAN_SPAN, 0);
   }
   // Also a position that is not a number: it is nowhere audible.
   if (!(distance <= s->range_max)) {
@@ -59,8 +57,8 @@ int applyPositioned(QSndVoice* v, int doppler) {
   }
   // Without frequency control there is nothing to shift.
   if (doppler && hasFrequency(s)) {
-    Vec3 r = sub(v->velocity, qsnd.listener_velocity);
-    float factor = 1.0f - dot(r, d) * inverse * qsnd.inverse_speed;
+    Vec3 r = qMthVecSub(v->velocity, qsnd.listener_velocity);
+    float factor = 1.0f - qMthVecDot(r, d) * inverse * qsnd.inverse_speed;
     // Receding at the speed of sound or faster: as low as the device goes.
     if (!(factor > 0.0f)) factor = 0.0f;
     uint32_t hz = 0;

@@ -7,6 +7,7 @@
 
 #include "qClass/kwCamera.h"
 #include "qImage/qImage.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlMemory.h"
 #include "qUtil/qUtlRandom.h"
 #include "qVideo/qVideo.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int kTextureWidth = 16, kTextureHeight = 8;
-
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 scale(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float lengthSquared(Vec3 a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
 
 // The view-space point on the area, before truncation.
 float screenX(Vec3 p, int width) { return ((1.5f - p.z) * p.x + 0.5f) * static_cast<float>(width); }
@@ -89,7 +86,7 @@ void CTwoDSnowFX::Move(float dt, Kind kind, Vec3& previous) {
   }
   Vec3 at{};
   kwCameraGetTranslate(camera, &at.x, &at.y, &at.z);
-  Vec3 m = scale({at.x - previous.x, at.y - previous.y, at.z - previous.z}, 0.1f);
+  Vec3 m = qMthVecScale(qMthVecSub(at, previous), 0.1f);
   previous = at;
   float pitch = 0, heading = 0, roll = 0;
   kwCameraGetRotate(camera, &pitch, &heading, &roll);
@@ -100,7 +97,7 @@ void CTwoDSnowFX::Move(float dt, Kind kind, Vec3& previous) {
   qMthRotateX(-pitch);
   qMthRotateY(-heading);
   qMthRotatePoints(&m, 1);
-  Vec3 drift[2] = {scale(fall_direction, fall_speed * 0.1f),
+  Vec3 drift[2] = {qMthVecScale(fall_direction, fall_speed * 0.1f),
                    {std::sin(wind_angle) * wind_speed * 0.1f, 0.0f, std::cos(wind_angle) * wind_speed * 0.1f}};
   qMthLoadIdentity();
   qMthRotateZ(roll);
@@ -109,19 +106,19 @@ void CTwoDSnowFX::Move(float dt, Kind kind, Vec3& previous) {
   qMthRotatePoints(drift, 2);
   qMthPop();
 
-  Vec3 v = add(m, add(drift[0], drift[1]));
-  if (lengthSquared(v) > 1.0f) v = scale(v, 1.0f / std::sqrt(lengthSquared(v)));
+  Vec3 v = qMthVecAdd(m, qMthVecAdd(drift[0], drift[1]));
+  if (qMthVecDot(v, v) > 1.0f) v = qMthVecScale(v, 1.0f / qMthVecLength(v));
   Vec3 s = v;
-  if (lengthSquared(v) > 0.01f) s = scale(v, 0.1f / std::sqrt(lengthSquared(v)));
+  if (qMthVecDot(v, v) > 0.01f) s = qMthVecScale(v, 0.1f / qMthVecLength(v));
 
   std::vector<Vec3>& now = positions[current];
   std::vector<Vec3>& next = positions[1 - current];
   const int n_active = active_count < count ? active_count : count;
   for (int i = 0; i < n_active; ++i) {
     const Vec3 o = now[i];
-    const Vec3 n = add(o, v);
+    const Vec3 n = qMthVecAdd(o, v);
     next[i] = n;
-    const Vec3 e = add(o, s);
+    const Vec3 e = qMthVecAdd(o, s);
     QRndrLineRecord& l = lines[i];
     l.x = static_cast<int32_t>(screenX(e, width));
     l.y = static_cast<int32_t>(screenY(e, height));

@@ -8,6 +8,7 @@
 #include "qClass/kwHierarchy.h"
 #include "qClass/kwLight.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 #include "qModel/kModMaterial.h"
 #include "qSound/qSound.h"
 #include "qUtil/qUtlRandom.h"
@@ -15,15 +16,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kPhaseRate = 15.707963f;  // radians per second
 constexpr float kReflectLift = 0.01f;
-
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
 
 void show(WeaponDef* w, Node* n, const Vec3& start, const Vec3& dir, float len, float fade) {
   if (!_qWepNodeAlive(n)) return;
@@ -53,7 +47,7 @@ void designate(WeaponDef* w, QWepBeam* b, const KWHit& hit, float dt) {
 }
 
 float falloff(const WeaponDef* w, float distance) {
-  return w->range > 0 ? (std::cos(kPi * distance / w->range) + 1) / 2 : 1.0f;
+  return w->range > 0 ? (std::cos(kQMthPi * distance / w->range) + 1) / 2 : 1.0f;
 }
 
 // Along the direction, reflecting; the number of segments laid. Sets
@@ -65,7 +59,7 @@ int layStraight(WeaponDef* w, QWepBeam* b, float dt, float fade, bool* designate
   int laid = 0;
   while (laid < QWEP_BEAM_SEGMENTS && remaining > 0) {
     Node* seg = b->segments[laid++];
-    const Vec3 end = add(start, scale(dir, remaining));
+    const Vec3 end = qMthVecAdd(start, qMthVecScale(dir, remaining));
     KWHitList hits;
     float len = remaining;
     bool again = false;
@@ -73,7 +67,7 @@ int layStraight(WeaponDef* w, QWepBeam* b, float dt, float fade, bool* designate
     KWHit hit{};
     if (_qWepSegment(w, laid == 1 ? b->owner : nullptr, nullptr, start, end, &hits) == 0) {
       hit = hits.hits[hits.count];
-      len = length(sub(hit.point, start));
+      len = qMthVecLength(qMthVecSub(hit.point, start));
       const QWepResponse r = _qWepSurfaceResponse(w, *b->origin, start, hit, &next_dir);
       if (r == QWEP_IMPACT) {
         if (w->flags & QWEP_DESIGNATE) {
@@ -95,7 +89,7 @@ int layStraight(WeaponDef* w, QWepBeam* b, float dt, float fade, bool* designate
     remaining -= len;
     if (!again) break;
     dir = next_dir;
-    start = add(hit.point, scale(hit.normal, kReflectLift));
+    start = qMthVecAdd(hit.point, qMthVecScale(hit.normal, kReflectLift));
   }
   return laid;
 }
@@ -113,7 +107,8 @@ int layChain(WeaponDef* w, QWepBeam* b, float dt, float fade) {
   const Vec3 o = *b->origin;
   // Along the direction, nearest first (eight at most: an insertion sort).
   for (int i = 1; i < n; ++i)
-    for (int j = i; j > 0 && dot(sub(points[j], o), dir) < dot(sub(points[j - 1], o), dir); --j)
+    for (int j = i;
+         j > 0 && qMthVecDot(qMthVecSub(points[j], o), dir) < qMthVecDot(qMthVecSub(points[j - 1], o), dir); --j)
       std::swap(points[j], points[j - 1]);
   const int used = std::min(n, static_cast<int>(QWEP_BEAM_TARGETS_USED));
   // The joints: one target gets a shaken midpoint, more are joints themselves.
@@ -121,8 +116,8 @@ int layChain(WeaponDef* w, QWepBeam* b, float dt, float fade) {
   int count = 0;
   joints[count++] = o;
   if (used == 1) {
-    const Vec3 mid = scale(add(o, points[0]), 0.5f);
-    const float amount = 0.2f * length(sub(points[0], o)) / 2;
+    const Vec3 mid = qMthVecScale(qMthVecAdd(o, points[0]), 0.5f);
+    const float amount = 0.2f * qMthVecLength(qMthVecSub(points[0], o)) / 2;
     joints[count++] = {mid.x + jitter(amount), mid.y + jitter(amount), mid.z + jitter(amount)};
     joints[count++] = points[0];
   } else {
@@ -130,22 +125,22 @@ int layChain(WeaponDef* w, QWepBeam* b, float dt, float fade) {
     for (int i = 0; i < used; ++i) {
       Vec3 p = points[i];
       if (i > 0 && i + 1 < used) p = {p.x + jitter(amount), p.y + jitter(amount), p.z + jitter(amount)};
-      amount = 0.1f * length(sub(points[i], joints[count - 1])) * std::pow(0.6f, static_cast<float>(i));
+      amount = 0.1f * qMthVecLength(qMthVecSub(points[i], joints[count - 1])) * std::pow(0.6f, static_cast<float>(i));
       if (count < QWEP_BEAM_SEGMENTS + 1) joints[count++] = p;
     }
   }
   int laid = 0;
   float travelled = 0;
   for (int i = 0; i + 1 < count && laid < QWEP_BEAM_SEGMENTS; ++i) {
-    const Vec3 d = sub(joints[i + 1], joints[i]);
-    const float len = length(d);
+    const Vec3 d = qMthVecSub(joints[i + 1], joints[i]);
+    const float len = qMthVecLength(d);
     Vec3 unit = d;
     qMthNormalize(&unit);
     KWHitList hits;
     if (_qWepSegment(w, i == 0 ? b->owner : nullptr, nullptr, joints[i], joints[i + 1], &hits) == 0) {
       const KWHit& hit = hits.hits[hits.count];
       if (hit.node && hit.node->damage_handler) {
-        const float k = std::min(0.25f, falloff(w, travelled + length(sub(hit.point, joints[i]))));
+        const float k = std::min(0.25f, falloff(w, travelled + qMthVecLength(qMthVecSub(hit.point, joints[i]))));
         qWepDispatchHit(w, b->owner, o, &hit, w->damage * dt * k);
         const int soil = hit.material ? hit.material->soil : 0;
         if (!w->impact.empty()) {
@@ -216,7 +211,7 @@ void _qWepBeamTick(WeaponDef* w, float dt) {
   for (QWepBeam* b = w->beams; b; b = b->next) {
     if (w->range - b->length > 0.1f) b->length = std::min(b->length + dt * (w->range - b->length) * w->velocity, w->range);
     else b->length = w->range;
-    b->phase = std::fmod(b->phase + kPhaseRate * dt, 2 * kPi);
+    b->phase = std::fmod(b->phase + kPhaseRate * dt, 2 * kQMthPi);
     const float fade = 0.5f + 0.25f * std::sin(b->phase);
     bool designated = false;
     const int laid = (w->flags & QWEP_MULTI_TARGET) && b->target_count > 0 ? layChain(w, b, dt, fade)

@@ -11,6 +11,7 @@
 #include "qClass/kwLight.h"
 #include "qClass/kwObject3D.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
@@ -25,8 +26,6 @@ QWepEffectLibrary qwep_effects{};
 QWepTerrainLibrary qwep_terrain{};
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 int saveChunk(QSaveContext* context, void*) {
   QUtlByteWriter out;
@@ -362,7 +361,7 @@ Projectile* qWepFire(WeaponDef* w, Node* owner, const int32_t* region, const Vec
   if (fire.effect >= 0) {
     if (qwep_effects.effect_spawn) qwep_effects.effect_spawn(fire.effect, position);
   } else if (fire.animation && qwep_effects.anim_at) {
-    const float roll = (fire.flags & QWEP_EFFECT_RANDOM_ROTATE) ? (qUtlRand() / 32768.0f - 0.5f) * kPi : 0.0f;
+    const float roll = (fire.flags & QWEP_EFFECT_RANDOM_ROTATE) ? (qUtlRand() / 32768.0f - 0.5f) * kQMthPi : 0.0f;
     qwep_effects.anim_at(fire.animation, nullptr, position.x, position.y, position.z, qMthAsin(direction.y),
                          std::atan2(-direction.x, -direction.z), roll, 0, 0, 0);
   }

@@ -7,6 +7,7 @@
 
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 #include "qModel/kModDecal.h"
 #include "qModel/kModMaterial.h"
 #include "qSound/qSound.h"
@@ -20,12 +21,6 @@ constexpr float kMineSpin = 3.4906585f;  // radians per second
 constexpr float kMineRestSpeed = 0.2f;
 constexpr int kMaxBounces = 4;            // per step
 constexpr float kBounceLift = 0.01f;      // off the surface, so the next test starts clear of it
-
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
 
 bool hasHandler(const Node* n) { return n && n->damage_handler; }
 
@@ -105,14 +100,14 @@ bool mineStep(WeaponDef* w, Projectile* p, Vec3 step) {
   Vec3 start = p->position;
   for (int bounce = 0; bounce < kMaxBounces; ++bounce) {
     KWHitList hits;
-    const Vec3 end = add(start, step);
+    const Vec3 end = qMthVecAdd(start, step);
     if (segment(p, start, end, &hits, w) != 0) {
       p->position = end;
       return false;
     }
     const KWHit hit = hits.hits[hits.count];
     Vec3 direction = p->direction;
-    const float travelled = length(sub(hit.point, start));
+    const float travelled = qMthVecLength(qMthVecSub(hit.point, start));
     const Response r = surfaceResponse(w, p, start, hit, &direction);
     if (r == kImpact) {
       p->position = hit.point;
@@ -126,11 +121,11 @@ bool mineStep(WeaponDef* w, Projectile* p, Vec3 step) {
     const float old = p->speed;
     p->speed *= 0.25f;
     p->direction = direction;
-    p->velocity = scale(direction, p->speed);
+    p->velocity = qMthVecScale(direction, p->speed);
     playRandom(w->flyout.bounce_sounds, w->flyout.bounce_sound_count, hit.point, (old / p->max_speed + 1) / 2);
-    const float remaining = std::max(length(step) - travelled, 0.0f) * 0.5f;
-    step = scale(direction, remaining);
-    start = add(hit.point, scale(hit.normal, kBounceLift));
+    const float remaining = std::max(qMthVecLength(step) - travelled, 0.0f) * 0.5f;
+    step = qMthVecScale(direction, remaining);
+    start = qMthVecAdd(hit.point, qMthVecScale(hit.normal, kBounceLift));
   }
   p->position = start;
   return false;
@@ -161,7 +156,7 @@ bool restingMine(WeaponDef* w, Projectile* p) {
 
 // Step 6: the turn toward the target and the velocity it gives.
 void guide(WeaponDef* w, Projectile* p, float dt) {
-  Vec3 u = sub(*p->target_position, p->position);
+  Vec3 u = qMthVecSub(*p->target_position, p->position);
   qMthNormalize(&u);
   if ((w->flags & QWEP_LEAD) && p->target_velocity) {
     Vec3 lead;
@@ -190,7 +185,7 @@ void guide(WeaponDef* w, Projectile* p, float dt) {
       p->travelled = w->range;
     }
   } else {
-    const float cosine = std::clamp(dot(p->direction, u), 0.0f, 1.0f);
+    const float cosine = std::clamp(qMthVecDot(p->direction, u), 0.0f, 1.0f);
     const float angle = qMthAcos(cosine);
     if (angle > 0) {
       if (turn >= angle) {
@@ -206,9 +201,9 @@ void guide(WeaponDef* w, Projectile* p, float dt) {
   if (p->time <= w->lock_on) {
     const float f = (w->lock_on - p->time) / w->lock_on;
     p->time = std::min(p->time + dt, w->lock_on);
-    p->velocity = add(scale(p->direction, p->speed), scale(p->launch_velocity, f));
+    p->velocity = qMthVecAdd(qMthVecScale(p->direction, p->speed), qMthVecScale(p->launch_velocity, f));
   } else {
-    p->velocity = scale(p->direction, p->speed);
+    p->velocity = qMthVecScale(p->direction, p->speed);
   }
   orient(p->node, p->direction);
 
@@ -240,14 +235,14 @@ bool stepProjectile(WeaponDef* w, Projectile* p, float dt) {
     if (!(w->flags & QWEP_MINE) && p->speed < p->max_speed) {
       p->speed = std::min(p->speed + w->acceleration * dt, p->max_speed);
       const bool recompute = !homing || (w->flags & QWEP_TETHERED);
-      if (recompute) p->velocity = add(p->launch_velocity, scale(p->direction, p->speed));
+      if (recompute) p->velocity = qMthVecAdd(p->launch_velocity, qMthVecScale(p->direction, p->speed));
     }
     p->velocity.y -= w->gravity * dt;
-    step = scale(p->velocity, dt);
+    step = qMthVecScale(p->velocity, dt);
     if ((w->flags & QWEP_TETHERED) && step.y + w->tether_ground_height > qwep.tether_ceiling)
       step.y = qwep.tether_ceiling - w->tether_ground_height;
 
-    const float moved = length(step);
+    const float moved = qMthVecLength(step);
     p->travelled = (w->flags & QWEP_MINE) ? (p->travelled + moved) / 2 : p->travelled + moved;
     if (p->travelled >= w->range) {
       if (((w->flags & QWEP_HOMING) && !(w->flags & QWEP_EXPIRES)) || (w->flags & QWEP_DETONATE_AT_RANGE))
@@ -260,14 +255,14 @@ bool stepProjectile(WeaponDef* w, Projectile* p, float dt) {
       return true;
     }
   } else {
-    step = scale(p->direction, w->range);
+    step = qMthVecScale(p->direction, w->range);
   }
 
   if (w->flags & QWEP_MINE) {
     if (mineStep(w, p, step)) return true;
   } else {
     KWHitList hits;
-    const Vec3 end = add(p->position, step);
+    const Vec3 end = qMthVecAdd(p->position, step);
     if (segment(p, p->position, end, &hits, w) == 0) {
       const KWHit hit = hits.hits[hits.count];
       if (qwep.recording) qwep.last_impact = {p->position, hit.point};
@@ -303,7 +298,7 @@ bool stepProjectile(WeaponDef* w, Projectile* p, float dt) {
 
 QWepResponse _qWepSurfaceResponse(WeaponDef* w, const Vec3& from, const Vec3& start, const KWHit& hit,
                                   Vec3* direction) {
-  if (length(sub(hit.point, start)) == 0) return QWEP_STOP;
+  if (qMthVecLength(qMthVecSub(hit.point, start)) == 0) return QWEP_STOP;
   if (!(w->flags & QWEP_REMOTE_DETONATE) && hasHandler(hit.node)) {
     if (qwep.recording) qwep.last_impact = {from, hit.point};
     return QWEP_IMPACT;

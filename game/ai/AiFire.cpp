@@ -7,6 +7,7 @@
 #include "game/ai/AiVec.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
+#include "qMath/qMath.h"
 
 using namespace ai;
 
@@ -39,7 +40,7 @@ bool beyondTankGun(const CVehicle* v) {
   if (v->mode != MODE_TANK || v->current_target.kind != TARGET_VEHICLE || !v->current_target.object) return false;
   const auto* t = static_cast<const CVehicle*>(v->current_target.object);
   if (!isAircraftMode(t->mode)) return false;
-  return t->position.y > kTankGunCeiling || Dot(t->velocity, t->velocity) > kTankGunSpeedSq;
+  return t->position.y > kTankGunCeiling || qMthVecDot(t->velocity, t->velocity) > kTankGunSpeedSq;
 }
 
 }  // namespace
@@ -48,20 +49,20 @@ bool ComputeGunAimPoints(CVehicle* v) {
   if (v->fixed_wing) return true;
   const int mounts = std::min(v->gun_mount_count, static_cast<int32_t>(VEHICLE_GUNS));
   if (!v->current_target.object) {
-    const Vec3 ahead = Scale(Forward(v), kAimDistance);
-    for (int i = 0; i < mounts; ++i) v->gun_mounts[i].aim_point = Add(v->gun_mounts[i].muzzle_position, ahead);
+    const Vec3 ahead = qMthVecScale(Forward(v), kAimDistance);
+    for (int i = 0; i < mounts; ++i) v->gun_mounts[i].aim_point = qMthVecAdd(v->gun_mounts[i].muzzle_position, ahead);
     return true;
   }
   if (!v->current_slot) return false;
   const float speed = muzzleSpeed(v->current_slot->weapon, nullptr);
   const Vec3 target = v->current_target.Position();
-  const Vec3 relative = Sub(v->current_target.Velocity(), v->velocity);
+  const Vec3 relative = qMthVecSub(v->current_target.Velocity(), v->velocity);
   bool any = false;
   for (int i = 0; i < mounts; ++i) {
     GunMount& m = v->gun_mounts[i];
     Vec3 dir;
     if (AISolveIntercept(m.muzzle_position, target, speed, relative, &dir, nullptr) == 0) continue;
-    m.aim_point = Add(m.muzzle_position, Scale(dir, kAimDistance));
+    m.aim_point = qMthVecAdd(m.muzzle_position, qMthVecScale(dir, kAimDistance));
     any = true;
   }
   return any;

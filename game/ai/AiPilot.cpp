@@ -17,6 +17,7 @@
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlRandom.h"
 
 using namespace ai;
@@ -25,7 +26,7 @@ std::vector<Node*> g_ai_ground_objects;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+// A float short of kQMthPi / 2: the pilots' recorded turns rest on it.
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kClimbAbove = 1000;
 // A wingman sent after another vehicle's target searches this far.
@@ -76,7 +77,7 @@ void beginAttack(CVehicle* v) {
   v->ai_wake_time = g_vehicle_clock + v->attack_time;
 }
 
-float speedOf(const Vec3& velocity) { return Length(velocity); }
+float speedOf(const Vec3& velocity) { return qMthVecLength(velocity); }
 
 // A vector turned by the angle around the vertical axis.
 Vec3 turnedAroundY(const Vec3& d, float angle) {
@@ -93,20 +94,21 @@ Vec3 pursuitPoint(CVehicle* v, Vec3* point_velocity) {
   const float tspeed = speedOf(tv);
   if (!v->is_smart && g_vehicle_clock >= v->attack_angle_time) {
     if (v->attack_angle < -kHalfPi || v->attack_angle >= kHalfPi)
-      v->attack_angle = -kHalfPi + kPi * static_cast<float>(qUtlRand()) / (static_cast<float>(QUTL_RAND_MAX) + 1.0f);
+      v->attack_angle =
+          -kHalfPi + kQMthPi * static_cast<float>(qUtlRand()) / (static_cast<float>(QUTL_RAND_MAX) + 1.0f);
     else
-      v->attack_angle += kPi;
+      v->attack_angle += kQMthPi;
     v->attack_angle_time = g_vehicle_clock + 24 + 15 * uniform();
   }
-  Vec3 behind = Row(tm, 2);
+  Vec3 behind = qMthMatrixRow(tm, 2);
   if (!Unit(&behind)) behind = {0, 0, 1};
-  Vec3 point = Add(tp, Scale(turnedAroundY(behind, v->attack_angle), FollowDistance(tspeed)));
+  Vec3 point = qMthVecAdd(tp, qMthVecScale(turnedAroundY(behind, v->attack_angle), FollowDistance(tspeed)));
   *point_velocity = tv;
-  Vec3 to = Sub(tp, v->position);
+  Vec3 to = qMthVecSub(tp, v->position);
   const float own = speedOf(v->velocity);
-  if (Unit(&to) && Dot(v->velocity, to) > 0.7f * own && Dot(tv, to) < -0.7f * tspeed) {
+  if (Unit(&to) && qMthVecDot(v->velocity, to) > 0.7f * own && qMthVecDot(tv, to) < -0.7f * tspeed) {
     Vec3 heading = v->velocity;
-    if (Unit(&heading)) *point_velocity = Scale(heading, 25.72f);
+    if (Unit(&heading)) *point_velocity = qMthVecScale(heading, 25.72f);
     const float h = std::sqrt(to.x * to.x + to.z * to.z);
     if (own < 15.432f) point.y -= 0.3f * h;
     else if (own > 36.008f) point.y += 0.3f * h;
@@ -117,16 +119,16 @@ Vec3 pursuitPoint(CVehicle* v, Vec3* point_velocity) {
 
 // The target's follow distance ahead of it.
 Vec3 aheadOfTarget(const TargetRef& t) {
-  Vec3 forward = Scale(Row(t.Orientation(), 2), -1);
+  Vec3 forward = qMthVecScale(qMthMatrixRow(t.Orientation(), 2), -1);
   if (!Unit(&forward)) forward = {0, 0, -1};
-  return Add(t.Position(), Scale(forward, FollowDistance(speedOf(t.Velocity()))));
+  return qMthVecAdd(t.Position(), qMthVecScale(forward, FollowDistance(speedOf(t.Velocity()))));
 }
 
-Vec3 climbPoint(const CVehicle* v) { return Add(v->position, {0, kClimbAbove, 0}); }
+Vec3 climbPoint(const CVehicle* v) { return qMthVecAdd(v->position, {0, kClimbAbove, 0}); }
 
 float aheadValue(const CVehicle* v, const Vec3& target) {
-  Vec3 to = Sub(target, v->position);
-  return Unit(&to) ? Dot(Forward(v), to) : 0;
+  Vec3 to = qMthVecSub(target, v->position);
+  return Unit(&to) ? qMthVecDot(Forward(v), to) : 0;
 }
 
 // Ground vehicles turn toward the target (full turn when it is not ahead)
@@ -224,7 +226,7 @@ TargetRef FindNearestEnemy(const Vec3& point, int32_t team, bool only_above, boo
 void AIAcquireTarget(CVehicle* v, const Vec3& search_point) {
   v->current_target = FindNearestEnemy(search_point, v->team, false, false);
   if (!v->current_target.object) return;
-  if (!v->attack_zone.Contains(Sub(v->current_target.Position(), search_point))) v->current_target = {};
+  if (!v->attack_zone.Contains(qMthVecSub(v->current_target.Position(), search_point))) v->current_target = {};
 }
 
 bool AIStartAttack(CVehicle* v) {
@@ -260,8 +262,8 @@ bool AIAttackTarget(CVehicle* v) {
           Vec3 p = aheadOfTarget(t);
           p.y = std::max(p.y, 30.0f);
           AISteerAircraft(v, p, t.Velocity(), kPursuitGain, false);
-          Vec3 from_target = Sub(v->position, tp);
-          if (Unit(&from_target) && Dot(from_target, Row(t.Orientation(), 2)) < -0.75f) {
+          Vec3 from_target = qMthVecSub(v->position, tp);
+          if (Unit(&from_target) && qMthVecDot(from_target, qMthMatrixRow(t.Orientation(), 2)) < -0.75f) {
             v->roll_input = v->roll_control = 1;
             v->pitch_input = v->pitch_control = 0;
           }
@@ -288,7 +290,7 @@ bool AIAttackTarget(CVehicle* v) {
   if (!sameTarget(v->current_target, v->target)) {
     const bool timed_out = g_vehicle_clock >= v->ai_wake_time;
     const bool gone = v->current_target.IsDestroyed();
-    const bool strayed = !v->return_zone.Contains(Sub(v->position, v->home_point));
+    const bool strayed = !v->return_zone.Contains(qMthVecSub(v->position, v->home_point));
     const bool hurt = v->health < 0.5f * v->health_max;
     if (timed_out || gone || strayed || hurt) endAttack(v);
   }
@@ -324,7 +326,7 @@ void AIEvadeMissiles(CVehicle* v) {
     v->ai_substate = 0;
     return;
   }
-  const Vec3 d = Sub(m->position, v->position);
+  const Vec3 d = qMthVecSub(m->position, v->position);
   const Vec3 b = Back(v);
   const float own_speed = speedOf(v->velocity);
   auto sideways = [&](float y) {
@@ -332,7 +334,7 @@ void AIEvadeMissiles(CVehicle* v) {
     const float c = d.x * b.z - d.z * b.x >= 0 ? 1.0f : -1.0f;
     return Vec3{c * b.z, y, -c * b.x};
   };
-  const float db = Dot(d, b);
+  const float db = qMthVecDot(d, b);
   Vec3 dir;
   if (db < -0.7f) {
     dir = sideways(v->position.y > 50 && d.y >= 0 ? -0.5f : 0.0f);
@@ -340,15 +342,15 @@ void AIEvadeMissiles(CVehicle* v) {
     if (m->speed > own_speed) {
       dir = sideways(0.2f);
     } else {
-      dir = Scale(d, -1);
+      dir = qMthVecScale(d, -1);
       dir.y = d.y < 0 && d.y > -100 ? dir.y * (1 + 0.01f * d.y) : 0;
     }
   } else {
-    dir = Scale(d, -1);
+    dir = qMthVecScale(d, -1);
     if (d.y < 0) dir.y = d.y;
   }
   if (!Unit(&dir)) dir = Forward(v);
-  v->ai_point = Add(v->position, Scale(dir, 1000));
+  v->ai_point = qMthVecAdd(v->position, qMthVecScale(dir, 1000));
   v->ai_substate = 1;
 
   const float closing = m->speed - own_speed;
@@ -362,7 +364,7 @@ void AIEvadeMissiles(CVehicle* v) {
     cm[3] *= 1.1f;
     cm[4] *= 1.2f;
   }
-  if (Length(d) / closing >= cm[0]) return;
+  if (qMthVecLength(d) / closing >= cm[0]) return;
   v->next_decoy_time = g_vehicle_clock + cm[1];
   if (uniform() < cm[2]) ReleaseCountermeasure(v, m->decoy_type, cm[3], cm[4]);
 }
@@ -399,14 +401,14 @@ void AIJoinFormation(CVehicle* v) {
     if (d <= best) best = d, leader = w;
   }
   if (!leader) return;
-  v->ai_point = Add(leader->position, Scale(Forward(leader), FollowDistance(speedOf(leader->velocity))));
+  v->ai_point = qMthVecAdd(leader->position, qMthVecScale(Forward(leader), FollowDistance(speedOf(leader->velocity))));
   v->ai_substate = 4;
 }
 
 void AIAvoidGround(CVehicle* v) {
   bool hit = v->position.y < 0;
   if (!hit && v->position.y <= kGroundTestHeight)
-    hit = AISegmentHits(v, v->position, Add(v->position, Scale(v->velocity, kGroundLookAhead)));
+    hit = AISegmentHits(v, v->position, qMthVecAdd(v->position, qMthVecScale(v->velocity, kGroundLookAhead)));
   if (hit) v->ai_substate = 2;
   else if (v->ai_substate == 2) v->ai_substate = 0;
 }
@@ -430,7 +432,8 @@ void AIWingmanUpdate(CVehicle* v) {
   const Vec3 lp = leader ? leader->position : v->position;
   const Vec3 lv = leader ? leader->velocity : Vec3{0, 0, 0};
   auto formationPoint = [&] {
-    return leader ? Add(Add(lp, Scale(Right(leader), 4)), Scale(Back(leader), 1)) : v->position;
+    if (!leader) return v->position;
+    return qMthVecAdd(qMthVecAdd(lp, qMthVecScale(Right(leader), 4)), qMthVecScale(Back(leader), 1));
   };
   auto say = [](const char* line) {
     ai_calls.PlayNamedVoice(line);
@@ -439,12 +442,12 @@ void AIWingmanUpdate(CVehicle* v) {
   switch (v->wingman_order) {
     case 0: {
       if (alive(leader) && leader->airborne && qMthDistanceSquared(&v->position, &lp) < 500.0f * 500.0f &&
-          Dot(v->velocity, v->velocity) > 44.718643f) {
+          qMthVecDot(v->velocity, v->velocity) > 44.718643f) {
         if (!v->wingman_greeted && !v->wingman_engaged) say("sg_wingman_greeting");
         v->wingman_greeted = true;
         v->wingman_order = 1;
       }
-      aim = Add(lp, {0, 200, 0});
+      aim = qMthVecAdd(lp, {0, 200, 0});
       if (has_target) {
         const Vec3 tp = t.Position();
         if (qMthDistanceSquared(&v->position, &tp) < 800.0f * 800.0f) aim = aheadOfTarget(t), aim_velocity = t.Velocity();
@@ -487,9 +490,10 @@ void AIWingmanUpdate(CVehicle* v) {
     float speed = 0, range = 0;
     Vec3 a, b;
     if (WeaponBallistics(slot->weapon, &speed, &range)) {
-      const int n = AISolveIntercept(v->position, lp, speed, Sub(lv, v->velocity), &a, &b);
+      const int n = AISolveIntercept(v->position, lp, speed, qMthVecSub(lv, v->velocity), &a, &b);
       const Vec3 f = Forward(v);
-      if ((n >= 1 && Dot(a, f) > 0.9f) || (n == 3 && Dot(b, f) > 0.9f)) return;  // the leader is in the line of fire
+      // The leader is in the line of fire.
+      if ((n >= 1 && qMthVecDot(a, f) > 0.9f) || (n == 3 && qMthVecDot(b, f) > 0.9f)) return;
     }
   }
   ComputeGunAimPoints(v);

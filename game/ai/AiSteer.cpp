@@ -25,8 +25,7 @@ const SteeringGain kPursuitGain = {0.9f, 0.5f, 1.2f, 0.5f, 0.8f, 0.3f, 0.1f, 1.0
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTwoPi = 2 * kQMthPi;
 // Aircraft never steer for a point lower than this, and pull up below it.
 constexpr float kLowestSteerHeight = 40;
 // Farther than this from the player the throttle follows the turn.
@@ -47,8 +46,8 @@ constexpr float kProbeSeconds = 0.75f;
 
 float wrapPi(float a) {
   if (!std::isfinite(a)) return 0;
-  while (a > kPi) a -= kTwoPi;
-  while (a < -kPi) a += kTwoPi;
+  while (a > kQMthPi) a -= kTwoPi;
+  while (a < -kQMthPi) a += kTwoPi;
   return a;
 }
 
@@ -80,11 +79,11 @@ int AISolveIntercept(const Vec3& from, const Vec3& target, float speed, const Ve
   // The shot leaves `from` at the speed and meets the target at time t:
   // |v t - D| = s t with D = from - target, so
   // (v.v - s^2) t^2 - 2 (v.D) t + D.D = 0.
-  const Vec3 D = Sub(from, target);
-  const float c = Dot(D, D);
-  if (!(speed > 0) || !(c > kTinyLength * kTinyLength) || !Finite(D) || !Finite(tv)) return 0;
-  const float a = Dot(tv, tv) - speed * speed;
-  const float b = -2 * Dot(tv, D);
+  const Vec3 D = qMthVecSub(from, target);
+  const float c = qMthVecDot(D, D);
+  if (!(speed > 0) || !(c > kTinyLength * kTinyLength) || !qMthVecFinite(D) || !qMthVecFinite(tv)) return 0;
+  const float a = qMthVecDot(tv, tv) - speed * speed;
+  const float b = -2 * qMthVecDot(tv, D);
   float t[2];
   int n = 0;
   // Equal speeds leave a linear equation; a near-zero a would overflow the
@@ -103,7 +102,7 @@ int AISolveIntercept(const Vec3& from, const Vec3& target, float speed, const Ve
   Vec3 dirs[2];
   int found = 0;
   for (int i = 0; i < n; ++i) {
-    Vec3 d = Sub(tv, Scale(D, 1 / t[i]));
+    Vec3 d = qMthVecSub(tv, qMthVecScale(D, 1 / t[i]));
     if (Unit(&d)) dirs[found++] = d;
   }
   if (found == 0) return 0;
@@ -114,8 +113,8 @@ int AISolveIntercept(const Vec3& from, const Vec3& target, float speed, const Ve
 }
 
 void AISteerAircraft(CVehicle* v, const Vec3& point, const Vec3& point_velocity, const SteeringGain& k, bool climb) {
-  Vec3 P = point, V = Finite(point_velocity) ? point_velocity : Vec3{0, 0, 0};
-  if (!Finite(P)) P = Add(v->position, Scale(Forward(v), 1000));
+  Vec3 P = point, V = qMthVecFinite(point_velocity) ? point_velocity : Vec3{0, 0, 0};
+  if (!qMthVecFinite(P)) P = qMthVecAdd(v->position, qMthVecScale(Forward(v), 1000));
   if (P.y > v->flight_ceiling) {
     P.y = v->flight_ceiling;
     if (V.y > 0) V.y = 0;
@@ -125,12 +124,12 @@ void AISteerAircraft(CVehicle* v, const Vec3& point, const Vec3& point_velocity,
     if (V.y < 0) V.y = 0;
   }
   const float fd = v->jet_params.fd_speed > 0 ? v->jet_params.fd_speed : 1;
-  const Vec3 d = Sub(P, v->position);
+  const Vec3 d = qMthVecSub(P, v->position);
   float wanted = fd;
-  const float vs = Length(V);
+  const float vs = qMthVecLength(V);
   if (vs > kTinyLength) {
-    const float along = Dot(d, V) / vs;
-    const float across = qMthFastSqrt(std::max(0.0f, Dot(d, d) - along * along));
+    const float along = qMthVecDot(d, V) / vs;
+    const float across = qMthFastSqrt(std::max(0.0f, qMthVecDot(d, d) - along * along));
     const float a = k.along_track_factor * along + vs, c = k.cross_track_factor * across;
     wanted = qMthFastSqrt(a * a + c * c);
   }
@@ -140,7 +139,7 @@ void AISteerAircraft(CVehicle* v, const Vec3& point, const Vec3& point_velocity,
   Vec3 dir, s1, s2;
   switch (AISolveIntercept(v->position, P, wanted, V, &s1, &s2)) {
     case 1: dir = s1; break;
-    case 3: dir = Dot(s1, forward) >= Dot(s2, forward) ? s1 : s2; break;
+    case 3: dir = qMthVecDot(s1, forward) >= qMthVecDot(s2, forward) ? s1 : s2; break;
     default:
       dir = d;
       if (!Unit(&dir)) dir = forward;  // at the point: hold course
@@ -203,7 +202,7 @@ void AISteerAircraft(CVehicle* v, const Vec3& point, const Vec3& point_velocity,
       roll = right.y > 0 ? -1.0f : 1.0f;
     }
   }
-  if (back.y < kNoseHighBack && Dot(v->velocity, forward) < kNoseHighSpeed) {
+  if (back.y < kNoseHighBack && qMthVecDot(v->velocity, forward) < kNoseHighSpeed) {
     pitch = -1;
     throttle = k.max_speed_factor;
   }
@@ -216,7 +215,7 @@ namespace {
 
 // The turn toward the point as a control in [-1, 1].
 float turnToward(const CVehicle* v, const Vec3& point) {
-  const Vec3 d = Sub(point, v->position);
+  const Vec3 d = qMthVecSub(point, v->position);
   if (d.x * d.x + d.z * d.z <= kTinyLength * kTinyLength) return 0;  // on the point: hold course
   // A positive turn raises the models' heading angle, which swings the nose
   // from -z toward -x: the other way round from the bearing's sense.
@@ -226,11 +225,11 @@ float turnToward(const CVehicle* v, const Vec3& point) {
 }  // namespace
 
 void AISteerGroundVehicle(CVehicle* v, const Vec3& point, float* out_distance_sq, float* out_value) {
-  Vec3 P = Finite(point) ? point : v->position;
+  Vec3 P = qMthVecFinite(point) ? point : v->position;
   if (P.y > v->flight_ceiling) P.y = v->flight_ceiling;
-  const Vec3 d = Sub(P, v->position);
+  const Vec3 d = qMthVecSub(P, v->position);
   const float g = turnToward(v, P);
-  const float dist_sq = Dot(d, d);
+  const float dist_sq = qMthVecDot(d, d);
   float throttle = 1 - g * g;
   if (v->ai_state == 1 && dist_sq <= v->pursuit_range_max_sq)
     throttle = dist_sq >= v->pursuit_range_min_sq ? 0 : g * g - 1;
@@ -304,7 +303,7 @@ bool AINextRouteEdge(CVehicle* v) {
 // (a tank settling or driving downhill would skip vertex after vertex),
 // only a wall, a ceiling or another vehicle is.
 bool AIProbeAhead(CVehicle* v) {
-  const Vec3 ahead[2] = {v->position, Add(v->position, Scale(v->velocity, kProbeSeconds))};
+  const Vec3 ahead[2] = {v->position, qMthVecAdd(v->position, qMthVecScale(v->velocity, kProbeSeconds))};
   const bool clear = ProbeContacts(v, ahead, 1);
   FreeContacts(v);
   return !clear;
@@ -323,7 +322,7 @@ bool AIFollowRoute(CVehicle* v) {
     goal = g->vertices[static_cast<size_t>(edge.start == v->route_node ? edge.end : edge.start)].position;
     arrive_sq = edge.width_sq;
   }
-  const Vec3 up = Add(v->position, {0, kClimbAbove, 0});
+  const Vec3 up = qMthVecAdd(v->position, {0, kClimbAbove, 0});
   switch (v->mode) {
     case MODE_JET:
     case MODE_WINGMAN:

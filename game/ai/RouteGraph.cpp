@@ -11,6 +11,7 @@
 #include "game/ai/RouteRecords.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "qClass/kwList.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlRandom.h"
 
 std::vector<RouteGraph> g_route_graphs;
@@ -61,8 +62,8 @@ void RouteGraph::ComputeEdgeGeometry(int edge) {
   RouteEdge& e = edges[static_cast<size_t>(edge)];
   const Vec3& a = vertices[static_cast<size_t>(e.start)].position;
   const Vec3& b = vertices[static_cast<size_t>(e.end)].position;
-  const Vec3 d = {b.x - a.x, b.y - a.y, b.z - a.z};
-  e.length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  const Vec3 d = qMthVecSub(b, a);
+  e.length = qMthVecLength(d);
   const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
   const float width = std::max(path_width, 0.1f * horizontal);
   e.width_sq = width * width;

@@ -34,6 +34,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qInterp/CQInterp.h"
+#include "qMath/qMath.h"
 #include "qModel/kModel.h"
 #include "qRender/qRender.h"
 #include "qUtil/qLoc.h"
@@ -97,11 +98,11 @@ void spawnWingman() {
   Angles facing{};
   kwNodeGetWorldAngles(player->node, &facing);
   const float r = static_cast<float>(std::rand()) / RAND_MAX;
-  const float bearing = facing.y - (static_cast<float>(M_PI) / 2 - r * static_cast<float>(M_PI));
+  const float bearing = facing.y - (kQMthPi / 2 - r * kQMthPi);
   const Vec3 place = {at.x + kWingmanDistance * std::sin(bearing), at.y < kWingmanMinHeight ? kWingmanMinHeight : at.y,
                       at.z + kWingmanDistance * std::cos(bearing)};
   // Facing back towards the player.
-  const Angles rotation = {0, bearing + static_cast<float>(M_PI), 0};
+  const Angles rotation = {0, bearing + kQMthPi, 0};
   char name[32];
   std::snprintf(name, sizeof name, "wingman_cc%d", g_wingman_count++);
   CVehicle* w = SpawnVehicle("wingman", name, -1, place, rotation, 1, 0);

@@ -8,6 +8,7 @@
 #include "game/mission/Mission.h"
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"
+#include "qMath/qMath.h"
 #include "qWeapon/qWeapon.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::string playerLine(const CVehicle* jet) {
   if (!jet) return "no aircraft";
   std::string s = "pos " + fixed(jet->position.x) + " " + fixed(jet->position.y) + " " + fixed(jet->position.z);
   const Vec3& v = jet->velocity;
-  s += " speed " + fixed(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+  s += " speed " + fixed(qMthVecLength(v));
   s += " health " + fixed(jet->health) + " fuel " + fixed(jet->fuel) + " ammo";
   bool any = false;
   for (const WeaponSlot& slot : jet->weapon_slots) {

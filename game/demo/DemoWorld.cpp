@@ -13,12 +13,12 @@
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
+#include "qMath/qMath.h"
 #include "qRender/qRender.h"
 #include "qVideo/qVideo.h"
 
 namespace {
 
-constexpr float kDegree = 0.01745329252f;
 
 Node* find(int list, const char* name, const char* what) {
   Node* node = kwListFindNode(list, name);
@@ -67,7 +67,7 @@ void DemoWorldFly(const DemoWorld& demo, float t) {
   // Moving along (cos a, -sin a) in x and z: heading 0 faces -z.
   const float heading = std::atan2(-std::cos(a), std::sin(a));
   kwCameraSetTranslate(demo.camera, x, y, z);
-  kwCameraSetRotate(demo.camera, -6.0f * kDegree, heading, 0);
+  kwCameraSetRotate(demo.camera, -6.0f * kQMthDegree, heading, 0);
 }
 
 namespace {

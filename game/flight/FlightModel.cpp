@@ -12,6 +12,7 @@
 #include "game/world/World.h"
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qWeapon/qWeapon.h"
@@ -41,14 +42,6 @@ constexpr int kMessageGearSpeed = 4110;
 constexpr uint32_t kGearWarningColour = 0x2020ff;
 constexpr float kCrashDamage = 100;
 constexpr float kMessageSeconds = 3;
-
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scale(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 row(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
-// a += b x k
-void addScaled(Vec3* a, const Vec3& b, float k) { *a = add(*a, scale(b, k)); }
 
 bool isPlayer(const CVehicle* v) { return v == g_player_vehicle; }
 
@@ -105,21 +98,21 @@ void demandedLift(const CVehicle* v, float s, float* g, float* x, float* y) {
   *x = *y = 0.7f;
   if (s <= 2.4384f) return;
   const Vec3& V = v->velocity;
-  Vec3 forward_s = scale(v->forward, s);
+  Vec3 forward_s = qMthVecScale(v->forward, s);
   Vec3 wanted = forward_s;
   if (isPlayer(v)) {
     const PlayerTuning& p = g_player_tuning;
-    float c = dot(v->forward, V) / s;
+    float c = qMthVecDot(v->forward, V) / s;
     if (c >= p.lift_aoa_cos[0]) {
       wanted = V;
     } else if (c > p.lift_aoa_cos[1]) {
       float t = (p.lift_aoa_cos[0] - c) / (p.lift_aoa_cos[0] - p.lift_aoa_cos[1]);
-      wanted = add(scale(forward_s, t), scale(V, 1 - t));
+      wanted = qMthVecAdd(qMthVecScale(forward_s, t), qMthVecScale(V, 1 - t));
     }
   }
-  Vec3 d = scale(sub(wanted, V), g_player_tuning.lift_accel_rate);
+  Vec3 d = qMthVecScale(qMthVecSub(wanted, V), g_player_tuning.lift_accel_rate);
   d.y += kGravity;
-  float dx = dot(d, row(v->matrix, 0)), dy = dot(d, row(v->matrix, 1));
+  float dx = qMthVecDot(d, qMthMatrixRow(v->matrix, 0)), dy = qMthVecDot(d, qMthMatrixRow(v->matrix, 1));
   if (dx == 0 && dy == 0) return;
   float len = std::sqrt(dx * dx + dy * dy);
   *g = len * kPerGravity;
@@ -236,7 +229,7 @@ float Aerodynamics(CVehicle* v, bool apply_lift, float demanded_g, float x, floa
   g_current_aircraft = v;
   const JetParams& jp = v->jet_params;
   const Vec3& V = v->velocity;
-  float v2 = dot(V, V);
+  float v2 = qMthVecDot(V, V);
   float s = std::sqrt(v2);
   AtmosphereRecord atm = AtmosphereAtAltitude(v->position.y * kFeetPerUnit);
   g_atmosphere = atm;
@@ -276,12 +269,12 @@ float Aerodynamics(CVehicle* v, bool apply_lift, float demanded_g, float x, floa
       drag *= v->throttle_command != 0 ? r * r : r;
     }
     if (isPlayer(v)) playerDrag(s, &drag);
-    addScaled(&force, V, -drag / s);
+    force = qMthVecAddScaled(force, V, -drag / s);
   }
-  addScaled(&force, v->forward, thrust);
+  force = qMthVecAddScaled(force, v->forward, thrust);
   if (apply_lift) {
-    addScaled(&force, row(v->matrix, 0), lift * x);
-    addScaled(&force, row(v->matrix, 1), lift * y);
+    force = qMthVecAddScaled(force, qMthMatrixRow(v->matrix, 0), lift * x);
+    force = qMthVecAddScaled(force, qMthMatrixRow(v->matrix, 1), lift * y);
     force.y -= jp.veh_weight;
   }
   *out_force = force;
@@ -320,7 +313,7 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
   *stall = false;
   *rudder_scale = 1;
   const Vec3& V = v->velocity;
-  float s = std::sqrt(dot(V, V));
+  float s = qMthVecLength(V);
 
   if (player && GetAutoGear()) {
     if (s > v->gear_speed_limit && v->gear_down) ToggleGear(v);
@@ -337,13 +330,13 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
   float g_now = 0, lift_max = 0;
   if (simple) {
     float speed = jp.fd_speed * v->throttle + (player ? 0 : kFarJetExtraSpeed);
-    la = sub(scale(v->forward, speed), V);
+    la = qMthVecSub(qMthVecScale(v->forward, speed), V);
   } else {
     float g, x, y;
     demandedLift(v, s, &g, &x, &y);
     Vec3 force;
     Aerodynamics(v, true, g, x, y, &force, &g_now);
-    la = scale(force, kGravity / jp.veh_weight);
+    la = qMthVecScale(force, kGravity / jp.veh_weight);
     lift_max = MaxLiftForce(v);
     if (TouchDown(v, lift_max)) {
       *linear_acceleration = {0, 0, 0};
@@ -354,7 +347,7 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
 
   if (player) gEffects(v, g_now, dt);
 
-  const Vec3 right = row(v->matrix, 0), up = row(v->matrix, 1), back = row(v->matrix, 2);
+  const Vec3 right = qMthMatrixRow(v->matrix, 0), up = qMthMatrixRow(v->matrix, 1), back = qMthMatrixRow(v->matrix, 2);
   float roll_pitch_scale = 1, yaw_scale = 1, authority = 1;
   Vec3 path = {0, 0, 0};
   if (!simple) {
@@ -364,9 +357,9 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
     *rudder_scale = cs.rudder_display;
     authority = 0;
     if (s > 0) {
-      Vec3 dir = scale(V, 1 / s);
+      Vec3 dir = qMthVecScale(V, 1 / s);
       path = rotationLog(v->forward, dir);
-      float c = dot(v->forward, dir);
+      float c = qMthVecDot(v->forward, dir);
       if (c > p.max_aoa_cos) authority = (c - p.max_aoa_cos) / (1 - p.max_aoa_cos);
       if (g_now > p.high_gs[0]) {
         authority = std::min(authority, (p.high_gs[1] - g_now) / (p.high_gs[1] - p.high_gs[0]));
@@ -380,50 +373,50 @@ void FlightDynamics(CVehicle* v, Vec3* linear_acceleration, Vec3* angular_impuls
   if (v->roll_control != 0) {
     float k = jp.roll_torque * dt * roll_pitch_scale * v->roll_control;
     // The player rolls about the flight path.
-    if (aided && s > 0) addScaled(&J, V, -k / s);
-    else addScaled(&J, back, k);
+    if (aided && s > 0) J = qMthVecAddScaled(J, V, -k / s);
+    else J = qMthVecAddScaled(J, back, k);
   }
   if (v->pitch_control != 0) {
     float k = jp.pitch_torque * dt * roll_pitch_scale * v->pitch_control;
-    addScaled(&J, right, limited(k, dot(right, path), authority));
+    J = qMthVecAddScaled(J, right, limited(k, qMthVecDot(right, path), authority));
   }
   if (v->yaw_control != 0) {
     float k = jp.rudder_torque * dt * yaw_scale * v->yaw_control;
-    addScaled(&J, up, limited(k, dot(up, path), authority));
+    J = qMthVecAddScaled(J, up, limited(k, qMthVecDot(up, path), authority));
   }
   if (!simple) {
-    addScaled(&J, up, dt * g_fall_off * right.y);
+    J = qMthVecAddScaled(J, up, dt * g_fall_off * right.y);
     float b = std::fabs(right.y) * dt * g_bank_off;
     if (up.y < 0) b -= dt * g_fall_off * up.y;
-    addScaled(&J, right, b);
+    J = qMthVecAddScaled(J, right, b);
   }
   if (v->gear_position > 0 && !v->fake_dynamics && s > 12.86f) {
     float r = s > 41.152f ? 1 : (s - 12.86f) * 0.035345681f;
-    addScaled(&J, right, -0.2f * r * dt * v->gear_position);
+    J = qMthVecAddScaled(J, right, -0.2f * r * dt * v->gear_position);
   }
-  if (aided && s > 0) addScaled(&J, path, jp.return_rate * dt);
+  if (aided && s > 0) J = qMthVecAddScaled(J, path, jp.return_rate * dt);
   if (v->level_off && v->roll_control == 0 && v->pitch_control == 0) {
-    Vec3 level = scale(rotationLog(up, Vec3{0, 1, 0}), jp.level_off_rate * dt);
-    if (dot(level, path) < 0) level = scale(level, authority);
-    J = add(J, level);
+    Vec3 level = qMthVecScale(rotationLog(up, Vec3{0, 1, 0}), jp.level_off_rate * dt);
+    if (qMthVecDot(level, path) < 0) level = qMthVecScale(level, authority);
+    J = qMthVecAdd(J, level);
   }
   if (aided && lift_max <= jp.veh_weight) {
     // The nose drops toward straight down, faster the less lift is left.
     g_flight_calls.play_voice("snd_stall_warning");
     *stall = true;
     Vec3 down = rotationLog(v->forward, Vec3{0, -1, 0});
-    float js = dot(J, down);
-    float h = js < 0 ? -js / dot(down, down) : 0;
+    float js = qMthVecDot(J, down);
+    float h = js < 0 ? -js / qMthVecDot(down, down) : 0;
     h += (1 - lift_max / jp.veh_weight) * p.stall_mag * dt;
-    addScaled(&J, down, h);
+    J = qMthVecAddScaled(J, down, h);
   }
   *linear_acceleration = la;
   *angular_impulse = J;
 }
 
 void UpdateBodyAxes(CVehicle* v) {
-  v->forward = scale(row(v->matrix, 2), -1);
-  v->up = row(v->matrix, 1);
+  v->forward = qMthVecScale(qMthMatrixRow(v->matrix, 2), -1);
+  v->up = qMthMatrixRow(v->matrix, 1);
   v->heading_dir = {v->forward.x, 0, v->forward.z};
   qMthNormalizeXZ(&v->heading_dir, &v->heading_dir);
 }
@@ -433,7 +426,7 @@ namespace {
 // The player on the ground: the deck before and after the launch, or the
 // roll on the strip and other ground. False when airborne.
 bool groundPhase(CVehicle* v, float dt, Vec3* la) {
-  float v2 = dot(v->velocity, v->velocity);
+  float v2 = qMthVecDot(v->velocity, v->velocity);
   int surface = v->surface_class;
   if (v->rearm_pending && !v->on_tagged_ground && (surface == SURFACE_DECK || surface == SURFACE_AIRSTRIP) &&
       v2 < 0.0001f) {
@@ -443,7 +436,7 @@ bool groundPhase(CVehicle* v, float dt, Vec3* la) {
   if (surface == SURFACE_DECK) {
     if (!v->catapult_launched) {
       *la = {0, 0, 0};
-      v->velocity = scale(v->velocity, qMthFastExpNeg(1.5f * dt));
+      v->velocity = qMthVecScale(v->velocity, qMthFastExpNeg(1.5f * dt));
       SnapToGroundLevel(v);
     } else {
       TakeOffRun(v, la);
@@ -496,19 +489,17 @@ void FlyJet(CVehicle* v) {
     Vec3 J;
     FlightDynamics(v, &la, &J, &stall, &rudder_scale);
     const JetParams& jp = v->jet_params;
-    v->angular_momentum = scale(add(v->angular_momentum, J), qMthFastExpNeg(jp.ang_momentum_damp * dt));
+    v->angular_momentum = qMthVecScale(qMthVecAdd(v->angular_momentum, J), qMthFastExpNeg(jp.ang_momentum_damp * dt));
     const Vec3& L = v->angular_momentum;
-    v->angular_velocity = {jp.rec_moments_inertia.x * dot(L, row(v->matrix, 0)),
-                           jp.rec_moments_inertia.y * dot(L, row(v->matrix, 1)),
-                           jp.rec_moments_inertia.z * dot(L, row(v->matrix, 2))};
+    v->angular_velocity = {jp.rec_moments_inertia.x * qMthVecDot(L, qMthMatrixRow(v->matrix, 0)),
+                           jp.rec_moments_inertia.y * qMthVecDot(L, qMthMatrixRow(v->matrix, 1)),
+                           jp.rec_moments_inertia.z * qMthVecDot(L, qMthMatrixRow(v->matrix, 2))};
   }
   if (player) HudSetStallLamp(stall ? 2 : 0);
 
   // The attitude turns by the body rates carried into world axes.
   const Vec3& w = v->angular_velocity;
-  Vec3 turn = scale(add(add(scale(row(v->matrix, 0), w.x), scale(row(v->matrix, 1), w.y)),
-                        scale(row(v->matrix, 2), w.z)),
-                    dt);
+  Vec3 turn = qMthVecScale(qMthRotateVector(v->matrix, w), dt);
   Quaternion step_q, turned;
   qMthQuatExp(&turn, &step_q);
   qMthQuatMultiply(&step_q, &v->orientation, &turned);
@@ -517,7 +508,7 @@ void FlyJet(CVehicle* v) {
   UpdateBodyAxes(v);
   v->max_drive_speed = v->rates[1];
 
-  addScaled(&v->velocity, la, dt);
+  v->velocity = qMthVecAddScaled(v->velocity, la, dt);
   if (aided && v->surface_class != SURFACE_NONE) v->velocity.y = 0;
   // A dead band, so that a resting aircraft comes to rest exactly. It takes
   // the whole velocity only: zeroing each small component on its own would
@@ -526,10 +517,10 @@ void FlyJet(CVehicle* v) {
   const Vec3& V = v->velocity;
   if (std::fabs(V.x) < 0.01f && std::fabs(V.y) < 0.01f && std::fabs(V.z) < 0.01f) v->velocity = {0, 0, 0};
 
-  Vec3 step = scale(v->velocity, dt);
+  Vec3 step = qMthVecScale(v->velocity, dt);
   KWHit hit = {};
   bool crashed = GroundCollision(v, &step, &hit);
-  v->position = add(v->position, step);
+  v->position = qMthVecAdd(v->position, step);
   v->matrix.t = v->position;
   if (const Matrix34* local = v->node ? kwObject3DGetMatrix(v->node) : nullptr) v->prev_matrix = *local;
 
@@ -554,9 +545,7 @@ void FlyJet(CVehicle* v) {
 
   if (v->node) kwObject3DSetMatrix(v->node, &v->matrix);
   const Vec3& o = v->target_offset;
-  v->target_point = add(add(add(scale(row(v->matrix, 0), o.x), scale(row(v->matrix, 1), o.y)),
-                            scale(row(v->matrix, 2), o.z)),
-                        v->matrix.t);
+  v->target_point = qMthTransformPoint(v->matrix, o);
   v->last_heading_dir = v->heading_dir;
 
   if (!crashed) return;

@@ -21,6 +21,7 @@
 #include "qClass/kwTransform.h"
 #include "qEffect/qEffAnim.h"
 #include "qInput/qInput.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
@@ -79,13 +80,10 @@ float presentHeading(const CVehicle* v) {
   return a.y;
 }
 
-Vec3 scaled(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // Force over the weight, as the ground phases turn it into acceleration.
 Vec3 accelerationOf(const CVehicle* v, const Vec3& force) {
   const float w = weightOf(v);
-  return w > 0 ? scaled(force, kForceToAcceleration / w) : Vec3{};
+  return w > 0 ? qMthVecScale(force, kForceToAcceleration / w) : Vec3{};
 }
 
 bool liftsOff(const CVehicle* v, float lift) { return lift >= kLiftOff * weightOf(v); }
@@ -195,7 +193,7 @@ void LandingRun(CVehicle* v, Vec3* linear_acceleration, float* steering_incremen
   const float lift = g_ground_forces(v, false, 9, 0, 0, &force, nullptr);
   Vec3 a = accelerationOf(v, force);
   a.y = 0;
-  if (dot(a, v->velocity) > 0) a = scaled(a, g_ground.take_off_accel_scale);
+  if (qMthVecDot(a, v->velocity) > 0) a = qMthVecScale(a, g_ground.take_off_accel_scale);
 
   if (liftsOff(v, lift)) {
     *steering_increment = 0;
@@ -205,20 +203,20 @@ void LandingRun(CVehicle* v, Vec3* linear_acceleration, float* steering_incremen
     const float w = kLiftOff * weightOf(v);
     const float grip = w > 0 ? (w - lift) / w : 0;
     *steering_increment *= grip * grip;
-    const float s = std::sqrt(dot(v->velocity, v->velocity));
+    const float s = qMthVecLength(v->velocity);
     if (s > 0 && dt > 0) {
       Vec3 side = {(v->forward.x * s - v->velocity.x) / dt, (v->forward.y * s - v->velocity.y) / dt,
                    (v->forward.z * s - v->velocity.z) / dt};
-      const float limit = 0.8f * grip, length = std::sqrt(dot(side, side));
-      if (length > limit && length > 0) side = scaled(side, limit / length);
+      const float limit = 0.8f * grip, length = qMthVecLength(side);
+      if (length > limit && length > 0) side = qMthVecScale(side, limit / length);
       a.x += side.x;
       a.z += side.z;
     }
     // A skid more than about 18 degrees off the nose is a ground loop.
-    if (s > kTenKnots && dot(v->forward, v->velocity) < 0.95f * s) KillVehicle(v);
+    if (s > kTenKnots && qMthVecDot(v->forward, v->velocity) < 0.95f * s) KillVehicle(v);
     if (s >= kTwoKnots || (s > 0 && v->throttle_command == 0)) {
       const float b = v->throttle_command == 0 ? -0.6f : -0.2f;
-      const Vec3 brake = scaled(v->velocity, b * g_ground.take_off_accel_scale * grip * grip / s);
+      const Vec3 brake = qMthVecScale(v->velocity, b * g_ground.take_off_accel_scale * grip * grip / s);
       a.x += brake.x;
       a.z += brake.z;
     }
@@ -230,7 +228,7 @@ void LandingRun(CVehicle* v, Vec3* linear_acceleration, float* steering_incremen
 
 bool TouchDown(CVehicle* v, float lift_max) {
   if (v->gear_position < 1) return false;
-  if (!(dot(v->velocity, v->velocity) < kTwoHundredKnotsSquared) || !(v->velocity.y > -1.04f)) return false;
+  if (!(qMthVecDot(v->velocity, v->velocity) < kTwoHundredKnotsSquared) || !(v->velocity.y > -1.04f)) return false;
   Angles a;
   qMthMatrixToAngles(&v->matrix, &a);
   if (!(std::fabs(a.z) < kTwentyDegrees) || !(std::fabs(a.x) < kTwentyDegrees)) return false;

@@ -83,7 +83,7 @@ struct ReinforcementState {
   float removal_distance = 3000.0f;
   float removal_distance_sq = 9000000.0f;
   int32_t name_counter = 1;
-  float spread = 3.14159265f;
+  float spread = kQMthPi;
   float interval = 0;
   float next_spawn_time = 0;
   int32_t type_count = 0;

@@ -31,6 +31,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qImage/qImgTexture.h"
+#include "qMath/qMath.h"
 #include "qNetwork/qNetwork.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
@@ -45,7 +46,6 @@ constexpr int kMsgMissionComplete = 16406;
 constexpr float kExpiryMessageSeconds = 5.0f;
 constexpr float kCompletionMessageSeconds = 3.0f;
 constexpr float kEndDelay = 3.0f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
 // What the vehicles of a group that an objective counts are given: wherever
 // the player flies, they take part.
 constexpr RangeCylinder kCountedEnemyZone = {81000000.0f, 9000.0f, -9000.0f};
@@ -259,7 +259,7 @@ void readView(Reader& r, QRdrNode* s, CObjective& o) {
     o.camera_position = absolute ? at : Vec3{o.view_position.x + at.x, o.view_position.y + at.y, o.view_position.z + at.z};
     o.view_from_given = true;
     o.view_angles_given = given >= 6;
-    if (o.view_angles_given) o.camera_angles = {from[3] * kDegrees, from[4] * kDegrees, from[5] * kDegrees};
+    if (o.view_angles_given) o.camera_angles = {from[3] * kQMthDegree, from[4] * kQMthDegree, from[5] * kQMthDegree};
   } else if (o.has_view) {
     const Vec3& p = o.view_position;
     o.camera_position = {p.x + kDefaultViewDelta.x, p.y + kDefaultViewDelta.y, p.z + kDefaultViewDelta.z};
@@ -508,7 +508,7 @@ void readMissionValues(Reader& r, QRdrNode* root, MissionRead& out) {
     if (s.size() < 5 || !text(s[0]) || !isNumber(s[3]) || !isNumber(s[4]) || (s.size() > 5 && !isNumber(s[5])))
       return r.fail("PLAYER_INIT");
     if (!r.point(s[1], "PLAYER_INIT", &p.position) || !r.point(s[2], "PLAYER_INIT", &p.angles)) return;
-    p.angles = {p.angles.x * kDegrees, p.angles.y * kDegrees, p.angles.z * kDegrees};
+    p.angles = {p.angles.x * kQMthDegree, p.angles.y * kQMthDegree, p.angles.z * kQMthDegree};
     p.animation = text(s[0]);
     p.value_a = numberOf(s[3]);
     p.value_b = numberOf(s[4]) * 0.1f;

@@ -12,12 +12,12 @@
 #include "game/world/Vehicle.h"
 #include "qClass/kwNode.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int32_t kReinforcementNet = 1;
 constexpr int32_t kAssassinNet = 1;
 
@@ -130,7 +130,7 @@ void SpawnAssassins(int count) {
   for (int k = 0; k < count; ++k) {
     char name[KW_NODE_DESC_SIZE];
     std::snprintf(name, sizeof name, "assassin_ga%d", g_assassin_counter++);
-    const float bearing = g_player_vehicle->angles.y - (kPi / 2 - uniform() * kPi);
+    const float bearing = g_player_vehicle->angles.y - (kQMthPi / 2 - uniform() * kQMthPi);
     spawnTowardsPlayer("assassin", name, kAssassinNet, bearing, TEAM_ALLIED);
   }
 }

@@ -28,6 +28,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwWorld.h"
 #include "qEffect/qEffAnim.h"
+#include "qMath/qMath.h"
 #include "qNetwork/qNetwork.h"
 #include "qReader/qRdr.h"
 #include "qTwoD/TwoDDrawItem.h"
@@ -43,7 +44,6 @@ constexpr float kRingRadius = 1853.1f;  // 10 nautical miles
 constexpr float kRespawnHeight = 365.7f;  // 12,000 ft
 constexpr float kRespawnSpeed = 25.7f;    // 500 knots
 constexpr float kRespawnThrottle = 0.85f;
-constexpr float kDegrees = 0.01745329251994f;
 constexpr float kClockInterval = 30.0f;
 constexpr int kRemoteRounds = 2000;
 // The least time from a kill that counted to the victim's next life: a
@@ -617,7 +617,7 @@ void SmoothRemoteVehicle(CVehicle* v) {
   Vec3 flat = {v->forward.x, 0, v->forward.z};
   const float n = std::sqrt(flat.x * flat.x + flat.z * flat.z);
   if (n > 0) v->heading_dir = {flat.x / n, 0, flat.z / n};
-  v->target_point = CarryPoint(v->matrix, v->target_offset);
+  v->target_point = qMthTransformPoint(v->matrix, v->target_offset);
   Animation* before = v->node_anim_run;
   CheckRemoteVehicleDeath(v);
   // A new death run tells its end by the peer's id: the vehicle may be gone by then.
@@ -657,7 +657,7 @@ int PlaceRespawn(CVehicle* v) {
       NetSpawnPoint& s = g.spawns[i];
       s.y = kRespawnHeight;
       position = {s.x, s.y, s.z};
-      angles.y = s.heading * kDegrees;
+      angles.y = s.heading * kQMthDegree;
     } else {
       position = {g.start_position.x, kRespawnHeight, g.start_position.z};
       angles.y = g.start_heading;

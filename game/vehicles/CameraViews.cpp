@@ -30,6 +30,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qInput/qInput.h"
+#include "qMath/qMath.h"
 #include "qModel/kModView.h"
 #include "qReader/qRdr.h"
 #include "qTwoD/CTwoDEffectLayer.h"
@@ -48,10 +49,8 @@ float g_cockpit_look_heading = 0;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegrees = 0.017453292f;
+constexpr float kTwoPi = 2 * kQMthPi;
+constexpr float kHalfPi = kQMthPi / 2;
 // The cockpit's eye looks slightly down, except behind the 2D panel.
 constexpr float kCockpitDip = -0.08203f;
 constexpr int kHud2DCockpit = 2;
@@ -87,15 +86,15 @@ void blend(Quaternion* q, const Quaternion& target, float rate, float dt) {
 }
 
 float wrapPi(float a) {
-  while (a > kPi) a -= kTwoPi;
-  while (a < -kPi) a += kTwoPi;
+  while (a > kQMthPi) a -= kTwoPi;
+  while (a < -kQMthPi) a += kTwoPi;
   return a;
 }
 
 // Towards the target along the shorter arc, then into -pi..pi.
 float easeAngle(float value, float target, float rate, float dt) {
-  if (target - value > kPi) target -= kTwoPi;
-  else if (value - target > kPi) target += kTwoPi;
+  if (target - value > kQMthPi) target -= kTwoPi;
+  else if (value - target > kQMthPi) target += kTwoPi;
   return wrapPi(ease(value, target, rate, dt));
 }
 
@@ -112,10 +111,6 @@ Quaternion mul(const Quaternion& a, const Quaternion& b) {
   return out;
 }
 
-Vec3 add(const Vec3& a, const Vec3& b, float k = 1) { return {a.x + b.x * k, a.y + b.y * k, a.z + b.z * k}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-Vec3 row(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
 Vec3 rotate(const Quaternion& q, const Vec3& v) {
   Vec3 out;
   qMthQuatRotate(&q, &v, &out);
@@ -133,7 +128,7 @@ void placeCamera(Node* camera, const Vec3& at, const Quaternion& q) {
 
 // Turned from the axis (0, 0, -1) to look from `from` at `to`.
 void aimCamera(Node* camera, const Vec3& from, const Vec3& to) {
-  Vec3 d = sub(to, from);
+  Vec3 d = qMthVecSub(to, from);
   if (qMthNormalize(&d) <= 0) return;
   const Vec3 ahead = {0, 0, -1};
   Quaternion q;
@@ -145,7 +140,7 @@ void aimCamera(Node* camera, const Vec3& from, const Vec3& to) {
 // picture as the look swings round behind, so heading and pitch are taken
 // apart and no roll is left.
 void lookLevel(Node* camera, const Vec3& from, const Vec3& to) {
-  Vec3 d = sub(to, from);
+  Vec3 d = qMthVecSub(to, from);
   if (qMthNormalize(&d) <= 0) return;
   Quaternion q;
   qMthQuatFromTwoAngles(&q, heading({-d.x, -d.y, -d.z}), std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
@@ -163,7 +158,7 @@ Vec3 cameraPosition(Node* camera) {
   return p;
 }
 
-float speedOf(const CVehicle* v) { return length(v->velocity); }
+float speedOf(const CVehicle* v) { return qMthVecLength(v->velocity); }
 
 // The wreck's "piece1" part when a dead vehicle has one, else its position.
 Vec3 watchedPoint(const CVehicle* v, bool dead_only) {
@@ -196,10 +191,10 @@ float cameraGroundClearance(const Vec3& p, float margin) {
 
 void placeWatchCamera(const CVehicle* v) {
   const CameraParams& k = g_camera_params;
-  Vec3 back = row(v->matrix, 2);
+  Vec3 back = qMthMatrixRow(v->matrix, 2);
   back.y = 0;
   qMthNormalize(&back);
-  Vec3 p = add(v->position, back, k.crash_horiz);
+  Vec3 p = qMthVecAddScaled(v->position, back, k.crash_horiz);
   p.y += k.crash_y;
   raise(&p);
   g_view.fixed_point = p;
@@ -212,7 +207,7 @@ void placeDeathCamera(const CVehicle* v, bool flyby) {
   const float a = uniform() * kTwoPi;
   const Vec3 local = {k.death_x * std::cos(a), k.death_x * std::sin(a),
                       -(speedOf(v) * k.death_interval + k.death_z)};
-  Vec3 p = CarryPoint(v->matrix, local);
+  Vec3 p = qMthTransformPoint(v->matrix, local);
   p.y = std::max(p.y + k.death_alt, k.death_min_alt);
   raise(&p);
   g_view.fixed_point = p;
@@ -255,14 +250,14 @@ struct Targets {
 
 // Views 3 and 4: the side of the flight path kept when the heading reverses.
 Quaternion sideTarget(const CVehicle* v, bool reset) {
-  const Vec3 back = row(v->matrix, 2), up = row(v->matrix, 1);
+  const Vec3 back = qMthMatrixRow(v->matrix, 2), up = qMthMatrixRow(v->matrix, 1);
   float h = heading(back);
   if (std::sqrt(back.x * back.x + back.z * back.z) <= 0.1f) h = back.y < 0 ? heading(up) : -heading(up);
   if (reset) g_view.side_flag = false;
   else if (std::fabs(wrapPi(g_view.side_heading + (g_view.side_flag ? kHalfPi : -kHalfPi) - h)) > kHalfPi)
     g_view.side_flag = !g_view.side_flag;
-  const float a = g_view.side_flag ? h + kPi : h;
-  const Vec3 p = add({std::cos(a), 0, -std::sin(a)}, back, 0.25f);
+  const float a = g_view.side_flag ? h + kQMthPi : h;
+  const Vec3 p = qMthVecAddScaled({std::cos(a), 0, -std::sin(a)}, back, 0.25f);
   g_view.side_heading = std::atan2(p.x, p.z);
   const float pitch = std::atan2(-p.y, std::sqrt(p.x * p.x + p.z * p.z));
   Quaternion q;
@@ -274,16 +269,16 @@ Targets viewTargets(const CVehicle* v, int type, const Vec3& high_offset, bool r
   Targets t{v->orientation, v->orientation};
   if (type == VIEW_HIGH) {
     t.place = {1, 0, 0, 0};
-    const float pitch = kPi - std::atan2(-high_offset.y, std::sqrt(high_offset.x * high_offset.x +
+    const float pitch = kQMthPi - std::atan2(-high_offset.y, std::sqrt(high_offset.x * high_offset.x +
                                                                    high_offset.z * high_offset.z));
-    qMthQuatFromTwoAngles(&t.look, heading(row(v->matrix, 2)), pitch);
+    qMthQuatFromTwoAngles(&t.look, heading(qMthMatrixRow(v->matrix, 2)), pitch);
   } else if (type == VIEW_SIDE || type == VIEW_SIDE_OPPOSITE) {
     t.place = t.look = sideTarget(v, reset);
   }
   return t;
 }
 
-Vec3 highOffset(const CVehicle* v) { return add({0, 2.85f, 0}, row(v->matrix, 1), 0.15f); }
+Vec3 highOffset(const CVehicle* v) { return qMthVecAddScaled({0, 2.85f, 0}, qMthMatrixRow(v->matrix, 1), 0.15f); }
 
 void trailingView(CVehicle* v, Node* camera, float dt, int type) {
   const CameraParams& k = g_camera_params;
@@ -304,12 +299,12 @@ void trailingView(CVehicle* v, Node* camera, float dt, int type) {
     case VIEW_SIDE: offset = {0, 0, 2}; break;
     default: offset = {0, 0, -2}, turn = {0, 0, 1, 0}; break;
   }
-  const Vec3 at = add(watchedPoint(v, true), rotate(g_view.place, offset), d);
+  const Vec3 at = qMthVecAddScaled(watchedPoint(v, true), rotate(g_view.place, offset), d);
   placeCamera(camera, at, mul(g_view.look, turn));
 }
 
 void cockpitView(CVehicle* v, Node* camera) {
-  const Vec3 eye = CarryPoint(v->matrix, g_setup.cockpit_eye);
+  const Vec3 eye = qMthTransformPoint(v->matrix, g_setup.cockpit_eye);
   Quaternion q = mul(v->orientation, axisTurn(g_view.look_yaw, 0, 1, 0));
   q = mul(q, axisTurn(g_view.look_pitch, 1, 0, 0));
   if (HudGetViewId() != kHud2DCockpit) q = mul(q, axisTurn(kCockpitDip, 1, 0, 0));
@@ -326,9 +321,9 @@ void orbitView(CVehicle* v, Node* camera, float dt) {
   g_view.orbit_angle = ease(g_view.orbit_angle, g_view.orbit_target, 3, dt);
   const float a = g_view.orbit_angle;
   const float r = std::max(kOrbitRadius, v->node ? kOrbitClearance * v->node->bsphere_radius : 0.0f);
-  const Vec3 at = CarryPoint(v->matrix, {r * std::sin(a), kOrbitHeight * r, -r * std::cos(a)});
+  const Vec3 at = qMthTransformPoint(v->matrix, {r * std::sin(a), kOrbitHeight * r, -r * std::cos(a)});
   Vec3 target = v->position;
-  target.y += r * std::sin(5 * kDegrees);
+  target.y += r * std::sin(5 * kQMthDegree);
   lookLevel(camera, at, target);
 }
 
@@ -359,7 +354,7 @@ void updateViewCamera(CVehicle* v, Node* camera, float dt) {
 bool lookDirection(int hat, unsigned keys, int* h, float* c, float* s) {
   if (hat != kHatCentred) {
     *h = hat;
-    const float a = -static_cast<float>(hat) / 100 * kDegrees;
+    const float a = -static_cast<float>(hat) / 100 * kQMthDegree;
     *c = std::cos(a), *s = std::sin(a);
     return true;
   }
@@ -368,7 +363,7 @@ bool lookDirection(int hat, unsigned keys, int* h, float* c, float* s) {
   for (int i = 0; i < 9; ++i)
     if (keys & (1u << i)) x += kKeys[i][0], y += kKeys[i][1];
   if (x == 0 && y == 0) return false;
-  *h = static_cast<int>(std::lround(-100 * std::atan2(static_cast<float>(x), static_cast<float>(y)) / kDegrees));
+  *h = static_cast<int>(std::lround(-100 * std::atan2(static_cast<float>(x), static_cast<float>(y)) / kQMthDegree));
   const float n = std::sqrt(static_cast<float>(x * x + y * y));
   *c = y / n, *s = x / n;
   return true;
@@ -398,7 +393,7 @@ void padlockTargets(CVehicle* v, float dt) {
     return;
   }
   if (t.object) g_view.padlock_last_position = t.Position();
-  const Vec3 offset = sub(g_view.padlock_last_position, v->position);
+  const Vec3 offset = qMthVecSub(g_view.padlock_last_position, v->position);
   const bool too_far = offset.x * offset.x + offset.y * offset.y > kPadlockRangeSq;
   const Vec3 local = {offset.x * v->matrix.r[0][0] + offset.y * v->matrix.r[0][1] + offset.z * v->matrix.r[0][2],
                       offset.x * v->matrix.r[1][0] + offset.y * v->matrix.r[1][1] + offset.z * v->matrix.r[1][2],
@@ -418,10 +413,11 @@ void snapTargets(bool look, int h) {
     return;
   }
   if (h < 0) h += 36000;
-  g_view.look_yaw_target = -static_cast<float>(h) / 100 * kDegrees;
+  g_view.look_yaw_target = -static_cast<float>(h) / 100 * kQMthDegree;
   auto diagonal = [h](int centre) { return h > centre - 10 && h < centre + 10; };
   if (h < 10) g_view.look_pitch_target = kHalfPi;
-  else if (diagonal(4500) || diagonal(13500) || diagonal(22500) || diagonal(31500)) g_view.look_pitch_target = kPi / 4;
+  else if (diagonal(4500) || diagonal(13500) || diagonal(22500) || diagonal(31500))
+    g_view.look_pitch_target = kQMthPi / 4;
   else g_view.look_pitch_target = 0;
 }
 
@@ -869,7 +865,7 @@ void UpdateWindowCamera(CVehicle* v) {
     if (w.track_time > 0) {
       Vec3 from = v->position;
       if (v->firepoint_node) kwNodeGetWorldPosition(v->firepoint_node, &from);
-      aimCamera(w.camera, add(from, v->forward, kTrackAhead), w.track_point);
+      aimCamera(w.camera, qMthVecAddScaled(from, v->forward, kTrackAhead), w.track_point);
       w.shown = true;
       return;
     }
@@ -926,8 +922,8 @@ bool placeFlyby(const Vec3& pa, Vec3 pb, float radius, Node* a, Node* b, Node* c
   const float t = std::max(10.0f, s / std::tan(baseFov(camera) / 2));
   const float dist = qMthFastSqrt(qMthDistanceSquared(&pa, &pb));
   float f = dist <= 0 ? 1 : (t <= dist ? t / dist : 1 - t / dist);
-  const Vec3 span = sub(pb, pa);
-  Vec3 c = add(pa, span, f);
+  const Vec3 span = qMthVecSub(pb, pa);
+  Vec3 c = qMthVecAddScaled(pa, span, f);
   const bool a_on = a && (a->flags & KW_ACTIVE), b_on = b && (b->flags & KW_ACTIVE);
   if (a_on) kwNodeSetActive(a, 0);
   if (b_on) kwNodeSetActive(b, 0);
@@ -941,7 +937,7 @@ bool placeFlyby(const Vec3& pa, Vec3 pb, float radius, Node* a, Node* b, Node* c
       clear = true;
     } else {
       f += 0.3f * (1 - f);
-      c = add(pa, span, f);
+      c = qMthVecAddScaled(pa, span, f);
     }
   }
   c.y = cameraGroundClearance(c, kCameraClearance);
@@ -1022,15 +1018,15 @@ float SunGlare(Node* camera, Node* sun) {
   } else {
     Vec3 p;
     kwNodeGetWorldPosition(sun, &p);
-    to_sun = sub(p, eye);
+    to_sun = qMthVecSub(p, eye);
   }
   if (qMthNormalize(&to_sun) <= 0) return 0;
-  const float cosine = look.x * to_sun.x + look.y * to_sun.y + look.z * to_sun.z;
+  const float cosine = qMthVecDot(look, to_sun);
   if (cosine <= kGlareCos) return 0;
   const float angle = qMthAcos(cosine);
   const float glare = std::clamp((kGlareEdge - angle) * kGlareScale, 0.0f, 1.0f);
   const float elevation = qMthAsin(to_sun.y);
-  const float c = std::clamp((kHalfPi - elevation) / kPi, 0.0f, 1.0f);
+  const float c = std::clamp((kHalfPi - elevation) / kQMthPi, 0.0f, 1.0f);
   return glare * (1 - 0.7f * c);
 }
 

@@ -20,6 +20,7 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
 #include "qInput/qInput.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 
@@ -110,8 +111,7 @@ void syncHud() {
   if (hudViewSelected()) SyncHudModeWithView();
 }
 
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float speedOf(const CVehicle* v) { return std::sqrt(dot(v->velocity, v->velocity)); }
+float speedOf(const CVehicle* v) { return qMthVecLength(v->velocity); }
 
 // At skill 1 the speed limit of flaps or gear just lowered rises above the
 // present speed.
@@ -124,7 +124,7 @@ void raiseLimit(CVehicle* v, float* limit) {
 void toggleSpeedBrake(CVehicle* v) {
   if (v->surface_class == SURFACE_DECK) return;
   const bool on_ground = v->surface_class == SURFACE_AIRSTRIP || v->surface_class == SURFACE_GROUND;
-  if (on_ground && !(dot(v->velocity, v->velocity) < kStandingSpeedSq && v->throttle_command == 0)) return;
+  if (on_ground && !(qMthVecDot(v->velocity, v->velocity) < kStandingSpeedSq && v->throttle_command == 0)) return;
   v->speed_brake = !v->speed_brake;
   HudSetBrakeLamp(v->speed_brake ? 2 : 0);
 }
@@ -203,7 +203,7 @@ void wingmanAttack(CVehicle* player, CVehicle* w) {
   const Vec3 at = player->current_target.Position();
   const Vec3 offset = {at.x - w->position.x, at.y - w->position.y, at.z - w->position.z};
   const Vec3 back = {w->matrix.r[2][0], w->matrix.r[2][1], w->matrix.r[2][2]};
-  const int slot = player_event_calls.WingmanFireWeapon(w, dot(offset, offset), dot(offset, back));
+  const int slot = player_event_calls.WingmanFireWeapon(w, qMthVecDot(offset, offset), qMthVecDot(offset, back));
   say(w, slot == 4 ? CALL_SHORT_RANGE : slot == 14 ? CALL_LONG_RANGE : slot >= 0 ? CALL_RESPONSE
          : slot == -1 ? CALL_WINCHESTER : CALL_UNABLE);
 }

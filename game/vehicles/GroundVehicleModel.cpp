@@ -9,11 +9,11 @@
 #include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/weapons/Weapons.h"
-#include "game/world/VecOps.h"
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 #include "qModel/kModDecal.h"
 #include "qModel/kModel.h"
 
@@ -44,7 +44,7 @@ void probePlatformPoints(CVehicle* v, PlatformProbe* out) {
   const float dt = g_vehicle_dt;
   Vec3 query[4];
   for (int i = 0; i < 4; ++i) {
-    v->platform_world[i] = CarryPoint(v->matrix, v->platform_points[i]);
+    v->platform_world[i] = qMthTransformPoint(v->matrix, v->platform_points[i]);
     query[i] = v->platform_world[i];
     query[i].y += v->velocity.y * dt + 1;
     out->ground[i] = kNoGround;
@@ -197,8 +197,8 @@ void FollowTerrain(CVehicle* v) {
   const int g = others[0], h = others[1];
   const float base_speed = v->platform_speed[base];
   v->velocity.y = base_speed;
-  const Vec3 d1 = vec::Sub(v->platform_points[g], v->platform_points[base]);
-  const Vec3 d2 = vec::Sub(v->platform_points[h], v->platform_points[base]);
+  const Vec3 d1 = qMthVecSub(v->platform_points[g], v->platform_points[base]);
+  const Vec3 d2 = qMthVecSub(v->platform_points[h], v->platform_points[base]);
   const float s1 = v->platform_speed[g] - base_speed, s2 = v->platform_speed[h] - base_speed;
   const float D = d2.z * d1.x - d1.z * d2.x;
   float pitch_target = v->pitch_rate, roll_target = v->roll_rate;
@@ -210,14 +210,14 @@ void FollowTerrain(CVehicle* v) {
   v->pitch_rate = ease(v->pitch_rate, pitch_target, v->a_damping, dt);
   v->roll_rate = ease(v->roll_rate, roll_target, v->a_damping, dt);
   for (int i : {g, h, pivot}) {
-    const Vec3 d = vec::Sub(v->platform_points[i], v->platform_points[base]);
+    const Vec3 d = qMthVecSub(v->platform_points[i], v->platform_points[base]);
     v->platform_speed[i] = d.x * v->roll_rate - d.z * v->pitch_rate + base_speed;
   }
 
-  const Vec3 a = vec::Sub(v->platform_world[g], v->platform_world[base]);
-  const Vec3 b = vec::Sub(v->platform_world[h], v->platform_world[base]);
+  const Vec3 a = qMthVecSub(v->platform_world[g], v->platform_world[base]);
+  const Vec3 b = qMthVecSub(v->platform_world[h], v->platform_world[base]);
   Vec3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  if (n.y < 0) n = vec::Scale(n, -1);
+  if (n.y < 0) n = qMthVecScale(n, -1);
   if (qMthNormalize(&n) > 1e-6f) v->up = n;
   PlaneHeightAt(&v->position, v->platform_world[base], v->up);
   AlignForwardToGround(v);

@@ -10,6 +10,7 @@
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 
 float HeliCeilingFactor(const CVehicle* v) {
   if (v->flight_ceiling <= 0) return 1;
@@ -59,7 +60,7 @@ void FlyHeli(CVehicle* v) {
   } else {
     v->prev_matrix = v->matrix;
   }
-  v->target_point = CarryPoint(v->matrix, v->target_offset);
+  v->target_point = qMthTransformPoint(v->matrix, v->target_offset);
   v->last_heading_dir = v->heading_dir;
   if (crashed && !v->invincible) KillVehicle(v);
 }

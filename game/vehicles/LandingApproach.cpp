@@ -6,6 +6,7 @@
 #include "game/vehicles/Vehicles.h"
 #include "game/world/Vehicle.h"
 #include "qEffect/qEffAnim.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 
 IlsSettings g_ils_settings;
@@ -20,7 +21,6 @@ Node* g_approach_lz_node = nullptr;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.0174532925199f;
 constexpr float kKnotsToUnits = 0.05144f;
 
 void copyName(char* out, const char* name) {
@@ -32,14 +32,14 @@ void copyName(char* out, const char* name) {
 // Degrees between two unit vectors; the dot clamped, since rounding can push
 // an exact alignment past 1.
 float angleDegrees(const Vec3& a, const Vec3& b) {
-  float d = a.x * b.x + a.y * b.y + a.z * b.z;
+  float d = qMthVecDot(a, b);
   d = d < -1 ? -1 : d > 1 ? 1 : d;
-  return std::acos(d) / kDegreesToRadians;
+  return std::acos(d) / kQMthDegree;
 }
 
 // False for a zero vector.
 bool unit(const Vec3& v, Vec3* out) {
-  const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  const float len = qMthVecLength(v);
   if (!(len > 0) || !std::isfinite(len)) return false;
   *out = {v.x / len, v.y / len, v.z / len};
   return true;
@@ -47,8 +47,8 @@ bool unit(const Vec3& v, Vec3* out) {
 
 bool inCorridor(const Vec3& start, const Vec3& end, const Vec3& p, const Vec3& f) {
   Vec3 d, t;
-  if (!unit({end.x - start.x, end.y - start.y, end.z - start.z}, &d)) return false;
-  if (!unit({end.x - p.x, end.y - p.y, end.z - p.z}, &t)) return false;
+  if (!unit(qMthVecSub(end, start), &d)) return false;
+  if (!unit(qMthVecSub(end, p), &t)) return false;
   return angleDegrees(d, f) <= g_ils_settings.flight_vector_thres &&
          angleDegrees(d, t) <= g_ils_settings.position_vector_thres;
 }
@@ -83,8 +83,8 @@ void ReadIlsSettings() {
   if (qRdrGetFloat(root, "MINRANGE", &v)) s.min_range = v * v * kIlsRangeFactor;
   if (qRdrGetFloat(root, "FLIGHT_VECTOR_THRES", &v)) s.flight_vector_thres = v;
   if (qRdrGetFloat(root, "POSITION_VECTOR_THRES", &v)) s.position_vector_thres = v;
-  if (qRdrGetFloat(root, "MAX_PITCH", &v)) s.max_pitch = v * kDegreesToRadians;
-  if (qRdrGetFloat(root, "MAX_ROLL", &v)) s.max_roll = v * kDegreesToRadians;
+  if (qRdrGetFloat(root, "MAX_PITCH", &v)) s.max_pitch = v * kQMthDegree;
+  if (qRdrGetFloat(root, "MAX_ROLL", &v)) s.max_roll = v * kQMthDegree;
   if (qRdrGetFloat(root, "MAX_SPEED", &v)) s.max_speed = v * kKnotsToUnits;
   qRdrFree(root);
 }

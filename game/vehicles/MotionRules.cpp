@@ -6,21 +6,19 @@
 #include "game/flight/FlightModel.h"
 #include "game/vehicles/VehicleMove.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/world/VecOps.h"
 #include "game/world/Vehicle.h"
 #include "game/world/World.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 
 GroundSoils g_ground_soils;
 MotionCalls g_motion_calls;
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPi = 2 * kQMthPi;
 
 float sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
-Vec3 row(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
-Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 }  // namespace
 
@@ -75,7 +73,7 @@ float SkidAcceleration(CVehicle* v) {
   const Vec3& l = v->last_heading_dir;
   const Vec3& h = v->heading_dir;
   const float turn_y = l.z * h.x - l.x * h.z;
-  const float need = row(v->matrix, 0).y * -0.98f + -v->drive_speed * turn_y / dt;
+  const float need = qMthMatrixRow(v->matrix, 0).y * -0.98f + -v->drive_speed * turn_y / dt;
   if (v->side_speed != 0) return need - v->friction[1] * sign(v->side_speed);
   if (std::fabs(need) > v->friction[0]) {
     v->skidding = 1;
@@ -125,7 +123,7 @@ void MoveOnFrameSpeeds(CVehicle* v) {
 
 void CarryContactPoints(CVehicle* v) {
   const int n = std::clamp(v->collision_point_count, 0, static_cast<int32_t>(VEHICLE_COLLISION_POINTS));
-  for (int i = 0; i < n; ++i) v->contact_points[i] = CarryPoint(v->matrix, v->collision_points[i]);
+  for (int i = 0; i < n; ++i) v->contact_points[i] = qMthTransformPoint(v->matrix, v->collision_points[i]);
 }
 
 void FinishGroundFrame(CVehicle* v) {
@@ -139,7 +137,7 @@ void FinishGroundFrame(CVehicle* v) {
   } else {
     v->prev_matrix = v->matrix;
   }
-  v->target_point = vec::Add(v->position, v->target_offset);
+  v->target_point = qMthVecAdd(v->position, v->target_offset);
   v->last_heading_dir = v->heading_dir;
 }
 
@@ -152,15 +150,15 @@ void PlaneHeightAt(Vec3* p, const Vec3& q, const Vec3& n) {
 }
 
 void AlignForwardToGround(CVehicle* v) {
-  const Vec3 f = vec::Sub(v->heading_dir, vec::Scale(v->up, vec::Dot(v->heading_dir, v->up)));
+  const Vec3 f = qMthVecSub(v->heading_dir, qMthVecScale(v->up, qMthVecDot(v->heading_dir, v->up)));
   // Heading straight along the normal leaves no direction in the plane.
-  if (vec::Length(f) < 1e-6f) return;
+  if (qMthVecLength(f) < 1e-6f) return;
   v->forward = f;
   qMthNormalize(&v->forward);
 }
 
 void MatrixFromForwardUp(CVehicle* v) {
-  const Vec3 right = cross(v->forward, v->up);
+  const Vec3 right = qMthVecCross(v->forward, v->up);
   for (int j = 0; j < 3; ++j) {
     v->matrix.r[0][j] = (&right.x)[j];
     v->matrix.r[1][j] = (&v->up.x)[j];
@@ -172,7 +170,7 @@ void MatrixFromForwardUp(CVehicle* v) {
 void ApplyImpactPush(CVehicle* v, const Vec3& dir, float a, float b) {
   const Matrix34* m = v->node ? kwObject3DGetMatrix(v->node) : nullptr;
   const Matrix34& frame = m ? *m : v->matrix;
-  const Vec3 local = {vec::Dot(row(frame, 0), dir), vec::Dot(row(frame, 1), dir), vec::Dot(row(frame, 2), dir)};
+  const Vec3 local = qMthRotateVectorInverse(frame, dir);
   v->angles.x -= local.z * a;
   v->angles.z += local.x * a;
   v->side_speed -= local.x * b;

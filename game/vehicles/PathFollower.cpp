@@ -7,11 +7,10 @@
 #include "game/vehicles/VehicleMotion.h"
 #include "game/world/Vehicle.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlTimer.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 bool isAircraft(const CVehicle* v) { return v->mode == MODE_JET || v->mode == MODE_WINGMAN; }
 
@@ -36,13 +35,13 @@ void FollowPath(CVehicle* v) {
   const Vec3& here = v->path_points[v->path_index];
   Vec3 target = v->path_points[v->path_index + 1];
   if (aircraft && near_end) {
-    Vec3 leg = {target.x - here.x, target.y - here.y, target.z - here.z};
-    if (qMthNormalize(&leg) > 0) target = {target.x + 35 * leg.x, target.y + 35 * leg.y, target.z + 35 * leg.z};
+    Vec3 leg = qMthVecSub(target, here);
+    if (qMthNormalize(&leg) > 0) target = qMthVecAddScaled(target, leg, 35);
   }
   target.y += 0.2f;
   const Vec3 d = {target.x - v->position.x, target.y - v->position.y, target.z - v->position.z};
   float turn = std::atan2(-d.x, -d.z) - v->angles.y;
-  turn = std::remainder(turn, 2 * kPi);
+  turn = std::remainder(turn, 2 * kQMthPi);
   turn = std::clamp(turn * 0.95492965f, -1.0f, 1.0f);
   v->angles.y += turn * t;
   if (aircraft) v->drive_speed += 1.512042f * t;
@@ -56,7 +55,7 @@ void FollowPath(CVehicle* v) {
   qMthMatrixFromAngles(&v->matrix, v->angles.x, v->angles.y, v->angles.z);
   v->matrix.t = v->position;
   if (v->node) kwObject3DSetMatrix(v->node, &v->matrix);
-  v->target_point = CarryPoint(v->matrix, v->target_offset);
+  v->target_point = qMthTransformPoint(v->matrix, v->target_offset);
   if (std::hypot(d.x, d.z) > 2) return;
   if (!aircraft || near_end) endPath(v);
   else ++v->path_index;

@@ -3,7 +3,6 @@
 #include "game/vehicles/PlayerControls.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +20,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qInput/qInput.h"
 #include "platform/plat_dinput.h"
+#include "qMath/qMath.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
@@ -195,11 +195,6 @@ void doubleSpeed() {
   HudSetTimeLamp(S.double_speed ? 2 : 0);
 }
 
-// sqrt from the float's bits: half the exponent, close enough for timing.
-float roughSqrt(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) / 2 + 0x1FC00000u); }
-
-float length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // The slot's shot when its interval allows; true when it fired.
 bool shoot(CVehicle* v, WeaponSlot* slot, bool at_once) {
   if (g_vehicle_clock < slot->next_fire_time) return false;
@@ -305,7 +300,7 @@ void PlayerControls(CVehicle* v) {
 void AutoCountermeasures(CVehicle* v) {
   if ((v->chaff <= 0 && v->flares <= 0) || g_vehicle_clock < v->next_decoy_time) return;
   bool flare = false, chaff = false;
-  const float own_speed = length(v->velocity);
+  const float own_speed = qMthVecLength(v->velocity);
   for (IncomingMissile* m = g_incoming_missiles; m && !(flare && chaff); m = m->next) {
     if (m->target != &v->position && m->target != &v->target_point) continue;
     const bool infrared = m->decoy_type == 1;
@@ -313,7 +308,8 @@ void AutoCountermeasures(CVehicle* v) {
     const float d2 = qMthDistanceSquared(&v->position, &m->position);
     if (d2 > 90000) continue;
     const float closing = m->speed - own_speed;
-    if (closing <= 0 || !(roughSqrt(d2) / closing < 2.5f)) continue;
+    // The fast root is rough, but close enough for timing.
+    if (closing <= 0 || !(qMthFastSqrt(d2) / closing < 2.5f)) continue;
     ReleaseCountermeasure(v, infrared ? 1 : 0, 4.0f, 250000);
     (infrared ? flare : chaff) = true;
   }

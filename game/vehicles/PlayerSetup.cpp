@@ -28,6 +28,7 @@
 #include "qClass/kwWorld.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModMaterial.h"
 #include "qModel/kModel.h"
 #include "qSound/qSound.h"
@@ -473,7 +474,7 @@ CVehicle* CreateVehicleFromRecord(const CVehicle* type, const CCEVeh& record) {
   }
   Vec3 at = record.position;
   if (type->mode == MODE_TANK || type->mode == MODE_SHIP) at.y = groundHeight(node, at, type->mode_alt);
-  placeNode(node, at, {0, record.yaw * 3.14159265f / 180.0f, 0});
+  placeNode(node, at, {0, record.yaw * kQMthPi / 180.0f, 0});
   CVehicle* v = newVehicle(type, node, built);
   SetVehicleTeam(v, record.team);
   v->group = record.group;
@@ -579,7 +580,7 @@ void InitVehicleInstance(CVehicle* v) {
     v->attack_angle = 0;
   } else {
     const float u1 = uniform(), u2 = uniform(), u3 = uniform();
-    v->attack_angle = u1 * 2 * 3.14159265f;
+    v->attack_angle = u1 * 2 * kQMthPi;
     v->attack_angle_time = u3 * (24 + 15 * u2);
   }
   if (v->state == VEHICLE_AI && (v->mode == MODE_JET || v->mode == MODE_HELI || v->mode == MODE_WINGMAN)) {

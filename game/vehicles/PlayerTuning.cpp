@@ -6,13 +6,13 @@
 #include "game/vehicles/VehicleRead.h"
 #include "game/vehicles/VehicleTypes.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
 
 namespace {
 
 constexpr float kKnots = 0.05144f;  // knots to world units per second
-constexpr float kDegrees = 0.0174532925199f;
 
 void scaled(QRdrNode* tree, const char* key, float* field, float scale) {
   float v;
@@ -64,16 +64,16 @@ void readKeys(QRdrNode* t, PlayerTuning* p) {
   scaled(t, "yaw_max", &p->yaw_max, kKnots);
   scaled(t, "yaw_fade_out", &p->yaw_fade_out, kKnots);
   scaled(t, "stall_mag", &p->stall_mag, 1);
-  scaled(t, "lift_off_pitch", &p->lift_off_pitch, kDegrees);
-  scaled(t, "lift_off_control_pitch", &p->lift_off_control_pitch, kDegrees);
+  scaled(t, "lift_off_pitch", &p->lift_off_pitch, kQMthDegree);
+  scaled(t, "lift_off_control_pitch", &p->lift_off_control_pitch, kQMthDegree);
   scaled(t, "take_off_accel_scale", &p->take_off_accel_scale, 1);
   readOnset(t, "blackout", &p->blackout_g, &p->blackout_onset_rate, &p->blackout_recovery_rate);
   readOnset(t, "redout", &p->redout_g, &p->redout_onset_rate, &p->redout_recovery_rate);
   float angle;
-  if (RdrKeyNumbers(t, "maxAOA", &angle, 1) == 1) p->max_aoa_cos = std::cos(angle * kDegrees);
+  if (RdrKeyNumbers(t, "maxAOA", &angle, 1) == 1) p->max_aoa_cos = std::cos(angle * kQMthDegree);
   if (RdrKeyNumbers(t, "liftAOAs", two, 2) == 2) {
     // The flight model divides by the cosines' difference.
-    const float cos0 = std::cos(two[0] * kDegrees), cos1 = std::cos(two[1] * kDegrees);
+    const float cos0 = std::cos(two[0] * kQMthDegree), cos1 = std::cos(two[1] * kQMthDegree);
     if (cos0 == cos1) {
       qErrReport(QERR_DATA, __FILE__, __LINE__, "player.qrd: the two \"liftAOAs\" are equal: the defaults stay");
     } else {

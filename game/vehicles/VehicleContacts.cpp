@@ -11,6 +11,7 @@
 #include "game/world/Vehicle.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ bool ProbeContacts(CVehicle* v, const Vec3* segments, int count) {
   for (int k = 0; k < count; ++k) {
     const Vec3& a = segments[2 * k];
     const Vec3& b = segments[2 * k + 1];
-    Vec3 d = {b.x - a.x, b.y - a.y, b.z - a.z};
-    if (qMthNormalize(&d) > 0) d = {d.x * kWallGap, d.y * kWallGap, d.z * kWallGap};
-    ends[2 * k] = {a.x - d.x, a.y - d.y, a.z - d.z};
-    ends[2 * k + 1] = {b.x + d.x, b.y + d.y, b.z + d.z};
+    Vec3 d = qMthVecSub(b, a);
+    if (qMthNormalize(&d) > 0) d = qMthVecScale(d, kWallGap);
+    ends[2 * k] = qMthVecSub(a, d);
+    ends[2 * k + 1] = qMthVecAdd(b, d);
   }
   const bool own_on = v->node && (v->node->flags & KW_INTERSECT_SURFACE);
   if (own_on) kwNodeSetIntersectSurface(v->node, 0);
@@ -112,8 +113,8 @@ void ProbeVehicleContacts(CVehicle* v) {
     const int side_first = v->side_speed > 1 ? 6 : (v->side_speed < -1 ? 9 : -1);
     if (side_first >= 0)
       for (int i = side_first; i < side_first + 3 && hasPoint(v, i); ++i) {
-        v->contact_points[i] = CarryPoint(v->matrix, v->collision_points[i]);
-        v->contact_prev_points[i] = CarryPoint(v->prev_matrix, v->collision_points[i]);
+        v->contact_points[i] = qMthTransformPoint(v->matrix, v->collision_points[i]);
+        v->contact_prev_points[i] = qMthTransformPoint(v->prev_matrix, v->collision_points[i]);
         choose(i);
       }
   }

@@ -14,6 +14,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qEffect/qEffAnim.h"
+#include "qMath/qMath.h"
 
 int32_t g_aim_hit = 0;
 Vec3 g_aim_point = {0, 0, 0};
@@ -81,7 +82,7 @@ void UpdateGunAimPoint() {
   if (v->firepoint_node) {
     Vec3 local;
     kwObject3DGetTranslate(v->firepoint_node, &local.x, &local.y, &local.z);
-    s = CarryPoint(v->matrix, local);
+    s = qMthTransformPoint(v->matrix, local);
   }
   Vec3 end, far_point, near_point;
   qMthAddScaled(&s, &d, range, &end);

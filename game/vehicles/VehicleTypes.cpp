@@ -14,6 +14,7 @@
 #include "game/weapons/Weapons.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
@@ -37,7 +38,6 @@ void FreeVehicleTypes() { g_vehicle_types.clear(); }
 
 namespace {
 
-constexpr float kDegrees = 0.0174532925199f;
 // Positions in the file are tenths of a world unit.
 constexpr float kFileUnit = 0.1f;
 
@@ -137,8 +137,8 @@ void readGuns(QRdrNode* section, CVehicle* v) {
       std::span<QRdrNode> limit = RdrItems(&x);
       float range[2];
       if (!axis || limit.size() < 3 || !RdrIsNumber(&limit[1]) || !RdrIsNumber(&limit[2])) continue;
-      range[0] = RdrNumber(&limit[1]) * kDegrees;
-      range[1] = RdrNumber(&limit[2]) * kDegrees;
+      range[0] = RdrNumber(&limit[1]) * kQMthDegree;
+      range[1] = RdrNumber(&limit[2]) * kQMthDegree;
       if (strcasecmp(axis, "pitch") == 0) {
         gun.pitch_min = range[0];
         gun.pitch_max = range[1];

@@ -16,6 +16,7 @@
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
 #include "qEffect/qEffAnim.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qWeapon/qWeapon.h"
@@ -56,7 +57,7 @@ void injure(CVehicle* v, float old_health) {
 void push(CVehicle* v, float damage, float linear, float angular) {
   if (damage <= 5) return;
   const QWepLastImpact* impact = qWepGetLastImpact();
-  const Vec3 away = wm::Unit(wm::Sub(impact->position, impact->point));
+  const Vec3 away = qMthVecNormalized(qMthVecSub(impact->position, impact->point));
   const float c = damage * v->inv_mass;
   g_weapon_calls.apply_impact_push(v, away, c * linear, c * angular);
 }

@@ -13,6 +13,7 @@
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
 #include "qClass/kwObject3D.h"
+#include "qMath/qMath.h"
 #include "qWeapon/qWeapon.h"
 
 namespace {
@@ -51,7 +52,7 @@ void fireCannon(CVehicle* v, WeaponSlot* slot, GunMount* m) {
   if (v->firepoint_node) {
     Vec3 local = {0, 0, 0};
     kwObject3DGetTranslate(v->firepoint_node, &local.x, &local.y, &local.z);
-    muzzle = wm::PointToWorld(v->matrix, local);
+    muzzle = qMthTransformPoint(v->matrix, local);
   }
   Vec3 direction;
   if (v->state == VEHICLE_REMOTE) direction = v->net_gun_direction;
@@ -62,10 +63,10 @@ void fireCannon(CVehicle* v, WeaponSlot* slot, GunMount* m) {
 // A ship's missile toward a far target that something blocks goes straight up.
 void shipClearance(CVehicle* v, const Vec3& at, Vec3* direction, Vec3* velocity) {
   if (v->mode != MODE_SHIP || !v->lock_target_position) return;
-  const Vec3 to = wm::Sub(*v->lock_target_position, at);
-  const float distance = wm::Length(to);
+  const Vec3 to = qMthVecSub(*v->lock_target_position, at);
+  const float distance = qMthVecLength(to);
   if (distance <= 25) return;
-  const Vec3 end = wm::Add(at, wm::Scale(to, (distance - 25) / distance));
+  const Vec3 end = qMthVecAdd(at, qMthVecScale(to, (distance - 25) / distance));
   Vec3 hit;
   if (!SegmentHit(at, end, v->node, nullptr, &hit)) return;
   *direction = {0, 1, 0};
@@ -103,8 +104,8 @@ void fireFromPylon(CVehicle* v, WeaponSlot* slot) {
   Node* node = pylon->pylon_nodes[2] ? pylon->pylon_nodes[2] : pylon->pylon_nodes[1] ? pylon->pylon_nodes[1] : pylon->pylon_nodes[0];
   const Vec3 at = nodePosition(node, v->position);
   const Vec3 direction = v->forward;
-  Vec3 velocity = wm::Sub(v->velocity, wm::Scale(v->up, 0.6f));
-  if (!(flags & WEAPON_GLIDE_BOMB)) velocity = wm::Add(velocity, wm::Scale(v->forward, 10));
+  Vec3 velocity = qMthVecSub(v->velocity, qMthVecScale(v->up, 0.6f));
+  if (!(flags & WEAPON_GLIDE_BOMB)) velocity = qMthVecAdd(velocity, qMthVecScale(v->forward, 10));
   // A homing weapon without a target homes on where the gun ray met something.
   Vec3 aim;
   const bool saved_lock = v->lock_target_position != nullptr;
@@ -203,19 +204,19 @@ void ComputeGunFireDirection(CVehicle* v, const Vec3& muzzle, int mount, const W
     float best_dot = -2;
     for (int i = 0; i < TargetCount(); ++i) {
       const TargetRef* t = TargetAt(i);
-      const Vec3 to = wm::Sub(t->Position(), muzzle);
-      const float d2 = wm::Dot(to, to);
+      const Vec3 to = qMthVecSub(t->Position(), muzzle);
+      const float d2 = qMthVecDot(to, to);
       if (d2 <= 0 || d2 > range_sq) continue;
-      const float dot = wm::Dot(to, v->forward) / std::sqrt(d2);
+      const float dot = qMthVecDot(to, v->forward) / std::sqrt(d2);
       if (dot > best_dot) best_dot = dot, best = t;
     }
     float t = 0;
     if (best && best_dot > spread && w) {
-      const Vec3 d = wm::Sub(best->Position(), muzzle);
-      const Vec3 rv = wm::Sub(best->Velocity(), v->velocity);
+      const Vec3 d = qMthVecSub(best->Position(), muzzle);
+      const Vec3 rv = qMthVecSub(best->Velocity(), v->velocity);
       if (wm::InterceptTime(d, rv, w->velocity, &t)) {
-        const Vec3 aim = wm::Unit(wm::Add(d, wm::Scale(rv, t)));
-        if (wm::Dot(aim, v->forward) > spread) direction = aim;
+        const Vec3 aim = qMthVecNormalized(qMthVecAdd(d, qMthVecScale(rv, t)));
+        if (qMthVecDot(aim, v->forward) > spread) direction = aim;
       }
     }
     if (GetNetwork() != 0) v->net_gun_direction = direction;
@@ -226,12 +227,12 @@ void ComputeGunFireDirection(CVehicle* v, const Vec3& muzzle, int mount, const W
     *out = v->forward;
     return;
   }
-  *out = wm::Unit(v->gun_mounts[mount].fire_direction);
+  *out = qMthVecNormalized(v->gun_mounts[mount].fire_direction);
 }
 
 bool PredictGlideBombImpact(CVehicle* v, const WeaponDef* w, Vec3* out, float* path_length) {
   if (!v || !w) return false;
-  const Vec3 velocity = wm::Sub(v->velocity, wm::Scale(v->up, 0.6f));
+  const Vec3 velocity = qMthVecSub(v->velocity, qMthVecScale(v->up, 0.6f));
   Vec3 start = v->position;
   const int s = v->selected_station;
   if (s >= 0 && s <= 4) {

@@ -10,6 +10,7 @@
 #include "game/world/World.h"
 #include "qClass/kwObject3D.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ void GunMountMuzzlePosition(CVehicle* v, int index, Vec3* out) {
   } else if (m->kind == 0) {
     Matrix34 gun;
     kwNodeGetWorldMatrix(m->gun_node, &gun);
-    *out = wm::PointToWorld(gun, m->muzzle_offset);
+    *out = qMthTransformPoint(gun, m->muzzle_offset);
   } else {
-    *out = wm::PointToWorld(v->matrix, wm::PointToWorld(m->transform, m->muzzle_offset));
+    *out = qMthTransformPoint(v->matrix, qMthTransformPoint(m->transform, m->muzzle_offset));
   }
   m->muzzle_position = *out;
 }
@@ -52,12 +53,12 @@ void UpdateGunMount(CVehicle* v, int index) {
   Vec3 muzzle;
   GunMountMuzzlePosition(v, index, &muzzle);
   m->fire_position = muzzle;
-  const Vec3 desired_world = wm::Unit(wm::Sub(m->aim_point, muzzle));
+  const Vec3 desired_world = qMthVecNormalized(qMthVecSub(m->aim_point, muzzle));
   if (!m->turret_node && !m->gun_node) {
     m->fire_direction = desired_world;
     return;
   }
-  Vec3 desired = wm::ToLocal(v->matrix, desired_world);
+  Vec3 desired = qMthRotateVectorInverse(v->matrix, desired_world);
   if (limited(m->yaw_min, m->yaw_max) || limited(m->pitch_min, m->pitch_max)) {
     float pitch = std::asin(std::clamp(desired.y, -1.0f, 1.0f));
     float heading = std::atan2(-desired.x, -desired.z);
@@ -71,12 +72,12 @@ void UpdateGunMount(CVehicle* v, int index) {
     desired = {desired.x * k, y, desired.z * k};
   }
   const float k = std::exp(-4 * g_vehicle_dt);
-  m->aim_direction = wm::Unit(wm::Add(wm::Scale(m->aim_direction, k), wm::Scale(desired, 1 - k)));
-  if (wm::Dot(m->aim_direction, desired) < kReadyCosine) m->ready = false;
+  m->aim_direction = qMthVecNormalized(qMthVecAdd(qMthVecScale(m->aim_direction, k), qMthVecScale(desired, 1 - k)));
+  if (qMthVecDot(m->aim_direction, desired) < kReadyCosine) m->ready = false;
   const Vec3& a = m->aim_direction;
   if (m->gun_node) kwObject3DRotate(m->gun_node, std::asin(std::clamp(a.y, -1.0f, 1.0f)), 0, 0);
   if (m->turret_node) kwObject3DRotate(m->turret_node, 0, std::atan2(-a.x, -a.z), 0);
-  m->fire_direction = wm::ToWorld(v->matrix, m->aim_direction);
+  m->fire_direction = qMthRotateVector(v->matrix, m->aim_direction);
 }
 
 // exp(-8 t) from the float's bits, as the flash has always faded.

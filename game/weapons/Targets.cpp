@@ -12,6 +12,7 @@
 #include "game/world/WeaponShared.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlList.h"
 #include "qWeapon/qWeapon.h"
 
@@ -144,14 +145,14 @@ bool IsValidForSelectedWeapon(const TargetRef* t) {
   WeaponDef* w = StationWeapon(player);
   if (!t || !w) return false;
   const uint32_t flags = WeaponTraitFlags(w);
-  const Vec3 to = wm::Sub(t->Position(), player->position);
-  const float d2 = wm::Dot(to, to);
+  const Vec3 to = qMthVecSub(t->Position(), player->position);
+  const float d2 = qMthVecDot(to, to);
   if (!w->traits || d2 >= w->traits->lock_on_range_sq) return false;
   if (const CVehicle* v = vehicleOf(t))
     if ((flags & WEAPON_AGM) && v->mode != MODE_TANK && v->mode != MODE_SHIP) return false;
   if (t->kind == TARGET_SAM && !(flags & WEAPON_LOCKS_SAM)) return false;
   if (t->kind == TARGET_JAMMER && !(flags & WEAPON_LOCKS_JAMMER)) return false;
-  return d2 > 0 && wm::Dot(to, player->forward) / std::sqrt(d2) > kConeCosine;
+  return d2 > 0 && qMthVecDot(to, player->forward) / std::sqrt(d2) > kConeCosine;
 }
 
 TargetRef* CycleTarget(TargetRef* current, int step) {

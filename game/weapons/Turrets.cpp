@@ -17,6 +17,7 @@
 #include "qClass/kwTransform.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModDecal.h"
 #include "qModel/kModel.h"
 #include "qReader/qRdr.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kDegrees = 0.0174532925f;
 
 struct Turrets {
   std::vector<Turret> table;
@@ -72,10 +72,10 @@ Matrix34 localOf(Node* n) {
 Matrix34 times(const Matrix34& child, const Matrix34& parent) {
   Matrix34 out{};
   for (int i = 0; i < 3; ++i) {
-    const Vec3 row = wm::ToWorld(parent, {child.r[i][0], child.r[i][1], child.r[i][2]});
+    const Vec3 row = qMthRotateVector(parent, {child.r[i][0], child.r[i][1], child.r[i][2]});
     out.r[i][0] = row.x, out.r[i][1] = row.y, out.r[i][2] = row.z;
   }
-  out.t = wm::PointToWorld(parent, child.t);
+  out.t = qMthTransformPoint(parent, child.t);
   return out;
 }
 
@@ -140,11 +140,11 @@ bool isCannon(const Turret& t) { return t.weapon && (WeaponTraitFlags(t.weapon) 
 
 // The direction from the point to the target, for a cannon leading it.
 Vec3 aimFrom(const Turret& t, const Vec3& from, const Vec3& target, const Vec3& target_velocity) {
-  const Vec3 d = wm::Sub(target, from);
+  const Vec3 d = qMthVecSub(target, from);
   float time = 0;
   if (isCannon(t) && wm::InterceptTime(d, target_velocity, t.weapon->velocity, &time))
-    return wm::Unit(wm::Add(d, wm::Scale(target_velocity, time)));
-  return wm::Unit(d);
+    return qMthVecNormalized(qMthVecAdd(d, qMthVecScale(target_velocity, time)));
+  return qMthVecNormalized(d);
 }
 
 void knockOut(Turret* t) {
@@ -182,12 +182,12 @@ void ReadTurret(Turret* t, Node* node, QRdrNode* section) {
   if (!t->weapon) t->alive = false;
   qRdrGetInt(section, "TEAM", &t->team);
   float lo = 0, hi = 0;
-  if (pair(section, "PITCH", &lo, &hi)) t->pitch_min = lo * kDegrees, t->pitch_max = hi * kDegrees;
-  if (pair(section, "YAW", &lo, &hi)) t->yaw_min = lo * kDegrees, t->yaw_max = hi * kDegrees;
+  if (pair(section, "PITCH", &lo, &hi)) t->pitch_min = lo * kQMthDegree, t->pitch_max = hi * kQMthDegree;
+  if (pair(section, "YAW", &lo, &hi)) t->yaw_min = lo * kQMthDegree, t->yaw_max = hi * kQMthDegree;
   int up = 0;
   if (qRdrGetInt(section, "SHOOT_UP_ONLY", &up)) t->shoot_up_only = up != 0;
   kwNodeGetWorldPosition(node, &t->position);
-  t->aim = wm::ToWorld(t->world, {0, 0, -1});
+  t->aim = qMthRotateVector(t->world, {0, 0, -1});
   t->fire_point = t->position;
   t->fire_point.y += (t->yaw ? t->yaw_local.t.y : 0) + t->pitch_local.t.y + t->tip.y;
   t->fire_position = t->fire_point;
@@ -274,8 +274,8 @@ void TickTurrets(Node*) {
 void AimTurret(Turret* t) {
   const Vec3 target = t->target.Position(), velocity = t->target.Velocity();
   const Matrix34 node_now = localOf(t->node);
-  const Vec3 origin = wm::PointToWorld(t->world, wm::PointToWorld(node_now, t->pitch_local.t));
-  Vec3 desired = wm::ToLocal(t->world, aimFrom(*t, origin, target, velocity));
+  const Vec3 origin = qMthTransformPoint(t->world, qMthTransformPoint(node_now, t->pitch_local.t));
+  Vec3 desired = qMthRotateVectorInverse(t->world, aimFrom(*t, origin, target, velocity));
   auto limited = [](float lo, float hi) { return lo != hi; };
   float pitch = std::asin(std::clamp(desired.y, -1.0f, 1.0f));
   float heading = std::atan2(-desired.x, -desired.z);
@@ -284,11 +284,11 @@ void AimTurret(Turret* t) {
     if (limited(t->yaw_min, t->yaw_max)) heading = std::clamp(heading, t->yaw_min, t->yaw_max);
     desired = {-std::sin(heading) * std::cos(pitch), std::sin(pitch), -std::cos(heading) * std::cos(pitch)};
   }
-  const Vec3 local_aim = wm::ToLocal(t->world, t->aim);
+  const Vec3 local_aim = qMthRotateVectorInverse(t->world, t->aim);
   const float k = std::exp(-3 * g_vehicle_dt);
-  const Vec3 aim = wm::Unit(wm::Add(wm::Scale(local_aim, k), wm::Scale(desired, 1 - k)));
-  t->aimed = wm::Dot(aim, desired) > 0.965926f;
-  t->aim = wm::ToWorld(t->world, aim);
+  const Vec3 aim = qMthVecNormalized(qMthVecAdd(qMthVecScale(local_aim, k), qMthVecScale(desired, 1 - k)));
+  t->aimed = qMthVecDot(aim, desired) > 0.965926f;
+  t->aim = qMthRotateVector(t->world, aim);
   const float aim_pitch = std::asin(std::clamp(aim.y, -1.0f, 1.0f));
   const float aim_heading = std::atan2(-aim.x, -aim.z);
   Matrix34 yaw = t->yaw_local, pitch_m = t->pitch_local;
@@ -301,7 +301,7 @@ void AimTurret(Turret* t) {
   }
   pitch_m = localOf(t->pitch);
   Matrix34 chain = times(pitch_m, t->yaw ? times(yaw, t->world) : t->world);
-  t->fire_position = wm::PointToWorld(chain, t->tip);
+  t->fire_position = qMthTransformPoint(chain, t->tip);
   t->fire_direction = aimFrom(*t, t->fire_position, target, velocity);
 }
 

@@ -10,6 +10,7 @@
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
@@ -21,12 +22,11 @@ Node* g_rack_models[2] = {};
 
 namespace {
 
-constexpr float kDegrees = 0.0174532925199f;
 
 float spreadOf(QRdrNode* section, const char* key) {
   float degrees = 0;
   if (!qRdrGetFloat(section, key, &degrees)) return -1;  // cos 0: only dead ahead
-  return -std::cos(degrees * kDegrees);
+  return -std::cos(degrees * kQMthDegree);
 }
 
 // A unit vector perpendicular to the direction, turned about it by a random
@@ -39,21 +39,21 @@ Vec3 randomPerpendicular(const Vec3& direction) {
   const Vec3 b = {direction.y * a.z - direction.z * a.y, direction.z * a.x - direction.x * a.z,
                   direction.x * a.y - direction.y * a.x};
   const float angle = static_cast<float>(qUtlRand()) / static_cast<float>(QUTL_RAND_MAX) * 6.2831853f;
-  return wm::Add(wm::Scale(a, std::cos(angle)), wm::Scale(b, std::sin(angle)));
+  return qMthVecAdd(qMthVecScale(a, std::cos(angle)), qMthVecScale(b, std::sin(angle)));
 }
 
 // count projectiles of the child weapon from the parent's position.
 void dispense(Projectile* parent, const char* child_name, int count, bool inherit_target, float spread) {
   WeaponDef* child = qWepFind(child_name);
   if (!parent || !child) return;
-  const Vec3 direction = wm::Unit(parent->velocity);
+  const Vec3 direction = qMthVecNormalized(parent->velocity);
   for (int i = 0; i < count; ++i) {
     const Vec3 side = randomPerpendicular(direction);
     Vec3 velocity;
-    if (inherit_target) velocity = wm::Add(wm::Scale(direction, parent->speed), wm::Scale(side, spread));
-    else velocity = wm::Add(parent->velocity, wm::Scale(side, spread * parent->speed));
+    if (inherit_target) velocity = qMthVecAdd(qMthVecScale(direction, parent->speed), qMthVecScale(side, spread));
+    else velocity = qMthVecAdd(parent->velocity, qMthVecScale(side, spread * parent->speed));
     child->fire.fire_sound = -1;
-    Projectile* p = qWepFire(child, parent->owner, nullptr, parent->position, wm::Unit(velocity), velocity,
+    Projectile* p = qWepFire(child, parent->owner, nullptr, parent->position, qMthVecNormalized(velocity), velocity,
                              parent->owner_vehicle);
     if (!p) break;
     if (inherit_target) {

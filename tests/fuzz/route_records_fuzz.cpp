@@ -12,6 +12,7 @@
 #include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
 #include "platform/plat_file.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "tools/qrd/qrd_text.h"
 
@@ -22,8 +23,6 @@ const auto check = fuzzCheck;
 // A graph costs destinations x vertices x the search's frontier; bigger
 // nets are read and written but not searched here.
 constexpr size_t kGraphWork = 1 << 16;
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 template <class R>
 R rewritten(R& record, bool in_list = false) {
@@ -54,7 +53,7 @@ void checkEdges(const std::vector<Edge>& edges, size_t vertex_count) {
 template <class R>
 bool finiteVertices(const R& r) {
   for (const Vec3& v : r.vertices)
-    if (!finite(v)) return false;
+    if (!qMthVecFinite(v)) return false;
   return true;
 }
 
@@ -110,11 +109,11 @@ void netType(QRdrNode* tree) {
 
 void node(QRdrNode* tree) {
   CCENode n;
-  if (n.Parse(tree) && finite(n.position)) rewritten(n);
+  if (n.Parse(tree) && qMthVecFinite(n.position)) rewritten(n);
 }
 
 void placement(CCEVehRecord& r) {
-  if (!finite(r.position) || !std::isfinite(r.yaw) || !std::isfinite(r.health)) return;
+  if (!qMthVecFinite(r.position) || !std::isfinite(r.yaw) || !std::isfinite(r.health)) return;
   const CCEVehRecord back = rewritten(r, true);
   check(back.name == r.name && back.target_name == r.target_name && back.nets == r.nets);
   check(back.team == r.team && back.group == r.group && back.active == r.active);

@@ -17,6 +17,7 @@
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModView.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlTimer.h"
@@ -30,7 +31,6 @@ using namespace kwtest;
 
 namespace {
 
-constexpr float kDegree = 0.01745329252f;
 
 struct Drawn {
   std::string name;
@@ -124,9 +124,9 @@ class Render : public SceneTest {
     kwCameraSetWorld(c, world);
     kwCameraSetWindow(c, window);
     kwCameraSetNearFarClip(c, 1, far_clip);
-    kwCameraSetFOV(c, 90 * kDegree, 90 * kDegree);
+    kwCameraSetFOV(c, 90 * kQMthDegree, 90 * kQMthDegree);
     kwCameraSetTranslate(c, x, y, z);
-    kwCameraSetRotate(c, pitch * kDegree, heading * kDegree, 0);
+    kwCameraSetRotate(c, pitch * kQMthDegree, heading * kQMthDegree, 0);
     kwListFlushUpdates();
     return c;
   }

@@ -13,6 +13,7 @@
 #include "qClass/kwWindow.h"
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(KeywordTest, AScriptBuildsAWorldWithACameraWindowDisplayAndLight) {
   EXPECT_EQ(c->window, window);
   EXPECT_FLOAT_EQ(c->translate.z, 3);
   EXPECT_FLOAT_EQ(c->rotate.y, 0.2f);
-  EXPECT_NEAR(c->base_fov[0], 3.14159265f / 2, 1e-5);
+  EXPECT_NEAR(c->base_fov[0], kQMthPi / 2, 1e-5);
   EXPECT_FLOAT_EQ(c->near_clip, 2);
   EXPECT_FLOAT_EQ(c->far_clip, 2000);
   auto* win = static_cast<Window*>(window->class_data);
@@ -157,7 +158,7 @@ TEST_F(KeywordTest, AScriptBuildsAWorldWithACameraWindowDisplayAndLight) {
   EXPECT_EQ(win->origin_y, 16);
   auto* light = static_cast<Light*>(Find("sun")->class_data);
   EXPECT_FLOAT_EQ(light->colour.z, 0.25f);
-  EXPECT_NEAR(light->orientation.x, 3.14159265f / 2, 1e-5);
+  EXPECT_NEAR(light->orientation.x, kQMthPi / 2, 1e-5);
   EXPECT_EQ(in.current_node, camera);
 }
 

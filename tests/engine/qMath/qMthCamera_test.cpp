@@ -6,8 +6,6 @@
 
 namespace {
 
-Vec3 Minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // A camera at pos with those angles, stored as the current one.
 void PlaceCamera(float pitch, float heading, float roll, const Vec3& pos) {
   Matrix34 cam;
@@ -33,7 +31,7 @@ TEST_F(Camera, WorldPointsReachCameraSpaceWithYDownAndZForward) {
   EXPECT_VEC3_NEAR(s, 352.0f, 192.0f, 0.1f, 1e-4f);
 
   // Turned to face -x, a point 10 along -x is dead ahead.
-  PlaceCamera(0.0f, kPi / 2, 0.0f, {0.0f, 0.0f, 0.0f});
+  PlaceCamera(0.0f, kQMthPi / 2, 0.0f, {0.0f, 0.0f, 0.0f});
   qMthLoadInverseCamera();
   EXPECT_VEC3_NEAR(Through({-10.0f, 0.0f, 0.0f}), 0.0f, 0.0f, 10.0f, 1e-5f);
   qMthLoadCamera();
@@ -105,7 +103,7 @@ TEST_F(Camera, FaceCameraYawTurnsTheObjectToTheHeadingAboutItsPlace) {
   // Forward of heading 1 from the object's place, in camera space (y, z negated).
   Vec3 origin = Through({0.0f, 0.0f, 0.0f});
   EXPECT_VEC3_NEAR(origin, 5.0f, 0.0f, 20.0f, 1e-5f);
-  EXPECT_VEC3_NEAR(Minus(Through({0.0f, 0.0f, -1.0f}), origin), -std::sin(1.0f), 0.0f,
+  EXPECT_VEC3_NEAR(qMthVecSub(Through({0.0f, 0.0f, -1.0f}), origin), -std::sin(1.0f), 0.0f,
                    std::cos(1.0f), 1e-5f);
   qMthPop();
   qMthPop();
@@ -123,9 +121,9 @@ TEST_F(Camera, FaceCameraAxisGivesTheObjectTheCamerasOrientation) {
   qMthFaceCameraAxis();
   // The object's axes become the camera's: right, down and forward on screen.
   Vec3 origin = Through({0.0f, 0.0f, 0.0f});
-  EXPECT_VEC3_NEAR(Minus(Through({1.0f, 0.0f, 0.0f}), origin), 1.0f, 0.0f, 0.0f, 1e-4f);
-  EXPECT_VEC3_NEAR(Minus(Through({0.0f, 1.0f, 0.0f}), origin), 0.0f, -1.0f, 0.0f, 1e-4f);
-  EXPECT_VEC3_NEAR(Minus(Through({0.0f, 0.0f, -1.0f}), origin), 0.0f, 0.0f, 1.0f, 1e-4f);
+  EXPECT_VEC3_NEAR(qMthVecSub(Through({1.0f, 0.0f, 0.0f}), origin), 1.0f, 0.0f, 0.0f, 1e-4f);
+  EXPECT_VEC3_NEAR(qMthVecSub(Through({0.0f, 1.0f, 0.0f}), origin), 0.0f, -1.0f, 0.0f, 1e-4f);
+  EXPECT_VEC3_NEAR(qMthVecSub(Through({0.0f, 0.0f, -1.0f}), origin), 0.0f, 0.0f, 1.0f, 1e-4f);
   qMthPop();
   // And it stays where it was.
   qMthLoadInverseCamera();

@@ -8,7 +8,7 @@ namespace {
 
 // The same angle up to whole turns.
 void ExpectSameAngle(float got, float want, float tol) {
-  float d = std::remainder(got - want, 2.0f * kPi);
+  float d = std::remainder(got - want, 2.0f * kQMthPi);
   EXPECT_NEAR(d, 0.0f, tol) << "got " << got << " want " << want;
 }
 
@@ -62,30 +62,30 @@ TEST_F(MatrixStack, RotationsTurnAboutTheTopsOwnAxes) {
   Matrix34 m;
   qMthPush(&m);
   qMthLoadIdentity();
-  qMthRotateY(kPi / 2);
+  qMthRotateY(kQMthPi / 2);
   EXPECT_VEC3_NEAR(Through({1.0f, 0.0f, 0.0f}), 0.0f, 0.0f, -1.0f, 1e-6f);
   EXPECT_VEC3_NEAR(Through({0.0f, 0.0f, -1.0f}), -1.0f, 0.0f, 0.0f, 1e-6f);  // faces -x
 
   // Translation goes along the rotated axes; rotating later keeps it.
   qMthTranslate(1.0f, 0.0f, 0.0f);
   EXPECT_VEC3_NEAR(m.t, 0.0f, 0.0f, -1.0f, 1e-6f);
-  qMthRotateX(kPi / 2);
+  qMthRotateX(kQMthPi / 2);
   EXPECT_VEC3_NEAR(m.t, 0.0f, 0.0f, -1.0f, 1e-6f);
   // The new rotation applies first: y -> z (pitch), then the heading: z -> x.
   EXPECT_VEC3_NEAR(Through({0.0f, 1.0f, 0.0f}), 1.0f, 0.0f, -1.0f, 1e-6f);
 
   qMthLoadIdentity();
-  qMthRotateZ(kPi / 2);
+  qMthRotateZ(kQMthPi / 2);
   EXPECT_VEC3_NEAR(Through({1.0f, 0.0f, 0.0f}), 0.0f, 1.0f, 0.0f, 1e-6f);
   qMthLoadIdentity();
-  qMthRotateX(kPi / 2);
+  qMthRotateX(kQMthPi / 2);
   EXPECT_VEC3_NEAR(Through({0.0f, 0.0f, -1.0f}), 0.0f, 1.0f, 0.0f, 1e-6f);  // pitch up
   qMthPop();
 }
 
 TEST_F(MatrixStack, MultiplyAppliesTheArgumentFirstAndHonoursTheMode) {
   Matrix34 top, m;
-  qMthMatrixFromAngles(&m, 0.0f, kPi / 2, 0.0f);
+  qMthMatrixFromAngles(&m, 0.0f, kQMthPi / 2, 0.0f);
   m.t = {0.0f, 7.0f, 0.0f};
   qMthPush(&top);
 
@@ -117,7 +117,7 @@ TEST_F(MatrixStack, RotateAnglesScalesRowsAndPlacesTheOrigin) {
   Matrix34 top;
   qMthPush(&top);
   qMthLoadIdentity();
-  const Angles a = {0.0f, kPi / 2, 0.0f};
+  const Angles a = {0.0f, kQMthPi / 2, 0.0f};
   const Vec3 pos = {1.0f, 2.0f, 3.0f}, scale = {2.0f, 1.0f, 3.0f};
   qMthRotateAngles(&a, &pos, &scale);
   EXPECT_VEC3_NEAR(Through({1.0f, 0.0f, 0.0f}), 1.0f, 2.0f, 1.0f, 1e-6f);
@@ -135,14 +135,14 @@ TEST(AnglesMatrix, RotationAppliesRollThenPitchThenHeading) {
     float p, h, r;
     Vec3 in, want;
   } cases[] = {
-      {0.0f, 0.0f, kPi / 2, {1, 0, 0}, {0, 1, 0}},
-      {kPi / 2, 0.0f, 0.0f, {0, 0, -1}, {0, 1, 0}},
-      {0.0f, kPi / 2, 0.0f, {0, 0, -1}, {-1, 0, 0}},
+      {0.0f, 0.0f, kQMthPi / 2, {1, 0, 0}, {0, 1, 0}},
+      {kQMthPi / 2, 0.0f, 0.0f, {0, 0, -1}, {0, 1, 0}},
+      {0.0f, kQMthPi / 2, 0.0f, {0, 0, -1}, {-1, 0, 0}},
       // Roll first: x goes up, and the heading leaves the vertical alone.
-      {0.0f, kPi / 2, kPi / 2, {1, 0, 0}, {0, 1, 0}},
+      {0.0f, kQMthPi / 2, kQMthPi / 2, {1, 0, 0}, {0, 1, 0}},
       // Pitch before heading: forward goes up first and stays up.
-      {kPi / 2, kPi / 2, 0.0f, {0, 0, -1}, {0, 1, 0}},
-      {kPi / 2, kPi / 2, 0.0f, {1, 0, 0}, {0, 0, -1}},
+      {kQMthPi / 2, kQMthPi / 2, 0.0f, {0, 0, -1}, {0, 1, 0}},
+      {kQMthPi / 2, kQMthPi / 2, 0.0f, {1, 0, 0}, {0, 0, -1}},
   };
   for (const Case& c : cases) {
     Matrix34 m;
@@ -184,11 +184,11 @@ TEST(AnglesMatrix, HeadingAtAPoleIsZeroEvenWithSignedZeros) {
   Angles a;
   EXPECT_EQ(qMthMatrixHeading(&up), 0.0f);
   EXPECT_EQ(qMthMatrixToAngles(&up, &a), 0.0f);
-  EXPECT_NEAR(a.x, kPi / 2, kTol);
+  EXPECT_NEAR(a.x, kQMthPi / 2, kTol);
   EXPECT_NEAR(a.z, 0.0f, kTol);
   Matrix34 turned = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {0, 0, 0}};  // heading pi/2
   qMthMatrixToAngles(&turned, &a);
-  EXPECT_VEC3_NEAR(a, 0.0f, kPi / 2, 0.0f, kTol);
+  EXPECT_VEC3_NEAR(a, 0.0f, kQMthPi / 2, 0.0f, kTol);
 }
 
 TEST_F(MatrixStack, PointsThroughTheTop) {
@@ -202,7 +202,7 @@ TEST_F(MatrixStack, PointsThroughTheTop) {
   qMthRotatePointsTo(pts, dst, 2);  // an identity top copies
   EXPECT_VEC3_NEAR(dst[0], 1.0f, 2.0f, 3.0f, 0.0f);
 
-  qMthRotateY(kPi / 2);
+  qMthRotateY(kQMthPi / 2);
   qMthTranslate(0.0f, 0.0f, 10.0f);  // along the top's z, which is world x
   Vec3 p = {1.0f, 0.0f, 0.0f};
   qMthRotatePoints(&p, 1);

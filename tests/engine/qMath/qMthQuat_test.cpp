@@ -97,12 +97,12 @@ TEST(Quaternions, FromAnglesMatchesTheAnglesRotation) {
     Angles back;
     qMthQuatToAngles(&q, &back);
     EXPECT_NEAR(back.x, c[0], 2e-5f);
-    EXPECT_NEAR(std::remainder(back.y - c[1], 2 * kPi), 0.0f, 2e-5f);
-    EXPECT_NEAR(std::remainder(back.z - c[2], 2 * kPi), 0.0f, 2e-5f);
+    EXPECT_NEAR(std::remainder(back.y - c[1], 2 * kQMthPi), 0.0f, 2e-5f);
+    EXPECT_NEAR(std::remainder(back.z - c[2], 2 * kQMthPi), 0.0f, 2e-5f);
   }
 
   // Heading and pitch only, pitch applied first.
-  qMthQuatFromTwoAngles(&q, kPi / 2, kPi / 2);
+  qMthQuatFromTwoAngles(&q, kQMthPi / 2, kQMthPi / 2);
   EXPECT_QUAT_NEAR(q, 0.5f, 0.5f, 0.5f, -0.5f, 1e-6f);
 }
 
@@ -111,10 +111,10 @@ TEST(Quaternions, RotateTurnsVectorsAsTheMatrixDoes) {
     Quaternion q;
     Vec3 v, want;
   } cases[] = {
-      {AxisAngle(0, 1, 0, kPi / 2), {1, 0, 0}, {0, 0, -1}},
-      {AxisAngle(0, 0, 1, kPi / 2), {1, 0, 0}, {0, 1, 0}},
-      {AxisAngle(1, 0, 0, kPi / 2), {0, 0, -1}, {0, 1, 0}},
-      {AxisAngle(0.6f, 0.8f, 0, kPi), {1, 0, 0}, {-0.28f, 0.96f, 0}},
+      {AxisAngle(0, 1, 0, kQMthPi / 2), {1, 0, 0}, {0, 0, -1}},
+      {AxisAngle(0, 0, 1, kQMthPi / 2), {1, 0, 0}, {0, 1, 0}},
+      {AxisAngle(1, 0, 0, kQMthPi / 2), {0, 0, -1}, {0, 1, 0}},
+      {AxisAngle(0.6f, 0.8f, 0, kQMthPi), {1, 0, 0}, {-0.28f, 0.96f, 0}},
   };
   for (Case& c : cases) {
     Vec3 out = c.v;
@@ -134,7 +134,7 @@ TEST(Quaternions, ExpLogAndPower) {
   Quaternion q;
   qMthQuatExp(&zero, &q);
   EXPECT_QUAT_NEAR(q, 1, 0, 0, 0, 0.0f);
-  const Vec3 quarter = {0, kPi / 4, 0};
+  const Vec3 quarter = {0, kQMthPi / 4, 0};
   qMthQuatExp(&quarter, &q);
   EXPECT_QUAT_NEAR(q, 0.70710678f, 0, 0.70710678f, 0, 1e-7f);
 
@@ -146,7 +146,7 @@ TEST(Quaternions, ExpLogAndPower) {
   // pi/3 about y, whose log is (0, pi/6, 0).
   const Quaternion sixth = {0.86602540f, 0, 0.5f, 0};
   qMthQuatLog(&sixth, &v);
-  EXPECT_VEC3_NEAR(v, 0.0f, kPi / 6, 0.0f, 1e-6f);
+  EXPECT_VEC3_NEAR(v, 0.0f, kQMthPi / 6, 0.0f, 1e-6f);
 
   qMthQuatPower(&sixth, &q, 2.0f);
   EXPECT_QUAT_NEAR(q, 0.5f, 0, 0.86602540f, 0, 1e-6f);
@@ -177,7 +177,7 @@ TEST(Quaternions, BetweenTakesOneDirectionToAnother) {
 }
 
 TEST(Quaternions, SlerpEndPointsMidpointAndTheShorterArc) {
-  const Quaternion a = {1, 0, 0, 0}, b = AxisAngle(0, 1, 0, kPi / 2);
+  const Quaternion a = {1, 0, 0, 0}, b = AxisAngle(0, 1, 0, kQMthPi / 2);
   const Quaternion minus_b = {-b.w, -b.x, -b.y, -b.z};
   Quaternion out;
   qMthQuatSlerp(&a, &b, 0.0f, &out);

@@ -5,7 +5,6 @@
 
 #include "qMath/qMath.h"
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTol = 2e-6f;
 
 #define EXPECT_VEC3_NEAR(v, ex, ey, ez, tol) \

@@ -155,6 +155,29 @@ TEST(Vectors, TriangleNormalAndMorphArrays) {
   EXPECT_VEC3_NEAR(dst[1], 0.5f, 0.5f, 0.5f, 0.0f);
 }
 
+// Recorded flights replay only while every sum keeps its float rounding:
+// 1e8 + 1 rounds back to 1e8 before -1e8 comes in, and a product rounds
+// before it is added (no fused multiply-add).
+TEST(VectorValues, SumInFloatInXyzOrderAndRoundEachProductFirst) {
+  const Vec3 big = {1e8f, 1.0f, -1e8f}, ones = {1.0f, 1.0f, 1.0f};
+  EXPECT_EQ(qMthVecDot(big, ones), 0.0f);
+  Matrix34 m = {{{1e8f, 1e8f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1e8f, -1e8f, 1.0f}}, {5.0f, 0.0f, 0.0f}};
+  const Vec3 turned = qMthRotateVector(m, ones);
+  EXPECT_EQ(turned.x, 0.0f);
+  EXPECT_EQ(qMthTransformPoint(m, ones).x, 5.0f);
+  Matrix34 rows = {{{1e8f, 1.0f, -1e8f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}, {0.0f, 0.0f, 0.0f}};
+  EXPECT_EQ(qMthRotateVectorInverse(rows, ones).x, 0.0f);
+
+  // (1 + 2^-13)(1 - 2^-13) = 1 - 2^-26 rounds to 1, so -1 + it is exactly 0.
+  const float e = std::ldexp(1.0f, -13);
+  const Vec3 a = {-1.0f, -1.0f, -1.0f}, b = {1 + e, 1 + e, 1 + e};
+  const Vec3 sum = qMthVecAddScaled(a, b, 1 - e);
+  EXPECT_EQ(sum.x, 0.0f);
+  Vec3 out;
+  qMthAddScaled(&a, &b, 1 - e, &out);
+  EXPECT_EQ(out.z, 0.0f);
+}
+
 TEST(Angles, AnglesToFollowTheHeadingZeroFacesMinusZConvention) {
   const Vec3 o = {0.0f, 0.0f, 0.0f};
   struct Case {
@@ -162,11 +185,11 @@ TEST(Angles, AnglesToFollowTheHeadingZeroFacesMinusZConvention) {
     float pitch, heading;
   } cases[] = {
       {{0.0f, 0.0f, -10.0f}, 0.0f, 0.0f},
-      {{-10.0f, 0.0f, 0.0f}, 0.0f, kPi / 2},
-      {{10.0f, 0.0f, 0.0f}, 0.0f, -kPi / 2},
-      {{0.0f, 0.0f, 10.0f}, 0.0f, kPi},
-      {{0.0f, 10.0f, -10.0f}, kPi / 4, 0.0f},
-      {{0.0f, -5.0f, 0.0f}, -kPi / 2, 0.0f},
+      {{-10.0f, 0.0f, 0.0f}, 0.0f, kQMthPi / 2},
+      {{10.0f, 0.0f, 0.0f}, 0.0f, -kQMthPi / 2},
+      {{0.0f, 0.0f, 10.0f}, 0.0f, kQMthPi},
+      {{0.0f, 10.0f, -10.0f}, kQMthPi / 4, 0.0f},
+      {{0.0f, -5.0f, 0.0f}, -kQMthPi / 2, 0.0f},
   };
   for (const Case& c : cases) {
     Angles a;
@@ -187,10 +210,10 @@ TEST(Angles, ForwardVectorOfTheAnglesToAPointPointsAtIt) {
   qMthForwardVector(&a, &f);
   EXPECT_VEC3_NEAR(f, 3.0f / 13, 4.0f / 13, -12.0f / 13, 1e-6f);
 
-  const Angles up30 = {kPi / 6, 0.0f, 0.0f};
+  const Angles up30 = {kQMthPi / 6, 0.0f, 0.0f};
   qMthForwardVector(&up30, &f);
   EXPECT_VEC3_NEAR(f, 0.0f, 0.5f, -0.86602540f, 1e-6f);
-  qMthForwardVectorXZ(&f, kPi / 2);
+  qMthForwardVectorXZ(&f, kQMthPi / 2);
   EXPECT_VEC3_NEAR(f, -1.0f, 0.0f, 0.0f, 1e-6f);
   EXPECT_EQ(qMthStack.top, 0);
 }
@@ -216,12 +239,12 @@ TEST(FastFunctions, ExpNegIsTheExponentialSoSmallDampingsStillDamp) {
 }
 
 TEST(FastFunctions, InverseTrigClampsRoundingErrorsInsteadOfGivingNaN) {
-  EXPECT_FLOAT_EQ(qMthAsin(1.0000001f), kPi / 2);
-  EXPECT_FLOAT_EQ(qMthAsin(-1.5f), -kPi / 2);
-  EXPECT_FLOAT_EQ(qMthAcos(-1.0000001f), kPi);
+  EXPECT_FLOAT_EQ(qMthAsin(1.0000001f), kQMthPi / 2);
+  EXPECT_FLOAT_EQ(qMthAsin(-1.5f), -kQMthPi / 2);
+  EXPECT_FLOAT_EQ(qMthAcos(-1.0000001f), kQMthPi);
   EXPECT_FLOAT_EQ(qMthAcos(1.2f), 0.0f);
-  EXPECT_NEAR(qMthAsin(0.5f), kPi / 6, kTol);
-  EXPECT_NEAR(qMthAcos(0.5f), kPi / 3, kTol);
+  EXPECT_NEAR(qMthAsin(0.5f), kQMthPi / 6, kTol);
+  EXPECT_NEAR(qMthAcos(0.5f), kQMthPi / 3, kTol);
 }
 
 TEST(Intercept, AProjectileMeetsATargetMovingAtConstantVelocity) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model_fixture.h"
+#include "qMath/qMath.h"
 #include "qModel/kModIntersect.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(Intersect, ASegmentIsTestedInTheModelsSpaceAndItsHitCarriedBack) {
   Model3D* m = square(ground, 10, 0);
   // The node turned a quarter about z and moved: the face stands upright.
   Matrix34 node;
-  qMthMatrixFromAngles(&node, 0, 0, static_cast<float>(M_PI / 2));
+  qMthMatrixFromAngles(&node, 0, 0, kQMthPi / 2);
   node.t = {100, 0, 0};
   qMthLoadMatrix(&node);
   Vec3 ends[3] = {{3, 5, -5}, {3, -5, -5}, {3, 0, -5}};  // model space: above, below, the crossing

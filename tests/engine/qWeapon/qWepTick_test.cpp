@@ -7,6 +7,7 @@
 
 #include "app/CQSaveRegistry.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlRandom.h"
 #include "weapon_fixture.h"
 
@@ -236,7 +237,7 @@ TEST_F(WeaponTest, ABeamGrowsTowardItsRangeAndBurnsWhatItRestsOn) {
   ASSERT_FALSE(g_hits.empty());
   // Cut to the target's face, 95 units out, and burning at the falloff there.
   EXPECT_NEAR(beam->length, 95.0f, 0.01f);
-  const float k = std::max(0.25f, (std::cos(3.14159265f * 95 / 200) + 1) / 2);
+  const float k = std::max(0.25f, (std::cos(kQMthPi * 95 / 200) + 1) / 2);
   EXPECT_NEAR(g_hits.back().damage, 2.0f * 0.05f * k, 1e-5f);
   EXPECT_EQ(beam->segment_count, 1);
   qWepStopBeam(beam);

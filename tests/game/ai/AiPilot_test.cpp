@@ -470,7 +470,7 @@ TEST_P(DegenerateTest, SteeringAtItselfHoldsCourse) {
     v->ai_point = self;
     AIAttackTarget(v);
     ASSERT_TRUE(ControlsFinite(v)) << "sub-state " << sub;
-    EXPECT_TRUE(FiniteVec(v->gun_mounts[0].aim_point));
+    EXPECT_TRUE(qMthVecFinite(v->gun_mounts[0].aim_point));
   }
   v->mode = MODE_WINGMAN;
   v->target = {TARGET_VEHICLE, t};

@@ -47,8 +47,6 @@ inline std::vector<int> ReleasedDecoys() {
   return out;
 }
 
-inline bool FiniteVec(const Vec3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
-
 // Every value the pilots write, finite.
 inline ::testing::AssertionResult ControlsFinite(const CVehicle* v) {
   const float values[] = {v->roll_input,    v->roll_control,  v->pitch_input, v->pitch_control, v->drive_input,

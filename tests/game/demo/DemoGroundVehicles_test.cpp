@@ -16,6 +16,7 @@
 #include "game/vehicles/PlayerPlacement.h"
 #include "game/mission/PlayerEvents.h"
 #include "game/mission/VehicleDriver.h"
+#include "qMath/qMath.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -50,7 +51,6 @@ class DemoGroundVehicles : public DemoPlayerTest {
   }
 };
 
-bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct GroundCase {
@@ -87,7 +87,7 @@ TEST_P(DemoGroundVehiclesRun, TheyDriveTheirRoutesForAMinuteWithEveryValueFinite
     player->matrix.t = player->position;
     UpdateVehicles();
     for (CVehicle* v = g_vehicle_list.first; v; v = v->next) {
-      ASSERT_TRUE(finite(v->position) && finite(v->velocity)) << v->node_name << " frame " << frame;
+      ASSERT_TRUE(qMthVecFinite(v->position) && qMthVecFinite(v->velocity)) << v->node_name << " frame " << frame;
       if (v->mode == MODE_TANK && v->state != VEHICLE_DEAD) {
         ASSERT_GE(v->position.y, -0.5f) << v->node_name << " frame " << frame;
       }

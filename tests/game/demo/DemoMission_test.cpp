@@ -56,6 +56,7 @@
 #include "qDEClient/qDEClient.h"
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffAnimRun.h"
+#include "qMath/qMath.h"
 #include "qModel/kModMaterial.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
@@ -647,8 +648,6 @@ TEST(DemoMissionRerun, TwoRunsOfOneCaseLogTheSameEvents) {
 
 // ---- The world in play: the shipped mission flown, and what it does ----
 
-constexpr float kPi = 3.14159265f;
-
 CVehicle* vehicleNamed(const char* name) {
   for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
     if (v->node_name == name) return v;
@@ -670,9 +669,9 @@ int launchedThen(const std::filesystem::path& mirror) {
 }
 
 float wrappedDifference(float a, float b) {
-  float d = std::fmod(a - b, 2 * kPi);
-  if (d > kPi) d -= 2 * kPi;
-  if (d < -kPi) d += 2 * kPi;
+  float d = std::fmod(a - b, 2 * kQMthPi);
+  if (d > kQMthPi) d -= 2 * kQMthPi;
+  if (d < -kQMthPi) d += 2 * kQMthPi;
   return d;
 }
 
@@ -746,10 +745,10 @@ int flyTankOnBridge(Vantir2App& app) {
   if (!tank || tank->mode != MODE_TANK) return kNoVehicle;
   // Heading 0 faces -z: east, along the bridge, is -pi/2.
   tank->position = {-800, 4, 0};
-  tank->angles = {0, -kPi / 2, 0};
+  tank->angles = {0, -kQMthPi / 2, 0};
   qMthMatrixFromAngles(&tank->matrix, 0, tank->angles.y, 0);
   tank->matrix.t = tank->position;
-  PlacePlayer({-900, 40, 0}, {0, -kPi / 2, 0}, 15, 0.6f);
+  PlacePlayer({-900, 40, 0}, {0, -kQMthPi / 2, 0}, 15, 0.6f);
   const float top = tank->rates[1], turn = tank->turns[1];
   if (!flyUntil(app, 2, [&] { return tank->max_drive_speed < top; })) return kTankRacedOverTheBridge;
   if (std::fabs(tank->max_drive_speed - 0.2f * top) > 1e-4f || std::fabs(tank->max_turn_rate - 0.2f * turn) > 1e-4f)

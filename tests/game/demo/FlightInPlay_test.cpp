@@ -44,6 +44,7 @@
 #include "qClass/kwTransform.h"
 #include "qImage/qImage.h"
 #include "qInput/qInput.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 #include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
@@ -629,7 +630,6 @@ TEST(FlightInPlay, StoredKeysForTheHudColoursSwitchThemInFlight) {
 }
 
 bool same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-float lengthOf(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // The station's missile fired unguided (Shift held) while diving at the
 // ground: the newest of its projectiles, or null when none left within a
@@ -664,9 +664,9 @@ TEST(FlightInPlay, AnUnguidedHomingMissileHomesOnACopyOfTheGunAimPoint) {
     if (!p || !p->target_position || p->target_position == &g_aim_point || p->target_velocity ||
         !same(*p->target_position, aim))
       return false;
-    const float launcher = lengthOf(jet->velocity);
+    const float launcher = qMthVecLength(jet->velocity);
     frames(app, 1);
-    if (!(p->time > 0) || !(lengthOf(p->velocity) > 0.9f * launcher) || !(p->speed < 0.1f * launcher)) return false;
+    if (!(p->time > 0) || !(qMthVecLength(p->velocity) > 0.9f * launcher) || !(p->speed < 0.1f * launcher)) return false;
     // The aim point moves on with the jet; the copy stays where it was.
     if (same(g_aim_point, aim) || !same(*p->target_position, aim)) return false;
     // The next shot, once the station may fire again, from the same dive.
@@ -683,7 +683,6 @@ TEST(FlightInPlay, AnUnguidedHomingMissileHomesOnACopyOfTheGunAimPoint) {
 }
 
 Vec3 rowOf(const Matrix34& m, int i) { return {m.r[i][0], m.r[i][1], m.r[i][2]}; }
-float dotOf(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // A shell of ten points fired at a vehicle of the mission from its right,
 // 45 degrees down onto the top of its body: the hit pushes it along the
@@ -709,7 +708,7 @@ TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
       const Vec3 aim = {top.x, top.y - 0.5f, top.z};
       const Vec3 from = {aim.x + right.x * 8, aim.y + 8, aim.z + right.z * 8};
       Vec3 path = {aim.x - from.x, aim.y - from.y, aim.z - from.z};
-      const float length = lengthOf(path);
+      const float length = qMthVecLength(path);
       path = {path.x / length, path.y / length, path.z / length};
       const float side = v->side_speed, drive = v->drive_speed, health = v->health;
       const Vec3 at = v->position;
@@ -720,8 +719,8 @@ TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
       for (int i = 0; i < 10 && v->health == health; ++i) frames(app, 1);
       const float push = 10 * v->inv_mass * 0.025f;
       if (v->health != health - 10 || v->state == VEHICLE_DEAD) return false;
-      if (std::fabs(v->side_speed - side - dotOf(right, path) * push) > 0.02f * push ||
-          std::fabs(v->drive_speed - drive - dotOf(back, path) * push) > 0.02f * push || !(std::fabs(dotOf(right, path)) > 0.5f))
+      if (std::fabs(v->side_speed - side - qMthVecDot(right, path) * push) > 0.02f * push ||
+          std::fabs(v->drive_speed - drive - qMthVecDot(back, path) * push) > 0.02f * push || !(std::fabs(qMthVecDot(right, path)) > 0.5f))
         return false;
       if (v->mode != MODE_TANK) return true;
       // Awake wherever the jet is, it slides on the push, along the path.
@@ -729,7 +728,7 @@ TEST(FlightInPlay, AHitPushesTheVehicleAlongTheShellsPath) {
       frames(app, 5);
       const Vec3 moved = {v->position.x - at.x, 0, v->position.z - at.z};
       const Vec3 across = {path.x, 0, path.z};
-      return lengthOf(moved) > 0 && dotOf(moved, across) > 0.9f * lengthOf(moved) * lengthOf(across);
+      return qMthVecLength(moved) > 0 && qMthVecDot(moved, across) > 0.9f * qMthVecLength(moved) * qMthVecLength(across);
     });
   }
 }

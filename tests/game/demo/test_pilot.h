@@ -23,6 +23,7 @@
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
+#include "qMath/qMath.h"
 
 // What the pilot sets out to do once it is off the deck.
 enum class PilotPlan {
@@ -86,7 +87,6 @@ class TestPilot {
   int missiles_fired() const { return missiles_fired_; }
 
  private:
-  static constexpr float kPi = 3.14159265f;
   // Heights in world units (10 m) above the sea.
   static constexpr float kCruiseHeight = 250, kStrafeHeight = 150, kFloor = 25;
   // Below this speed the jet is kept from tight turns and climbs.
@@ -126,8 +126,9 @@ class TestPilot {
     const double shells = jet->loadout[0] >= 0 ? jet->weapon_slots[jet->loadout[0]].rounds : -1;
     std::snprintf(line, sizeof line,
                   "at %.0f %.0f %.0f speed %.1f bank %.0f path %.0f health %.0f phase %d enemy %.0f shells %.0f",
-                  jet->position.x, jet->position.y, jet->position.z, ai::Length(jet->velocity), bank(jet) * 180 / kPi,
-                  pathAngle(jet) * 180 / kPi, jet->health, static_cast<int>(phase_), last_distance_, shells);
+                  jet->position.x, jet->position.y, jet->position.z, qMthVecLength(jet->velocity),
+                  bank(jet) * 180 / kQMthPi, pathAngle(jet) * 180 / kQMthPi, jet->health, static_cast<int>(phase_),
+                  last_distance_, shells);
     note(line);
   }
 
@@ -188,22 +189,22 @@ class TestPilot {
   // Right wing down positive, radians.
   static float bank(const CVehicle* jet) { return std::atan2(-ai::Right(jet).y, ai::Up(jet).y); }
   static float pathAngle(const CVehicle* jet) {
-    const float s = ai::Length(jet->velocity);
+    const float s = qMthVecLength(jet->velocity);
     return s > 1 ? std::asin(std::clamp(jet->velocity.y / s, -1.0f, 1.0f)) : 0;
   }
   // Clockwise seen from above, 0 toward -z.
   static float headingOf(const Vec3& d) { return std::atan2(d.x, -d.z); }
   static float wrap(float a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
+    while (a > kQMthPi) a -= 2 * kQMthPi;
+    while (a < -kQMthPi) a += 2 * kQMthPi;
     return a;
   }
   static float horizontal(const Vec3& d) { return std::sqrt(d.x * d.x + d.z * d.z); }
   // The angle between the nose and the way to a point.
   static float offNose(const CVehicle* jet, const Vec3& point) {
-    Vec3 d = ai::Sub(point, jet->position);
+    Vec3 d = qMthVecSub(point, jet->position);
     if (!ai::Unit(&d)) return 0;
-    return std::acos(std::clamp(ai::Dot(d, ai::Forward(jet)), -1.0f, 1.0f));
+    return std::acos(std::clamp(qMthVecDot(d, ai::Forward(jet)), -1.0f, 1.0f));
   }
 
   // ---- Steering ----
@@ -215,7 +216,7 @@ class TestPilot {
   void steerTo(const CVehicle* jet, const Vec3& point, float lowest = -0.35f, float max_bank = 1.05f,
                float floor = kFloor) {
     // Not into the cloud floor, which the jet cannot fly through.
-    const Vec3 d = ai::Sub({point.x, std::min(point.y, kCeiling), point.z}, jet->position);
+    const Vec3 d = qMthVecSub({point.x, std::min(point.y, kCeiling), point.z}, jet->position);
     const float along = horizontal(d);
     const Vec3 flight = jet->velocity;
     const float error = along > 1 ? wrap(headingOf(d) - headingOf(flight.x * flight.x + flight.z * flight.z > 1
@@ -223,10 +224,10 @@ class TestPilot {
                                                                        : ai::Forward(jet)))
                                   : 0;
     // No steeper climb than the speed keeps up.
-    const float climb_limit = std::clamp((ai::Length(flight) - 12) * 0.03f, 0.0f, 0.5f);
+    const float climb_limit = std::clamp((qMthVecLength(flight) - 12) * 0.03f, 0.0f, 0.5f);
     float wanted_path = std::clamp(std::atan2(d.y, std::max(along, 1.0f)), lowest, climb_limit);
     if (jet->position.y < floor * 2) wanted_path = std::max(wanted_path, (floor * 2 - jet->position.y) * 0.01f);
-    const float speed = ai::Length(flight);
+    const float speed = qMthVecLength(flight);
     if (speed < kLowSpeed) {
       max_bank = std::min(max_bank, 0.5f);
       wanted_path = std::min(wanted_path, -0.08f);
@@ -287,7 +288,7 @@ class TestPilot {
       tap(kKeyAfterburner);
       afterburner_ = true;
     }
-    const Vec3 ahead = ai::Add(jet->position, ai::Scale(ai::Forward(jet), 600));
+    const Vec3 ahead = qMthVecAdd(jet->position, qMthVecScale(ai::Forward(jet), 600));
     steerTo(jet, {ahead.x, launch_.y + 120, ahead.z});
     if (jet->position.y < launch_.y + 60 || jet->gear_down) return;
     // The afterburner stays on for the fight; a full dry throttle else.
@@ -379,7 +380,7 @@ class TestPilot {
     const float distance = qMthDistance(&at, &jet->position);
     // Lead for the shells when close.
     const float lead = distance < 700 ? distance / 250 : 0;
-    Vec3 aim = ai::Add(at, ai::Scale(enemy->Velocity(), lead));
+    Vec3 aim = qMthVecAdd(at, qMthVecScale(enemy->Velocity(), lead));
     // Too close: over it, not into it.
     if (distance < kTooClose) aim.y += kTooClose;
     // The helicopter's gun reaches less far than the cannon: it is shot at
@@ -389,8 +390,8 @@ class TestPilot {
     if (helicopter && distance < kHeliReach) standing_off_ = true;
     if (!helicopter || distance > 3 * kHeliReach) standing_off_ = false;
     if (standing_off_) {
-      const Vec3 away = ai::Sub(jet->position, at);
-      aim = ai::Add(jet->position, ai::Scale(away, 1000 / std::max(distance, 1.0f)));
+      const Vec3 away = qMthVecSub(jet->position, at);
+      aim = qMthVecAdd(jet->position, qMthVecScale(away, 1000 / std::max(distance, 1.0f)));
       aim.y = kCruiseHeight;
     }
     steerTo(jet, aim, -0.6f);
@@ -438,7 +439,7 @@ class TestPilot {
         flyToward(jet, entry);
         // At the entry, or anywhere west of the run's start: the turn
         // onto the line is left room there.
-        if (horizontal(ai::Sub(entry, jet->position)) < 400 || jet->position.x < b.x - kRunStart - 300) {
+        if (horizontal(qMthVecSub(entry, jet->position)) < 400 || jet->position.x < b.x - kRunStart - 300) {
           phase_ = Phase::Strafe;
           lined_up_ = false;
           note("run on the bunker");
@@ -497,12 +498,12 @@ class TestPilot {
   };
   static LineFix onLine(const CVehicle* jet, const Vec3& target, const Vec3& along) {
     LineFix f;
-    const Vec3 to = ai::Sub(target, jet->position);
-    f.short_of = ai::Dot(to, along);
+    const Vec3 to = qMthVecSub(target, jet->position);
+    f.short_of = qMthVecDot(to, along);
     f.aside = to.x * along.z - to.z * along.x;
     const float look = std::clamp(f.short_of * 0.4f, 60.0f, 400.0f);
-    f.aim = ai::Sub(target, ai::Scale(along, f.short_of - look));
-    f.error = wrap(headingOf(ai::Sub(f.aim, jet->position)) - headingOf(jet->velocity));
+    f.aim = qMthVecSub(target, qMthVecScale(along, f.short_of - look));
+    f.error = wrap(headingOf(qMthVecSub(f.aim, jet->position)) - headingOf(jet->velocity));
     return f;
   }
 
@@ -511,7 +512,7 @@ class TestPilot {
   // then pulled toward it, the less the nearer the heading. True once on
   // it, level and on its heading.
   bool turnOntoLine(const CVehicle* jet, const LineFix& f, float height) {
-    Vec3 to = ai::Sub({f.aim.x, height, f.aim.z}, jet->position);
+    Vec3 to = qMthVecSub({f.aim.x, height, f.aim.z}, jet->position);
     if (std::fabs(f.error) < 0.12f) {
       rudderAlong(jet, f.error, std::clamp((height - jet->position.y) * 0.01f, -0.1f, 0.1f));
     } else if (ai::Unit(&to)) {
@@ -519,7 +520,7 @@ class TestPilot {
       hold(kKeyRudderRight, false);
       const Vec3 l = ai::ToLocal(jet, to);
       const float roll_error = std::atan2(l.x, l.y);
-      const float speed = ai::Length(jet->velocity);
+      const float speed = qMthVecLength(jet->velocity);
       const float pull = std::clamp((speed - 8) * 0.12f, 0.2f, 1.0f) * std::min(1.0f, std::fabs(f.error) * 3);
       stick(roll_error * 2, std::fabs(roll_error) < 0.5f ? pull : 0.2f);
     }
@@ -528,7 +529,7 @@ class TestPilot {
 
   // Straight to a point at its height, by the same turns.
   void flyToward(const CVehicle* jet, const Vec3& point) {
-    Vec3 along = ai::Sub(point, jet->position);
+    Vec3 along = qMthVecSub(point, jet->position);
     along.y = 0;
     if (ai::Unit(&along)) turnOntoLine(jet, onLine(jet, point, along), point.y);
   }
@@ -552,7 +553,7 @@ class TestPilot {
   // The throttle keys held toward a speed, with what the speed is doing
   // now taken into account, so that the slow jet does not hunt.
   void holdSpeed(const CVehicle* jet, float wanted) {
-    const float speed = ai::Length(jet->velocity);
+    const float speed = qMthVecLength(jet->velocity);
     const float rate = (speed - last_speed_) * 30;
     last_speed_ = speed;
     const float ahead = wanted - speed - rate * 4;
@@ -587,22 +588,22 @@ class TestPilot {
     const CHudMarker* carrier = carrierMarker();
     const LandingSite* site = FindLandingSite(kCarrierSite);
     if (!carrier || !site) {
-      steerTo(jet, ai::Add(jet->position, ai::Scale(ai::Forward(jet), 600)));
+      steerTo(jet, qMthVecAdd(jet->position, qMthVecScale(ai::Forward(jet), 600)));
       return;
     }
     // The deck's line, stern to bow, level; the wires lie along it from
     // the stern's spot.
-    Vec3 along = ai::Sub(site->corridor1_end, site->corridor1_start);
+    Vec3 along = qMthVecSub(site->corridor1_end, site->corridor1_start);
     along.y = 0;
     if (!ai::Unit(&along)) return;
-    const Vec3 wires = ai::Add(site->corridor1_start, ai::Scale(along, kWiresFromStern));
-    const Vec3 entry = ai::Sub(wires, ai::Scale(along, kGate));
+    const Vec3 wires = qMthVecAdd(site->corridor1_start, qMthVecScale(along, kWiresFromStern));
+    const Vec3 entry = qMthVecSub(wires, qMthVecScale(along, kGate));
     switch (phase_) {
       case Phase::Outbound:
         // Out east, away from the patrol and the bunker, then round.
         tap(kKeyFullThrottle);
         steerTo(jet, {carrier->position.x + kOutbound + 500, kCruiseHeight, carrier->position.z});
-        if (horizontal(ai::Sub(carrier->position, jet->position)) > kOutbound) {
+        if (horizontal(qMthVecSub(carrier->position, jet->position)) > kOutbound) {
           phase_ = Phase::Homing;
           note("turning back");
         }
@@ -610,8 +611,8 @@ class TestPilot {
       case Phase::Homing: {
         // The entry far astern on the deck's line, where the marker shows
         // the carrier, level at the approach's height.
-        const Vec3 toward = ai::Add(carrier->position, ai::Sub(entry, site->position));
-        const float to_entry = horizontal(ai::Sub(toward, jet->position));
+        const Vec3 toward = qMthVecAdd(carrier->position, qMthVecSub(entry, site->position));
+        const float to_entry = horizontal(qMthVecSub(toward, jet->position));
         holdSpeed(jet, to_entry > 700 ? 20.0f : kGateSpeed);
         steerTo(jet, {toward.x, kGateHeight, toward.z}, -0.2f, 0.9f);
         if (to_entry < 400) {
@@ -626,7 +627,7 @@ class TestPilot {
         const LineFix f = onLine(jet, wires, along);
         const float short_of = f.short_of, aside = f.aside, error = f.error;
         const float glide_height = wires.y + kAboveDeck + std::max(short_of, 0.0f) * kGlide;
-        const float speed = ai::Length(jet->velocity);
+        const float speed = qMthVecLength(jet->velocity);
         // The turn onto the line at speed, which the slow jet lacks; then
         // slowed on it, gear and flaps down, the rudder keeping it there.
         if (!lined_up_) {
@@ -681,7 +682,7 @@ class TestPilot {
   void orbit(CVehicle* jet) {
     hold(kKeyTrigger, false);
     // A circle of 800 round the launch point, a little ahead on it.
-    const Vec3 d = ai::Sub(jet->position, launch_);
+    const Vec3 d = qMthVecSub(jet->position, launch_);
     const float around = std::atan2(d.z, d.x) + 0.5f;
     steerTo(jet, {launch_.x + 800 * std::cos(around), kCruiseHeight, launch_.z + 800 * std::sin(around)});
   }

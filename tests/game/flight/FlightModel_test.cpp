@@ -34,8 +34,6 @@ class FlightModelTest : public ::testing::Test {
   }
 };
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // ------------------------------------------------------------------ curves
 
 TEST_F(FlightModelTest, AtmosphereAtSeaLevelAndItsThinnestAir) {
@@ -466,9 +464,9 @@ TEST_F(FlightModelTest, StaysFiniteAtRestAndAt60000FeetFor60Seconds) {
   for (int frame = 0; frame < 3600; ++frame)
     for (auto& jet : jets) FlyJet(jet.get());
   for (auto& jet : jets) {
-    EXPECT_TRUE(Finite(jet->position));
-    EXPECT_TRUE(Finite(jet->velocity));
-    EXPECT_TRUE(Finite(jet->angular_momentum));
+    EXPECT_TRUE(qMthVecFinite(jet->position));
+    EXPECT_TRUE(qMthVecFinite(jet->velocity));
+    EXPECT_TRUE(qMthVecFinite(jet->angular_momentum));
     const Quaternion& q = jet->orientation;
     EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1, 1e-3f);
   }

@@ -18,6 +18,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwWorld.h"
+#include "qMath/qMath.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -25,7 +26,6 @@ namespace ground_contact_test {
 
 constexpr float kCell = 100;
 constexpr float kKnot = 0.05144f;  // units per second
-constexpr float kDegree = 0.0174532925f;
 constexpr int kAirstrip = 7, kCarrier = 8, kArrester = 9;
 constexpr float kDeck = 20;
 
@@ -114,9 +114,9 @@ class Ground : public ::testing::Test {
   static float east() {
     Quaternion q;
     Matrix34 m;
-    qMthQuatFromAngles(&q, -90 * kDegree, 0, 0);
+    qMthQuatFromAngles(&q, -90 * kQMthDegree, 0, 0);
     qMthQuatToMatrix(&q, &m);
-    return -m.r[2][0] > 0 ? -90 * kDegree : 90 * kDegree;
+    return -m.r[2][0] > 0 ? -90 * kQMthDegree : 90 * kQMthDegree;
   }
 };
 
@@ -147,7 +147,7 @@ class Hook : public Ground, public ::testing::WithParamInterface<HookCase> {};
 TEST_P(Hook, CatchesOnlyWithinTwentyDegreesOfTheLandingDirectionOnAnIntactCarrier) {
   const HookCase c = GetParam();
   kwNodeSetActive(healthy, c.intact ? 1 : 0);
-  put({150, kDeck + 0.5f, -110}, c.degrees_off * kDegree);
+  put({150, kDeck + 0.5f, -110}, c.degrees_off * kQMthDegree);
   ProbeGround(&jet);
   EXPECT_EQ(jet.surface_class, SURFACE_DECK);
   EXPECT_EQ(jet.hook_ok, c.hook_ok);
@@ -167,7 +167,7 @@ class Touch : public Ground, public ::testing::WithParamInterface<TouchCase> {};
 
 TEST_P(Touch, LandsOnlyWithinTheSpeedSinkBankAndGearLimits) {
   const TouchCase c = GetParam();
-  put({50, 0.5f, -50}, 0, 0, c.bank_degrees * kDegree);
+  put({50, 0.5f, -50}, 0, 0, c.bank_degrees * kQMthDegree);
   jet.velocity = {0, -c.sink, -c.knots * kKnot};
   jet.gear_position = c.gear;
   jet.surface_class = SURFACE_NONE;
@@ -220,7 +220,7 @@ TEST_F(Ground, TheDeckWithTheHookTrapsEvenWithLiftToSpareAndWithoutItAFastAircra
   EXPECT_EQ(jet.surface_class, SURFACE_DECK);
   EXPECT_TRUE(jet.hook_ok);
 
-  put({150, kDeck + 0.5f, -110}, 40 * kDegree);  // misaligned: no hook
+  put({150, kDeck + 0.5f, -110}, 40 * kQMthDegree);  // misaligned: no hook
   jet.surface_class = SURFACE_NONE;
   EXPECT_FALSE(TouchDown(&jet, 2 * weight()));
   EXPECT_EQ(jet.surface_class, SURFACE_NONE);
@@ -261,7 +261,7 @@ class GroundLoop : public Ground, public ::testing::WithParamInterface<LoopCase>
 TEST_P(GroundLoop, ASkidOffTheNoseAboveTenKnotsDestroysTheAircraft) {
   const LoopCase c = GetParam();
   put({50, 0.5f, -50}, 0);
-  const float off = c.degrees_off * kDegree;
+  const float off = c.degrees_off * kQMthDegree;
   jet.velocity = {-std::sin(off) * c.knots * kKnot, 0, -std::cos(off) * c.knots * kKnot};
   jet.throttle_command = 0.5f;
   jet.surface_class = SURFACE_AIRSTRIP;

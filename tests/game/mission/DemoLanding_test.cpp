@@ -5,6 +5,7 @@
 #include "game/mission/Mission.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/vehicles/Vehicles.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 
 namespace demo_landing_test {
@@ -18,8 +19,8 @@ TEST(DemoLandingTest, ApproachLimits) {
   EXPECT_FLOAT_EQ(g_ils_settings.min_range, 5.0f * 5.0f * kIlsRangeFactor);
   EXPECT_FLOAT_EQ(g_ils_settings.flight_vector_thres, 12);
   EXPECT_FLOAT_EQ(g_ils_settings.position_vector_thres, 12);
-  EXPECT_FLOAT_EQ(g_ils_settings.max_pitch, 15 * 0.0174532925199f);
-  EXPECT_FLOAT_EQ(g_ils_settings.max_roll, 15 * 0.0174532925199f);
+  EXPECT_FLOAT_EQ(g_ils_settings.max_pitch, 15 * kQMthDegree);
+  EXPECT_FLOAT_EQ(g_ils_settings.max_roll, 15 * kQMthDegree);
   EXPECT_FLOAT_EQ(g_ils_settings.max_speed, 250 * 0.05144f);
   qRdrShutdown();
   g_ils_settings = {};

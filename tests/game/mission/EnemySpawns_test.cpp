@@ -32,6 +32,7 @@
 #include "qEffect/qEffAnim.h"
 #include "qEffect/qEffect.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlRandom.h"
@@ -512,7 +513,7 @@ TEST_F(ReinforcementsTest, LevelTwoKeepsFiveOnTheRingAndReplacesOneThatStraysAft
   EXPECT_FLOAT_EQ(first.position.y, 30);
   // Within a quarter turn of the player's heading (forward is -z).
   const float bearing = std::atan2(-(first.position.x - 100), -(first.position.z - 100));
-  EXPECT_LE(std::fabs(bearing - 0.5f), 3.14159265f / 2 + 1e-3f);
+  EXPECT_LE(std::fabs(bearing - 0.5f), kQMthPi / 2 + 1e-3f);
   EXPECT_EQ(Spawned()[0].vehicle->target.object, &player_);
   Step(30);
   EXPECT_EQ(Spawned().size(), 5u);

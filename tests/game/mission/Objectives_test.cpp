@@ -28,6 +28,7 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwObject3D.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlList.h"
@@ -428,7 +429,7 @@ TEST_F(ObjectivesTest, TheObjectiveViewCyclesOverTheAwakeVisibleUnfinishedViews)
   EXPECT_FLOAT_EQ(at.z, 20.0f);
   EXPECT_EQ(g_mission.SelectObjectiveView(0, 1, nullptr, &placed, &at, &angles), 2);
   EXPECT_FLOAT_EQ(at.x, 1.0f);
-  EXPECT_NEAR(angles.y, 3.14159265f / 2, 1e-5f);
+  EXPECT_NEAR(angles.y, kQMthPi / 2, 1e-5f);
   EXPECT_EQ(g_mission.SelectObjectiveView(2, 1, nullptr, &placed, &at, &angles), 0);  // round past the last
   EXPECT_EQ(g_mission.SelectObjectiveView(1002, 0, nullptr, &placed, nullptr, nullptr), 2);
   g_mission.objectives[0].completed = g_mission.objectives[2].completed = true;

@@ -12,6 +12,7 @@
 #include "game/world/Vehicle.h"
 #include "qImage/qImgFont.h"
 #include "qImage/qImage.h"
+#include "qMath/qMath.h"
 #include "qRender/qRender.h"
 #include "qTwoD/TwoDDrawItem.h"
 
@@ -234,7 +235,7 @@ TEST_F(NetGameTest, ALonePlayerInSlotOneTakesTheSecondSpawnPoint) {
   EXPECT_NEAR(player_->position.x, -1500, 1e-3f);
   EXPECT_NEAR(player_->position.y, 365.7f, 1e-3f);
   EXPECT_NEAR(player_->position.z, -600, 1e-3f);
-  EXPECT_NEAR(player_->angles.y, 3.14159265f, 1e-4f);
+  EXPECT_NEAR(player_->angles.y, kQMthPi, 1e-4f);
   EXPECT_NEAR(player_->angles.z, 0.1f, 1e-6f);
   // A vehicle without a peer is not placed.
   CVehicle* other = SpawnVehicle("fighter_a", "lone_fighter", -1, {0, 100, 0}, {0, 0, 0}, TEAM_ENEMY, 0);

@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         MsgBad{"40 score entries", msgScores(40, 40), NET_MSG_SCORES},
         MsgBad{"score count past its entries", msgScores(3, 2), NET_MSG_SCORES},
         MsgBad{"negative score count", msgScores(-1, 0), NET_MSG_SCORES},
+        MsgBad{"nine scores counted, eight sent", msgScores(9, 8), NET_MSG_SCORES},
         MsgBad{"request with a payload", msgFromHex("0f000c000600000000000000"), NET_MSG_INFO_REQUEST},
         MsgBad{"settings cut short", msgFromHex("10000c000100000000000000"), NET_MSG_SETTINGS},
         MsgBad{"clock of NaN seconds", msgPatchFloat(msgFromHex("11001000010000000000f74201000000"), 8, kNaN),

@@ -21,6 +21,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwWorld.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qTwoD/CTwoDEffectLayer.h"
 #include "qUtil/qUtlList.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kCentred = 0xFFFF;
 // Keypad keys as LookWith takes them: bit i for keypad i + 1.
 constexpr unsigned kp(int key) { return 1u << (key - 1); }
@@ -101,14 +101,13 @@ class CameraViewsTest : public ::testing::Test {
     qMthForwardVector(&a, &f);
     return f;
   }
-  static float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   float settledDistance(int view, float speed) {
     fly(speed);
     SetViewType(view);
     ResetViewCamera(player_);
     frames(player_, 30, 0.05f);
     const Vec3 o = cameraOffset();
-    return std::sqrt(dot(o, o));
+    return std::sqrt(qMthVecDot(o, o));
   }
 
   CVehicle* player_ = nullptr;
@@ -130,11 +129,11 @@ TEST_P(ChaseDistanceTest, AtASteadySpeedTheDistanceStretchesWithinItsLimits) {
   const Vec3 o = cameraOffset();
   if (c.view == VIEW_FRONT) {
     // Ahead of the vehicle, looking back at it.
-    EXPECT_NEAR(dot(o, player_->forward), c.expected, 1e-3f);
-    EXPECT_NEAR(dot(cameraAhead(), player_->forward), -1, 1e-3f);
+    EXPECT_NEAR(qMthVecDot(o, player_->forward), c.expected, 1e-3f);
+    EXPECT_NEAR(qMthVecDot(cameraAhead(), player_->forward), -1, 1e-3f);
   } else {
-    EXPECT_NEAR(dot(o, player_->forward), -c.expected, 1e-3f);
-    EXPECT_GT(dot(cameraAhead(), player_->forward), 0.99f);
+    EXPECT_NEAR(qMthVecDot(o, player_->forward), -c.expected, 1e-3f);
+    EXPECT_GT(qMthVecDot(cameraAhead(), player_->forward), 0.99f);
   }
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +153,7 @@ TEST_F(CameraViewsTest, DistanceAndLookSettleAlikeAt30And200FramesPerSecond) {
     fly(15);
     frames(player_, rate, 1.0f / rate);
     const Vec3 o = cameraOffset();
-    return std::sqrt(dot(o, o)) / std::sqrt(1 + 0.15f * 0.15f);
+    return std::sqrt(qMthVecDot(o, o)) / std::sqrt(1 + 0.15f * 0.15f);
   };
   const float exact = 3 + 0.15f + 1.5f * std::exp(-1.0f);
   EXPECT_NEAR(distance_after_a_second(30), exact, 0.03f);
@@ -166,7 +165,7 @@ TEST_F(CameraViewsTest, DistanceAndLookSettleAlikeAt30And200FramesPerSecond) {
     for (int i = 0; i < rate * 3 / 10; ++i) LookWith(player_, kCentred, kp(6), 1.0f / rate);
     return g_view.look_yaw;
   };
-  const float exact_yaw = -kPi / 2 * (1 - std::exp(-5 * 0.3f));
+  const float exact_yaw = -kQMthPi / 2 * (1 - std::exp(-5 * 0.3f));
   EXPECT_NEAR(yaw_after(30), exact_yaw, 0.01f);
   EXPECT_NEAR(yaw_after(200), exact_yaw, 0.01f);
 }
@@ -219,16 +218,16 @@ TEST_P(SnapTest, TheSnapViewsTakeTheirTargetsFromTheHatOrTheKeypad) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Keys, SnapTest,
-    ::testing::Values(SnapCase{kCentred, kp(8), 0, kPi / 2}, SnapCase{kCentred, kp(2), -kPi, 0},
-                      SnapCase{kCentred, kp(9), -kPi / 4, kPi / 4}, SnapCase{kCentred, kp(4) | kp(6), 0, 0},
+    ::testing::Values(SnapCase{kCentred, kp(8), 0, kQMthPi / 2}, SnapCase{kCentred, kp(2), -kQMthPi, 0},
+                      SnapCase{kCentred, kp(9), -kQMthPi / 4, kQMthPi / 4}, SnapCase{kCentred, kp(4) | kp(6), 0, 0},
                       SnapCase{kCentred, kp(5), 0, 0}, SnapCase{kCentred, 0, 0, 0},
-                      SnapCase{kCentred, kp(3), -3 * kPi / 4, kPi / 4}, SnapCase{9000, kp(8), -kPi / 2, 0},
-                      SnapCase{0, 0, 0, kPi / 2}, SnapCase{31500, 0, -7 * kPi / 4, kPi / 4}));
+                      SnapCase{kCentred, kp(3), -3 * kQMthPi / 4, kQMthPi / 4}, SnapCase{9000, kp(8), -kQMthPi / 2, 0},
+                      SnapCase{0, 0, 0, kQMthPi / 2}, SnapCase{31500, 0, -7 * kQMthPi / 4, kQMthPi / 4}));
 
 TEST_F(CameraViewsTest, FreeLookTurnsWhileTheKeyIsHeldAndStaysWhenItIsLetGo) {
   g_view.free_look = true;
   for (int i = 0; i < 10; ++i) LookWith(player_, kCentred, kp(8) | kp(4), 0.1f);
-  EXPECT_NEAR(g_view.look_pitch_target, std::min(2 * 0.7071068f, kPi / 2), 1e-4f);
+  EXPECT_NEAR(g_view.look_pitch_target, std::min(2 * 0.7071068f, kQMthPi / 2), 1e-4f);
   EXPECT_NEAR(g_view.look_yaw_target, 2 * 0.7071068f, 1e-4f);
   LookWith(player_, kCentred, 0, 0.1f);
   EXPECT_NEAR(g_view.look_yaw_target, 2 * 0.7071068f, 1e-4f);
@@ -240,11 +239,11 @@ TEST_F(CameraViewsTest, FreeLookTurnsWhileTheKeyIsHeldAndStaysWhenItIsLetGo) {
 TEST_F(CameraViewsTest, TheOrbitViewLooksLevelAtTheAircraftFromEveryPointOfItsTurn) {
   SetViewType(VIEW_ORBIT);
   ResetViewCamera(player_);
-  for (const float turn : {0.0f, 4 * kPi / 8, 3 * kPi / 8, kPi / 8, -kPi / 4, kPi}) {
+  for (const float turn : {0.0f, 4 * kQMthPi / 8, 3 * kQMthPi / 8, kQMthPi / 8, -kQMthPi / 4, kQMthPi}) {
     g_view.orbit_target = turn;
     frames(player_, 90, 0.05f);
     const Vec3 local = {2.2f * std::sin(turn), -0.1f, -2.2f * std::cos(turn)};
-    const Vec3 at = CarryPoint(player_->matrix, local);
+    const Vec3 at = qMthTransformPoint(player_->matrix, local);
     Vec3 c;
     kwCameraGetTranslate(g_setup.camera, &c.x, &c.y, &c.z);
     EXPECT_NEAR(c.x, at.x, 1e-3f) << turn;
@@ -254,7 +253,7 @@ TEST_F(CameraViewsTest, TheOrbitViewLooksLevelAtTheAircraftFromEveryPointOfItsTu
     EXPECT_NEAR(a.z, 0.0f, 1e-4f) << "rolled at " << turn;
     Vec3 to = {player_->position.x - c.x, player_->position.y - c.y, player_->position.z - c.z};
     qMthNormalize(&to);
-    EXPECT_GT(dot(cameraAhead(), to), 0.99f) << turn;
+    EXPECT_GT(qMthVecDot(cameraAhead(), to), 0.99f) << turn;
   }
 }
 

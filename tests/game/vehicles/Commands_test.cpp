@@ -14,6 +14,7 @@
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
 #include "qInput/qInput.h"
+#include "qMath/qMath.h"
 #include "qUtil/qLoc.h"
 
 namespace commands_test {
@@ -117,7 +118,7 @@ class CommandKeys : public FlatGroundScene {
   }
   // Diving at this many degrees: the back axis points up by its sine.
   void dive(float degrees) {
-    const float a = degrees * 3.14159265f / 180;
+    const float a = degrees * kQMthPi / 180;
     player_.matrix.r[1][0] = 0, player_.matrix.r[1][1] = std::cos(a), player_.matrix.r[1][2] = -std::sin(a);
     player_.matrix.r[2][0] = 0, player_.matrix.r[2][1] = std::sin(a), player_.matrix.r[2][2] = std::cos(a);
   }

@@ -25,6 +25,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwWorld.h"
+#include "qMath/qMath.h"
 #include "qModel/kModel.h"
 #include "qUtil/qUtlTimer.h"
 
@@ -33,9 +34,6 @@ namespace vehicle_motion_test {
 constexpr float kCell = 100;
 constexpr int kBridge = 3, kWater = 4;
 constexpr float kWallX = 350;
-constexpr float kPi = 3.14159265f;
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 class Motion : public ::testing::Test {
  protected:
@@ -124,7 +122,7 @@ class Motion : public ::testing::Test {
     UpdateBodyAxes(v);
     v->last_heading_dir = v->heading_dir;
     for (int i = 0; i < 4; ++i) {
-      v->platform_world[i] = CarryPoint(v->matrix, v->platform_points[i]);
+      v->platform_world[i] = qMthTransformPoint(v->matrix, v->platform_points[i]);
       v->platform_speed[i] = 0;
       v->platform_airborne[i] = false;
     }
@@ -138,7 +136,7 @@ class Motion : public ::testing::Test {
   }
   float lowestPoint(const CVehicle& v) const {
     float y = 1e9f;
-    for (int i = 0; i < 4; ++i) y = std::min(y, CarryPoint(v.matrix, v.platform_points[i]).y);
+    for (int i = 0; i < 4; ++i) y = std::min(y, qMthTransformPoint(v.matrix, v.platform_points[i]).y);
     return y;
   }
 };
@@ -185,7 +183,7 @@ TEST_F(Motion, AHelicopterFliesTowardNegativeAxesAndSettlesAtRest) {
   heli.turns[1] = 1.2f;
   heli.rate_damping[1] = 1;
   heli.position = {200, 50, -200};
-  heli.angles.y = kPi / 4;  // the nose toward -x and -z
+  heli.angles.y = kQMthPi / 4;  // the nose toward -x and -z
   forward(&heli);
   for (int i = 0; i < 120; ++i) FlyHeli(&heli);
   EXPECT_LT(heli.position.x, 199);
@@ -194,7 +192,7 @@ TEST_F(Motion, AHelicopterFliesTowardNegativeAxesAndSettlesAtRest) {
   for (int i = 0; i < 600; ++i) FlyHeli(&heli);
   EXPECT_EQ(heli.velocity.x, 0);
   EXPECT_EQ(heli.velocity.z, 0);
-  EXPECT_TRUE(finite(heli.position));
+  EXPECT_TRUE(qMthVecFinite(heli.position));
 }
 
 // ------------------------------------------------------------------ tanks
@@ -259,7 +257,7 @@ TEST_F(Motion, CollinearPlatformPointsKeepTheAttitudeRates) {
   tank.roll_rate = -0.2f;
   for (int i = 0; i < 60; ++i) {
     FollowTerrain(&tank);
-    ASSERT_TRUE(finite(tank.position) && finite(tank.up)) << i;
+    ASSERT_TRUE(qMthVecFinite(tank.position) && qMthVecFinite(tank.up)) << i;
   }
   EXPECT_FLOAT_EQ(tank.pitch_rate, 0.1f);
   EXPECT_FLOAT_EQ(tank.roll_rate, -0.2f);
@@ -267,7 +265,7 @@ TEST_F(Motion, CollinearPlatformPointsKeepTheAttitudeRates) {
 
 TEST_F(Motion, ATankMeetingAWallAtFortyFiveDegreesSlidesAndTurnsAway) {
   // The nose along (+x, -z), toward the wall at x = 350.
-  put(&tank, {330, 0, -150}, -kPi / 4);
+  put(&tank, {330, 0, -150}, -kQMthPi / 4);
   forward(&tank);
   float touch_z = 0;
   bool touched = false;
@@ -278,7 +276,7 @@ TEST_F(Motion, ATankMeetingAWallAtFortyFiveDegreesSlidesAndTurnsAway) {
     for (int k = 0; k < 6; ++k) ASSERT_LE(tank.contact_points[k].x, kWallX + 0.01f) << "frame " << i << " point " << k;
     if (!touched && !tank.contact_clear) touch_z = tank.position.z;
     touched |= !tank.contact_clear;
-    ASSERT_TRUE(finite(tank.position)) << i;
+    ASSERT_TRUE(qMthVecFinite(tank.position)) << i;
   }
   EXPECT_TRUE(touched);
   EXPECT_LT(tank.position.z, touch_z - 1);  // slid along the wall
@@ -305,8 +303,8 @@ TEST_P(Sweep, ChoosesThePointsFromTheFrameSpeeds) {
   tank.prev_matrix = Matrix34{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {340, 0, 0}};
   tank.matrix = Matrix34{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {360, 0, 0}};
   for (int i = 0; i < c.points; ++i) {
-    tank.contact_prev_points[i] = CarryPoint(tank.prev_matrix, tank.collision_points[i]);
-    tank.contact_points[i] = CarryPoint(tank.matrix, tank.collision_points[i]);
+    tank.contact_prev_points[i] = qMthTransformPoint(tank.prev_matrix, tank.collision_points[i]);
+    tank.contact_points[i] = qMthTransformPoint(tank.matrix, tank.collision_points[i]);
   }
   tank.drive_speed = c.drive;
   tank.side_speed = c.side;
@@ -423,7 +421,7 @@ TEST_F(Motion, AGroundVehicleLeavesItsPathAfterOneLegAndAnAircraftFliesEveryLeg)
   while (jet.on_path && frames++ < 6000) {
     FollowPath(&jet);
     most = std::max(most, jet.path_index);
-    ASSERT_TRUE(finite(jet.position));
+    ASSERT_TRUE(qMthVecFinite(jet.position));
   }
   EXPECT_FALSE(jet.on_path);
   EXPECT_EQ(most, 2);
@@ -481,7 +479,7 @@ TEST_P(LongRun, SixtySecondsOfGroundVehiclesStayFiniteAndOnTheGround) {
     DriveTank(&dropped);
     if (was_airborne && dropped.airborne) airborne_time += g_vehicle_dt;
     for (const CVehicle* v : {&tank, &ship, &dropped}) {
-      ASSERT_TRUE(finite(v->position) && finite(v->velocity) && finite(v->up)) << fps << " fps, frame " << i;
+      ASSERT_TRUE(qMthVecFinite(v->position) && qMthVecFinite(v->velocity) && qMthVecFinite(v->up)) << fps << " fps, frame " << i;
       ASSERT_TRUE(std::isfinite(v->angles.x) && std::isfinite(v->angles.y) && std::isfinite(v->angles.z));
     }
     ASSERT_GE(lowestPoint(tank), -0.05f) << fps << " fps, frame " << i;

@@ -20,6 +20,7 @@
 #include "qClass/kwObject3D.h"
 #include "qClass/kwTransform.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlList.h"
 #include "qUtil/qUtlTimer.h"
@@ -122,7 +123,7 @@ TEST_F(WeaponsTest, TheDemoTypesFillTheirSlotsFromTheirWeapons) {
   EXPECT_EQ(WeaponTraitFlags(qWepFind("wep_02")), WEAPON_AAM | WEAPON_HEAT_SEEKING);
   EXPECT_EQ(WeaponTraitFlags(qWepFind("wep_04")), WEAPON_AGM | WEAPON_GLIDE_BOMB);
   const WeaponTraits* t = qWepFind("wep_01")->traits;
-  EXPECT_NEAR(t->cannon_spread, -std::cos(3 * 0.0174532925f), 1e-6f);
+  EXPECT_NEAR(t->cannon_spread, -std::cos(3 * kQMthDegree), 1e-6f);
   EXPECT_STREQ(t->military_name, "GN-20");
   EXPECT_FLOAT_EQ(qWepFind("wep_02")->traits->lock_on_range_sq, 1500.0f * 1500);
   const CVehicle* enemy = FindVehicleType("fighter_a");
