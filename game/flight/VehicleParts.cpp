@@ -12,6 +12,7 @@
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
 #include "qEffect/qEffAnim.h"
+#include "qMath/qMath.h"
 #include "qModel/kModView.h"
 #include "qSound/qSound.h"
 #include "qTwoD/CTwoDEffectLayer.h"
@@ -30,17 +31,6 @@ constexpr float kContrailSpeed = 12;
 
 const char* const kGearNames[GEAR_PARTS] = {"cdoor_01", "cdoor_02", "cdoor_03", "cgear",   "ldoor_01", "ldoor_02",
                                             "lgear_01", "lgear_02", "rdoor_01", "rdoor_02", "rgear_01", "rgear_02"};
-
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-// The world vector in the matrix's own axes (its rows).
-Vec3 toBody(const Matrix34& m, const Vec3& w) {
-  return {m.r[0][0] * w.x + m.r[0][1] * w.y + m.r[0][2] * w.z, m.r[1][0] * w.x + m.r[1][1] * w.y + m.r[1][2] * w.z,
-          m.r[2][0] * w.x + m.r[2][1] * w.y + m.r[2][2] * w.z};
-}
 
 void show(Node* node, bool on) {
   if (node) kwNodeSetActive(node, on ? 1 : 0);
@@ -174,9 +164,8 @@ void UpdateEngineSound(CVehicle* v) {
   }
   bool near = v == g_player_vehicle;
   if (!near && g_player_vehicle) {
-    const Vec3 d = {v->position.x - g_player_vehicle->position.x, v->position.y - g_player_vehicle->position.y,
-                    v->position.z - g_player_vehicle->position.z};
-    near = dot(d, d) < kEngineSoundRange * kEngineSoundRange;
+    const Vec3 d = qMthVecSub(v->position, g_player_vehicle->position);
+    near = qMthVecDot(d, d) < kEngineSoundRange * kEngineSoundRange;
   }
   if (!near) {
     if (v->voices[0]) {
@@ -198,7 +187,7 @@ void UpdateEngineSound(CVehicle* v) {
     qSndSet3D(engine, &v->position, &v->velocity, 1);
   }
   if (QSndVoice* wind = v->voices[1]) {
-    const float s = length(v->velocity) / 60;
+    const float s = qMthVecLength(v->velocity) / 60;
     qSndSetFrequency(wind, v->sound_pitch_scale * s * 0.3f);
     qSndSetVolume(wind, v->sound_volume_scale * s);
     qSndSet3D(wind, &v->position, &v->velocity, 1);
@@ -342,7 +331,7 @@ void UpdateAfterburner(CVehicle* v) {
 void UpdateContrails(CVehicle* v) {
   for (Node* trail : v->contrail_nodes)
     if (trail) kwNodeSetActive(trail, 0);
-  const float speed = length(v->velocity);
+  const float speed = qMthVecLength(v->velocity);
   if (speed < kContrailSpeed) return;
   const Vec3 flight = {v->velocity.x / speed, v->velocity.y / speed, v->velocity.z / speed};
   Vec3 g;
@@ -352,15 +341,15 @@ void UpdateContrails(CVehicle* v) {
     if (!trail) continue;
     Vec3 at;
     kwNodeGetWorldPosition(trail, &at);
-    const Vec3 r = {at.x - v->position.x, at.y - v->position.y, at.z - v->position.z};
-    const Vec3 spin = cross(v->angular_velocity, r);
+    const Vec3 r = qMthVecSub(at, v->position);
+    const Vec3 spin = qMthVecCross(v->angular_velocity, r);
     const Vec3 w = {g.x + spin.x, g.y + spin.y, g.z + spin.z};
-    const float c = dot(w, v->forward), lw = length(w);
+    const float c = qMthVecDot(w, v->forward), lw = qMthVecLength(w);
     if (c > 0.995f * lw) continue;
     const float s = c < 0.96f * lw ? 1.0f : (c / lw - 0.995f) * -28.571407f;
     kwNodeSetActive(trail, 1);
     kwObject3DScale(trail, s, s, 1);
-    const Vec3 origin = {0, 0, 0}, along = toBody(v->matrix, w);
+    const Vec3 origin = {0, 0, 0}, along = qMthRotateVectorInverse(v->matrix, w);
     Angles a;
     qMthAnglesTo(&origin, &along, &a);
     kwObject3DRotate(trail, a.x, a.y, a.z);
@@ -417,7 +406,7 @@ void UpdateShadow(CVehicle* v) {
   Angles a;
   qMthMatrixToAngles(&local, &a);
   kwObject3DRotate(shadow, a.x, a.y, a.z);
-  const Vec3 drop = toBody(v->matrix, {0, h, 0});
+  const Vec3 drop = qMthRotateVectorInverse(v->matrix, {0, h, 0});
   kwObject3DTranslate(shadow, drop.x, drop.y, drop.z);
   auto fit = [](float c, float k) {
     const float q = 1 - k * k;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/ai/Ai.h"
+#include "game/flight/VehicleParts.h"
 #include "game/hud/Hud.h"
 #include "game/netgame/Netgame.h"
 #include "game/settings/Settings.h"
@@ -12,12 +13,12 @@
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/VehicleMove.h"
-#include "game/flight/VehicleParts.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/World.h"
 #include "qClass/kwNode.h"
 #include "qInput/qInput.h"
+#include "qMath/qMath.h"
 #include "qSound/qSound.h"
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
@@ -37,8 +38,8 @@ constexpr float kPolygonTestRangeSq = 4900;
 constexpr float kWakeAltitudeBand = 304.8f;
 constexpr float kAiPassiveSeconds = 2.0f;
 constexpr float kWanderInterval = 180;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kTwoPi = 2 * kQMthPi;
+constexpr float kHalfPi = kQMthPi / 2;
 constexpr float kEscortTolerance = 0.4f;
 
 bool isAircraft(const CVehicle* v) { return v->mode == MODE_JET || v->mode == MODE_HELI || v->mode == MODE_WINGMAN; }
@@ -59,8 +60,7 @@ bool activeAi(const CVehicle* v) {
   if (v->on_path || v->ai_home_state == 4) return true;
   if (v->target.object && !v->target.IsDestroyed()) return true;
   if (!g_player_vehicle) return false;
-  const Vec3 rel = {g_player_vehicle->position.x - v->position.x, g_player_vehicle->position.y - v->position.y,
-                    g_player_vehicle->position.z - v->position.z};
+  const Vec3 rel = qMthVecSub(g_player_vehicle->position, v->position);
   return v->activation_zone.Contains(rel);
 }
 
