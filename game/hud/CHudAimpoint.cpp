@@ -11,6 +11,7 @@
 #include "game/world/Vehicle.h"
 #include "qError/qError.h"
 #include "qImage/qImage.h"
+#include "qMath/qMath.h"
 #include "qMath/qMthBound.h"
 #include "qModel/kModView.h"
 #include "qReader/qRdr.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr size_t kFaceLength = 29;
 constexpr float kLadderDistance = 1000.0f;  // world units ahead of the eye
-constexpr float kDegrees = 3.14159265f / 180.0f;
 
 int listSize(const QRdrNode* n) {
   return n && n->type == QRDR_LIST && n->value.list ? n->value.list[0].value.i - 1 : 0;
@@ -260,7 +260,7 @@ void CHudAimpoint::PlaceLadder(bool replicate) {
   Angles angles;
   qMthMatrixToAngles(&aim_matrix, &angles);
   const float pitch = angles.x, heading = angles.y;
-  int angle = LadderBase(pitch / kDegrees) + 5 * ((pitch_line_count + 1) / 4);
+  int angle = LadderBase(pitch / kQMthDegree) + 5 * ((pitch_line_count + 1) / 4);
   const HudColors& c = Hud().current;
   const bool dark = Hud().dark_mode != 0;
   Matrix34 base;
@@ -277,7 +277,7 @@ void CHudAimpoint::PlaceLadder(bool replicate) {
                       templates[tens ? 1 : 3][1]};
     Matrix34 rung;
     qMthPushCopy(&rung);
-    qMthRotateX(static_cast<float>(angle) * kDegrees - pitch);
+    qMthRotateX(static_cast<float>(angle) * kQMthDegree - pitch);
     qMthTranslate(0, 0, -kLadderDistance);
     qMthTransformPoints(points, 4);
     qMthPop();

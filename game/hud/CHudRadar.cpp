@@ -13,6 +13,7 @@
 #include "game/world/Vehicle.h"
 #include "qError/qError.h"
 #include "qImage/qImage.h"
+#include "qMath/qMath.h"
 #include "qReader/qRdr.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlList.h"
@@ -287,7 +288,7 @@ void CHudRadar::GatherContacts() {
 }
 
 void CHudRadar::PlaceAt(float dx, float dz, float heading, CHudSymbol* s) {
-  const float r = Range(), a = heading + static_cast<float>(M_PI) / 2;
+  const float r = Range(), a = heading + kQMthPi / 2;
   const float X = dx / r * pixel_radius, Z = dz / r * pixel_radius;
   const float U = X * std::cos(a) + Z * std::sin(a), V = Z * std::cos(a) - X * std::sin(a);
   const int px = static_cast<int>(std::trunc(image_centre[0] + U)), py = static_cast<int>(std::trunc(image_centre[1] + V));

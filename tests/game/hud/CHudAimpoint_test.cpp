@@ -13,11 +13,11 @@
 #include "game/world/Vehicle.h"
 #include "hud_fixture.h"
 #include "qError/qError.h"
+#include "qMath/qMath.h"
 #include "qModel/kModView.h"
 
 namespace {
 
-constexpr float kAimDegree = 3.14159265f / 180.0f;
 
 constexpr const char* kAimColours = R"(
   HUD_COMMON {
@@ -75,7 +75,7 @@ class AimpointTest : public HudTest {
   // aim 500 ahead.
   void Frame(float pitch_degrees, int mode = 0) {
     Matrix34 m;
-    qMthMatrixFromAngles(&m, pitch_degrees * kAimDegree, 0, 0);
+    qMthMatrixFromAngles(&m, pitch_degrees * kQMthDegree, 0, 0);
     m.t = {0, 0, 0};
     aim().StoreFrame(mode, m, {0, 0, -500}, {0, 0, 0});
     aim().Update(1.0f / 30);
@@ -105,7 +105,7 @@ TEST_P(LadderTest, RungsStandAtTheirAnglesWithTheirTemplatesAndLabels) {
     CHudLine& right = aim().rungs[2 * r];
     CHudLine& left = aim().rungs[2 * r + 1];
     const int angle = CHudAimpoint::LadderBase(c.pitch) + 10 - 5 * r;
-    const float a = static_cast<float>(angle) * kAimDegree;
+    const float a = static_cast<float>(angle) * kQMthDegree;
     const float z = 1000 * std::cos(a);
     EXPECT_NEAR(right.x, 320 + 20.0f * 320 / z, 1.5f);
     EXPECT_NEAR(right.end_y, 240 - 320 * std::tan(a), 1.5f);
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LadderBaseTest,
 TEST_F(AimpointTest, ARungLoopedPastTheVerticalReadsItsFoldedAngle) {
   ASSERT_NO_FATAL_FAILURE(Build("CLIP_RECT { 0 0 640 480 } PITCH_LINE_COUNT 2 PITCH_LINE { 20 0 80 0 }"));
   // One rung: at the base, 95 degrees, seen behind the vertical.
-  aimTestView(3.14159265f, 85 * kAimDegree);
+  aimTestView(kQMthPi, 85 * kQMthDegree);
   Frame(94);
   EXPECT_STREQ(aim().labels[0].Text(), "85");
 }
@@ -250,7 +250,7 @@ class VelocityTest : public AimpointTest {
     vehicle_.position = {0, 0, 0};
     vehicle_.velocity = {0, 0, 0};
     g_player_vehicle = &vehicle_;
-    aimTestView(3.14159265f);
+    aimTestView(kQMthPi);
   }
   CVehicle vehicle_{};
 };

@@ -12,6 +12,7 @@
 #include "game/hud/Hud.h"
 #include "game/world/Vehicle.h"
 #include "hud_fixture.h"
+#include "qMath/qMath.h"
 #include "qRender/qRender.h"
 #include "qUtil/qUtlList.h"
 
@@ -79,7 +80,7 @@ TEST_F(SymbolTest, ATurnedTriangleIsRoundedOntoThePixels) {
   s.SetType(HUD_SYMBOL_TRIANGLE);
   s.SetSize(2);
   s.SetPosition(100, 100);
-  s.SetAngle(static_cast<float>(M_PI / 2));
+  s.SetAngle(kQMthPi / 2);
   s.Render();
   EXPECT_EQ(screenPoints(s), (Points{{94, 100}, {102, 98}, {102, 102}}));
 }

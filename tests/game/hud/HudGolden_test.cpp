@@ -25,6 +25,7 @@
 #include "qClass/kwList.h"
 #include "qClass/kwNode.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "game/world/Vehicle.h"
@@ -428,7 +429,7 @@ class HudLadderGoldenTest : public HudGoldenTest {
   }
   // The camera and the aircraft pitched by degrees, heading as the other scenes.
   void fly(float pitch_degrees) {
-    pitch_ = pitch_degrees * 3.14159265f / 180;
+    pitch_ = pitch_degrees * kQMthPi / 180;
     qMthMatrixFromAngles(&aircraft_.matrix, pitch_, kHeading, 0);
     aircraft_.position = kEye;
     // Along the nose and a little down and to the right of it.
