@@ -261,7 +261,9 @@ struct Sampler {
   }
   // bilinear() for four texels, the same sums lane by lane: each pixel's
   // four channels in 16-bit lanes, pixels 0 and 1 in *first, 2 and 3 in
-  // *second.
+  // *second. Along u each weighed pair stays below 2^16; along v the rows
+  // go through the signed multiply-add moved down by 2^15 (the weights sum
+  // to 256, so the shift is 2^23 on every sum and is given back).
   [[gnu::always_inline]] void bilinearQuad(__m128i s, __m128i t, __m128i* first, __m128i* second) const {
     const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255);
     const __m128i sx = _mm_sub_epi32(s, half), sy = _mm_sub_epi32(t, half);
@@ -272,39 +274,39 @@ struct Sampler {
     const __m128i y0 = _mm_and_si128(_mm_srli_epi32(sy, 16), mv);
     alignas(16) uint32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y0, lw), y0), x0));
+    const __m128i ax = _mm_and_si128(_mm_srli_epi32(sx, 8), byte), ay = _mm_and_si128(_mm_srli_epi32(sy, 8), byte);
+    const __m128i zero = _mm_setzero_si128();
+    // Per pixel [256 - ax four times, ax four times] for the u pass, and
+    // [256 - ay, ay] four times for the v pass.
+    const __m128i ax16 = _mm_packs_epi32(ax, ax), ay16 = _mm_packs_epi32(ay, ay);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i left4 = _mm_unpacklo_epi16(_mm_sub_epi16(full, ax16), _mm_sub_epi16(full, ax16));
+    const __m128i right4 = _mm_unpacklo_epi16(ax16, ax16);
+    const __m128i l01 = _mm_unpacklo_epi32(left4, left4), l23 = _mm_unpackhi_epi32(left4, left4);
+    const __m128i r01 = _mm_unpacklo_epi32(right4, right4), r23 = _mm_unpackhi_epi32(right4, right4);
+    const __m128i wu[4] = {_mm_unpacklo_epi64(l01, r01), _mm_unpackhi_epi64(l01, r01), _mm_unpacklo_epi64(l23, r23),
+                           _mm_unpackhi_epi64(l23, r23)};
+    const __m128i wv = _mm_unpacklo_epi16(_mm_sub_epi16(full, ay16), ay16);
+    const __m128i wvs[4] = {_mm_shuffle_epi32(wv, 0x00), _mm_shuffle_epi32(wv, 0x55), _mm_shuffle_epi32(wv, 0xAA),
+                            _mm_shuffle_epi32(wv, 0xFF)};
     const uint32_t* below = texels + stride;
     auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    // Each row's pairs of two pixels as left, left, right, right.
-    auto rows = [&](const uint32_t* row, int a, int b) {
-      return _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b])), _MM_SHUFFLE(3, 1, 2, 0));
+    // One row's pass along u for pixels a and b: their four channels each.
+    auto across = [&](const uint32_t* row, int a, int b) {
+      const __m128i pa = _mm_mullo_epi16(_mm_unpacklo_epi8(pair(row + at[a]), zero), wu[a]);
+      const __m128i pb = _mm_mullo_epi16(_mm_unpacklo_epi8(pair(row + at[b]), zero), wu[b]);
+      return _mm_xor_si128(_mm_add_epi16(_mm_unpacklo_epi64(pa, pb), _mm_unpackhi_epi64(pa, pb)),
+                           _mm_set1_epi16(static_cast<int16_t>(0x8000)));
     };
-    const __m128i top01 = rows(texels, 0, 1), top23 = rows(texels, 2, 3);
-    const __m128i bottom01 = rows(below, 0, 1), bottom23 = rows(below, 2, 3);
-    const __m128i tl = _mm_unpacklo_epi64(top01, top23), tr = _mm_unpackhi_epi64(top01, top23);
-    const __m128i bl = _mm_unpacklo_epi64(bottom01, bottom23), br = _mm_unpackhi_epi64(bottom01, bottom23);
-    // A weight per pixel spread over its four channel lanes.
-    auto spread = [](__m128i w, bool upper) {
-      const __m128i w16 = _mm_packs_epi32(w, w);
-      const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
-      return upper ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    const __m128i back = _mm_set1_epi32((1 << 23) + 32768);
+    auto down = [&](int a, int b) {
+      const __m128i top = across(texels, a, b), bottom = across(below, a, b);
+      const __m128i pa = _mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), wvs[a]);
+      const __m128i pb = _mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), wvs[b]);
+      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(pa, back), 16), _mm_srli_epi32(_mm_add_epi32(pb, back), 16));
     };
-    const __m128i ax = _mm_and_si128(_mm_srli_epi32(sx, 8), byte), ay = _mm_and_si128(_mm_srli_epi32(sy, 8), byte);
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), round = _mm_set1_epi32(32768);
-    auto two = [&](bool upper) {
-      auto widen = [&](__m128i t) { return upper ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
-      const __m128i wr = spread(ax, upper), wl = _mm_sub_epi16(full, wr);
-      const __m128i wb = spread(ay, upper), wt = _mm_sub_epi16(full, wb);
-      const __m128i top = _mm_add_epi16(_mm_mullo_epi16(widen(tl), wl), _mm_mullo_epi16(widen(tr), wr));
-      const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(widen(bl), wl), _mm_mullo_epi16(widen(br), wr));
-      const __m128i tlo = _mm_mullo_epi16(top, wt), thi = _mm_mulhi_epu16(top, wt);
-      const __m128i blo = _mm_mullo_epi16(bottom, wb), bhi = _mm_mulhi_epu16(bottom, wb);
-      const __m128i first = _mm_add_epi32(_mm_unpacklo_epi16(tlo, thi), _mm_unpacklo_epi16(blo, bhi));
-      const __m128i second = _mm_add_epi32(_mm_unpackhi_epi16(tlo, thi), _mm_unpackhi_epi16(blo, bhi));
-      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, round), 16),
-                             _mm_srli_epi32(_mm_add_epi32(second, round), 16));
-    };
-    *first = two(false);
-    *second = two(true);
+    *first = down(0, 1);
+    *second = down(2, 3);
   }
 };
 
@@ -738,22 +740,25 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
           });
 }
 
-// x * y / 255 rounded, as mul8 and the fog's mix compute it, in 16-bit
-// lanes: every sum stays below 2^16.
+// n / 255 in 16-bit lanes, as div255 gives it for the sums mul8 and the
+// fog's mix form (every one below 2^16): n * 0x8081 >> 23 is exact there.
 [[gnu::always_inline]] inline __m128i div255Lanes(__m128i n) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+  return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
 }
 
 // The run of a 5-6-5 kind four pixels at a time: each channel of the four
 // in a 32- or 16-bit lane, the texels fetched one by one, every lane the
 // integer the plain fragment computes; the depth test comes first, which
 // changes no pixel. A stretch's last few pixels, and a run whose depth
-// leaves 0 .. 2^32 in 16.16, go one at a time.
-template <class K>
+// leaves 0 .. 2^32 in 16.16, go one at a time. The filter and whether
+// ZFUNC is GREATEREQUAL (the engine's own) are fixed for the triangle.
+template <class K, bool kLinear, bool kGreaterEqual>
 void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
                 K::alpha_blend == Is::kNo && K::dither == Is::kNo && K::textured != Is::kAsk);
   constexpr bool textured = K::textured == Is::kYes;
+  // One colour over the triangle: its lanes need no stepping.
+  constexpr bool one_colour = K::flat == Is::kYes;
   const double cy = y + 0.5, c0 = xa + 0.5, c1 = xa + n + 0.5;
   const bool flat = on<K::flat>(s.shade_flat);
   auto ramp = [&](const Plane& p) {
@@ -771,12 +776,11 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   uint16_t* row = r.rowOf(y);
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
-  const bool linear = s.linear;
   [[maybe_unused]] const bool quad_texels = textured && r.tex.quads;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
   const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
                                            static_cast<int16_t>(r.fog_r));
-  auto texel = [&](int64_t ts, int64_t tt) { return linear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
+  auto texel = [&](int64_t ts, int64_t tt) { return kLinear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
   auto one = [&](int x, int64_t ts, int64_t tt) {
     const int zq = depthOf(z);
     __m128i c = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(cb.value()), static_cast<int16_t>(cg.value()),
@@ -799,65 +803,98 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   auto spread = [](int32_t d) { return _mm_set_epi32(3 * d, 2 * d, d, 0); };
   const __m128i dr4 = spread(cr.d), dg4 = spread(cg.d), db4 = spread(cb.d), dk4 = spread(fog.d);
   const __m128i dz4 = spread(static_cast<int32_t>(static_cast<uint32_t>(dz)));
-  // ZFUNC's outcomes as lane masks, and the fog colour as channel lanes.
+  // ZFUNC's outcomes as lane masks.
   auto all = [](bool on) { return _mm_set1_epi32(on ? -1 : 0); };
   const __m128i pass_less = all(r.z_pass & 1), pass_equal = all(r.z_pass & 2), pass_greater = all(r.z_pass & 4);
-  const __m128i fog_rg = _mm_set_epi16(static_cast<int16_t>(r.fog_g), static_cast<int16_t>(r.fog_g),
-                                       static_cast<int16_t>(r.fog_g), static_cast<int16_t>(r.fog_g),
-                                       static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r),
-                                       static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r));
-  const __m128i fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
-  const __m128i bias = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  // The fog's mix as (C - F) k + 255 F + 127: the product wraps in 16 bits,
+  // the sum does not leave 0 .. 65535, so the wrapped sum is the true one.
+  auto lanesOf = [](int a, int b) {
+    return _mm_set_epi16(static_cast<int16_t>(b), static_cast<int16_t>(b), static_cast<int16_t>(b),
+                         static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(a),
+                         static_cast<int16_t>(a), static_cast<int16_t>(a));
+  };
+  const __m128i fog_rg = lanesOf(r.fog_r, r.fog_g), fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
+  const __m128i fog_rg_base = lanesOf(255 * r.fog_r + 127, 255 * r.fog_g + 127);
+  const __m128i fog_b_base = _mm_set1_epi16(static_cast<int16_t>(255 * r.fog_b + 127));
+  const __m128i flat_rg = lanesOf(cr.value(), cg.value()), flat_b = _mm_set1_epi16(static_cast<int16_t>(cb.value()));
+  const __m128i flat_rg_fog = _mm_sub_epi16(flat_rg, fog_rg), flat_b_fog = _mm_sub_epi16(flat_b, fog_b);
+  const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000)), ones = _mm_set1_epi32(-1);
   const __m128i top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
-  // A quad's lanes, stepped four pixels at a time through a stretch.
+  // A quad's lanes, stepped four pixels at a time through a stretch. z is
+  // held 2^31 down, so its top half is the depth moved into the signed range.
   struct Lanes {
     __m128i z, k, r, g, b, s, t;
   };
   auto quad = [&](int x, const Lanes& l, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
-    const __m128i zq = _mm_srli_epi32(l.z, 16);
-    const __m128i kq = _mm_srai_epi32(l.k, 16);
-    __m128i rq = _mm_srai_epi32(l.r, 16), gq = _mm_srai_epi32(l.g, 16), bq = _mm_srai_epi32(l.b, 16);
-    // Depths compared in the four low 16-bit lanes, moved into the signed
-    // range; the high four compare nothing.
-    const __m128i zs = _mm_packs_epi32(_mm_sub_epi32(zq, bias), zero);
+    // Depths compared in the four low 16-bit lanes; the high four compare
+    // nothing.
+    const __m128i zs = _mm_packs_epi32(_mm_srai_epi32(l.z, 16), zero);
     const __m128i stored = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), bias16);
-    const __m128i keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
-                                                   _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
-                                      _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
-    if ((_mm_movemask_epi8(keep) & 0xFF) == 0) return;
-    __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
-    if constexpr (textured) {
-      // The texels' channels, pixel by pixel in 16-bit lanes, turned to
-      // red and green, then blue (and alpha), of the four pixels.
-      __m128i first, second;
-      if (quad_texels && linear) {
-        r.tex.bilinearQuad(l.s, l.t, &first, &second);
-      } else {
-        const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
-                                      : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
-                                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
-                                                      static_cast<int>(texel(ts + ds, tt + dt)),
-                                                      static_cast<int>(texel(ts, tt)));
-        first = _mm_unpacklo_epi8(t, zero), second = _mm_unpackhi_epi8(t, zero);
-      }
-      const __m128i even = _mm_unpacklo_epi16(first, second), odd = _mm_unpackhi_epi16(first, second);
-      const __m128i trg = _mm_unpacklo_epi16(even, odd), tb = _mm_unpackhi_epi16(even, odd);
-      rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
-      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
+    __m128i keep;
+    int passed;
+    if constexpr (kGreaterEqual) {
+      const __m128i fail = _mm_cmpgt_epi16(stored, zs);
+      passed = ~_mm_movemask_epi8(fail) & 0xFF;
+      if (passed == 0) return;
+      keep = _mm_xor_si128(fail, ones);
+    } else {
+      keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
+                                       _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
+                          _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
+      passed = _mm_movemask_epi8(keep) & 0xFF;
+      if (passed == 0) return;
     }
-    const __m128i k = _mm_packs_epi32(kq, kq), rest = _mm_sub_epi16(_mm_set1_epi16(255), k);
-    rg = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(rg, k), _mm_mullo_epi16(fog_rg, rest)), half));
-    b = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(b, k), _mm_mullo_epi16(fog_b, rest)), half));
+    __m128i rg, b;
+    if constexpr (one_colour && !textured) {
+      rg = flat_rg_fog, b = flat_b_fog;
+    } else {
+      if constexpr (one_colour) {
+        rg = flat_rg, b = flat_b;
+      } else {
+        rg = _mm_packs_epi32(_mm_srai_epi32(l.r, 16), _mm_srai_epi32(l.g, 16));
+        b = _mm_packs_epi32(_mm_srai_epi32(l.b, 16), zero);
+      }
+      if constexpr (textured) {
+        // The texels' channels, pixel by pixel in 16-bit lanes, turned to
+        // red and green, then blue (and alpha), of the four pixels.
+        __m128i first, second;
+        if (kLinear && quad_texels) {
+          r.tex.bilinearQuad(l.s, l.t, &first, &second);
+        } else {
+          const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
+                                        : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
+                                                        static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
+                                                        static_cast<int>(texel(ts + ds, tt + dt)),
+                                                        static_cast<int>(texel(ts, tt)));
+          first = _mm_unpacklo_epi8(t, zero), second = _mm_unpackhi_epi8(t, zero);
+        }
+        const __m128i even = _mm_unpacklo_epi16(first, second), odd = _mm_unpackhi_epi16(first, second);
+        const __m128i trg = _mm_unpacklo_epi16(even, odd), tb = _mm_unpackhi_epi16(even, odd);
+        rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
+        b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
+      }
+      rg = _mm_sub_epi16(rg, fog_rg), b = _mm_sub_epi16(b, fog_b);
+    }
+    const __m128i k = _mm_packs_epi32(_mm_srai_epi32(l.k, 16), _mm_srai_epi32(l.k, 16));
+    rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(rg, k), fog_rg_base));
+    b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(b, k), fog_b_base));
     const __m128i pixels = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
         _mm_srli_epi16(b, 3));
+    // Depths up to 65535 packed through the signed range.
+    const __m128i depths = _mm_xor_si128(zs, bias16);
+    auto put = [](uint16_t* at, __m128i value) { _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value); };
+    if (passed == 0xFF) {
+      put(row + x, pixels);
+      if (z_write) put(zrow + x, depths);
+      return;
+    }
     auto merge = [&](uint16_t* at, __m128i value) {
       const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
+      put(at, _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
     };
     merge(row + x, pixels);
-    // Depths up to 65535 packed through the signed range.
-    if (z_write) merge(zrow + x, _mm_xor_si128(zs, bias16));
+    if (z_write) merge(zrow + x, depths);
   };
   // The lanes stand at pixel lanes_at of the run and carry on from one
   // stretch to the next; the one-pixel ramps are set from the run's start
@@ -882,18 +919,20 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
             int i = first;
             if (quads && count >= 4) {
               if (lanes_at != first) {
-                l.z = lanes(z_first + first * dz, dz4), l.k = lanes(rampAt(3, first), dk4);
-                l.r = lanes(rampAt(0, first), dr4), l.g = lanes(rampAt(1, first), dg4);
-                l.b = lanes(rampAt(2, first), db4);
+                l.z = lanes(z_first + first * dz - (int64_t{1} << 31), dz4), l.k = lanes(rampAt(3, first), dk4);
+                if constexpr (!one_colour) {
+                  l.r = lanes(rampAt(0, first), dr4), l.g = lanes(rampAt(1, first), dg4);
+                  l.b = lanes(rampAt(2, first), db4);
+                }
               }
-              l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
+              if constexpr (textured) l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
               const __m128i s4 = _mm_set1_epi32(low(4 * ds)), t4 = _mm_set1_epi32(low(4 * dt));
               const int steps = count / 4;
               for (int q = 0; q < steps; ++q, i += 4) {
                 quad(xa + i, l, ts + 4 * q * ds, ds, tt + 4 * q * dt, dt);
-                l.z = _mm_add_epi32(l.z, z4), l.k = _mm_add_epi32(l.k, k4), l.r = _mm_add_epi32(l.r, r4);
-                l.g = _mm_add_epi32(l.g, g4), l.b = _mm_add_epi32(l.b, b4);
-                l.s = _mm_add_epi32(l.s, s4), l.t = _mm_add_epi32(l.t, t4);
+                l.z = _mm_add_epi32(l.z, z4), l.k = _mm_add_epi32(l.k, k4);
+                if constexpr (!one_colour) l.r = _mm_add_epi32(l.r, r4), l.g = _mm_add_epi32(l.g, g4), l.b = _mm_add_epi32(l.b, b4);
+                if constexpr (textured) l.s = _mm_add_epi32(l.s, s4), l.t = _mm_add_epi32(l.t, t4);
               }
               lanes_at = i;
               ts += (i - first) * ds, tt += (i - first) * dt;
@@ -919,8 +958,25 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // Row by row: each edge function is linear along a row, so the covered
 // pixels of a row are one run whose ends are found by division, and only
 // they are visited.
+using Span = void (*)(const Raster& r, const TriangleSetup& s, int y, int xa, int n);
+
+// The span function of a kind for the triangle: chosen once, not per pixel.
+template <class K>
+Span spanOf(const Raster& r, const TriangleSetup& s) {
+  if constexpr (!K::rgb565) {
+    return spanAs<K>;
+  } else {
+    const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
+    if constexpr (K::textured == Is::kYes) {
+      if (s.linear) return ge ? spanLanes<K, true, true> : spanLanes<K, true, false>;
+    }
+    return ge ? spanLanes<K, false, true> : spanLanes<K, false, false>;
+  }
+}
+
 template <class K>
 void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
+  const Span span = spanOf<K>(r, s);
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];
@@ -954,8 +1010,7 @@ void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
       else if (e < bias[k]) last = -1;
     }
     if (first > last) continue;
-    if constexpr (K::rgb565) spanLanes<K>(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
-    else spanAs<K>(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
+    span(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
   }
 }
 
