@@ -350,16 +350,25 @@ const uint32_t* decodeTable(const PlatDDPixelFormat& format) {
 }
 
 // A texture surface's decoded texels, made again only when its pixels may
-// have changed since.
+// have changed since, and then only for the rows that did.
 const uint32_t* decodedTexels(PlatDDSurface* s) {
   if (s->texels_version == s->version) return s->texels.data();
-  const size_t stride = static_cast<size_t>(s->width) + 1;
-  s->texels.resize(stride * (static_cast<size_t>(s->height) + 1));
+  const size_t stride = static_cast<size_t>(s->width) + 1, width = static_cast<size_t>(s->width);
+  const size_t size = stride * (static_cast<size_t>(s->height) + 1);
+  // Rows are compared only with what this same size decoded before.
+  const bool kept = s->texels.size() == size && s->texels_source.size() == width * static_cast<size_t>(s->height);
+  s->texels.resize(size);
+  s->texels_source.resize(width * static_cast<size_t>(s->height));
   const int pitch = s->pitch / 2;
   const uint32_t* table = decodeTable(s->format);
   const Format f = formatOf(s->format);
+  bool first_changed = !kept;
   for (int y = 0; y < s->height; ++y) {
     const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * pitch;
+    uint16_t* source = s->texels_source.data() + static_cast<size_t>(y) * width;
+    if (kept && std::equal(in, in + width, source)) continue;
+    std::copy_n(in, width, source);
+    first_changed |= y == 0;
     uint32_t* out = s->texels.data() + static_cast<size_t>(y) * stride;
     if (table) {
       for (int x = 0; x < s->width; ++x) out[x] = table[in[x]];
@@ -368,7 +377,7 @@ const uint32_t* decodedTexels(PlatDDSurface* s) {
     }
     out[s->width] = out[0];
   }
-  std::copy_n(s->texels.data(), stride, s->texels.data() + stride * static_cast<size_t>(s->height));
+  if (first_changed) std::copy_n(s->texels.data(), stride, s->texels.data() + stride * static_cast<size_t>(s->height));
   s->texels_version = s->version;
   return s->texels.data();
 }

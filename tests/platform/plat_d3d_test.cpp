@@ -599,6 +599,34 @@ TEST_F(D3DTest, TextureLoadCopiesOnlyBetweenTexturesOfOneSizeAndFormat) {
   EXPECT_EQ(none, nullptr);
 }
 
+// A texture loaded again, as the HUD's displays are every frame, draws as a
+// new texture with the same texels would: rows that changed, rows that did
+// not, and the first row where a wrapped bilinear sample meets it again
+// below the last.
+TEST_F(D3DTest, ATextureLoadedAgainDrawsAsANewTextureWithItsTexels) {
+  // The engine's textured draw: modulated, fogged, depth-tested.
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  const uint16_t k = 0x0000, w = 0xFFFF, r = 0xF800;
+  PlatD3DTexture* source = texture(2, 2, k565, {k, k, k, k});
+  PlatD3DTexture* loaded = texture(2, 2, k565, {k, k, k, k});
+  auto picture = [&](PlatD3DTexture* t) {
+    clear();
+    EXPECT_EQ(platD3DDeviceSetTexture(device, t), DD_OK);
+    EXPECT_EQ(fan(quad(0, 0, 8, 8, 0.5f, 0xFFFFFFFF)), DD_OK);
+    return pixelsAndDepths();
+  };
+  const std::vector<uint16_t> steps[] = {
+      {k, k, k, k}, {w, w, k, k}, {w, w, k, k}, {k, k, w, r}, {r, k, w, r}, {w, w, w, w}, {k, k, k, k}};
+  for (const std::vector<uint16_t>& texels : steps) {
+    SCOPED_TRACE(::testing::PrintToString(texels));
+    PlatDDLocked m = platDDSurfaceMemory(platD3DTextureSurface(source));
+    for (int i = 0; i < 4; ++i) m.pixels[(i / 2) * (m.pitch / 2) + i % 2] = texels[static_cast<size_t>(i)];
+    ASSERT_EQ(platD3DTextureLoad(loaded, source), DD_OK);
+    EXPECT_EQ(picture(loaded), picture(texture(2, 2, k565, texels)));
+  }
+}
+
 // ---- Wire frame and points ----
 
 TEST_F(D3DTest, WireFrameDrawsTheEdgesAndLeavesTheInside) {
