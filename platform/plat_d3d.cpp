@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 #include <vector>
 
 #include "platform/plat_ddraw_surface.h"
@@ -307,6 +308,79 @@ struct Sampler {
     };
     *first = down(0, 1);
     *second = down(2, 3);
+  }
+
+  // ---- Eight texels at once, their red, green and blue each in one
+  // register of 16-bit lanes (alpha is not read), for a sampler with quads ----
+
+  // Eight packed texels (pixels 0-3 in a, 4-7 in b) as planes.
+  [[gnu::always_inline]] static void planes(__m128i a, __m128i b, __m128i* red, __m128i* green, __m128i* blue) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p01 = _mm_unpacklo_epi8(a, zero), p23 = _mm_unpackhi_epi8(a, zero);
+    const __m128i p45 = _mm_unpacklo_epi8(b, zero), p67 = _mm_unpackhi_epi8(b, zero);
+    const __m128i e0 = _mm_unpacklo_epi16(p01, p23), e1 = _mm_unpackhi_epi16(p01, p23);
+    const __m128i e2 = _mm_unpacklo_epi16(p45, p67), e3 = _mm_unpackhi_epi16(p45, p67);
+    const __m128i f0 = _mm_unpacklo_epi16(e0, e1), f1 = _mm_unpackhi_epi16(e0, e1);
+    const __m128i f2 = _mm_unpacklo_epi16(e2, e3), f3 = _mm_unpackhi_epi16(e2, e3);
+    *red = _mm_unpacklo_epi64(f0, f2), *green = _mm_unpackhi_epi64(f0, f2), *blue = _mm_unpacklo_epi64(f1, f3);
+  }
+  // The texel indices of four coordinates (16.16, modulo 2^32).
+  [[gnu::always_inline]] __m128i indexQuad(__m128i s, __m128i t) const {
+    const __m128i x = _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(wrap_u));
+    const __m128i y = _mm_and_si128(_mm_srli_epi32(t, 16), _mm_set1_epi32(wrap_v));
+    return _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), y), x);
+  }
+  [[gnu::always_inline]] void nearestEight(__m128i s0, __m128i t0, __m128i s1, __m128i t1, __m128i* red,
+                                           __m128i* green, __m128i* blue) const {
+    planes(fetch(indexQuad(s0, t0)), fetch(indexQuad(s1, t1)), red, green, blue);
+  }
+  // bilinear() for eight pixels, the same sums plane by plane.
+  [[gnu::always_inline]] void bilinearEight(__m128i s0, __m128i t0, __m128i s1, __m128i t1, __m128i* red,
+                                            __m128i* green, __m128i* blue) const {
+    const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+    s0 = _mm_sub_epi32(s0, half), t0 = _mm_sub_epi32(t0, half), s1 = _mm_sub_epi32(s1, half), t1 = _mm_sub_epi32(t1, half);
+    alignas(16) uint32_t at[8];
+    // The texel right of the last column and the row below the last are
+    // the repeated ones, so x0 + 1 and y0 + 1 need no wrap.
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), indexQuad(s0, t0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 4), indexQuad(s1, t1));
+    auto fraction = [&](__m128i a, __m128i b) {
+      return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 8), byte), _mm_and_si128(_mm_srli_epi32(b, 8), byte));
+    };
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i ax = fraction(s0, s1), nx = _mm_sub_epi16(full, ax);
+    const __m128i ay = fraction(t0, t1), ny = _mm_sub_epi16(full, ay);
+    const __m128i wlo = _mm_unpacklo_epi16(ny, ay), whi = _mm_unpackhi_epi16(ny, ay);
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // One row's left and right texels of the eight pixels, planes along u
+    // weighed: each below 2^16, then moved into the signed range.
+    const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    auto across = [&](const uint32_t* row, __m128i out[3]) {
+      const __m128i u0 = _mm_unpacklo_epi8(pair(row + at[0]), pair(row + at[1]));
+      const __m128i u1 = _mm_unpacklo_epi8(pair(row + at[2]), pair(row + at[3]));
+      const __m128i u2 = _mm_unpacklo_epi8(pair(row + at[4]), pair(row + at[5]));
+      const __m128i u3 = _mm_unpacklo_epi8(pair(row + at[6]), pair(row + at[7]));
+      const __m128i v0 = _mm_unpacklo_epi16(u0, u1), v1 = _mm_unpackhi_epi16(u0, u1);
+      const __m128i v2 = _mm_unpacklo_epi16(u2, u3), v3 = _mm_unpackhi_epi16(u2, u3);
+      const __m128i left_rg = _mm_unpacklo_epi32(v0, v2), left_b = _mm_unpackhi_epi32(v0, v2);
+      const __m128i right_rg = _mm_unpacklo_epi32(v1, v3), right_b = _mm_unpackhi_epi32(v1, v3);
+      auto mix = [&](__m128i l, __m128i r) {
+        return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(l, nx), _mm_mullo_epi16(r, ax)), bias16);
+      };
+      out[0] = mix(_mm_unpacklo_epi8(left_rg, zero), _mm_unpacklo_epi8(right_rg, zero));
+      out[1] = mix(_mm_unpackhi_epi8(left_rg, zero), _mm_unpackhi_epi8(right_rg, zero));
+      out[2] = mix(_mm_unpacklo_epi8(left_b, zero), _mm_unpacklo_epi8(right_b, zero));
+    };
+    __m128i top[3], bottom[3];
+    across(texels, top);
+    across(texels + stride, bottom);
+    const __m128i back = _mm_set1_epi32((1 << 23) + 32768);
+    auto down = [&](__m128i t, __m128i b) {
+      const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(t, b), wlo);
+      const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(t, b), whi);
+      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(lo, back), 16), _mm_srli_epi32(_mm_add_epi32(hi, back), 16));
+    };
+    *red = down(top[0], bottom[0]), *green = down(top[1], bottom[1]), *blue = down(top[2], bottom[2]);
   }
 };
 
@@ -829,6 +903,48 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   const __m128i flat_rg_fog = _mm_sub_epi16(flat_rg, fog_rg), flat_b_fog = _mm_sub_epi16(flat_b, fog_b);
   const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000)), ones = _mm_set1_epi32(-1);
   const __m128i top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
+  // A group of four pixels (the low lanes) or eight, read and written at once.
+  using Four = std::integral_constant<int, 4>;
+  using Eight = std::integral_constant<int, 8>;
+  auto load = [](const uint16_t* at, auto width) {
+    if constexpr (decltype(width)::value == 8) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    else return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  };
+  auto store = [](uint16_t* at, __m128i value, auto width) {
+    if constexpr (decltype(width)::value == 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    else _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value);
+  };
+  // The group's depth test against its signed depths zs: the mask of the
+  // lanes that pass, and their byte bits (0 when none does).
+  auto depthTest = [&](int x, __m128i zs, __m128i* keep, auto width) {
+    constexpr int all = decltype(width)::value == 8 ? 0xFFFF : 0xFF;
+    const __m128i stored = _mm_xor_si128(load(zrow + x, width), bias16);
+    if constexpr (kGreaterEqual) {
+      const __m128i fail = _mm_cmpgt_epi16(stored, zs);
+      *keep = _mm_xor_si128(fail, ones);
+      return ~_mm_movemask_epi8(fail) & all;
+    } else {
+      *keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
+                                        _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
+                           _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
+      return _mm_movemask_epi8(*keep) & all;
+    }
+  };
+  // The pixels and depths of the lanes that passed.
+  auto write = [&](int x, __m128i pixels, __m128i zs, __m128i keep, int passed, auto width) {
+    // Depths up to 65535 packed through the signed range.
+    const __m128i depths = _mm_xor_si128(zs, bias16);
+    if (passed == (decltype(width)::value == 8 ? 0xFFFF : 0xFF)) {
+      store(row + x, pixels, width);
+      if (z_write) store(zrow + x, depths, width);
+      return;
+    }
+    auto merge = [&](uint16_t* at, __m128i value) {
+      store(at, _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, load(at, width))), width);
+    };
+    merge(row + x, pixels);
+    if (z_write) merge(zrow + x, depths);
+  };
   // A quad's lanes, stepped four pixels at a time through a stretch. z is
   // held 2^31 down, so its top half is the depth moved into the signed range.
   struct Lanes {
@@ -838,21 +954,9 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     // Depths compared in the four low 16-bit lanes; the high four compare
     // nothing.
     const __m128i zs = _mm_packs_epi32(_mm_srai_epi32(l.z, 16), zero);
-    const __m128i stored = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), bias16);
     __m128i keep;
-    int passed;
-    if constexpr (kGreaterEqual) {
-      const __m128i fail = _mm_cmpgt_epi16(stored, zs);
-      passed = ~_mm_movemask_epi8(fail) & 0xFF;
-      if (passed == 0) return;
-      keep = _mm_xor_si128(fail, ones);
-    } else {
-      keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
-                                       _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
-                          _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
-      passed = _mm_movemask_epi8(keep) & 0xFF;
-      if (passed == 0) return;
-    }
+    const int passed = depthTest(x, zs, &keep, Four{});
+    if (passed == 0) return;
     __m128i rg, b;
     if constexpr (one_colour && !textured) {
       rg = flat_rg_fog, b = flat_b_fog;
@@ -890,20 +994,60 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
     const __m128i pixels = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
         _mm_srli_epi16(b, 3));
-    // Depths up to 65535 packed through the signed range.
-    const __m128i depths = _mm_xor_si128(zs, bias16);
-    auto put = [](uint16_t* at, __m128i value) { _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value); };
-    if (passed == 0xFF) {
-      put(row + x, pixels);
-      if (z_write) put(zrow + x, depths);
-      return;
+    write(x, pixels, zs, keep, passed, Four{});
+  };
+  // Eight pixels as planes of 16-bit lanes: the quad's arithmetic on twice
+  // as many at once. a holds pixels 0-3, b 4-7.
+  auto planeOf = [](int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+  const __m128i fog_r8 = planeOf(r.fog_r), fog_g8 = planeOf(r.fog_g), fog_b8 = planeOf(r.fog_b);
+  const __m128i base_r8 = planeOf(255 * r.fog_r + 127), base_g8 = planeOf(255 * r.fog_g + 127),
+                base_b8 = planeOf(255 * r.fog_b + 127);
+  const __m128i flat_r8 = planeOf(cr.value()), flat_g8 = planeOf(cg.value()), flat_b8 = planeOf(cb.value());
+  const __m128i flat_r8_fog = _mm_sub_epi16(flat_r8, fog_r8), flat_g8_fog = _mm_sub_epi16(flat_g8, fog_g8),
+                flat_b8_fog = _mm_sub_epi16(flat_b8, fog_b8);
+  auto high = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)); };
+  auto octet = [&](int x, const Lanes& a, const Lanes& b, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+    const __m128i zs = high(a.z, b.z);
+    __m128i keep;
+    const int passed = depthTest(x, zs, &keep, Eight{});
+    if (passed == 0) return;
+    __m128i cr8, cg8, cb8;
+    if constexpr (one_colour && !textured) {
+      cr8 = flat_r8_fog, cg8 = flat_g8_fog, cb8 = flat_b8_fog;
+    } else {
+      if constexpr (one_colour) {
+        cr8 = flat_r8, cg8 = flat_g8, cb8 = flat_b8;
+      } else {
+        cr8 = high(a.r, b.r), cg8 = high(a.g, b.g), cb8 = high(a.b, b.b);
+      }
+      if constexpr (textured) {
+        __m128i tr, tg, tb;
+        if (quad_texels) {
+          if constexpr (kLinear) r.tex.bilinearEight(a.s, a.t, b.s, b.t, &tr, &tg, &tb);
+          else r.tex.nearestEight(a.s, a.t, b.s, b.t, &tr, &tg, &tb);
+        } else {
+          auto four = [&](int from) {
+            return _mm_set_epi32(static_cast<int>(texel(ts + (from + 3) * ds, tt + (from + 3) * dt)),
+                                 static_cast<int>(texel(ts + (from + 2) * ds, tt + (from + 2) * dt)),
+                                 static_cast<int>(texel(ts + (from + 1) * ds, tt + (from + 1) * dt)),
+                                 static_cast<int>(texel(ts + from * ds, tt + from * dt)));
+          };
+          Sampler::planes(four(0), four(4), &tr, &tg, &tb);
+        }
+        cr8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tr, cr8), half));
+        cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tg, cg8), half));
+        cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, cb8), half));
+      }
+      cr8 = _mm_sub_epi16(cr8, fog_r8), cg8 = _mm_sub_epi16(cg8, fog_g8), cb8 = _mm_sub_epi16(cb8, fog_b8);
     }
-    auto merge = [&](uint16_t* at, __m128i value) {
-      const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-      put(at, _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
-    };
-    merge(row + x, pixels);
-    if (z_write) merge(zrow + x, depths);
+    const __m128i k = high(a.k, b.k);
+    cr8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cr8, k), base_r8));
+    cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cg8, k), base_g8));
+    cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cb8, k), base_b8));
+    const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr8, top5), 8),
+                                                     _mm_slli_epi16(_mm_and_si128(cg8, top6), 3)),
+                                        _mm_srli_epi16(cb8, 3));
+    write(x, pixels, zs, keep, passed, Eight{});
   };
   // The lanes stand at pixel lanes_at of the run and carry on from one
   // stretch to the next; the one-pixel ramps are set from the run's start
@@ -936,12 +1080,25 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
               }
               if constexpr (textured) l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
               const __m128i s4 = _mm_set1_epi32(low(4 * ds)), t4 = _mm_set1_epi32(low(4 * dt));
-              const int steps = count / 4;
-              for (int q = 0; q < steps; ++q, i += 4) {
-                quad(xa + i, l, ts + 4 * q * ds, ds, tt + 4 * q * dt, dt);
-                l.z = _mm_add_epi32(l.z, z4), l.k = _mm_add_epi32(l.k, k4);
-                if constexpr (!one_colour) l.r = _mm_add_epi32(l.r, r4), l.g = _mm_add_epi32(l.g, g4), l.b = _mm_add_epi32(l.b, b4);
-                if constexpr (textured) l.s = _mm_add_epi32(l.s, s4), l.t = _mm_add_epi32(l.t, t4);
+              // Four pixels on from l.
+              auto next = [&](const Lanes& from) {
+                Lanes to = from;
+                to.z = _mm_add_epi32(from.z, z4), to.k = _mm_add_epi32(from.k, k4);
+                if constexpr (!one_colour)
+                  to.r = _mm_add_epi32(from.r, r4), to.g = _mm_add_epi32(from.g, g4), to.b = _mm_add_epi32(from.b, b4);
+                if constexpr (textured) to.s = _mm_add_epi32(from.s, s4), to.t = _mm_add_epi32(from.t, t4);
+                return to;
+              };
+              const int end = first + count;
+              for (; i + 8 <= end; i += 8) {
+                const Lanes upper = next(l);
+                octet(xa + i, l, upper, ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
+                l = next(upper);
+              }
+              if (i + 4 <= end) {
+                quad(xa + i, l, ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
+                l = next(l);
+                i += 4;
               }
               lanes_at = i;
               ts += (i - first) * ds, tt += (i - first) * dt;
