@@ -1157,10 +1157,12 @@ void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
   }
   int64_t min_x = std::min({v[0]->x, v[1]->x, v[2]->x}), max_x = std::max({v[0]->x, v[1]->x, v[2]->x});
   int64_t min_y = std::min({v[0]->y, v[1]->y, v[2]->y}), max_y = std::max({v[0]->y, v[1]->y, v[2]->y});
-  int x0 = static_cast<int>(std::max<int64_t>(r.left, (min_x >> 4) - 1));
-  int x1 = static_cast<int>(std::min<int64_t>(r.right, (max_x >> 4) + 2));
-  int y0 = static_cast<int>(std::max<int64_t>(r.top, (min_y >> 4) - 1));
-  int y1 = static_cast<int>(std::min<int64_t>(r.bottom, (max_y >> 4) + 2));
+  // Only the pixels whose centres (16 i + 8) lie in the corners' box can be
+  // covered, so a small triangle visits no empty rows.
+  int x0 = static_cast<int>(std::max<int64_t>(r.left, (min_x + 7) >> 4));
+  int x1 = static_cast<int>(std::min<int64_t>(r.right, ((max_x - 8) >> 4) + 1));
+  int y0 = static_cast<int>(std::max<int64_t>(r.top, (min_y + 7) >> 4));
+  int y1 = static_cast<int>(std::min<int64_t>(r.bottom, ((max_y - 8) >> 4) + 1));
   if (x0 >= x1) return;
   // A centre is inside an edge when its value is at least `bias`: 0 on a
   // top-left edge, 1 on another (a centre on it is left to the neighbour).
