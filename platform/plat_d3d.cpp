@@ -475,6 +475,7 @@ struct AnyDraw {
                       fog = Is::kAsk, z = Is::kAsk, alpha_blend = Is::kAsk, dither = Is::kAsk,
                       perspective = Is::kAsk;
   static constexpr bool rgb565 = false;  // the target is 5-6-5 (else any format)
+  static constexpr uint32_t kBlend = 0;   // a texture blend fixed for the kind (0: the draw's)
 };
 // Untextured faces of one colour, fogged and depth-tested: most of the
 // scenery and the vehicles.
@@ -489,6 +490,15 @@ struct TexturedFoggedDraw : AnyDraw {
   static constexpr Is textured = Is::kYes, modulate = Is::kYes, flat = Is::kNo, specular = Is::kNo,
                       fog = Is::kYes, z = Is::kYes, alpha_blend = Is::kNo, dither = Is::kNo;
   static constexpr bool rgb565 = true;
+};
+// Translucent textured faces, the texel's alpha times the Gouraud alpha
+// blended over the target, fogged and depth-tested: smoke, spray and snow,
+// mostly a few pixels each.
+struct TranslucentFoggedDraw : AnyDraw {
+  static constexpr Is textured = Is::kYes, modulate = Is::kNo, flat = Is::kNo, specular = Is::kNo, fog = Is::kYes,
+                      z = Is::kYes, alpha_blend = Is::kYes, dither = Is::kNo;
+  static constexpr bool rgb565 = true;
+  static constexpr uint32_t kBlend = D3DTBLEND_MODULATEALPHA;
 };
 
 // What one fragment brings, already in the device's integers: the diffuse
@@ -563,11 +573,12 @@ struct Raster {
     return fits(K::textured, textured) && fits(K::modulate, blend == D3DTBLEND_MODULATE) && fits(K::flat, flat) &&
            fits(K::specular, specular) && fits(K::fog, fog) && fits(K::z, z_on) &&
            fits(K::alpha_blend, alpha_blend) && fits(K::dither, dither) && fits(K::perspective, perspective) &&
-           (!K::rgb565 || rgb565);
+           (!K::rgb565 || rgb565) && (K::kBlend == 0 || K::kBlend == blend);
   }
 
   template <class K = AnyDraw>
   uint32_t blendOf() const {
+    if constexpr (K::kBlend != 0) return K::kBlend;
     return K::modulate == Is::kYes ? D3DTBLEND_MODULATE : blend;
   }
   // Which attributes a fragment reads: the diffuse colour is not read under
@@ -1129,7 +1140,7 @@ using Span = void (*)(const Raster& r, const TriangleSetup& s, int y, int xa, in
 // The span function of a kind for the triangle: chosen once, not per pixel.
 template <class K>
 Span spanOf(const Raster& r, const TriangleSetup& s) {
-  if constexpr (!K::rgb565) {
+  if constexpr (!K::rgb565 || K::alpha_blend != Is::kNo) {
     return spanAs<K>;
   } else {
     const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
@@ -1225,6 +1236,7 @@ void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, bool linea
   const TriangleSetup s = setUp(r, v, perspective, linear);
   if (r.is<FlatFoggedDraw>(perspective)) fillTriangleAs<FlatFoggedDraw>(r, v, s);
   else if (r.is<TexturedFoggedDraw>(perspective)) fillTriangleAs<TexturedFoggedDraw>(r, v, s);
+  else if (r.is<TranslucentFoggedDraw>(perspective)) fillTriangleAs<TranslucentFoggedDraw>(r, v, s);
   else fillTriangleAs<AnyDraw>(r, v, s);
 }
 

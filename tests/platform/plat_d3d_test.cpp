@@ -342,6 +342,52 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
   }
 }
 
+// The translucent kind (the texel's alpha times the diffuse alpha, blended
+// over the target, fogged, depth-tested without depth writes) gives the
+// pixels and depths of the general path, magnified (bilinear) and minified.
+TEST_F(D3DTest, TheTranslucentKindBlendsAsTheGeneralPathDoes) {
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x5090D0);
+  state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  state(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  std::vector<uint16_t> texels(16);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint16_t>(i * 6151 + 977);
+  PlatD3DTexture* tex = texture(4, 4, k4444, texels);
+  const std::vector<PlatD3DTLVertex> back = {vtx(0, 0, 0.5f, argb(255, 200, 40, 90)), vtx(16, 0, 0.2f, argb(255, 30, 220, 60)),
+                                             vtx(16, 16, 0.8f, argb(255, 60, 60, 240)), vtx(0, 16, 0.5f, argb(255, 250, 250, 0))};
+  for (float repeat : {1.0f, 7.0f}) {
+    SCOPED_TRACE(repeat > 1 ? "minified" : "magnified");
+    const std::vector<PlatD3DTLVertex> face = {
+        vtx(0.4f, 0.6f, 0.3f, argb(200, 255, 200, 64), 0, 0, 230, 1.0f),
+        vtx(15.6f, 1.2f, 0.7f, argb(90, 64, 255, 128), repeat, 0, 60, 0.4f),
+        vtx(14.8f, 15.5f, 0.6f, argb(255, 128, 64, 255), repeat, repeat, 20, 0.6f),
+        vtx(1.1f, 14.2f, 0.4f, argb(30, 220, 220, 220), 0, repeat, 255, 0.9f)};
+    auto draw = [&](uint32_t specular) {
+      clear();
+      state(D3DRENDERSTATE_SPECULARENABLE, 0);
+      state(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+      state(D3DRENDERSTATE_ZWRITEENABLE, 1);
+      EXPECT_EQ(platD3DDeviceSetTexture(device, nullptr), DD_OK);
+      EXPECT_EQ(fan(back), DD_OK);
+      state(D3DRENDERSTATE_SPECULARENABLE, specular);
+      state(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+      state(D3DRENDERSTATE_ZWRITEENABLE, 0);
+      state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATEALPHA);
+      EXPECT_EQ(platD3DDeviceSetTexture(device, tex), DD_OK);
+      EXPECT_EQ(fan(face), DD_OK);
+      state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+      return pixelsAndDepths();
+    };
+    const std::vector<uint16_t> kind = draw(0), general = draw(1);
+    for (int i = 0; i < W * H; ++i) {
+      ASSERT_EQ(kind[2 * i], general[2 * i]) << "pixel " << i % W << ", " << i / W;
+      ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
+    }
+  }
+}
+
 // ---- Depth ----
 
 TEST_F(D3DTest, DepthTestsAndWritesFollowZFuncZWriteAndZEnable) {
