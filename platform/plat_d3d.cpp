@@ -703,26 +703,28 @@ double clampd(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi
 int64_t depthFixed(double z) { return floorOf((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0); }
 int depthOf(int64_t fixed) { return static_cast<int>(std::clamp<int64_t>(fixed >> 16, 0, 65535)); }
 
-// A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
-// Both ends of the run are clamped, so every pixel between stays in range.
-struct Ramp {
-  int32_t v = 0, d = 0;
-  static int32_t fixed(double a) { return static_cast<int32_t>((clampd(a, 0.0, 255.49) + 0.5) * 65536.0); }
-  void start(double first, double last, int n) {
-    v = fixed(first);
-    d = n ? (fixed(last) - v) / n : 0;
-  }
-  void hold(double value) { v = fixed(value), d = 0; }
-  int value() const { return v >> 16; }
-  void step() { v += d; }
-};
-
 // An attribute over a triangle: its value at pixel centre (x, y) is
 // c + dx x + dy y, in pixels.
 struct Plane {
   double c = 0, dx = 0, dy = 0;
   double at(double x, double y) const { return c + dx * x + dy * y; }
 };
+// A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
+// Both ends of the run are clamped, so every pixel between stays in range.
+struct Ramp {
+  int32_t v = 0, d = 0;
+  static int32_t fixed(double a) { return static_cast<int32_t>((clampd(a, 0.0, 255.49) + 0.5) * 65536.0); }
+  // Along row cy from pixel centre c0 to c1, n steps; a run of one pixel
+  // does not read its far end.
+  void start(const Plane& p, double c0, double c1, double cy, int n) {
+    v = fixed(p.at(c0, cy));
+    d = n ? (fixed(p.at(c1, cy)) - v) / n : 0;
+  }
+  void hold(double value) { v = fixed(value), d = 0; }
+  int value() const { return v >> 16; }
+  void step() { v += d; }
+};
+
 
 // A triangle's planes, from its snapped corners; attributes are linear in
 // the screen, so a run is stepped, not weighed pixel by pixel.
@@ -752,18 +754,22 @@ struct TriangleSetup {
   Plane z, colour[4], highlight[3], fog, u, v, q;
   bool perspective = false, linear = false, diffuse = false, shade_flat = false;
   double width = 0, height = 0;  // the texture's, as texel scales
+  // The u and v planes and the texel scales side by side (u low), so both
+  // coordinates take each step of their arithmetic in one instruction.
+  __m128d uv_c = _mm_setzero_pd(), uv_dx = _mm_setzero_pd(), uv_dy = _mm_setzero_pd(), uv_size = _mm_setzero_pd();
 };
 
-// The texture's 16.16 coordinates at pixel centre (x, y).
+// The texture's 16.16 coordinates at pixel centre (x, y): Plane::at, the
+// divide by q and Sampler::fixedOf for u and v at once. The larger and the
+// smaller of the packed ones give the clamp's value, NaN taking the low end.
 [[gnu::always_inline]] inline void texelsAt(const TriangleSetup& s, double x, double y, int64_t* out_s,
                                             int64_t* out_t) {
-  double u = s.u.at(x, y), v = s.v.at(x, y);
-  if (s.perspective) {
-    const double w = 1.0 / s.q.at(x, y);
-    u *= w, v *= w;
-  }
-  *out_s = Sampler::fixedOf(u * s.width);
-  *out_t = Sampler::fixedOf(v * s.height);
+  __m128d uv = _mm_add_pd(_mm_add_pd(s.uv_c, _mm_mul_pd(s.uv_dx, _mm_set1_pd(x))), _mm_mul_pd(s.uv_dy, _mm_set1_pd(y)));
+  if (s.perspective) uv = _mm_mul_pd(uv, _mm_set1_pd(1.0 / s.q.at(x, y)));
+  uv = _mm_min_pd(_mm_max_pd(_mm_mul_pd(uv, s.uv_size), _mm_set1_pd(-1048576.0)), _mm_set1_pd(1048576.0));
+  uv = _mm_mul_pd(uv, _mm_set1_pd(65536.0));
+  *out_s = floorOf(_mm_cvtsd_f64(uv));
+  *out_t = floorOf(_mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv)));
 }
 
 // Walks a run of n + 1 pixels in stretches, giving each its first pixel,
@@ -804,11 +810,11 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   Ramp cr, cg, cb, ca, sr, sg, sb, fog;
   auto start = [&](Ramp& ramp, const Plane& p) {
     if (flat) ramp.hold(p.c);
-    else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
+    else ramp.start(p, c0, c1, cy, n);
   };
   if (diffuse) start(cr, s.colour[0]), start(cg, s.colour[1]), start(cb, s.colour[2]), start(ca, s.colour[3]);
   if (specular) start(sr, s.highlight[0]), start(sg, s.highlight[1]), start(sb, s.highlight[2]);
-  if (fogged) fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
+  if (fogged) fog.start(s.fog, c0, c1, cy, n);
   int64_t z = 0, dz = 0;
   if (depth) {
     z = depthFixed(s.z.at(c0, cy));
@@ -858,11 +864,11 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   auto ramp = [&](const Plane& p) {
     Ramp ramp;
     if (flat) ramp.hold(p.c);
-    else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
+    else ramp.start(p, c0, c1, cy, n);
     return ramp;
   };
   Ramp cr = ramp(s.colour[0]), cg = ramp(s.colour[1]), cb = ramp(s.colour[2]), fog;
-  fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
+  fog.start(s.fog, c0, c1, cy, n);
   int64_t z = depthFixed(s.z.at(c0, cy));
   const int64_t dz = n ? (depthFixed(s.z.at(c1, cy)) - z) / n : 0;
   const int64_t z_last = z + dz * n;
@@ -1228,6 +1234,8 @@ TriangleSetup setUp(const Raster& r, const Vtx* v[3], bool perspective, bool lin
     if (perspective) s.q = p.of(v, &Vtx::q);
     s.width = r.tex.width;
     s.height = r.tex.height;
+    s.uv_c = _mm_set_pd(s.v.c, s.u.c), s.uv_dx = _mm_set_pd(s.v.dx, s.u.dx), s.uv_dy = _mm_set_pd(s.v.dy, s.u.dy);
+    s.uv_size = _mm_set_pd(s.height, s.width);
   }
   return s;
 }
