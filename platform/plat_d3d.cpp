@@ -355,7 +355,7 @@ struct Sampler {
     // One row's left and right texels of the eight pixels, planes along u
     // weighed: each below 2^16, then moved into the signed range.
     const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    auto across = [&](const uint32_t* row, __m128i out[3]) {
+    auto across = [&](const uint32_t* row, __m128i out[3]) __attribute__((always_inline)) {
       const __m128i u0 = _mm_unpacklo_epi8(pair(row + at[0]), pair(row + at[1]));
       const __m128i u1 = _mm_unpacklo_epi8(pair(row + at[2]), pair(row + at[3]));
       const __m128i u2 = _mm_unpacklo_epi8(pair(row + at[4]), pair(row + at[5]));
