@@ -846,6 +846,44 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
 }
 
+// The lanes a triangle's runs share, set once per triangle: the fog colour
+// and the flat colour as the quads (red and green, blue) and the planes
+// (red, green, blue) take them, and ZFUNC's outcomes as lane masks. The
+// fog's mix is (C - F) k + 255 F + 127: the product wraps in 16 bits, the
+// sum does not leave 0 .. 65535, so the wrapped sum is the true one.
+struct LaneConsts {
+  __m128i fog_colour, pass_less, pass_equal, pass_greater;
+  __m128i fog_rg, fog_b, fog_rg_base, fog_b_base, flat_rg, flat_b, flat_rg_fog, flat_b_fog;
+  __m128i fog_r8, fog_g8, fog_b8, base_r8, base_g8, base_b8, flat_r8, flat_g8, flat_b8, flat_r8_fog, flat_g8_fog,
+      flat_b8_fog;
+};
+
+LaneConsts laneConsts(const Raster& r, const TriangleSetup& s) {
+  auto all = [](bool on) { return _mm_set1_epi32(on ? -1 : 0); };
+  auto lanesOf = [](int a, int b) {
+    return _mm_set_epi16(static_cast<int16_t>(b), static_cast<int16_t>(b), static_cast<int16_t>(b),
+                         static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(a),
+                         static_cast<int16_t>(a), static_cast<int16_t>(a));
+  };
+  auto planeOf = [](int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+  // The flat colour as a held ramp gives it (meaningful under flat shading).
+  auto flat = [&](int k) { return Ramp::fixed(s.colour[k].c) >> 16; };
+  LaneConsts c;
+  c.fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
+                               static_cast<int16_t>(r.fog_r));
+  c.pass_less = all(r.z_pass & 1), c.pass_equal = all(r.z_pass & 2), c.pass_greater = all(r.z_pass & 4);
+  c.fog_rg = lanesOf(r.fog_r, r.fog_g), c.fog_b = planeOf(r.fog_b);
+  c.fog_rg_base = lanesOf(255 * r.fog_r + 127, 255 * r.fog_g + 127), c.fog_b_base = planeOf(255 * r.fog_b + 127);
+  c.flat_rg = lanesOf(flat(0), flat(1)), c.flat_b = planeOf(flat(2));
+  c.flat_rg_fog = _mm_sub_epi16(c.flat_rg, c.fog_rg), c.flat_b_fog = _mm_sub_epi16(c.flat_b, c.fog_b);
+  c.fog_r8 = planeOf(r.fog_r), c.fog_g8 = planeOf(r.fog_g), c.fog_b8 = c.fog_b;
+  c.base_r8 = planeOf(255 * r.fog_r + 127), c.base_g8 = planeOf(255 * r.fog_g + 127), c.base_b8 = c.fog_b_base;
+  c.flat_r8 = planeOf(flat(0)), c.flat_g8 = planeOf(flat(1)), c.flat_b8 = c.flat_b;
+  c.flat_r8_fog = _mm_sub_epi16(c.flat_r8, c.fog_r8), c.flat_g8_fog = _mm_sub_epi16(c.flat_g8, c.fog_g8);
+  c.flat_b8_fog = c.flat_b_fog;
+  return c;
+}
+
 // The run of a 5-6-5 kind four pixels at a time: each channel of the four
 // in a 32- or 16-bit lane, the texels fetched one by one, every lane the
 // integer the plain fragment computes; the depth test comes first, which
@@ -853,7 +891,7 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
 // leaves 0 .. 2^32 in 16.16, go one at a time. The filter and whether
 // ZFUNC is GREATEREQUAL (the engine's own) are fixed for the triangle.
 template <class K, bool kLinear, bool kGreaterEqual>
-void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
+void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int y, int xa, int n) {
   static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
                 K::alpha_blend == Is::kNo && K::dither == Is::kNo && K::textured != Is::kAsk);
   constexpr bool textured = K::textured == Is::kYes;
@@ -878,8 +916,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   const bool z_write = r.z_write;
   [[maybe_unused]] const bool quad_texels = textured && r.tex.quads;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
-  const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
-                                           static_cast<int16_t>(r.fog_r));
+  const __m128i& fog_colour = c.fog_colour;
   auto texel = [&](int64_t ts, int64_t tt) { return kLinear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
   auto one = [&](int x, int64_t ts, int64_t tt) {
     const int zq = depthOf(z);
@@ -903,21 +940,9 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   auto spread = [](int32_t d) { return _mm_set_epi32(3 * d, 2 * d, d, 0); };
   const __m128i dr4 = spread(cr.d), dg4 = spread(cg.d), db4 = spread(cb.d), dk4 = spread(fog.d);
   const __m128i dz4 = spread(static_cast<int32_t>(static_cast<uint32_t>(dz)));
-  // ZFUNC's outcomes as lane masks.
-  auto all = [](bool on) { return _mm_set1_epi32(on ? -1 : 0); };
-  const __m128i pass_less = all(r.z_pass & 1), pass_equal = all(r.z_pass & 2), pass_greater = all(r.z_pass & 4);
-  // The fog's mix as (C - F) k + 255 F + 127: the product wraps in 16 bits,
-  // the sum does not leave 0 .. 65535, so the wrapped sum is the true one.
-  auto lanesOf = [](int a, int b) {
-    return _mm_set_epi16(static_cast<int16_t>(b), static_cast<int16_t>(b), static_cast<int16_t>(b),
-                         static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(a),
-                         static_cast<int16_t>(a), static_cast<int16_t>(a));
-  };
-  const __m128i fog_rg = lanesOf(r.fog_r, r.fog_g), fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
-  const __m128i fog_rg_base = lanesOf(255 * r.fog_r + 127, 255 * r.fog_g + 127);
-  const __m128i fog_b_base = _mm_set1_epi16(static_cast<int16_t>(255 * r.fog_b + 127));
-  const __m128i flat_rg = lanesOf(cr.value(), cg.value()), flat_b = _mm_set1_epi16(static_cast<int16_t>(cb.value()));
-  const __m128i flat_rg_fog = _mm_sub_epi16(flat_rg, fog_rg), flat_b_fog = _mm_sub_epi16(flat_b, fog_b);
+  const __m128i &pass_less = c.pass_less, &pass_equal = c.pass_equal, &pass_greater = c.pass_greater;
+  const __m128i &fog_rg = c.fog_rg, &fog_b = c.fog_b, &fog_rg_base = c.fog_rg_base, &fog_b_base = c.fog_b_base;
+  const __m128i &flat_rg = c.flat_rg, &flat_b = c.flat_b, &flat_rg_fog = c.flat_rg_fog, &flat_b_fog = c.flat_b_fog;
   const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000)), ones = _mm_set1_epi32(-1);
   const __m128i top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
   // A group of four pixels (the low lanes) or eight, read and written at once.
@@ -1015,13 +1040,10 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   };
   // Eight pixels as planes of 16-bit lanes: the quad's arithmetic on twice
   // as many at once. a holds pixels 0-3, b 4-7.
-  auto planeOf = [](int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
-  const __m128i fog_r8 = planeOf(r.fog_r), fog_g8 = planeOf(r.fog_g), fog_b8 = planeOf(r.fog_b);
-  const __m128i base_r8 = planeOf(255 * r.fog_r + 127), base_g8 = planeOf(255 * r.fog_g + 127),
-                base_b8 = planeOf(255 * r.fog_b + 127);
-  const __m128i flat_r8 = planeOf(cr.value()), flat_g8 = planeOf(cg.value()), flat_b8 = planeOf(cb.value());
-  const __m128i flat_r8_fog = _mm_sub_epi16(flat_r8, fog_r8), flat_g8_fog = _mm_sub_epi16(flat_g8, fog_g8),
-                flat_b8_fog = _mm_sub_epi16(flat_b8, fog_b8);
+  const __m128i &fog_r8 = c.fog_r8, &fog_g8 = c.fog_g8, &fog_b8 = c.fog_b8;
+  const __m128i &base_r8 = c.base_r8, &base_g8 = c.base_g8, &base_b8 = c.base_b8;
+  const __m128i &flat_r8 = c.flat_r8, &flat_g8 = c.flat_g8, &flat_b8 = c.flat_b8;
+  const __m128i &flat_r8_fog = c.flat_r8_fog, &flat_g8_fog = c.flat_g8_fog, &flat_b8_fog = c.flat_b8_fog;
   auto high = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)); };
   auto octet = [&](int x, const Lanes& a, const Lanes& b, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
     const __m128i zs = high(a.z, b.z);
@@ -1141,25 +1163,28 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // Row by row: each edge function is linear along a row, so the covered
 // pixels of a row are one run whose ends are found by division, and only
 // they are visited.
-using Span = void (*)(const Raster& r, const TriangleSetup& s, int y, int xa, int n);
+using Span = void (*)(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int y, int xa, int n);
 
-// The span function of a kind for the triangle: chosen once, not per pixel.
+// Whether a kind's runs go in SIMD lanes (else pixel by pixel).
+template <class K>
+constexpr bool kInLanes = K::rgb565 && K::alpha_blend == Is::kNo;
+
+// The lanes' span function of a kind for the triangle: chosen once, not
+// per pixel.
 template <class K>
 Span spanOf(const Raster& r, const TriangleSetup& s) {
-  if constexpr (!K::rgb565 || K::alpha_blend != Is::kNo) {
-    return spanAs<K>;
-  } else {
-    const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
-    if constexpr (K::textured == Is::kYes) {
-      if (s.linear) return ge ? spanLanes<K, true, true> : spanLanes<K, true, false>;
-    }
-    return ge ? spanLanes<K, false, true> : spanLanes<K, false, false>;
+  const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
+  if constexpr (K::textured == Is::kYes) {
+    if (s.linear) return ge ? spanLanes<K, true, true> : spanLanes<K, true, false>;
   }
+  return ge ? spanLanes<K, false, true> : spanLanes<K, false, false>;
 }
 
 template <class K>
 void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
-  const Span span = spanOf<K>(r, s);
+  Span span = nullptr;
+  LaneConsts consts;
+  if constexpr (kInLanes<K>) span = spanOf<K>(r, s), consts = laneConsts(r, s);
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];
@@ -1195,7 +1220,9 @@ void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
       else if (e < bias[k]) last = -1;
     }
     if (first > last) continue;
-    span(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
+    const int xa = x0 + static_cast<int>(first), n = static_cast<int>(last - first);
+    if constexpr (kInLanes<K>) span(r, s, consts, y, xa, n);
+    else spanAs<K>(r, s, y, xa, n);
   }
 }
 
