@@ -164,6 +164,12 @@ int div255(int n) { return (n + 1 + (n >> 8)) >> 8; }
 
 int mul8(int x, int y) { return div255(x * y + 127); }
 
+// n / 255 in 16-bit lanes, as div255 gives it for the sums mul8 and the
+// fog's mix form (every one below 2^16): n * 0x8081 >> 23 is exact there.
+[[gnu::always_inline]] inline __m128i div255Lanes(__m128i n) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
+}
+
 // ---- The rasteriser ----
 
 // floor(v) for |v| < 2^62 without the library call: the truncation, one
@@ -799,6 +805,38 @@ template <class Stretch>
   }
 }
 
+// fragment() of the translucent kind with the channels in 16-bit lanes
+// (red, green, blue, alpha): the same integers, the destination widened
+// from 5-6-5 by repeating its bits. The fog leaves alpha as it is: its lane
+// mixes with factor 255 and colour 0, which gives the alpha back exactly.
+[[gnu::always_inline]] inline void translucentFragment(const Raster& r, int x, uint16_t* row, uint16_t* zrow,
+                                                       const Frag& f, bool linear) {
+  if (!r.depthPasses(f.z, zrow[x])) return;
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
+  const uint32_t t = linear ? r.tex.bilinear(f.s, f.t) : r.tex.nearest(f.s, f.t);
+  __m128i c = _mm_set_epi16(0, 0, 0, 0, static_cast<int16_t>(f.a), static_cast<int16_t>(f.b),
+                            static_cast<int16_t>(f.g), static_cast<int16_t>(f.r));
+  c = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(t)), zero), c), half));
+  const int16_t k = static_cast<int16_t>(f.fog), rest = static_cast<int16_t>(255 - f.fog);
+  const __m128i fog = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
+                                    static_cast<int16_t>(r.fog_r));
+  c = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set_epi16(0, 0, 0, 0, 255, k, k, k)),
+                                              _mm_mullo_epi16(fog, _mm_set1_epi16(rest))),
+                                half));
+  const int ca = _mm_extract_epi16(c, 3);
+  uint16_t* px = row + x;
+  const int p = *px, r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+  const __m128i d = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>((b5 << 3) | (b5 >> 2)),
+                                  static_cast<int16_t>((g6 << 2) | (g6 >> 4)), static_cast<int16_t>((r5 << 3) | (r5 >> 2)));
+  const int16_t fs = static_cast<int16_t>(r.src_factor.at(ca)), fd = static_cast<int16_t>(r.dst_factor.at(ca));
+  c = _mm_min_epi16(_mm_add_epi16(div255Lanes(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(fs)), half)),
+                                  div255Lanes(_mm_add_epi16(_mm_mullo_epi16(d, _mm_set1_epi16(fd)), half))),
+                    _mm_set1_epi16(255));
+  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(c));
+  *px = static_cast<uint16_t>((v & 0xF8) << 8 | (v >> 13 & 0x7E0) | (v >> 35 & 0x1F));
+  if (r.z_write) zrow[x] = static_cast<uint16_t>(f.z);
+}
+
 // One row's run of pixels xa .. xa + n. The ramps are plain locals, so
 // that they stay in registers.
 template <class K>
@@ -831,19 +869,14 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
             if (fogged) f.fog = fog.value();
             if (depth) f.z = depthOf(z);
             f.s = ts, f.t = tt;
-            r.fragment<K>(xa + i, y, row, zrow, f, s.linear);
+            if constexpr (std::is_same_v<K, TranslucentFoggedDraw>) translucentFragment(r, xa + i, row, zrow, f, s.linear);
+            else r.fragment<K>(xa + i, y, row, zrow, f, s.linear);
             if (diffuse && !flat) cr.step(), cg.step(), cb.step(), ca.step();
             if (specular && !flat) sr.step(), sg.step(), sb.step();
             fog.step();
             z += dz;
            }
           });
-}
-
-// n / 255 in 16-bit lanes, as div255 gives it for the sums mul8 and the
-// fog's mix form (every one below 2^16): n * 0x8081 >> 23 is exact there.
-[[gnu::always_inline]] inline __m128i div255Lanes(__m128i n) {
-  return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
 }
 
 // The lanes a triangle's runs share, set once per triangle: the fog colour
