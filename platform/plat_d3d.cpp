@@ -923,7 +923,7 @@ LaneConsts laneConsts(const Raster& r, const TriangleSetup& s) {
 // changes no pixel. A stretch's last few pixels, and a run whose depth
 // leaves 0 .. 2^32 in 16.16, go one at a time. The filter and whether
 // ZFUNC is GREATEREQUAL (the engine's own) are fixed for the triangle.
-template <class K, bool kLinear, bool kGreaterEqual>
+template <class K, bool kLinear, bool kGreaterEqual, bool kQuadTexels>
 void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int y, int xa, int n) {
   static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
                 K::alpha_blend == Is::kNo && K::dither == Is::kNo && K::textured != Is::kAsk);
@@ -947,7 +947,8 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
   uint16_t* row = r.rowOf(y);
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
-  [[maybe_unused]] const bool quad_texels = textured && r.tex.quads;
+  // Whether the sampler fetches four or eight texels at once (else one by one).
+  constexpr bool quad_texels = textured && kQuadTexels;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
   const __m128i& fog_colour = c.fog_colour;
   auto texel = [&](int64_t ts, int64_t tt) { return kLinear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
@@ -1046,7 +1047,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
         // The texels' channels, pixel by pixel in 16-bit lanes, turned to
         // red and green, then blue (and alpha), of the four pixels.
         __m128i first, second;
-        if (kLinear && quad_texels) {
+        if constexpr (kLinear && quad_texels) {
           r.tex.bilinearQuad(l.s, l.t, &first, &second);
         } else {
           const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
@@ -1094,7 +1095,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
       }
       if constexpr (textured) {
         __m128i tr, tg, tb;
-        if (quad_texels) {
+        if constexpr (quad_texels) {
           if constexpr (kLinear) r.tex.bilinearEight(a.s, a.t, b.s, b.t, &tr, &tg, &tb);
           else r.tex.nearestEight(a.s, a.t, b.s, b.t, &tr, &tg, &tb);
         } else {
@@ -1137,6 +1138,8 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
   const __m128i z4 = _mm_set1_epi32(low(4 * dz)), k4 = _mm_set1_epi32(low(4 * int64_t{fog.d}));
   const __m128i r4 = _mm_set1_epi32(low(4 * int64_t{cr.d})), g4 = _mm_set1_epi32(low(4 * int64_t{cg.d}));
   const __m128i b4 = _mm_set1_epi32(low(4 * int64_t{cb.d}));
+  const __m128i z8 = _mm_add_epi32(z4, z4), k8 = _mm_add_epi32(k4, k4), r8 = _mm_add_epi32(r4, r4);
+  const __m128i g8 = _mm_add_epi32(g4, g4), b8 = _mm_add_epi32(b4, b4);
   Lanes l{};
   int lanes_at = -1;
   walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
@@ -1162,10 +1165,13 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
                 return to;
               };
               const int end = first + count;
+              const __m128i s8 = _mm_add_epi32(s4, s4), t8 = _mm_add_epi32(t4, t4);
               for (; i + 8 <= end; i += 8) {
-                const Lanes upper = next(l);
-                octet(xa + i, l, upper, ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
-                l = next(upper);
+                octet(xa + i, l, next(l), ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
+                l.z = _mm_add_epi32(l.z, z8), l.k = _mm_add_epi32(l.k, k8);
+                if constexpr (!one_colour)
+                  l.r = _mm_add_epi32(l.r, r8), l.g = _mm_add_epi32(l.g, g8), l.b = _mm_add_epi32(l.b, b8);
+                if constexpr (textured) l.s = _mm_add_epi32(l.s, s8), l.t = _mm_add_epi32(l.t, t8);
               }
               if (i + 4 <= end) {
                 quad(xa + i, l, ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
@@ -1208,9 +1214,15 @@ template <class K>
 Span spanOf(const Raster& r, const TriangleSetup& s) {
   const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
   if constexpr (K::textured == Is::kYes) {
-    if (s.linear) return ge ? spanLanes<K, true, true> : spanLanes<K, true, false>;
+    const bool quads = r.tex.quads;
+    if (s.linear) {
+      if (quads) return ge ? spanLanes<K, true, true, true> : spanLanes<K, true, false, true>;
+      return ge ? spanLanes<K, true, true, false> : spanLanes<K, true, false, false>;
+    }
+    if (quads) return ge ? spanLanes<K, false, true, true> : spanLanes<K, false, false, true>;
+    return ge ? spanLanes<K, false, true, false> : spanLanes<K, false, false, false>;
   }
-  return ge ? spanLanes<K, false, true> : spanLanes<K, false, false>;
+  return ge ? spanLanes<K, false, true, false> : spanLanes<K, false, false, false>;
 }
 
 template <class K>
