@@ -923,7 +923,7 @@ LaneConsts laneConsts(const Raster& r, const TriangleSetup& s) {
 // changes no pixel. A stretch's last few pixels, and a run whose depth
 // leaves 0 .. 2^32 in 16.16, go one at a time. The filter and whether
 // ZFUNC is GREATEREQUAL (the engine's own) are fixed for the triangle.
-template <class K, bool kLinear, bool kGreaterEqual, bool kQuadTexels>
+template <class K, bool kLinear, bool kGreaterEqual, bool kQuadTexels, bool kFogged>
 void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int y, int xa, int n) {
   static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
                 K::alpha_blend == Is::kNo && K::dither == Is::kNo && K::textured != Is::kAsk);
@@ -1035,7 +1035,7 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
     if (passed == 0) return;
     __m128i rg, b;
     if constexpr (one_colour && !textured) {
-      rg = flat_rg_fog, b = flat_b_fog;
+      rg = kFogged ? flat_rg_fog : flat_rg, b = kFogged ? flat_b_fog : flat_b;
     } else {
       if constexpr (one_colour) {
         rg = flat_rg, b = flat_b;
@@ -1062,11 +1062,13 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
         rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
         b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
       }
-      rg = _mm_sub_epi16(rg, fog_rg), b = _mm_sub_epi16(b, fog_b);
+      if constexpr (kFogged) rg = _mm_sub_epi16(rg, fog_rg), b = _mm_sub_epi16(b, fog_b);
     }
-    const __m128i k = _mm_packs_epi32(_mm_srai_epi32(l.k, 16), _mm_srai_epi32(l.k, 16));
-    rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(rg, k), fog_rg_base));
-    b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(b, k), fog_b_base));
+    if constexpr (kFogged) {
+      const __m128i k = _mm_packs_epi32(_mm_srai_epi32(l.k, 16), _mm_srai_epi32(l.k, 16));
+      rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(rg, k), fog_rg_base));
+      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(b, k), fog_b_base));
+    }
     const __m128i pixels = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
         _mm_srli_epi16(b, 3));
@@ -1086,7 +1088,8 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
     if (passed == 0) return;
     __m128i cr8, cg8, cb8;
     if constexpr (one_colour && !textured) {
-      cr8 = flat_r8_fog, cg8 = flat_g8_fog, cb8 = flat_b8_fog;
+      if constexpr (kFogged) cr8 = flat_r8_fog, cg8 = flat_g8_fog, cb8 = flat_b8_fog;
+      else cr8 = flat_r8, cg8 = flat_g8, cb8 = flat_b8;
     } else {
       if constexpr (one_colour) {
         cr8 = flat_r8, cg8 = flat_g8, cb8 = flat_b8;
@@ -1111,12 +1114,15 @@ void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int
         cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tg, cg8), half));
         cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, cb8), half));
       }
-      cr8 = _mm_sub_epi16(cr8, fog_r8), cg8 = _mm_sub_epi16(cg8, fog_g8), cb8 = _mm_sub_epi16(cb8, fog_b8);
+      if constexpr (kFogged)
+        cr8 = _mm_sub_epi16(cr8, fog_r8), cg8 = _mm_sub_epi16(cg8, fog_g8), cb8 = _mm_sub_epi16(cb8, fog_b8);
     }
-    const __m128i k = high(a.k, b.k);
-    cr8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cr8, k), base_r8));
-    cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cg8, k), base_g8));
-    cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cb8, k), base_b8));
+    if constexpr (kFogged) {
+      const __m128i k = high(a.k, b.k);
+      cr8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cr8, k), base_r8));
+      cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cg8, k), base_g8));
+      cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cb8, k), base_b8));
+    }
     const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr8, top5), 8),
                                                      _mm_slli_epi16(_mm_and_si128(cg8, top6), 3)),
                                         _mm_srli_epi16(cb8, 3));
@@ -1210,26 +1216,35 @@ constexpr bool kInLanes = K::rgb565 && K::alpha_blend == Is::kNo;
 
 // The lanes' span function of a kind for the triangle: chosen once, not
 // per pixel.
-template <class K>
+template <class K, bool kFogged>
 Span spanOf(const Raster& r, const TriangleSetup& s) {
   const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
   if constexpr (K::textured == Is::kYes) {
     const bool quads = r.tex.quads;
     if (s.linear) {
-      if (quads) return ge ? spanLanes<K, true, true, true> : spanLanes<K, true, false, true>;
-      return ge ? spanLanes<K, true, true, false> : spanLanes<K, true, false, false>;
+      if (quads) return ge ? spanLanes<K, true, true, true, kFogged> : spanLanes<K, true, false, true, kFogged>;
+      return ge ? spanLanes<K, true, true, false, kFogged> : spanLanes<K, true, false, false, kFogged>;
     }
-    if (quads) return ge ? spanLanes<K, false, true, true> : spanLanes<K, false, false, true>;
-    return ge ? spanLanes<K, false, true, false> : spanLanes<K, false, false, false>;
+    if (quads) return ge ? spanLanes<K, false, true, true, kFogged> : spanLanes<K, false, false, true, kFogged>;
+    return ge ? spanLanes<K, false, true, false, kFogged> : spanLanes<K, false, false, false, kFogged>;
   }
-  return ge ? spanLanes<K, false, true, false> : spanLanes<K, false, false, false>;
+  return ge ? spanLanes<K, false, true, false, kFogged> : spanLanes<K, false, false, false, kFogged>;
+}
+
+// A fog factor of 255 at every pixel (the plane flat at 255, as the near
+// faces have it) leaves every colour as it is: (255 C + 127) / 255 is C.
+bool fogIsClear(const TriangleSetup& s) {
+  return s.fog.dx == 0 && s.fog.dy == 0 && Ramp::fixed(s.fog.c) >> 16 == 255;
 }
 
 template <class K>
 void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
   Span span = nullptr;
   LaneConsts consts;
-  if constexpr (kInLanes<K>) span = spanOf<K>(r, s), consts = laneConsts(r, s);
+  if constexpr (kInLanes<K>) {
+    span = fogIsClear(s) ? spanOf<K, false>(r, s) : spanOf<K, true>(r, s);
+    consts = laneConsts(r, s);
+  }
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];

@@ -301,6 +301,7 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
     int width, height;
     float u0, v0, u1, v1;  // at the top-left and bottom-right corners
     uint32_t perspective, address_u;
+    bool clear = false;  // a fog factor of 255 at every corner
   } cases[] = {
       {"magnified, perspective", 8, 4, 0.1f, 0.2f, 0.9f, 1.7f, 1, D3DTADDRESS_WRAP},
       {"magnified, affine", 8, 4, -0.3f, 0.1f, 1.4f, 0.8f, 0, D3DTADDRESS_WRAP},
@@ -308,6 +309,8 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
       {"far past the texture's 2^16th repeat", 8, 4, -9000.6f, 8200.2f, -8999.2f, 8201.5f, 1, D3DTADDRESS_WRAP},
       {"clamped along u", 8, 4, -0.4f, 0.0f, 1.3f, 2.0f, 1, D3DTADDRESS_CLAMP},
       {"a width that is not a power of two", 6, 4, -0.2f, 0.0f, 1.6f, 1.0f, 1, D3DTADDRESS_WRAP},
+      {"magnified, no fog at any corner", 8, 4, 0.1f, 0.2f, 0.9f, 1.7f, 1, D3DTADDRESS_WRAP, true},
+      {"minified, no fog at any corner", 8, 4, 0.0f, 0.0f, 5.3f, 9.1f, 1, D3DTADDRESS_WRAP, true},
   };
   state(D3DRENDERSTATE_FOGENABLE, 1);
   state(D3DRENDERSTATE_FOGCOLOR, 0x30A050);
@@ -322,11 +325,13 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
     state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, c.perspective);
     state(D3DRENDERSTATE_TEXTUREADDRESSU, c.address_u);
     const float du = c.u1 - c.u0, dv = c.v1 - c.v0;
-    const std::vector<PlatD3DTLVertex> face = {
+    std::vector<PlatD3DTLVertex> face = {
         vtx(0.2f, 0.4f, 0.3f, argb(255, 255, 200, 64), c.u0, c.v0, 230, 1.0f),
         vtx(15.8f, 1.1f, 0.8f, argb(255, 64, 255, 128), c.u1, c.v0 + 0.1f * dv, 90, 0.4f),
         vtx(15.1f, 15.7f, 0.5f, argb(255, 128, 64, 255), c.u1 - 0.05f * du, c.v1, 20, 0.6f),
         vtx(0.6f, 14.9f, 0.7f, argb(255, 220, 220, 220), c.u0, c.v1, 255, 0.9f)};
+    if (c.clear)
+      for (PlatD3DTLVertex& v : face) v.specular = 255u << 24;
     auto draw = [&](uint32_t specular) {
       clear();
       state(D3DRENDERSTATE_SPECULARENABLE, specular);
@@ -430,6 +435,8 @@ TEST_F(D3DTest, TheFoggedKindTestsDepthsAsTheGeneralPathDoesUnderEveryZFunc) {
   for (PlatD3DTLVertex& v : second) v.color = argb(255, 40, 250, 250);
   for (uint32_t func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
     SCOPED_TRACE("ZFUNC " + std::to_string(func));
+    // Every other function with a fog factor of 255 at every corner.
+    for (PlatD3DTLVertex& v : second) v.specular = (func % 2 ? 255u : 200u) << 24;
     auto scene = [&](uint32_t specular) {
       clear();
       state(D3DRENDERSTATE_SPECULARENABLE, specular);
