@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 #include <vector>
 
 #include "platform/plat_ddraw_surface.h"
@@ -163,6 +164,12 @@ int div255(int n) { return (n + 1 + (n >> 8)) >> 8; }
 
 int mul8(int x, int y) { return div255(x * y + 127); }
 
+// n / 255 in 16-bit lanes, as div255 gives it for the sums mul8 and the
+// fog's mix form (every one below 2^16): n * 0x8081 >> 23 is exact there.
+[[gnu::always_inline]] inline __m128i div255Lanes(__m128i n) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
+}
+
 // ---- The rasteriser ----
 
 // floor(v) for |v| < 2^62 without the library call: the truncation, one
@@ -261,7 +268,9 @@ struct Sampler {
   }
   // bilinear() for four texels, the same sums lane by lane: each pixel's
   // four channels in 16-bit lanes, pixels 0 and 1 in *first, 2 and 3 in
-  // *second.
+  // *second. Along u each weighed pair stays below 2^16; along v the rows
+  // go through the signed multiply-add moved down by 2^15 (the weights sum
+  // to 256, so the shift is 2^23 on every sum and is given back).
   [[gnu::always_inline]] void bilinearQuad(__m128i s, __m128i t, __m128i* first, __m128i* second) const {
     const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255);
     const __m128i sx = _mm_sub_epi32(s, half), sy = _mm_sub_epi32(t, half);
@@ -272,39 +281,112 @@ struct Sampler {
     const __m128i y0 = _mm_and_si128(_mm_srli_epi32(sy, 16), mv);
     alignas(16) uint32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y0, lw), y0), x0));
+    const __m128i ax = _mm_and_si128(_mm_srli_epi32(sx, 8), byte), ay = _mm_and_si128(_mm_srli_epi32(sy, 8), byte);
+    const __m128i zero = _mm_setzero_si128();
+    // Per pixel [256 - ax four times, ax four times] for the u pass, and
+    // [256 - ay, ay] four times for the v pass.
+    const __m128i ax16 = _mm_packs_epi32(ax, ax), ay16 = _mm_packs_epi32(ay, ay);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i left4 = _mm_unpacklo_epi16(_mm_sub_epi16(full, ax16), _mm_sub_epi16(full, ax16));
+    const __m128i right4 = _mm_unpacklo_epi16(ax16, ax16);
+    const __m128i l01 = _mm_unpacklo_epi32(left4, left4), l23 = _mm_unpackhi_epi32(left4, left4);
+    const __m128i r01 = _mm_unpacklo_epi32(right4, right4), r23 = _mm_unpackhi_epi32(right4, right4);
+    const __m128i wu[4] = {_mm_unpacklo_epi64(l01, r01), _mm_unpackhi_epi64(l01, r01), _mm_unpacklo_epi64(l23, r23),
+                           _mm_unpackhi_epi64(l23, r23)};
+    const __m128i wv = _mm_unpacklo_epi16(_mm_sub_epi16(full, ay16), ay16);
+    const __m128i wvs[4] = {_mm_shuffle_epi32(wv, 0x00), _mm_shuffle_epi32(wv, 0x55), _mm_shuffle_epi32(wv, 0xAA),
+                            _mm_shuffle_epi32(wv, 0xFF)};
     const uint32_t* below = texels + stride;
     auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    // Each row's pairs of two pixels as left, left, right, right.
-    auto rows = [&](const uint32_t* row, int a, int b) {
-      return _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(row + at[a]), pair(row + at[b])), _MM_SHUFFLE(3, 1, 2, 0));
+    // One row's pass along u for pixels a and b: their four channels each.
+    auto across = [&](const uint32_t* row, int a, int b) {
+      const __m128i pa = _mm_mullo_epi16(_mm_unpacklo_epi8(pair(row + at[a]), zero), wu[a]);
+      const __m128i pb = _mm_mullo_epi16(_mm_unpacklo_epi8(pair(row + at[b]), zero), wu[b]);
+      return _mm_xor_si128(_mm_add_epi16(_mm_unpacklo_epi64(pa, pb), _mm_unpackhi_epi64(pa, pb)),
+                           _mm_set1_epi16(static_cast<int16_t>(0x8000)));
     };
-    const __m128i top01 = rows(texels, 0, 1), top23 = rows(texels, 2, 3);
-    const __m128i bottom01 = rows(below, 0, 1), bottom23 = rows(below, 2, 3);
-    const __m128i tl = _mm_unpacklo_epi64(top01, top23), tr = _mm_unpackhi_epi64(top01, top23);
-    const __m128i bl = _mm_unpacklo_epi64(bottom01, bottom23), br = _mm_unpackhi_epi64(bottom01, bottom23);
-    // A weight per pixel spread over its four channel lanes.
-    auto spread = [](__m128i w, bool upper) {
-      const __m128i w16 = _mm_packs_epi32(w, w);
-      const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
-      return upper ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    const __m128i back = _mm_set1_epi32((1 << 23) + 32768);
+    auto down = [&](int a, int b) {
+      const __m128i top = across(texels, a, b), bottom = across(below, a, b);
+      const __m128i pa = _mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), wvs[a]);
+      const __m128i pb = _mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), wvs[b]);
+      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(pa, back), 16), _mm_srli_epi32(_mm_add_epi32(pb, back), 16));
     };
-    const __m128i ax = _mm_and_si128(_mm_srli_epi32(sx, 8), byte), ay = _mm_and_si128(_mm_srli_epi32(sy, 8), byte);
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), round = _mm_set1_epi32(32768);
-    auto two = [&](bool upper) {
-      auto widen = [&](__m128i t) { return upper ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
-      const __m128i wr = spread(ax, upper), wl = _mm_sub_epi16(full, wr);
-      const __m128i wb = spread(ay, upper), wt = _mm_sub_epi16(full, wb);
-      const __m128i top = _mm_add_epi16(_mm_mullo_epi16(widen(tl), wl), _mm_mullo_epi16(widen(tr), wr));
-      const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(widen(bl), wl), _mm_mullo_epi16(widen(br), wr));
-      const __m128i tlo = _mm_mullo_epi16(top, wt), thi = _mm_mulhi_epu16(top, wt);
-      const __m128i blo = _mm_mullo_epi16(bottom, wb), bhi = _mm_mulhi_epu16(bottom, wb);
-      const __m128i first = _mm_add_epi32(_mm_unpacklo_epi16(tlo, thi), _mm_unpacklo_epi16(blo, bhi));
-      const __m128i second = _mm_add_epi32(_mm_unpackhi_epi16(tlo, thi), _mm_unpackhi_epi16(blo, bhi));
-      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, round), 16),
-                             _mm_srli_epi32(_mm_add_epi32(second, round), 16));
+    *first = down(0, 1);
+    *second = down(2, 3);
+  }
+
+  // ---- Eight texels at once, their red, green and blue each in one
+  // register of 16-bit lanes (alpha is not read), for a sampler with quads ----
+
+  // Eight packed texels (pixels 0-3 in a, 4-7 in b) as planes.
+  [[gnu::always_inline]] static void planes(__m128i a, __m128i b, __m128i* red, __m128i* green, __m128i* blue) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p01 = _mm_unpacklo_epi8(a, zero), p23 = _mm_unpackhi_epi8(a, zero);
+    const __m128i p45 = _mm_unpacklo_epi8(b, zero), p67 = _mm_unpackhi_epi8(b, zero);
+    const __m128i e0 = _mm_unpacklo_epi16(p01, p23), e1 = _mm_unpackhi_epi16(p01, p23);
+    const __m128i e2 = _mm_unpacklo_epi16(p45, p67), e3 = _mm_unpackhi_epi16(p45, p67);
+    const __m128i f0 = _mm_unpacklo_epi16(e0, e1), f1 = _mm_unpackhi_epi16(e0, e1);
+    const __m128i f2 = _mm_unpacklo_epi16(e2, e3), f3 = _mm_unpackhi_epi16(e2, e3);
+    *red = _mm_unpacklo_epi64(f0, f2), *green = _mm_unpackhi_epi64(f0, f2), *blue = _mm_unpacklo_epi64(f1, f3);
+  }
+  // The texel indices of four coordinates (16.16, modulo 2^32).
+  [[gnu::always_inline]] __m128i indexQuad(__m128i s, __m128i t) const {
+    const __m128i x = _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(wrap_u));
+    const __m128i y = _mm_and_si128(_mm_srli_epi32(t, 16), _mm_set1_epi32(wrap_v));
+    return _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(y, _mm_cvtsi32_si128(log2_width)), y), x);
+  }
+  [[gnu::always_inline]] void nearestEight(__m128i s0, __m128i t0, __m128i s1, __m128i t1, __m128i* red,
+                                           __m128i* green, __m128i* blue) const {
+    planes(fetch(indexQuad(s0, t0)), fetch(indexQuad(s1, t1)), red, green, blue);
+  }
+  // bilinear() for eight pixels, the same sums plane by plane.
+  [[gnu::always_inline]] void bilinearEight(__m128i s0, __m128i t0, __m128i s1, __m128i t1, __m128i* red,
+                                            __m128i* green, __m128i* blue) const {
+    const __m128i half = _mm_set1_epi32(32768), byte = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+    s0 = _mm_sub_epi32(s0, half), t0 = _mm_sub_epi32(t0, half), s1 = _mm_sub_epi32(s1, half), t1 = _mm_sub_epi32(t1, half);
+    alignas(16) uint32_t at[8];
+    // The texel right of the last column and the row below the last are
+    // the repeated ones, so x0 + 1 and y0 + 1 need no wrap.
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), indexQuad(s0, t0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 4), indexQuad(s1, t1));
+    auto fraction = [&](__m128i a, __m128i b) {
+      return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 8), byte), _mm_and_si128(_mm_srli_epi32(b, 8), byte));
     };
-    *first = two(false);
-    *second = two(true);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i ax = fraction(s0, s1), nx = _mm_sub_epi16(full, ax);
+    const __m128i ay = fraction(t0, t1), ny = _mm_sub_epi16(full, ay);
+    const __m128i wlo = _mm_unpacklo_epi16(ny, ay), whi = _mm_unpackhi_epi16(ny, ay);
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // One row's left and right texels of the eight pixels, planes along u
+    // weighed: each below 2^16, then moved into the signed range.
+    const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    auto across = [&](const uint32_t* row, __m128i out[3]) __attribute__((always_inline)) {
+      const __m128i u0 = _mm_unpacklo_epi8(pair(row + at[0]), pair(row + at[1]));
+      const __m128i u1 = _mm_unpacklo_epi8(pair(row + at[2]), pair(row + at[3]));
+      const __m128i u2 = _mm_unpacklo_epi8(pair(row + at[4]), pair(row + at[5]));
+      const __m128i u3 = _mm_unpacklo_epi8(pair(row + at[6]), pair(row + at[7]));
+      const __m128i v0 = _mm_unpacklo_epi16(u0, u1), v1 = _mm_unpackhi_epi16(u0, u1);
+      const __m128i v2 = _mm_unpacklo_epi16(u2, u3), v3 = _mm_unpackhi_epi16(u2, u3);
+      const __m128i left_rg = _mm_unpacklo_epi32(v0, v2), left_b = _mm_unpackhi_epi32(v0, v2);
+      const __m128i right_rg = _mm_unpacklo_epi32(v1, v3), right_b = _mm_unpackhi_epi32(v1, v3);
+      auto mix = [&](__m128i l, __m128i r) {
+        return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(l, nx), _mm_mullo_epi16(r, ax)), bias16);
+      };
+      out[0] = mix(_mm_unpacklo_epi8(left_rg, zero), _mm_unpacklo_epi8(right_rg, zero));
+      out[1] = mix(_mm_unpackhi_epi8(left_rg, zero), _mm_unpackhi_epi8(right_rg, zero));
+      out[2] = mix(_mm_unpacklo_epi8(left_b, zero), _mm_unpacklo_epi8(right_b, zero));
+    };
+    __m128i top[3], bottom[3];
+    across(texels, top);
+    across(texels + stride, bottom);
+    const __m128i back = _mm_set1_epi32((1 << 23) + 32768);
+    auto down = [&](__m128i t, __m128i b) {
+      const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(t, b), wlo);
+      const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(t, b), whi);
+      return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(lo, back), 16), _mm_srli_epi32(_mm_add_epi32(hi, back), 16));
+    };
+    *red = down(top[0], bottom[0]), *green = down(top[1], bottom[1]), *blue = down(top[2], bottom[2]);
   }
 };
 
@@ -348,16 +430,25 @@ const uint32_t* decodeTable(const PlatDDPixelFormat& format) {
 }
 
 // A texture surface's decoded texels, made again only when its pixels may
-// have changed since.
+// have changed since, and then only for the rows that did.
 const uint32_t* decodedTexels(PlatDDSurface* s) {
   if (s->texels_version == s->version) return s->texels.data();
-  const size_t stride = static_cast<size_t>(s->width) + 1;
-  s->texels.resize(stride * (static_cast<size_t>(s->height) + 1));
+  const size_t stride = static_cast<size_t>(s->width) + 1, width = static_cast<size_t>(s->width);
+  const size_t size = stride * (static_cast<size_t>(s->height) + 1);
+  // Rows are compared only with what this same size decoded before.
+  const bool kept = s->texels.size() == size && s->texels_source.size() == width * static_cast<size_t>(s->height);
+  s->texels.resize(size);
+  s->texels_source.resize(width * static_cast<size_t>(s->height));
   const int pitch = s->pitch / 2;
   const uint32_t* table = decodeTable(s->format);
   const Format f = formatOf(s->format);
+  bool first_changed = !kept;
   for (int y = 0; y < s->height; ++y) {
     const uint16_t* in = s->memory.data() + static_cast<size_t>(y) * pitch;
+    uint16_t* source = s->texels_source.data() + static_cast<size_t>(y) * width;
+    if (kept && std::equal(in, in + width, source)) continue;
+    std::copy_n(in, width, source);
+    first_changed |= y == 0;
     uint32_t* out = s->texels.data() + static_cast<size_t>(y) * stride;
     if (table) {
       for (int x = 0; x < s->width; ++x) out[x] = table[in[x]];
@@ -366,7 +457,7 @@ const uint32_t* decodedTexels(PlatDDSurface* s) {
     }
     out[s->width] = out[0];
   }
-  std::copy_n(s->texels.data(), stride, s->texels.data() + stride * static_cast<size_t>(s->height));
+  if (first_changed) std::copy_n(s->texels.data(), stride, s->texels.data() + stride * static_cast<size_t>(s->height));
   s->texels_version = s->version;
   return s->texels.data();
 }
@@ -390,6 +481,7 @@ struct AnyDraw {
                       fog = Is::kAsk, z = Is::kAsk, alpha_blend = Is::kAsk, dither = Is::kAsk,
                       perspective = Is::kAsk;
   static constexpr bool rgb565 = false;  // the target is 5-6-5 (else any format)
+  static constexpr uint32_t kBlend = 0;   // a texture blend fixed for the kind (0: the draw's)
 };
 // Untextured faces of one colour, fogged and depth-tested: most of the
 // scenery and the vehicles.
@@ -404,6 +496,15 @@ struct TexturedFoggedDraw : AnyDraw {
   static constexpr Is textured = Is::kYes, modulate = Is::kYes, flat = Is::kNo, specular = Is::kNo,
                       fog = Is::kYes, z = Is::kYes, alpha_blend = Is::kNo, dither = Is::kNo;
   static constexpr bool rgb565 = true;
+};
+// Translucent textured faces, the texel's alpha times the Gouraud alpha
+// blended over the target, fogged and depth-tested: smoke, spray and snow,
+// mostly a few pixels each.
+struct TranslucentFoggedDraw : AnyDraw {
+  static constexpr Is textured = Is::kYes, modulate = Is::kNo, flat = Is::kNo, specular = Is::kNo, fog = Is::kYes,
+                      z = Is::kYes, alpha_blend = Is::kYes, dither = Is::kNo;
+  static constexpr bool rgb565 = true;
+  static constexpr uint32_t kBlend = D3DTBLEND_MODULATEALPHA;
 };
 
 // What one fragment brings, already in the device's integers: the diffuse
@@ -478,11 +579,12 @@ struct Raster {
     return fits(K::textured, textured) && fits(K::modulate, blend == D3DTBLEND_MODULATE) && fits(K::flat, flat) &&
            fits(K::specular, specular) && fits(K::fog, fog) && fits(K::z, z_on) &&
            fits(K::alpha_blend, alpha_blend) && fits(K::dither, dither) && fits(K::perspective, perspective) &&
-           (!K::rgb565 || rgb565);
+           (!K::rgb565 || rgb565) && (K::kBlend == 0 || K::kBlend == blend);
   }
 
   template <class K = AnyDraw>
   uint32_t blendOf() const {
+    if constexpr (K::kBlend != 0) return K::kBlend;
     return K::modulate == Is::kYes ? D3DTBLEND_MODULATE : blend;
   }
   // Which attributes a fragment reads: the diffuse colour is not read under
@@ -607,26 +709,28 @@ double clampd(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi
 int64_t depthFixed(double z) { return floorOf((clampd(z, -1e4, 1e4) * 65535.0 + 0.5) * 65536.0); }
 int depthOf(int64_t fixed) { return static_cast<int>(std::clamp<int64_t>(fixed >> 16, 0, 65535)); }
 
-// A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
-// Both ends of the run are clamped, so every pixel between stays in range.
-struct Ramp {
-  int32_t v = 0, d = 0;
-  static int32_t fixed(double a) { return static_cast<int32_t>((clampd(a, 0.0, 255.49) + 0.5) * 65536.0); }
-  void start(double first, double last, int n) {
-    v = fixed(first);
-    d = n ? (fixed(last) - v) / n : 0;
-  }
-  void hold(double value) { v = fixed(value), d = 0; }
-  int value() const { return v >> 16; }
-  void step() { v += d; }
-};
-
 // An attribute over a triangle: its value at pixel centre (x, y) is
 // c + dx x + dy y, in pixels.
 struct Plane {
   double c = 0, dx = 0, dy = 0;
   double at(double x, double y) const { return c + dx * x + dy * y; }
 };
+// A channel 0..255 in 16.16 with the half for rounding, stepped along a run.
+// Both ends of the run are clamped, so every pixel between stays in range.
+struct Ramp {
+  int32_t v = 0, d = 0;
+  static int32_t fixed(double a) { return static_cast<int32_t>((clampd(a, 0.0, 255.49) + 0.5) * 65536.0); }
+  // Along row cy from pixel centre c0 to c1, n steps; a run of one pixel
+  // does not read its far end.
+  void start(const Plane& p, double c0, double c1, double cy, int n) {
+    v = fixed(p.at(c0, cy));
+    d = n ? (fixed(p.at(c1, cy)) - v) / n : 0;
+  }
+  void hold(double value) { v = fixed(value), d = 0; }
+  int value() const { return v >> 16; }
+  void step() { v += d; }
+};
+
 
 // A triangle's planes, from its snapped corners; attributes are linear in
 // the screen, so a run is stepped, not weighed pixel by pixel.
@@ -656,18 +760,22 @@ struct TriangleSetup {
   Plane z, colour[4], highlight[3], fog, u, v, q;
   bool perspective = false, linear = false, diffuse = false, shade_flat = false;
   double width = 0, height = 0;  // the texture's, as texel scales
+  // The u and v planes and the texel scales side by side (u low), so both
+  // coordinates take each step of their arithmetic in one instruction.
+  __m128d uv_c = _mm_setzero_pd(), uv_dx = _mm_setzero_pd(), uv_dy = _mm_setzero_pd(), uv_size = _mm_setzero_pd();
 };
 
-// The texture's 16.16 coordinates at pixel centre (x, y).
+// The texture's 16.16 coordinates at pixel centre (x, y): Plane::at, the
+// divide by q and Sampler::fixedOf for u and v at once. The larger and the
+// smaller of the packed ones give the clamp's value, NaN taking the low end.
 [[gnu::always_inline]] inline void texelsAt(const TriangleSetup& s, double x, double y, int64_t* out_s,
                                             int64_t* out_t) {
-  double u = s.u.at(x, y), v = s.v.at(x, y);
-  if (s.perspective) {
-    const double w = 1.0 / s.q.at(x, y);
-    u *= w, v *= w;
-  }
-  *out_s = Sampler::fixedOf(u * s.width);
-  *out_t = Sampler::fixedOf(v * s.height);
+  __m128d uv = _mm_add_pd(_mm_add_pd(s.uv_c, _mm_mul_pd(s.uv_dx, _mm_set1_pd(x))), _mm_mul_pd(s.uv_dy, _mm_set1_pd(y)));
+  if (s.perspective) uv = _mm_mul_pd(uv, _mm_set1_pd(1.0 / s.q.at(x, y)));
+  uv = _mm_min_pd(_mm_max_pd(_mm_mul_pd(uv, s.uv_size), _mm_set1_pd(-1048576.0)), _mm_set1_pd(1048576.0));
+  uv = _mm_mul_pd(uv, _mm_set1_pd(65536.0));
+  *out_s = floorOf(_mm_cvtsd_f64(uv));
+  *out_t = floorOf(_mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv)));
 }
 
 // Walks a run of n + 1 pixels in stretches, giving each its first pixel,
@@ -697,6 +805,38 @@ template <class Stretch>
   }
 }
 
+// fragment() of the translucent kind with the channels in 16-bit lanes
+// (red, green, blue, alpha): the same integers, the destination widened
+// from 5-6-5 by repeating its bits. The fog leaves alpha as it is: its lane
+// mixes with factor 255 and colour 0, which gives the alpha back exactly.
+[[gnu::always_inline]] inline void translucentFragment(const Raster& r, int x, uint16_t* row, uint16_t* zrow,
+                                                       const Frag& f, bool linear) {
+  if (!r.depthPasses(f.z, zrow[x])) return;
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
+  const uint32_t t = linear ? r.tex.bilinear(f.s, f.t) : r.tex.nearest(f.s, f.t);
+  __m128i c = _mm_set_epi16(0, 0, 0, 0, static_cast<int16_t>(f.a), static_cast<int16_t>(f.b),
+                            static_cast<int16_t>(f.g), static_cast<int16_t>(f.r));
+  c = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(t)), zero), c), half));
+  const int16_t k = static_cast<int16_t>(f.fog), rest = static_cast<int16_t>(255 - f.fog);
+  const __m128i fog = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
+                                    static_cast<int16_t>(r.fog_r));
+  c = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set_epi16(0, 0, 0, 0, 255, k, k, k)),
+                                              _mm_mullo_epi16(fog, _mm_set1_epi16(rest))),
+                                half));
+  const int ca = _mm_extract_epi16(c, 3);
+  uint16_t* px = row + x;
+  const int p = *px, r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+  const __m128i d = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>((b5 << 3) | (b5 >> 2)),
+                                  static_cast<int16_t>((g6 << 2) | (g6 >> 4)), static_cast<int16_t>((r5 << 3) | (r5 >> 2)));
+  const int16_t fs = static_cast<int16_t>(r.src_factor.at(ca)), fd = static_cast<int16_t>(r.dst_factor.at(ca));
+  c = _mm_min_epi16(_mm_add_epi16(div255Lanes(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(fs)), half)),
+                                  div255Lanes(_mm_add_epi16(_mm_mullo_epi16(d, _mm_set1_epi16(fd)), half))),
+                    _mm_set1_epi16(255));
+  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(c));
+  *px = static_cast<uint16_t>((v & 0xF8) << 8 | (v >> 13 & 0x7E0) | (v >> 35 & 0x1F));
+  if (r.z_write) zrow[x] = static_cast<uint16_t>(f.z);
+}
+
 // One row's run of pixels xa .. xa + n. The ramps are plain locals, so
 // that they stay in registers.
 template <class K>
@@ -708,11 +848,11 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   Ramp cr, cg, cb, ca, sr, sg, sb, fog;
   auto start = [&](Ramp& ramp, const Plane& p) {
     if (flat) ramp.hold(p.c);
-    else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
+    else ramp.start(p, c0, c1, cy, n);
   };
   if (diffuse) start(cr, s.colour[0]), start(cg, s.colour[1]), start(cb, s.colour[2]), start(ca, s.colour[3]);
   if (specular) start(sr, s.highlight[0]), start(sg, s.highlight[1]), start(sb, s.highlight[2]);
-  if (fogged) fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
+  if (fogged) fog.start(s.fog, c0, c1, cy, n);
   int64_t z = 0, dz = 0;
   if (depth) {
     z = depthFixed(s.z.at(c0, cy));
@@ -729,7 +869,8 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
             if (fogged) f.fog = fog.value();
             if (depth) f.z = depthOf(z);
             f.s = ts, f.t = tt;
-            r.fragment<K>(xa + i, y, row, zrow, f, s.linear);
+            if constexpr (std::is_same_v<K, TranslucentFoggedDraw>) translucentFragment(r, xa + i, row, zrow, f, s.linear);
+            else r.fragment<K>(xa + i, y, row, zrow, f, s.linear);
             if (diffuse && !flat) cr.step(), cg.step(), cb.step(), ca.step();
             if (specular && !flat) sr.step(), sg.step(), sb.step();
             fog.step();
@@ -738,32 +879,67 @@ void spanAs(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
           });
 }
 
-// x * y / 255 rounded, as mul8 and the fog's mix compute it, in 16-bit
-// lanes: every sum stays below 2^16.
-[[gnu::always_inline]] inline __m128i div255Lanes(__m128i n) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+// The lanes a triangle's runs share, set once per triangle: the fog colour
+// and the flat colour as the quads (red and green, blue) and the planes
+// (red, green, blue) take them, and ZFUNC's outcomes as lane masks. The
+// fog's mix is (C - F) k + 255 F + 127: the product wraps in 16 bits, the
+// sum does not leave 0 .. 65535, so the wrapped sum is the true one.
+struct LaneConsts {
+  __m128i fog_colour, pass_less, pass_equal, pass_greater;
+  __m128i fog_rg, fog_b, fog_rg_base, fog_b_base, flat_rg, flat_b, flat_rg_fog, flat_b_fog;
+  __m128i fog_r8, fog_g8, fog_b8, base_r8, base_g8, base_b8, flat_r8, flat_g8, flat_b8, flat_r8_fog, flat_g8_fog,
+      flat_b8_fog;
+};
+
+LaneConsts laneConsts(const Raster& r, const TriangleSetup& s) {
+  auto all = [](bool on) { return _mm_set1_epi32(on ? -1 : 0); };
+  auto lanesOf = [](int a, int b) {
+    return _mm_set_epi16(static_cast<int16_t>(b), static_cast<int16_t>(b), static_cast<int16_t>(b),
+                         static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(a),
+                         static_cast<int16_t>(a), static_cast<int16_t>(a));
+  };
+  auto planeOf = [](int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+  // The flat colour as a held ramp gives it (meaningful under flat shading).
+  auto flat = [&](int k) { return Ramp::fixed(s.colour[k].c) >> 16; };
+  LaneConsts c;
+  c.fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
+                               static_cast<int16_t>(r.fog_r));
+  c.pass_less = all(r.z_pass & 1), c.pass_equal = all(r.z_pass & 2), c.pass_greater = all(r.z_pass & 4);
+  c.fog_rg = lanesOf(r.fog_r, r.fog_g), c.fog_b = planeOf(r.fog_b);
+  c.fog_rg_base = lanesOf(255 * r.fog_r + 127, 255 * r.fog_g + 127), c.fog_b_base = planeOf(255 * r.fog_b + 127);
+  c.flat_rg = lanesOf(flat(0), flat(1)), c.flat_b = planeOf(flat(2));
+  c.flat_rg_fog = _mm_sub_epi16(c.flat_rg, c.fog_rg), c.flat_b_fog = _mm_sub_epi16(c.flat_b, c.fog_b);
+  c.fog_r8 = planeOf(r.fog_r), c.fog_g8 = planeOf(r.fog_g), c.fog_b8 = c.fog_b;
+  c.base_r8 = planeOf(255 * r.fog_r + 127), c.base_g8 = planeOf(255 * r.fog_g + 127), c.base_b8 = c.fog_b_base;
+  c.flat_r8 = planeOf(flat(0)), c.flat_g8 = planeOf(flat(1)), c.flat_b8 = c.flat_b;
+  c.flat_r8_fog = _mm_sub_epi16(c.flat_r8, c.fog_r8), c.flat_g8_fog = _mm_sub_epi16(c.flat_g8, c.fog_g8);
+  c.flat_b8_fog = c.flat_b_fog;
+  return c;
 }
 
 // The run of a 5-6-5 kind four pixels at a time: each channel of the four
 // in a 32- or 16-bit lane, the texels fetched one by one, every lane the
 // integer the plain fragment computes; the depth test comes first, which
 // changes no pixel. A stretch's last few pixels, and a run whose depth
-// leaves 0 .. 2^32 in 16.16, go one at a time.
-template <class K>
-void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
+// leaves 0 .. 2^32 in 16.16, go one at a time. The filter and whether
+// ZFUNC is GREATEREQUAL (the engine's own) are fixed for the triangle.
+template <class K, bool kLinear, bool kGreaterEqual, bool kQuadTexels, bool kFogged>
+void spanLanes(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int y, int xa, int n) {
   static_assert(K::rgb565 && K::fog == Is::kYes && K::z == Is::kYes && K::specular == Is::kNo &&
                 K::alpha_blend == Is::kNo && K::dither == Is::kNo && K::textured != Is::kAsk);
   constexpr bool textured = K::textured == Is::kYes;
+  // One colour over the triangle: its lanes need no stepping.
+  constexpr bool one_colour = K::flat == Is::kYes;
   const double cy = y + 0.5, c0 = xa + 0.5, c1 = xa + n + 0.5;
   const bool flat = on<K::flat>(s.shade_flat);
   auto ramp = [&](const Plane& p) {
     Ramp ramp;
     if (flat) ramp.hold(p.c);
-    else ramp.start(p.at(c0, cy), p.at(c1, cy), n);
+    else ramp.start(p, c0, c1, cy, n);
     return ramp;
   };
   Ramp cr = ramp(s.colour[0]), cg = ramp(s.colour[1]), cb = ramp(s.colour[2]), fog;
-  fog.start(s.fog.at(c0, cy), s.fog.at(c1, cy), n);
+  fog.start(s.fog, c0, c1, cy, n);
   int64_t z = depthFixed(s.z.at(c0, cy));
   const int64_t dz = n ? (depthFixed(s.z.at(c1, cy)) - z) / n : 0;
   const int64_t z_last = z + dz * n;
@@ -771,12 +947,11 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   uint16_t* row = r.rowOf(y);
   uint16_t* zrow = r.depthRowOf(y);
   const bool z_write = r.z_write;
-  const bool linear = s.linear;
-  [[maybe_unused]] const bool quad_texels = textured && r.tex.quads;
+  // Whether the sampler fetches four or eight texels at once (else one by one).
+  constexpr bool quad_texels = textured && kQuadTexels;
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127);
-  const __m128i fog_colour = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(r.fog_b), static_cast<int16_t>(r.fog_g),
-                                           static_cast<int16_t>(r.fog_r));
-  auto texel = [&](int64_t ts, int64_t tt) { return linear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
+  const __m128i& fog_colour = c.fog_colour;
+  auto texel = [&](int64_t ts, int64_t tt) { return kLinear ? r.tex.bilinear(ts, tt) : r.tex.nearest(ts, tt); };
   auto one = [&](int x, int64_t ts, int64_t tt) {
     const int zq = depthOf(z);
     __m128i c = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(cb.value()), static_cast<int16_t>(cg.value()),
@@ -799,65 +974,159 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   auto spread = [](int32_t d) { return _mm_set_epi32(3 * d, 2 * d, d, 0); };
   const __m128i dr4 = spread(cr.d), dg4 = spread(cg.d), db4 = spread(cb.d), dk4 = spread(fog.d);
   const __m128i dz4 = spread(static_cast<int32_t>(static_cast<uint32_t>(dz)));
-  // ZFUNC's outcomes as lane masks, and the fog colour as channel lanes.
-  auto all = [](bool on) { return _mm_set1_epi32(on ? -1 : 0); };
-  const __m128i pass_less = all(r.z_pass & 1), pass_equal = all(r.z_pass & 2), pass_greater = all(r.z_pass & 4);
-  const __m128i fog_rg = _mm_set_epi16(static_cast<int16_t>(r.fog_g), static_cast<int16_t>(r.fog_g),
-                                       static_cast<int16_t>(r.fog_g), static_cast<int16_t>(r.fog_g),
-                                       static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r),
-                                       static_cast<int16_t>(r.fog_r), static_cast<int16_t>(r.fog_r));
-  const __m128i fog_b = _mm_set1_epi16(static_cast<int16_t>(r.fog_b));
-  const __m128i bias = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m128i &pass_less = c.pass_less, &pass_equal = c.pass_equal, &pass_greater = c.pass_greater;
+  const __m128i &fog_rg = c.fog_rg, &fog_b = c.fog_b, &fog_rg_base = c.fog_rg_base, &fog_b_base = c.fog_b_base;
+  const __m128i &flat_rg = c.flat_rg, &flat_b = c.flat_b, &flat_rg_fog = c.flat_rg_fog, &flat_b_fog = c.flat_b_fog;
+  const __m128i bias16 = _mm_set1_epi16(static_cast<int16_t>(0x8000)), ones = _mm_set1_epi32(-1);
   const __m128i top5 = _mm_set1_epi16(0xF8), top6 = _mm_set1_epi16(0xFC);
-  // A quad's lanes, stepped four pixels at a time through a stretch.
+  // A group of four pixels (the low lanes) or eight, read and written at once.
+  using Four = std::integral_constant<int, 4>;
+  using Eight = std::integral_constant<int, 8>;
+  auto load = [](const uint16_t* at, auto width) {
+    if constexpr (decltype(width)::value == 8) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    else return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  };
+  auto store = [](uint16_t* at, __m128i value, auto width) {
+    if constexpr (decltype(width)::value == 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    else _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value);
+  };
+  // The group's depth test against its signed depths zs: the mask of the
+  // lanes that pass, and their byte bits (0 when none does).
+  auto depthTest = [&](int x, __m128i zs, __m128i* keep, auto width) {
+    constexpr int all = decltype(width)::value == 8 ? 0xFFFF : 0xFF;
+    const __m128i stored = _mm_xor_si128(load(zrow + x, width), bias16);
+    if constexpr (kGreaterEqual) {
+      const __m128i fail = _mm_cmpgt_epi16(stored, zs);
+      *keep = _mm_xor_si128(fail, ones);
+      return ~_mm_movemask_epi8(fail) & all;
+    } else {
+      *keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
+                                        _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
+                           _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
+      return _mm_movemask_epi8(*keep) & all;
+    }
+  };
+  // The pixels and depths of the lanes that passed.
+  auto write = [&](int x, __m128i pixels, __m128i zs, __m128i keep, int passed, auto width) {
+    // Depths up to 65535 packed through the signed range.
+    const __m128i depths = _mm_xor_si128(zs, bias16);
+    if (passed == (decltype(width)::value == 8 ? 0xFFFF : 0xFF)) {
+      store(row + x, pixels, width);
+      if (z_write) store(zrow + x, depths, width);
+      return;
+    }
+    auto merge = [&](uint16_t* at, __m128i value) {
+      store(at, _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, load(at, width))), width);
+    };
+    merge(row + x, pixels);
+    if (z_write) merge(zrow + x, depths);
+  };
+  // A quad's lanes, stepped four pixels at a time through a stretch. z is
+  // held 2^31 down, so its top half is the depth moved into the signed range.
   struct Lanes {
     __m128i z, k, r, g, b, s, t;
   };
   auto quad = [&](int x, const Lanes& l, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
-    const __m128i zq = _mm_srli_epi32(l.z, 16);
-    const __m128i kq = _mm_srai_epi32(l.k, 16);
-    __m128i rq = _mm_srai_epi32(l.r, 16), gq = _mm_srai_epi32(l.g, 16), bq = _mm_srai_epi32(l.b, 16);
-    // Depths compared in the four low 16-bit lanes, moved into the signed
-    // range; the high four compare nothing.
-    const __m128i zs = _mm_packs_epi32(_mm_sub_epi32(zq, bias), zero);
-    const __m128i stored = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + x)), bias16);
-    const __m128i keep = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(zs, stored), pass_less),
-                                                   _mm_and_si128(_mm_cmpeq_epi16(zs, stored), pass_equal)),
-                                      _mm_and_si128(_mm_cmpgt_epi16(zs, stored), pass_greater));
-    if ((_mm_movemask_epi8(keep) & 0xFF) == 0) return;
-    __m128i rg = _mm_packs_epi32(rq, gq), b = _mm_packs_epi32(bq, bq);
-    if constexpr (textured) {
-      // The texels' channels, pixel by pixel in 16-bit lanes, turned to
-      // red and green, then blue (and alpha), of the four pixels.
-      __m128i first, second;
-      if (quad_texels && linear) {
-        r.tex.bilinearQuad(l.s, l.t, &first, &second);
+    // Depths compared in the four low 16-bit lanes; the high four compare
+    // nothing.
+    const __m128i zs = _mm_packs_epi32(_mm_srai_epi32(l.z, 16), zero);
+    __m128i keep;
+    const int passed = depthTest(x, zs, &keep, Four{});
+    if (passed == 0) return;
+    __m128i rg, b;
+    if constexpr (one_colour && !textured) {
+      rg = kFogged ? flat_rg_fog : flat_rg, b = kFogged ? flat_b_fog : flat_b;
+    } else {
+      if constexpr (one_colour) {
+        rg = flat_rg, b = flat_b;
       } else {
-        const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
-                                      : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
-                                                      static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
-                                                      static_cast<int>(texel(ts + ds, tt + dt)),
-                                                      static_cast<int>(texel(ts, tt)));
-        first = _mm_unpacklo_epi8(t, zero), second = _mm_unpackhi_epi8(t, zero);
+        rg = _mm_packs_epi32(_mm_srai_epi32(l.r, 16), _mm_srai_epi32(l.g, 16));
+        b = _mm_packs_epi32(_mm_srai_epi32(l.b, 16), zero);
       }
-      const __m128i even = _mm_unpacklo_epi16(first, second), odd = _mm_unpackhi_epi16(first, second);
-      const __m128i trg = _mm_unpacklo_epi16(even, odd), tb = _mm_unpackhi_epi16(even, odd);
-      rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
-      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
+      if constexpr (textured) {
+        // The texels' channels, pixel by pixel in 16-bit lanes, turned to
+        // red and green, then blue (and alpha), of the four pixels.
+        __m128i first, second;
+        if constexpr (kLinear && quad_texels) {
+          r.tex.bilinearQuad(l.s, l.t, &first, &second);
+        } else {
+          const __m128i t = quad_texels ? r.tex.nearestQuad(l.s, l.t)
+                                        : _mm_set_epi32(static_cast<int>(texel(ts + 3 * ds, tt + 3 * dt)),
+                                                        static_cast<int>(texel(ts + 2 * ds, tt + 2 * dt)),
+                                                        static_cast<int>(texel(ts + ds, tt + dt)),
+                                                        static_cast<int>(texel(ts, tt)));
+          first = _mm_unpacklo_epi8(t, zero), second = _mm_unpackhi_epi8(t, zero);
+        }
+        const __m128i even = _mm_unpacklo_epi16(first, second), odd = _mm_unpackhi_epi16(first, second);
+        const __m128i trg = _mm_unpacklo_epi16(even, odd), tb = _mm_unpackhi_epi16(even, odd);
+        rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(trg, rg), half));
+        b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, b), half));
+      }
+      if constexpr (kFogged) rg = _mm_sub_epi16(rg, fog_rg), b = _mm_sub_epi16(b, fog_b);
     }
-    const __m128i k = _mm_packs_epi32(kq, kq), rest = _mm_sub_epi16(_mm_set1_epi16(255), k);
-    rg = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(rg, k), _mm_mullo_epi16(fog_rg, rest)), half));
-    b = div255Lanes(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(b, k), _mm_mullo_epi16(fog_b, rest)), half));
+    if constexpr (kFogged) {
+      const __m128i k = _mm_packs_epi32(_mm_srai_epi32(l.k, 16), _mm_srai_epi32(l.k, 16));
+      rg = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(rg, k), fog_rg_base));
+      b = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(b, k), fog_b_base));
+    }
     const __m128i pixels = _mm_or_si128(
         _mm_or_si128(_mm_slli_epi16(_mm_and_si128(rg, top5), 8), _mm_srli_si128(_mm_slli_epi16(_mm_and_si128(rg, top6), 3), 8)),
         _mm_srli_epi16(b, 3));
-    auto merge = [&](uint16_t* at, __m128i value) {
-      const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, value), _mm_andnot_si128(keep, old)));
-    };
-    merge(row + x, pixels);
-    // Depths up to 65535 packed through the signed range.
-    if (z_write) merge(zrow + x, _mm_xor_si128(zs, bias16));
+    write(x, pixels, zs, keep, passed, Four{});
+  };
+  // Eight pixels as planes of 16-bit lanes: the quad's arithmetic on twice
+  // as many at once. a holds pixels 0-3, b 4-7.
+  const __m128i &fog_r8 = c.fog_r8, &fog_g8 = c.fog_g8, &fog_b8 = c.fog_b8;
+  const __m128i &base_r8 = c.base_r8, &base_g8 = c.base_g8, &base_b8 = c.base_b8;
+  const __m128i &flat_r8 = c.flat_r8, &flat_g8 = c.flat_g8, &flat_b8 = c.flat_b8;
+  const __m128i &flat_r8_fog = c.flat_r8_fog, &flat_g8_fog = c.flat_g8_fog, &flat_b8_fog = c.flat_b8_fog;
+  auto high = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)); };
+  auto octet = [&](int x, const Lanes& a, const Lanes& b, int64_t ts, int64_t ds, int64_t tt, int64_t dt) {
+    const __m128i zs = high(a.z, b.z);
+    __m128i keep;
+    const int passed = depthTest(x, zs, &keep, Eight{});
+    if (passed == 0) return;
+    __m128i cr8, cg8, cb8;
+    if constexpr (one_colour && !textured) {
+      if constexpr (kFogged) cr8 = flat_r8_fog, cg8 = flat_g8_fog, cb8 = flat_b8_fog;
+      else cr8 = flat_r8, cg8 = flat_g8, cb8 = flat_b8;
+    } else {
+      if constexpr (one_colour) {
+        cr8 = flat_r8, cg8 = flat_g8, cb8 = flat_b8;
+      } else {
+        cr8 = high(a.r, b.r), cg8 = high(a.g, b.g), cb8 = high(a.b, b.b);
+      }
+      if constexpr (textured) {
+        __m128i tr, tg, tb;
+        if constexpr (quad_texels) {
+          if constexpr (kLinear) r.tex.bilinearEight(a.s, a.t, b.s, b.t, &tr, &tg, &tb);
+          else r.tex.nearestEight(a.s, a.t, b.s, b.t, &tr, &tg, &tb);
+        } else {
+          auto four = [&](int from) {
+            return _mm_set_epi32(static_cast<int>(texel(ts + (from + 3) * ds, tt + (from + 3) * dt)),
+                                 static_cast<int>(texel(ts + (from + 2) * ds, tt + (from + 2) * dt)),
+                                 static_cast<int>(texel(ts + (from + 1) * ds, tt + (from + 1) * dt)),
+                                 static_cast<int>(texel(ts + from * ds, tt + from * dt)));
+          };
+          Sampler::planes(four(0), four(4), &tr, &tg, &tb);
+        }
+        cr8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tr, cr8), half));
+        cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tg, cg8), half));
+        cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(tb, cb8), half));
+      }
+      if constexpr (kFogged)
+        cr8 = _mm_sub_epi16(cr8, fog_r8), cg8 = _mm_sub_epi16(cg8, fog_g8), cb8 = _mm_sub_epi16(cb8, fog_b8);
+    }
+    if constexpr (kFogged) {
+      const __m128i k = high(a.k, b.k);
+      cr8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cr8, k), base_r8));
+      cg8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cg8, k), base_g8));
+      cb8 = div255Lanes(_mm_add_epi16(_mm_mullo_epi16(cb8, k), base_b8));
+    }
+    const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr8, top5), 8),
+                                                     _mm_slli_epi16(_mm_and_si128(cg8, top6), 3)),
+                                        _mm_srli_epi16(cb8, 3));
+    write(x, pixels, zs, keep, passed, Eight{});
   };
   // The lanes stand at pixel lanes_at of the run and carry on from one
   // stretch to the next; the one-pixel ramps are set from the run's start
@@ -875,6 +1144,8 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
   const __m128i z4 = _mm_set1_epi32(low(4 * dz)), k4 = _mm_set1_epi32(low(4 * int64_t{fog.d}));
   const __m128i r4 = _mm_set1_epi32(low(4 * int64_t{cr.d})), g4 = _mm_set1_epi32(low(4 * int64_t{cg.d}));
   const __m128i b4 = _mm_set1_epi32(low(4 * int64_t{cb.d}));
+  const __m128i z8 = _mm_add_epi32(z4, z4), k8 = _mm_add_epi32(k4, k4), r8 = _mm_add_epi32(r4, r4);
+  const __m128i g8 = _mm_add_epi32(g4, g4), b8 = _mm_add_epi32(b4, b4);
   Lanes l{};
   int lanes_at = -1;
   walkRun(s, textured, c0, cy, n, on<K::perspective>(s.perspective) ? kSpan : n,
@@ -882,18 +1153,36 @@ void spanLanes(const Raster& r, const TriangleSetup& s, int y, int xa, int n) {
             int i = first;
             if (quads && count >= 4) {
               if (lanes_at != first) {
-                l.z = lanes(z_first + first * dz, dz4), l.k = lanes(rampAt(3, first), dk4);
-                l.r = lanes(rampAt(0, first), dr4), l.g = lanes(rampAt(1, first), dg4);
-                l.b = lanes(rampAt(2, first), db4);
+                l.z = lanes(z_first + first * dz - (int64_t{1} << 31), dz4), l.k = lanes(rampAt(3, first), dk4);
+                if constexpr (!one_colour) {
+                  l.r = lanes(rampAt(0, first), dr4), l.g = lanes(rampAt(1, first), dg4);
+                  l.b = lanes(rampAt(2, first), db4);
+                }
               }
-              l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
+              if constexpr (textured) l.s = Sampler::stepLanes(ts, ds), l.t = Sampler::stepLanes(tt, dt);
               const __m128i s4 = _mm_set1_epi32(low(4 * ds)), t4 = _mm_set1_epi32(low(4 * dt));
-              const int steps = count / 4;
-              for (int q = 0; q < steps; ++q, i += 4) {
-                quad(xa + i, l, ts + 4 * q * ds, ds, tt + 4 * q * dt, dt);
-                l.z = _mm_add_epi32(l.z, z4), l.k = _mm_add_epi32(l.k, k4), l.r = _mm_add_epi32(l.r, r4);
-                l.g = _mm_add_epi32(l.g, g4), l.b = _mm_add_epi32(l.b, b4);
-                l.s = _mm_add_epi32(l.s, s4), l.t = _mm_add_epi32(l.t, t4);
+              // Four pixels on from l.
+              auto next = [&](const Lanes& from) {
+                Lanes to = from;
+                to.z = _mm_add_epi32(from.z, z4), to.k = _mm_add_epi32(from.k, k4);
+                if constexpr (!one_colour)
+                  to.r = _mm_add_epi32(from.r, r4), to.g = _mm_add_epi32(from.g, g4), to.b = _mm_add_epi32(from.b, b4);
+                if constexpr (textured) to.s = _mm_add_epi32(from.s, s4), to.t = _mm_add_epi32(from.t, t4);
+                return to;
+              };
+              const int end = first + count;
+              const __m128i s8 = _mm_add_epi32(s4, s4), t8 = _mm_add_epi32(t4, t4);
+              for (; i + 8 <= end; i += 8) {
+                octet(xa + i, l, next(l), ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
+                l.z = _mm_add_epi32(l.z, z8), l.k = _mm_add_epi32(l.k, k8);
+                if constexpr (!one_colour)
+                  l.r = _mm_add_epi32(l.r, r8), l.g = _mm_add_epi32(l.g, g8), l.b = _mm_add_epi32(l.b, b8);
+                if constexpr (textured) l.s = _mm_add_epi32(l.s, s8), l.t = _mm_add_epi32(l.t, t8);
+              }
+              if (i + 4 <= end) {
+                quad(xa + i, l, ts + (i - first) * ds, ds, tt + (i - first) * dt, dt);
+                l = next(l);
+                i += 4;
               }
               lanes_at = i;
               ts += (i - first) * ds, tt += (i - first) * dt;
@@ -919,8 +1208,43 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // Row by row: each edge function is linear along a row, so the covered
 // pixels of a row are one run whose ends are found by division, and only
 // they are visited.
+using Span = void (*)(const Raster& r, const TriangleSetup& s, const LaneConsts& c, int y, int xa, int n);
+
+// Whether a kind's runs go in SIMD lanes (else pixel by pixel).
+template <class K>
+constexpr bool kInLanes = K::rgb565 && K::alpha_blend == Is::kNo;
+
+// The lanes' span function of a kind for the triangle: chosen once, not
+// per pixel.
+template <class K, bool kFogged>
+Span spanOf(const Raster& r, const TriangleSetup& s) {
+  const bool ge = r.z_pass == static_cast<int>(D3DCMP_GREATEREQUAL - D3DCMP_NEVER);
+  if constexpr (K::textured == Is::kYes) {
+    const bool quads = r.tex.quads;
+    if (s.linear) {
+      if (quads) return ge ? spanLanes<K, true, true, true, kFogged> : spanLanes<K, true, false, true, kFogged>;
+      return ge ? spanLanes<K, true, true, false, kFogged> : spanLanes<K, true, false, false, kFogged>;
+    }
+    if (quads) return ge ? spanLanes<K, false, true, true, kFogged> : spanLanes<K, false, false, true, kFogged>;
+    return ge ? spanLanes<K, false, true, false, kFogged> : spanLanes<K, false, false, false, kFogged>;
+  }
+  return ge ? spanLanes<K, false, true, false, kFogged> : spanLanes<K, false, false, false, kFogged>;
+}
+
+// A fog factor of 255 at every pixel (the plane flat at 255, as the near
+// faces have it) leaves every colour as it is: (255 C + 127) / 255 is C.
+bool fogIsClear(const TriangleSetup& s) {
+  return s.fog.dx == 0 && s.fog.dy == 0 && Ramp::fixed(s.fog.c) >> 16 == 255;
+}
+
 template <class K>
 void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
+  Span span = nullptr;
+  LaneConsts consts;
+  if constexpr (kInLanes<K>) {
+    span = fogIsClear(s) ? spanOf<K, false>(r, s) : spanOf<K, true>(r, s);
+    consts = laneConsts(r, s);
+  }
   // Edge k is the one opposite vertex k: from v[k+1] to v[k+2].
   int64_t A[3], B[3], C[3];
   bool top_left[3];
@@ -935,10 +1259,12 @@ void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
   }
   int64_t min_x = std::min({v[0]->x, v[1]->x, v[2]->x}), max_x = std::max({v[0]->x, v[1]->x, v[2]->x});
   int64_t min_y = std::min({v[0]->y, v[1]->y, v[2]->y}), max_y = std::max({v[0]->y, v[1]->y, v[2]->y});
-  int x0 = static_cast<int>(std::max<int64_t>(r.left, (min_x >> 4) - 1));
-  int x1 = static_cast<int>(std::min<int64_t>(r.right, (max_x >> 4) + 2));
-  int y0 = static_cast<int>(std::max<int64_t>(r.top, (min_y >> 4) - 1));
-  int y1 = static_cast<int>(std::min<int64_t>(r.bottom, (max_y >> 4) + 2));
+  // Only the pixels whose centres (16 i + 8) lie in the corners' box can be
+  // covered, so a small triangle visits no empty rows.
+  int x0 = static_cast<int>(std::max<int64_t>(r.left, (min_x + 7) >> 4));
+  int x1 = static_cast<int>(std::min<int64_t>(r.right, ((max_x - 8) >> 4) + 1));
+  int y0 = static_cast<int>(std::max<int64_t>(r.top, (min_y + 7) >> 4));
+  int y1 = static_cast<int>(std::min<int64_t>(r.bottom, ((max_y - 8) >> 4) + 1));
   if (x0 >= x1) return;
   // A centre is inside an edge when its value is at least `bias`: 0 on a
   // top-left edge, 1 on another (a centre on it is left to the neighbour).
@@ -954,8 +1280,9 @@ void fillTriangleAs(const Raster& r, const Vtx* v[3], const TriangleSetup& s) {
       else if (e < bias[k]) last = -1;
     }
     if (first > last) continue;
-    if constexpr (K::rgb565) spanLanes<K>(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
-    else spanAs<K>(r, s, y, x0 + static_cast<int>(first), static_cast<int>(last - first));
+    const int xa = x0 + static_cast<int>(first), n = static_cast<int>(last - first);
+    if constexpr (kInLanes<K>) span(r, s, consts, y, xa, n);
+    else spanAs<K>(r, s, y, xa, n);
   }
 }
 
@@ -994,6 +1321,8 @@ TriangleSetup setUp(const Raster& r, const Vtx* v[3], bool perspective, bool lin
     if (perspective) s.q = p.of(v, &Vtx::q);
     s.width = r.tex.width;
     s.height = r.tex.height;
+    s.uv_c = _mm_set_pd(s.v.c, s.u.c), s.uv_dx = _mm_set_pd(s.v.dx, s.u.dx), s.uv_dy = _mm_set_pd(s.v.dy, s.u.dy);
+    s.uv_size = _mm_set_pd(s.height, s.width);
   }
   return s;
 }
@@ -1002,6 +1331,7 @@ void fillTriangle(const Raster& r, const Vtx* v[3], bool perspective, bool linea
   const TriangleSetup s = setUp(r, v, perspective, linear);
   if (r.is<FlatFoggedDraw>(perspective)) fillTriangleAs<FlatFoggedDraw>(r, v, s);
   else if (r.is<TexturedFoggedDraw>(perspective)) fillTriangleAs<TexturedFoggedDraw>(r, v, s);
+  else if (r.is<TranslucentFoggedDraw>(perspective)) fillTriangleAs<TranslucentFoggedDraw>(r, v, s);
   else fillTriangleAs<AnyDraw>(r, v, s);
 }
 

@@ -32,6 +32,10 @@ struct PlatDDSurface {
   mutable uint64_t version = 0;
   std::vector<uint32_t> texels;  // the 3D device's decoded copy: R, G, B, A bytes from the low end
   uint64_t texels_version = ~0ull;
+  // The pixels the texels were decoded from, row after row without the
+  // pitch's padding: a texture loaded again (the HUD's displays, every
+  // frame) decodes only the rows that changed.
+  std::vector<uint16_t> texels_source;
   // Of a primary: its version when the window last showed it, and the
   // window's shown generation then.
   uint64_t shown_version = ~0ull;

@@ -301,6 +301,7 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
     int width, height;
     float u0, v0, u1, v1;  // at the top-left and bottom-right corners
     uint32_t perspective, address_u;
+    bool clear = false;  // a fog factor of 255 at every corner
   } cases[] = {
       {"magnified, perspective", 8, 4, 0.1f, 0.2f, 0.9f, 1.7f, 1, D3DTADDRESS_WRAP},
       {"magnified, affine", 8, 4, -0.3f, 0.1f, 1.4f, 0.8f, 0, D3DTADDRESS_WRAP},
@@ -308,6 +309,8 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
       {"far past the texture's 2^16th repeat", 8, 4, -9000.6f, 8200.2f, -8999.2f, 8201.5f, 1, D3DTADDRESS_WRAP},
       {"clamped along u", 8, 4, -0.4f, 0.0f, 1.3f, 2.0f, 1, D3DTADDRESS_CLAMP},
       {"a width that is not a power of two", 6, 4, -0.2f, 0.0f, 1.6f, 1.0f, 1, D3DTADDRESS_WRAP},
+      {"magnified, no fog at any corner", 8, 4, 0.1f, 0.2f, 0.9f, 1.7f, 1, D3DTADDRESS_WRAP, true},
+      {"minified, no fog at any corner", 8, 4, 0.0f, 0.0f, 5.3f, 9.1f, 1, D3DTADDRESS_WRAP, true},
   };
   state(D3DRENDERSTATE_FOGENABLE, 1);
   state(D3DRENDERSTATE_FOGCOLOR, 0x30A050);
@@ -322,11 +325,13 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
     state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, c.perspective);
     state(D3DRENDERSTATE_TEXTUREADDRESSU, c.address_u);
     const float du = c.u1 - c.u0, dv = c.v1 - c.v0;
-    const std::vector<PlatD3DTLVertex> face = {
+    std::vector<PlatD3DTLVertex> face = {
         vtx(0.2f, 0.4f, 0.3f, argb(255, 255, 200, 64), c.u0, c.v0, 230, 1.0f),
         vtx(15.8f, 1.1f, 0.8f, argb(255, 64, 255, 128), c.u1, c.v0 + 0.1f * dv, 90, 0.4f),
         vtx(15.1f, 15.7f, 0.5f, argb(255, 128, 64, 255), c.u1 - 0.05f * du, c.v1, 20, 0.6f),
         vtx(0.6f, 14.9f, 0.7f, argb(255, 220, 220, 220), c.u0, c.v1, 255, 0.9f)};
+    if (c.clear)
+      for (PlatD3DTLVertex& v : face) v.specular = 255u << 24;
     auto draw = [&](uint32_t specular) {
       clear();
       state(D3DRENDERSTATE_SPECULARENABLE, specular);
@@ -339,6 +344,52 @@ TEST_F(D3DTest, TheFoggedTexturedKindFetchesTheTexelsTheGeneralPathFetches) {
       ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
     }
     EXPECT_GT(coverage().size(), static_cast<size_t>(W * H / 2));
+  }
+}
+
+// The translucent kind (the texel's alpha times the diffuse alpha, blended
+// over the target, fogged, depth-tested without depth writes) gives the
+// pixels and depths of the general path, magnified (bilinear) and minified.
+TEST_F(D3DTest, TheTranslucentKindBlendsAsTheGeneralPathDoes) {
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_FOGCOLOR, 0x5090D0);
+  state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  state(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  state(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  std::vector<uint16_t> texels(16);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint16_t>(i * 6151 + 977);
+  PlatD3DTexture* tex = texture(4, 4, k4444, texels);
+  const std::vector<PlatD3DTLVertex> back = {vtx(0, 0, 0.5f, argb(255, 200, 40, 90)), vtx(16, 0, 0.2f, argb(255, 30, 220, 60)),
+                                             vtx(16, 16, 0.8f, argb(255, 60, 60, 240)), vtx(0, 16, 0.5f, argb(255, 250, 250, 0))};
+  for (float repeat : {1.0f, 7.0f}) {
+    SCOPED_TRACE(repeat > 1 ? "minified" : "magnified");
+    const std::vector<PlatD3DTLVertex> face = {
+        vtx(0.4f, 0.6f, 0.3f, argb(200, 255, 200, 64), 0, 0, 230, 1.0f),
+        vtx(15.6f, 1.2f, 0.7f, argb(90, 64, 255, 128), repeat, 0, 60, 0.4f),
+        vtx(14.8f, 15.5f, 0.6f, argb(255, 128, 64, 255), repeat, repeat, 20, 0.6f),
+        vtx(1.1f, 14.2f, 0.4f, argb(30, 220, 220, 220), 0, repeat, 255, 0.9f)};
+    auto draw = [&](uint32_t specular) {
+      clear();
+      state(D3DRENDERSTATE_SPECULARENABLE, 0);
+      state(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+      state(D3DRENDERSTATE_ZWRITEENABLE, 1);
+      EXPECT_EQ(platD3DDeviceSetTexture(device, nullptr), DD_OK);
+      EXPECT_EQ(fan(back), DD_OK);
+      state(D3DRENDERSTATE_SPECULARENABLE, specular);
+      state(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+      state(D3DRENDERSTATE_ZWRITEENABLE, 0);
+      state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATEALPHA);
+      EXPECT_EQ(platD3DDeviceSetTexture(device, tex), DD_OK);
+      EXPECT_EQ(fan(face), DD_OK);
+      state(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+      return pixelsAndDepths();
+    };
+    const std::vector<uint16_t> kind = draw(0), general = draw(1);
+    for (int i = 0; i < W * H; ++i) {
+      ASSERT_EQ(kind[2 * i], general[2 * i]) << "pixel " << i % W << ", " << i / W;
+      ASSERT_EQ(kind[2 * i + 1], general[2 * i + 1]) << "depth " << i % W << ", " << i / W;
+    }
   }
 }
 
@@ -384,6 +435,8 @@ TEST_F(D3DTest, TheFoggedKindTestsDepthsAsTheGeneralPathDoesUnderEveryZFunc) {
   for (PlatD3DTLVertex& v : second) v.color = argb(255, 40, 250, 250);
   for (uint32_t func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
     SCOPED_TRACE("ZFUNC " + std::to_string(func));
+    // Every other function with a fog factor of 255 at every corner.
+    for (PlatD3DTLVertex& v : second) v.specular = (func % 2 ? 255u : 200u) << 24;
     auto scene = [&](uint32_t specular) {
       clear();
       state(D3DRENDERSTATE_SPECULARENABLE, specular);
@@ -597,6 +650,34 @@ TEST_F(D3DTest, TextureLoadCopiesOnlyBetweenTexturesOfOneSizeAndFormat) {
   PlatD3DTexture* none = nullptr;
   EXPECT_EQ(platD3DTextureFromSurface(target, &none), D3DERR_TEXTURE_NO_SUPPORT);
   EXPECT_EQ(none, nullptr);
+}
+
+// A texture loaded again, as the HUD's displays are every frame, draws as a
+// new texture with the same texels would: rows that changed, rows that did
+// not, and the first row where a wrapped bilinear sample meets it again
+// below the last.
+TEST_F(D3DTest, ATextureLoadedAgainDrawsAsANewTextureWithItsTexels) {
+  // The engine's textured draw: modulated, fogged, depth-tested.
+  state(D3DRENDERSTATE_FOGENABLE, 1);
+  state(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+  const uint16_t k = 0x0000, w = 0xFFFF, r = 0xF800;
+  PlatD3DTexture* source = texture(2, 2, k565, {k, k, k, k});
+  PlatD3DTexture* loaded = texture(2, 2, k565, {k, k, k, k});
+  auto picture = [&](PlatD3DTexture* t) {
+    clear();
+    EXPECT_EQ(platD3DDeviceSetTexture(device, t), DD_OK);
+    EXPECT_EQ(fan(quad(0, 0, 8, 8, 0.5f, 0xFFFFFFFF)), DD_OK);
+    return pixelsAndDepths();
+  };
+  const std::vector<uint16_t> steps[] = {
+      {k, k, k, k}, {w, w, k, k}, {w, w, k, k}, {k, k, w, r}, {r, k, w, r}, {w, w, w, w}, {k, k, k, k}};
+  for (const std::vector<uint16_t>& texels : steps) {
+    SCOPED_TRACE(::testing::PrintToString(texels));
+    PlatDDLocked m = platDDSurfaceMemory(platD3DTextureSurface(source));
+    for (int i = 0; i < 4; ++i) m.pixels[(i / 2) * (m.pitch / 2) + i % 2] = texels[static_cast<size_t>(i)];
+    ASSERT_EQ(platD3DTextureLoad(loaded, source), DD_OK);
+    EXPECT_EQ(picture(loaded), picture(texture(2, 2, k565, texels)));
+  }
 }
 
 // ---- Wire frame and points ----
