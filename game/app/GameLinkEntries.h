@@ -78,8 +78,6 @@
   X(set_countdown) X(get_remaining) X(host_settings) X(debug_health) X(fatal) X(pump_events) X(sleep_ms)
 #define WINDOWCAMERACALLS_ENTRIES(X) \
   X(set_window_camera_mode) X(get_window_camera_mode) X(view_current_objective)
-#define ILSAPPROACHCALLS_ENTRIES(X) \
-  X(find_sites) X(site) X(check_approach) X(clear_approach)
 
 #define GAME_LINK_TABLES(X) \
   X(app, vantir2_calls, Vantir2Calls, VANTIR2CALLS_ENTRIES) \
@@ -93,5 +91,4 @@
   X(voice, voice_calls, VoiceCalls, VOICECALLS_ENTRIES) \
   X(interp, g_game_interp_calls, GameInterpCalls, GAMEINTERPCALLS_ENTRIES) \
   X(net, g_net_game_calls, NetGameCalls, NETGAMECALLS_ENTRIES) \
-  X(hud_window_camera, g_window_camera_calls, WindowCameraCalls, WINDOWCAMERACALLS_ENTRIES) \
-  X(hud_ils_approach, g_ils_approach_calls, IlsApproachCalls, ILSAPPROACHCALLS_ENTRIES)
+  X(hud_window_camera, g_window_camera_calls, WindowCameraCalls, WINDOWCAMERACALLS_ENTRIES)

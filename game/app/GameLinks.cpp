@@ -26,7 +26,6 @@
 #include "game/mission/VehicleDriver.h"
 #include "game/mission/Objectives.h"
 #include "game/settings/Settings.h"
-#include "game/vehicles/LandingSites.h"
 #include "game/vehicles/PlayerControls.h"
 #include "game/vehicles/PlayerSetup.h"
 #include "game/vehicles/Vehicles.h"
@@ -173,13 +172,6 @@ GameLinks ProgramLinks(GameLinkSet set) {
               .set_window_camera_mode = SetWindowCameraMode,
               .get_window_camera_mode = GetWindowCameraMode,
               .view_current_objective = [] { g_mission.ViewCurrentObjective(); },
-          },
-      .hud_ils_approach =
-          {
-              .find_sites = HudFindLandingSites,
-              .site = HudLandingSiteAt,
-              .check_approach = CheckIlsApproach,
-              .clear_approach = ClearIlsApproach,
           },
   };
   // The mission's calls above it: the front end's briefing and debrief, the

@@ -42,7 +42,6 @@ struct GameLinks {
   GameInterpCalls interp;
   NetGameCalls net;
   WindowCameraCalls hud_window_camera;
-  IlsApproachCalls hud_ils_approach;
 };
 
 // The program's links: a single-player game's ("no network": its entries

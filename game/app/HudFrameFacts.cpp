@@ -1,7 +1,7 @@
 // The HUD's facts gathered from their owners: the weapon layer's missiles
 // and lock range, the camera's padlock, the driver's counts, the mission's
-// countdown and marker health, the landing limits and friendly-fire
-// standing.
+// countdown and marker health, the landing lamp's approach; and after the
+// tick what the HUD left to them.
 #include "game/app/HudFrameFacts.h"
 
 #include "game/hud/CHudMarkers.h"
@@ -24,10 +24,11 @@ void TellHudFrameFacts() {
   f.ai_visited = g_visited_vehicle_count;
   f.countdown_running = g_mission_timer.IsRunning();
   f.countdown_remaining = g_mission_timer.GetRemaining();
-  f.ils_limits = HudLandingLimits();
-  f.friendly_fire_level = FriendlyFireLevel();
   for (int i = 0; i < HudMarkerCount(); ++i) {
     CHudMarker* m = HudGetMarker(i);
     m->health_known = GetNodeHealth(m->HealthNode(), &m->health, &m->health_maximum);
   }
+  TellIlsLamp();
 }
+
+void SettleHudFrame() { SettleIlsApproach(); }

@@ -203,11 +203,13 @@ constexpr Vantir2Calls kVantir2Calls = {
     .qVidLockRender = ::qVidLockRender,
     .qRndrSetClipSize = ::qRndrSetClipSize,
     .qRndrDrawLightPoints = ::qRndrDrawLightPoints,
-    // The HUD is told the frame's facts just before it ticks.
+    // The HUD is told the frame's facts just before it ticks, and what it
+    // asked of the rooms above is done once it returns.
     .HudFrameTick =
         [] {
           TellHudFrameFacts();
           ::HudFrameTick();
+          SettleHudFrame();
         },
     .ConsoleFrame = [](CQInterpConsole* console) { console->Render(); },
     .qVidUnlockRender = ::qVidUnlockRender,

@@ -10,19 +10,16 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudLayout.h"
 #include "game/settings/Settings.h"
-#include "game/world/Vehicle.h"
 #include "qClass/kwNode.h"
-#include "qClass/kwTransform.h"
 #include "qImage/qImage.h"
 #include "qModel/kModView.h"
 
-IlsApproachCalls g_ils_approach_calls;
+HudIlsLamp g_hud_ils_lamp;
 HudObjectiveNodes g_hud_objective_nodes;
 
 namespace {
 
 constexpr size_t kFaceLength = 255;
-constexpr float kMilesPerUnit = 0.005399568f;
 constexpr float kMinRadarAltitude = 200.0f;
 constexpr float kGoodHealth = 0.6f, kWarnHealth = 0.3f;
 
@@ -71,28 +68,7 @@ void CHudObjectives::Hide() {
 }
 
 int CHudObjectives::IlsLampState() const {
-  const IlsApproachCalls& L = g_ils_approach_calls;
-  const CVehicle* p = g_player_vehicle;
-  if (!p) return 0;
-  if (HudFacts().friendly_fire_level >= 2) return 0;
-  Vec3 c = p->position;
-  if (p->node) kwNodeGetWorldCenter(p->node, &c);
-  const Vec3& v = p->velocity;
-  const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  Angles a{0, 0, 0};
-  qMthMatrixToAngles(&p->matrix, &a);
-  const HudIlsLimits& lim = HudFacts().ils_limits;
-  HudLandingSite site;
-  if (std::fabs(a.z) > lim.max_roll || std::fabs(a.x) > lim.max_pitch || !p->gear_down || !p->flaps_down ||
-      speed > lim.max_speed || GetRadarAltitude() < kMinRadarAltitude || !L.site(0, &site))
-    return 0;
-  for (int i = 0; L.site(i, &site); ++i) {
-    if (!site.node || !(site.node->flags & KW_ACTIVE)) continue;
-    const float dx = c.x - site.centre.x, dy = c.y - site.centre.y, dz = c.z - site.centre.z;
-    const float d2 = (dx * dx + dy * dy + dz * dz) * kMilesPerUnit * kMilesPerUnit;
-    if (d2 <= lim.max_range && d2 >= lim.min_range && L.check_approach(i)) return 2;
-  }
-  return 0;
+  return g_hud_ils_lamp.approach && GetRadarAltitude() >= kMinRadarAltitude ? 2 : 0;
 }
 
 void CHudObjectives::PlaceMarker(CHudMarker& m, bool forward) {
@@ -176,13 +152,12 @@ void CHudObjectives::PlaceMarker(CHudMarker& m, bool forward) {
 void CHudObjectives::Update(float dt) {
   ++ticks;
   if (!active) return;
-  const IlsApproachCalls& L = g_ils_approach_calls;
-  if (sites_pending) {
-    L.find_sites();
-    sites_pending = 0;
-  }
-  L.clear_approach();
-  HudSetIlsLamp(IlsLampState());
+  HudIlsLamp& lamp = g_hud_ils_lamp;
+  lamp.lit = IlsLampState();
+  lamp.ran = 1;
+  // A told approach is this frame's: a frame its owner skipped lights nothing.
+  lamp.approach = 0;
+  HudSetIlsLamp(lamp.lit);
   // The view that holds this element; the program's current one when it
   // stands in no view.
   CHudView* view = dynamic_cast<CHudView*>(parent);
@@ -242,4 +217,29 @@ void HudAddObjectiveNode(int index, Node* node) {
   t.last_objective = index;
   t.node_count = 1;
   t.slots[index][0] = node;
+}
+
+void HudSetIlsApproach(int approach) { g_hud_ils_lamp.approach = approach; }
+
+bool HudIlsLampDue() {
+  CHudObjectives* o = currentObjectives();
+  if (!o || !o->active) return false;
+  // The tick reaches the element only as a child of the active view.
+  CHudView* view = HudInstance().current_view;
+  return o->parent == view && view->active;
+}
+
+bool HudTakeLandingSitesAsk() {
+  CHudObjectives* o = currentObjectives();
+  if (!o || !o->sites_pending) return false;
+  o->sites_pending = 0;
+  return true;
+}
+
+bool HudTakeIlsLampRun(int* lit) {
+  HudIlsLamp& lamp = g_hud_ils_lamp;
+  const bool ran = lamp.ran != 0;
+  if (lit) *lit = lamp.lit;
+  lamp.ran = 0;
+  return ran;
 }

@@ -13,25 +13,26 @@
 struct CHudMarker;
 struct Node;
 
-// A landing site as the lamp tests it.
-struct HudLandingSite {
-  Node* node = nullptr;
-  Vec3 centre = {0, 0, 0};
+// The ILS lamp. Its owner above decides the approach from the landing sites
+// and the player's flight, and tells it just before the frame tick; the
+// radar altitude is the HUD's own reading, taken at the lamp's update. What
+// the lamp did is kept for the owner to settle the approach after the tick.
+struct HudIlsLamp {
+  int32_t approach = 0;  // told for the next update only
+  int32_t ran = 0;
+  int32_t lit = 0;  // 2 on, 0 off
 };
-// The landing approach above the HUD, which the lamp drives: at the
-// element's first update it has the site table made, then tests the sites
-// in turn, and a passed test is the approach the landing key flies, so
-// these calls climb within the update. The limits and the friendly-fire
-// standing are the frame's facts (HudFacts).
-struct IlsApproachCalls {
-  // The landing-site table made anew from the mission's landing zones.
-  void (*find_sites)();
-  // The table's site; false at its end.
-  bool (*site)(int index, HudLandingSite* out);
-  bool (*check_approach)(int index);
-  void (*clear_approach)();
-};
-extern IlsApproachCalls g_ils_approach_calls;
+extern HudIlsLamp g_hud_ils_lamp;
+// 1: the player flies an approach the lamp lights for, the radar altitude
+// apart.
+void HudSetIlsApproach(int approach);
+// True when the frame tick will update the current view's lamp.
+bool HudIlsLampDue();
+// The current view's lamp asks for the landing sites made anew: at its first
+// run after an attach. The ask is taken.
+bool HudTakeLandingSitesAsk();
+// Whether a lamp ran since the last take, and what it showed.
+bool HudTakeIlsLampRun(int* lit);
 
 // The objective node table: ten slots per objective index.
 enum { HUD_OBJECTIVE_NODE_SLOTS = 10, HUD_OBJECTIVE_INDICES = 25 };
@@ -47,8 +48,8 @@ class CHudObjectives : public CHudElement {
   // PRIMARY_TEXT_COLOR and PRIMARY_TEXT_FONT into the marker list's
   // settings, CLIP_RECT, then the mode block.
   void Read(QRdrNode* block) override;
-  // The landing sites and the marker images are taken anew at the first
-  // update: once per mission.
+  // The landing sites are asked for anew and the marker images taken anew
+  // at the first update: once per mission.
   void Attach() override;
   void Show() override;
   void Hide() override;

@@ -18,14 +18,6 @@ struct HudRadarMissile {
   int32_t heat_seeking = 0;
 };
 
-// The approach limits: radians, world units per second, and the two
-// ranges kept as the squared distance times the nautical-mile factor
-// squared.
-struct HudIlsLimits {
-  float max_roll = 0, max_pitch = 0, max_speed = 0;
-  float min_range = 0, max_range = 0;
-};
-
 struct HudFrameFacts {
   // The radar: the missiles in flight (more than the scope shows, some of
   // them skipped), and the lock-on range of its vehicle's selected station
@@ -40,10 +32,6 @@ struct HudFrameFacts {
   // The mission's countdown.
   int32_t countdown_running = 0;
   float countdown_remaining = 0;
-  // The landing lamp's limits of "ILS.qrd", and the friendly-fire standing
-  // (2: the player has turned rogue).
-  HudIlsLimits ils_limits;
-  int32_t friendly_fire_level = 0;
 };
 
 // The program's record; a new one reads as nothing known.

@@ -89,24 +89,35 @@ void ReadIlsSettings() {
   qRdrFree(root);
 }
 
-bool CheckIlsApproach(int site_index) {
-  g_approach_valid = 0;
+bool IlsApproachTarget(int site_index, Node** target) {
   if (!g_player_vehicle || !validIndex(site_index)) return false;
   const LandingSite& site = g_landing_sites.sites[site_index];
   const Vec3 p = g_player_vehicle->position;
   Vec3 f;
   if (!unit(g_player_vehicle->velocity, &f)) return false;
-  Node* target = nullptr;
   if (inCorridor(site.corridor1_start, site.corridor1_end, p, f))
-    target = site.corridor1_target;
+    *target = site.corridor1_target;
   else if (!isZero(site.corridor2_start) && inCorridor(site.corridor2_start, site.corridor2_end, p, f))
-    target = site.corridor2_target;
+    *target = site.corridor2_target;
   else
     return false;
+  return true;
+}
+
+void KeepIlsApproach(int site_index, Node* target) {
+  if (!validIndex(site_index)) return;
+  const LandingSite& site = g_landing_sites.sites[site_index];
   g_approach_site_node = site.node;
   g_approach_valid = 1;
   g_approach_target = target;
   copyName(g_approach_site_name, site.name);
+}
+
+bool CheckIlsApproach(int site_index) {
+  g_approach_valid = 0;
+  Node* target = nullptr;
+  if (!IlsApproachTarget(site_index, &target)) return false;
+  KeepIlsApproach(site_index, target);
   return true;
 }
 

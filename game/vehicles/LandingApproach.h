@@ -63,6 +63,13 @@ extern char g_approach_site_name[LANDING_SITE_NAME_SIZE];
 extern Node* g_approach_lz_node;
 
 // ReadIlsSettings (in Vehicles.h): defaults, then the keys "ILS.qrd" has.
+// The corridor test alone: true with the corridor's target node when the
+// player flies down one of the site's corridors; the kept approach stays.
+bool IlsApproachTarget(int site_index, Node** target);
+// The site's approach kept as the last valid one.
+void KeepIlsApproach(int site_index, Node* target);
+// The corridor test, its pass kept as the last valid approach and a fail
+// forgetting it.
 bool CheckIlsApproach(int site_index);
 bool MatchLandingZone();
 void StartAutoLanding();

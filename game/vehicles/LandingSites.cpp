@@ -1,14 +1,24 @@
 // The landing sites the ILS lamp and the landing key test.
 #include "game/vehicles/LandingSites.h"
 
+#include <cmath>
+
 #include "game/hud/CHudObjectives.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/weapons/Weapons.h"
+#include "game/world/Vehicle.h"
+#include "qClass/kwNode.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 
 namespace {
 
 constexpr char kCarrier[] = "acarrier_01";
+constexpr float kMilesPerUnit = 0.005399568f;
+
+// The site the lamp was told of this frame, and its corridor's target.
+int g_lamp_site = -1;
+Node* g_lamp_target = nullptr;
 
 // The site's node: the zone's LZ at top level, else its path; the carrier
 // by its own name.
@@ -52,23 +62,52 @@ void FindLandingVectors() {
   }
 }
 
-bool HudLandingSiteAt(int index, HudLandingSite* out) {
-  if (index < 0 || index >= g_landing_sites.count || index >= LANDING_SITES_MAX) return false;
+const LandingSite* LandingSiteAt(int index) {
+  if (index < 0 || index >= g_landing_sites.count || index >= LANDING_SITES_MAX) return nullptr;
   const LandingSite& s = g_landing_sites.sites[index];
-  if (!s.name[0]) return false;
-  *out = {s.node, s.position};
-  return true;
+  return s.name[0] ? &s : nullptr;
 }
 
-HudIlsLimits HudLandingLimits() {
-  const IlsSettings& s = g_ils_settings;
-  return {s.max_roll, s.max_pitch, s.max_speed, s.min_range, s.max_range};
-}
-
-void HudFindLandingSites() {
+void MakeLandingSites() {
   ResetLandingSites();
   FindLandingVectors();
 }
 
-void ClearIlsApproach() { g_approach_valid = 0; }
-int FriendlyFireLevel() { return GetFriendlyFire().level; }
+int IlsLampSite(int standing, Node** target) {
+  const CVehicle* p = g_player_vehicle;
+  if (!p || standing >= 2) return -1;
+  Vec3 c = p->position;
+  if (p->node) kwNodeGetWorldCenter(p->node, &c);
+  const Vec3& v = p->velocity;
+  const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  Angles a{0, 0, 0};
+  qMthMatrixToAngles(&p->matrix, &a);
+  const IlsSettings& lim = g_ils_settings;
+  if (std::fabs(a.z) > lim.max_roll || std::fabs(a.x) > lim.max_pitch || !p->gear_down || !p->flaps_down ||
+      speed > lim.max_speed || !LandingSiteAt(0))
+    return -1;
+  for (int i = 0; const LandingSite* s = LandingSiteAt(i); ++i) {
+    if (!s->node || !(s->node->flags & KW_ACTIVE)) continue;
+    const float dx = c.x - s->position.x, dy = c.y - s->position.y, dz = c.z - s->position.z;
+    const float d2 = (dx * dx + dy * dy + dz * dz) * kMilesPerUnit * kMilesPerUnit;
+    if (d2 <= lim.max_range && d2 >= lim.min_range && IlsApproachTarget(i, target)) return i;
+  }
+  return -1;
+}
+
+void TellIlsLamp() {
+  // A run left by a tick outside the flying frame is none of this frame's.
+  HudTakeIlsLampRun(nullptr);
+  g_lamp_site = -1;
+  if (!HudIlsLampDue()) return;
+  if (HudTakeLandingSitesAsk()) MakeLandingSites();
+  g_lamp_site = IlsLampSite(GetFriendlyFire().level, &g_lamp_target);
+  HudSetIlsApproach(g_lamp_site >= 0);
+}
+
+void SettleIlsApproach() {
+  int lit = 0;
+  if (!HudTakeIlsLampRun(&lit)) return;
+  g_approach_valid = 0;
+  if (lit && g_lamp_site >= 0) KeepIlsApproach(g_lamp_site, g_lamp_target);
+}

@@ -1,19 +1,27 @@
 // The landing-site table made for each mission from its landing zones, and
-// the HUD's lamp calls over it.
+// the HUD's ILS lamp test over it.
 #pragma once
-#include "game/hud/CHudObjectives.h"
+
+struct LandingSite;
+struct Node;
 
 // Every record of the table emptied.
 void ResetLandingSites();
 // A record for each landing zone whose site node is found, in the zones'
 // order: the node's box centre and its landing vectors.
 void FindLandingVectors();
-// What the HUD's landing lamp asks for: the table made anew, its site (false
-// at its end), the approach forgotten; and what the flying frame tells it:
-// the limits of "ILS.qrd" and the friendly-fire standing (2: the player has
-// turned rogue).
-void HudFindLandingSites();
-bool HudLandingSiteAt(int index, HudLandingSite* out);
-HudIlsLimits HudLandingLimits();
-void ClearIlsApproach();
-int FriendlyFireLevel();
+// The table made anew: emptied, then filled from the zones.
+void MakeLandingSites();
+// The table's site; null at its end.
+const LandingSite* LandingSiteAt(int index);
+// The first site whose approach lights the lamp, all but the radar
+// altitude; -1 for none. A rogue player (friendly-fire standing 2) gets
+// none.
+int IlsLampSite(int standing, Node** target);
+// Just before the HUD ticks, while its lamp will run: the site table made
+// when the lamp asks for it, and the lamp told whether the player flies an
+// approach.
+void TellIlsLamp();
+// After the HUD's tick: a lamp that ran keeps the approach it lit as the
+// last valid one and forgets any other.
+void SettleIlsApproach();

@@ -42,8 +42,6 @@ TEST(GameLinks, EveryTableIsNamedAndEmptyOnesListEachEntry) {
                            "g_motion_calls.RejoinRouteNet not installed",
                            "g_window_camera_calls.set_window_camera_mode not installed",
                            "g_window_camera_calls.view_current_objective not installed",
-                           "g_ils_approach_calls.find_sites not installed",
-                           "g_ils_approach_calls.check_approach not installed",
                            "g_net_game_calls.debug_health not installed"})
     EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
 }
@@ -61,8 +59,6 @@ TEST(GameLinks, AMissingEntryEndsTheStartWithCodeOneNamingIt) {
        "mission_calls.ShowSplashBackground not installed"},
       {[](GameLinks* l) { l->hud_window_camera.get_window_camera_mode = nullptr; },
        "g_window_camera_calls.get_window_camera_mode not installed"},
-      {[](GameLinks* l) { l->hud_ils_approach.clear_approach = nullptr; },
-       "g_ils_approach_calls.clear_approach not installed"},
       {[](GameLinks* l) { l->net.fatal = nullptr; }, "g_net_game_calls.fatal not installed"},
       {[](GameLinks* l) { l->app.GoToMainMenu = nullptr; }, "vantir2_calls.GoToMainMenu not installed"},
       // The vehicles' set-up hangs the mission's driver on its process node.

@@ -139,6 +139,8 @@ enum Exit : int {
   kTankSkippedAVertex = 47,
   kTankNeverArrived = 48,
   kTankLeftTheRoad = 49,
+  kApproachNotKept = 50,
+  kApproachOutlivesTheLamp = 51,
 };
 
 // What happened, frame by frame: the mission's messages, each vehicle's
@@ -516,7 +518,8 @@ bool ilsLampLit() { return HudInstance().lamp_states[HUD_LAMP_ILS] == 2; }
 // The lamp over a flown approach to the carrier, in this (child) process: off
 // on the deck; lit, with the gear and flaps down, within a second of the
 // jet's start astern of the carrier on its landing corridor, slow and
-// level, and lit while it flies down it; out once the gear comes up. The
+// level, and lit while it flies down it, its approach kept for the landing
+// key; out, and the approach forgotten, once the gear comes up. The
 // flight starts near the approach rather than flying the whole mission.
 int flyIlsApproach(const std::filesystem::path& mirror) {
   prepareRun(mirror);
@@ -545,10 +548,13 @@ int flyIlsApproach(const std::filesystem::path& mirror) {
   for (int i = 0; i < kFramesPerSecond; ++i) {
     if (!pass(app)) return kPassFailed;
     if (!ilsLampLit()) return kLampWentOut;
+    // The lamp's approach is the one the landing key would fly.
+    if (!g_approach_valid || std::strcmp(g_approach_site_name, "acarrier_01") != 0) return kApproachNotKept;
   }
   ResetGearAndFlaps(jet, false);
   pass(app);
   if (ilsLampLit()) return kLampStaysLit;
+  if (g_approach_valid) return kApproachOutlivesTheLamp;
   app.ExitInstance();
   return kOk;
 }

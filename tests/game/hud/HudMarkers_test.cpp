@@ -255,97 +255,54 @@ TEST(HudObjectiveNodesTest, ARepeatedIndexFillsTheNextSlotAndAnotherRestartsAtSl
   g_hud_objective_nodes = {};
 }
 
-// ---- the ILS lamp
+// ---- the ILS lamp: the approach its owner tells, under the HUD's own
+// radar altitude
 
-struct MarkerIlsCase {
-  const char* name;
-  float roll, pitch;
-  bool gear, flaps;
-  float radar_altitude;
-  float distance;  // world units north of the site
-  float speed;
-  int friendly_fire;
-  bool approach;
-  bool site_active;
-  int lamp;
-};
-
-MarkerIlsCase g_ils_case;
-Node g_ils_site{};
-int g_ils_checked = -1;
-
-bool ilsTestSite(int index, HudLandingSite* out) {
-  if (index != 0) return false;
-  *out = {&g_ils_site, {100, 0, 100}};
-  return true;
-}
-bool ilsTestApproach(int index) {
-  g_ils_checked = index;
-  return g_ils_case.approach;
-}
-HudIlsLimits ilsTestLimits() {
-  const float f = 0.005399568f * 0.005399568f;
-  return {0.5236f, 0.1745f, 20.0f, 50.0f * 50.0f * f, 800.0f * 800.0f * f};
-}
-
-class MarkerIlsLampTest : public ::testing::TestWithParam<MarkerIlsCase> {
+class MarkerIlsLampShownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_ils_case = GetParam();
-    g_ils_approach_calls = NoCallsOf<IlsApproachCalls>();
-    g_ils_approach_calls.site = ilsTestSite;
-    g_ils_approach_calls.check_approach = ilsTestApproach;
-    HudFacts().ils_limits = ilsTestLimits();
-    HudFacts().friendly_fire_level = g_ils_case.friendly_fire;
-    g_ils_site.flags = g_ils_case.site_active ? uint32_t{KW_ACTIVE} : 0u;
-    g_ils_checked = -1;
     saved_altitude_ = g_hud_altitude.last_radar_alt;
-    g_hud_altitude.last_radar_alt = g_ils_case.radar_altitude;
-    player_.position = {100, 30, 100 - g_ils_case.distance};
-    player_.velocity = {0, 0, -g_ils_case.speed};
-    qMthMatrixFromAngles(&player_.matrix, g_ils_case.pitch, 0, g_ils_case.roll);
-    player_.gear_down = g_ils_case.gear;
-    player_.flaps_down = g_ils_case.flaps;
-    g_player_vehicle = &player_;
+    g_hud_ils_lamp = {};
+    objectives_.active = 1;
   }
   void TearDown() override {
-    g_player_vehicle = nullptr;
-    g_ils_approach_calls = ProgramLinks().hud_ils_approach;
-    HudFacts() = HudFrameFacts{};
     g_hud_altitude.last_radar_alt = saved_altitude_;
+    g_hud_ils_lamp = {};
   }
-  CVehicle player_{};
+  int run(int told, float radar_altitude) {
+    HudSetIlsApproach(told);
+    g_hud_altitude.last_radar_alt = radar_altitude;
+    objectives_.Update(0);
+    int lit = -1;
+    return HudTakeIlsLampRun(&lit) ? lit : -1;
+  }
+  CHudObjectives objectives_;
   float saved_altitude_ = 0;
 };
 
-TEST_P(MarkerIlsLampTest, TheLampLightsOnlyOnAStableSlowApproachInRange) {
-  CHudObjectives objectives;
-  EXPECT_EQ(objectives.IlsLampState(), GetParam().lamp);
+TEST_F(MarkerIlsLampShownTest, AToldApproachLightsAboveTheFloorForOneUpdateAndAHiddenLampDoesNotRun) {
+  struct {
+    int told;
+    float radar_altitude;
+    int lit;
+  } const cases[] = {{1, 450, 2}, {1, 150, 0}, {1, 200, 2}, {0, 450, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radar_altitude);
+    EXPECT_EQ(run(c.told, c.radar_altitude), c.lit);
+  }
+  // A frame whose owner told nothing lights nothing.
+  EXPECT_EQ(run(1, 450), 2);
+  objectives_.Update(0);
+  int lit = -1;
+  ASSERT_TRUE(HudTakeIlsLampRun(&lit));
+  EXPECT_EQ(lit, 0);
+  // Taken once; a hidden element neither runs nor changes what it showed.
+  EXPECT_EQ(run(1, 450), 2);
+  EXPECT_FALSE(HudTakeIlsLampRun(nullptr));
+  objectives_.Hide();
+  EXPECT_EQ(run(0, 450), -1);
+  EXPECT_EQ(g_hud_ils_lamp.lit, 2);
 }
-
-const MarkerIlsCase kMarkerIlsApproach{"OnTheApproach", 0.3f, 0.1f, true, true, 450, 400, 15, 0, true, true, 2};
-MarkerIlsCase markerIls(const char* name, void (*change)(MarkerIlsCase&)) {
-  MarkerIlsCase c = kMarkerIlsApproach;
-  c.name = name;
-  c.lamp = 0;
-  change(c);
-  return c;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MarkerIlsLampTest,
-    ::testing::Values(kMarkerIlsApproach, markerIls("GearUp", [](MarkerIlsCase& c) { c.gear = false; }),
-                      markerIls("FlapsUp", [](MarkerIlsCase& c) { c.flaps = false; }),
-                      markerIls("LowOverTheGround", [](MarkerIlsCase& c) { c.radar_altitude = 150; }),
-                      markerIls("RolledPastTheLimit", [](MarkerIlsCase& c) { c.roll = -0.6f; }),
-                      markerIls("PitchedPastTheLimit", [](MarkerIlsCase& c) { c.pitch = 0.2f; }),
-                      markerIls("TooFast", [](MarkerIlsCase& c) { c.speed = 25; }),
-                      markerIls("InsideTheNearLimit", [](MarkerIlsCase& c) { c.distance = 20; }),
-                      markerIls("BeyondTheFarLimit", [](MarkerIlsCase& c) { c.distance = 900; }),
-                      markerIls("TheApproachTestFails", [](MarkerIlsCase& c) { c.approach = false; }),
-                      markerIls("TheSiteIsInactive", [](MarkerIlsCase& c) { c.site_active = false; }),
-                      markerIls("ARoguePlayer", [](MarkerIlsCase& c) { c.friendly_fire = 2; })),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the marker widgets
 

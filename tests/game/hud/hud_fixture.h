@@ -46,7 +46,6 @@ class HudTest : public ::testing::Test {
     // what it asks of them does nothing, until a test says otherwise.
     GameLinks links = ProgramLinks();
     links.hud_window_camera = NoCallsOf<WindowCameraCalls>();
-    links.hud_ils_approach = NoCallsOf<IlsApproachCalls>();
     InstallGameLinks(links);
     HudFacts() = HudFrameFacts{};
     HudSetMissionId(0);
