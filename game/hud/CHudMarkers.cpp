@@ -14,6 +14,7 @@
 #include "qClass/kwNode.h"
 #include "qClass/kwQuery.h"
 #include "qClass/kwTransform.h"
+#include "qMath/qMath.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ Angles anglesTo(const Vec3& from, const Vec3& to) {
 }
 
 float distanceSq(const Vec3& a, const Vec3& b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
+  const Vec3 d = qMthVecSub(a, b);
+  return qMthVecDot(d, d);
 }
 
 // The largest extent of a node's own box.
