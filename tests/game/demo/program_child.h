@@ -45,21 +45,22 @@ inline void ProgramChildStart(const std::filesystem::path& mirror) {
   StartRepeatableRun(kRunRandomStart);
 }
 
-// A bounded number of the program's frames; false when the program ended.
+// A bounded number of the program's passes, each ended as its loop ends
+// one (a page's pass, which takes no frame time, moves the clock a frame);
+// false when the program ended.
 inline bool ProgramFrames(Vantir2App& app, int frames) {
   for (int i = 0; i < frames; ++i) {
     int result = 0;
     if (app.RunPass(&result)) return false;
+    app.AfterPass();
   }
   return true;
 }
 
 // Frames of the program; a loadout page that opens meanwhile (the deck
-// offers it) is left by its takeoff unless take_off is false. The pages read
-// the clock themselves: it moves a frame for theirs too.
+// offers it) is left by its takeoff unless take_off is false.
 inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off = true) {
   for (int i = 0; i < count; ++i) {
-    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
     if (!ProgramFrames(app, 1)) return false;
     CLoadoutScreen* loadout = g_loadout_state.Page();
     if (take_off && loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
