@@ -76,7 +76,8 @@ class Record {
 // On the new-game road (`road`) the program starts without the fast start
 // and the input script takes it there as a new player goes: the
 // introduction skipped, New Game, a pilot's name, Start, the briefing; the
-// pages, which leave the clock alone, are given a frame's time each.
+// pages, which leave the clock alone, are given a frame's time each by the
+// repeatable run's end of pass.
 int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) {
   ProgramChildStart(mirror);
   const int words = road ? kCommandWords - 1 : kCommandWords;
@@ -90,13 +91,7 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) 
   std::string error;
   if (!ParseOptions(words, line, &app.options, &error) || !app.InitInstance()) return kNoFlight;
   int result = 0;
-  const auto pass = [&] {
-    const uint64_t before = platTimeMicros();
-    const bool ended = app.RunPass(&result);
-    if (road && platTimeMicros() == before) platClockAdvance(kRunFrameMicros);
-    if (!ended) app.AfterPass();
-    return !ended;
-  };
+  const auto pass = [&] { return !ProgramRecordedPass(app, &result); };
   // The deck offers the loadout page, over the flight: its Takeoff. Back
   // on the deck from a landing the pilot stays on the loadout page.
   ProgramTakeoff takeoff;
