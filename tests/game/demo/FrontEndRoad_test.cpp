@@ -10,14 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "game/frontend/Configure.h"
 #include "game/frontend/InstantAction.h"
 #include "game/frontend/PilotLog.h"
 #include "game/world/World.h"
 #include "program_child.h"
-#include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -44,9 +42,8 @@ int runProgram(const std::filesystem::path& mirror, const InputScript& script, i
   std::ofstream(mirror / "keys.txt") << script.Text();
   ProgramChildStart(mirror);
   setenv("KELVO_QUIT_AFTER_MS", std::to_string(close_ms).c_str(), 1);
-  MakeRunRepeatable();
   ProgramRecord record;
-  ProgramRecordedRun(&record, false);
+  ProgramRecordedRun(&record);
   int result = -1, frames = 0;
   bool ended = false;
   std::string last;

@@ -89,10 +89,9 @@ uint16_t shownPixel(int x, int y) {
 // The program started to the flight on the deck, then the case's check: its
 // step that failed, 0 when none.
 int flyThen(const std::filesystem::path& mirror, const std::function<int(Vantir2App&)>& check) {
+  // The generator from one start (the child's repeatable run): whether and
+  // when a fighter fires is the same every run.
   ProgramChildStart(mirror);
-  // The generator from one start: whether and when a fighter fires is the
-  // same every run.
-  MakeRunRepeatable();
   Vantir2App app;
   if (!ProgramFastStartToDeck(app) || !g_player_vehicle || !HudInstance().initialised) return kNoFlight;
   const int failed = check(app);

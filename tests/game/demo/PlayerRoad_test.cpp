@@ -23,7 +23,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/app/DebugCommands.h"
@@ -46,11 +45,10 @@
 #include "platform/plat_ddraw.h"
 #include "platform/plat_dinput.h"
 #include "program_child.h"
-#include "qClass/kwList.h"
-#include "qClass/kwNode.h"
 #include "qReader/CQarFile.h"
 #include "qVideo/qVideo.h"
 #include "test_golden_png.h"
+#include "test_pilot.h"
 #include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -110,53 +108,21 @@ class RoadRecord {
 };
 uint64_t RoadRecord::start_us = 0;
 
-// What a variant does besides its script, frame by frame.
+// What a variant does besides its script, frame by frame: the won road's
+// fight is flown by the test pilot.
 enum class Fight { None, Won };
 
 struct RoadRun {
   RoadRecord* record = nullptr;
-  float (*program_timer)() = nullptr;  // the program's own frame timer
-  bool drawn_while_loading = false;    // a briefing frame before the mission was loaded
-  QimgRgba briefing;                   // its last frame
+  bool drawn_while_loading = false;  // a briefing frame before the mission was loaded
+  QimgRgba briefing;                 // its last frame
   // What a road does besides its script, after each pass's record.
   void (*each_pass)(const std::string& state, int state_frames) = nullptr;
+  // The won road's input from a second into the debrief on, at
+  // milliseconds from then.
+  InputScript after_debrief;
 };
 RoadRun g_run;
-
-// The patrol circuit's farthest fighter from the player, on the ground plane.
-float patrolDistance() {
-  float far = 0;
-  for (CVehicle* v = g_vehicle_list.first; v && g_player_vehicle; v = v->next)
-    if (v->group == 1 && v->state != VEHICLE_DEAD && v->type_name == "fighter_a")
-      far = std::max(far, std::hypot(v->position.x - g_player_vehicle->position.x,
-                                     v->position.z - g_player_vehicle->position.z));
-  return far;
-}
-
-// The road's script is a timeline of the player's input, too short for the
-// fight the test pilot flies (the win by the weapons' hits is the test
-// pilot's and the whole-mission test's): once the patrol has come 400 units
-// closer than it was at the catapult, the patrol circuit's aircraft (route
-// net 1) are destroyed through their own damage handler and the ground
-// target's healthy part goes.
-class WinningFight {
- public:
-  void Frame() {
-    CVehicle* jet = g_player_vehicle;
-    if (done_ || !jet || !g_mission.loaded) return;
-    if (at_catapult_ < 0 && jet->catapult_launched) at_catapult_ = patrolDistance();
-    if (at_catapult_ < 0 || patrolDistance() > at_catapult_ - 400) return;
-    done_ = true;
-    g_run.record->Line("the patrol comes: destroyed");
-    for (CVehicle* v = g_vehicle_list.first; v; v = v->next)
-      if (v->state == VEHICLE_AI && v->group == 1) OnVehicleHit(v, nullptr, nullptr, 1e6f);
-    if (Node* target = kwListFindNode(KW_LIST_ALL, "bam_healthy")) kwNodeSetActive(target, 0);
-  }
-
- private:
-  float at_catapult_ = -1;
-  bool done_ = false;
-};
 
 // The debrief page's values against the flight's.
 void recordDebrief() {
@@ -193,30 +159,33 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
   g_run.record = &record;
   // The briefing watched through the program's own frame timer, which its
   // frames call while it shows.
-  g_run.program_timer = vantir2_calls.qUtlTimerUpdate;
-  vantir2_calls.qUtlTimerUpdate = [] {
-    const float seconds = g_run.program_timer();
-    if (BriefingIsRunning()) {
-      g_run.record->State("briefing");
-      if (!g_mission.loaded && !g_run.drawn_while_loading) {
-        g_run.drawn_while_loading = true;
-        g_run.record->Line("the briefing draws while the mission loads");
-      }
-      g_run.briefing = screenShot();
+  ProgramWatchBriefing([] {
+    g_run.record->State("briefing");
+    if (!g_mission.loaded && !g_run.drawn_while_loading) {
+      g_run.drawn_while_loading = true;
+      g_run.record->Line("the briefing draws while the mission loads");
     }
-    return seconds;
-  };
+    g_run.briefing = screenShot();
+  });
   g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
     if (dialog->template_id == 103) g_run.record->State("about box");
   };
   Vantir2App app;
   RoadRecord::start_us = platTimeMicros();
   if (!app.InitInstance()) return kNoStart;
-  WinningFight winning;
+  // The won road's fight is the test pilot's, by the stick and the keys,
+  // from the flight's first frame after the loadout to the debrief.
+  ProgramTakeoff takeoff;
+  TestPilot pilot(PilotPlan::Fight);
+  bool pilot_flies = fight == Fight::Won;
   int result = -1, state_frames = 0, flight_frames = -1;
   std::string last;
   bool ended = false, in_flight = false, menu_shot = false;
-  for (int pass = 0; pass < 6000 && !ended; ++pass) {
+  // Up to the program's own limit of a quarter of an hour.
+  for (int pass = 0; pass < 30 * 900 && !ended; ++pass) {
+    if (pilot_flies && !takeoff.BeforePass() && app.in_game_state.flight_seconds > 0 &&
+        app.GetCurrentState() == &app.in_game_state)
+      pilot.Fly();
     ended = app.RunPass(&result);
     if (ended) break;
     app.AfterPass();
@@ -234,7 +203,6 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
         << jet.position.z << (jet.state == VEHICLE_LIVE ? " live" : " inert");
       record.Line(o.str());
     }
-    if (fight == Fight::Won) winning.Frame();
     // Screenshots and values a few frames into a state.
     state_frames = state == last ? state_frames + 1 : 0;
     last = state;
@@ -250,10 +218,15 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
         recordMissions();
       }
     }
+    if (pilot_flies && state == "debrief" && state_frames == 30) {
+      pilot_flies = false;
+      platInputScriptAdd(g_run.after_debrief.Text(), "the road on", platTimeMicros());
+    }
     if (state == "flight" && g_player_vehicle && g_player_vehicle->catapult_launched &&
         g_player_vehicle->state == VEHICLE_LIVE && ++flight_frames == 60)
       record.Shot("flight", screenShot());
   }
+  if (fight == Fight::Won) std::ofstream(mirror / "pilot.txt") << pilot.Log();
   if (!g_run.briefing.rgba.empty()) record.Shot("briefing", g_run.briefing);
   record.Line("exit code " + std::to_string(result) + " threads " + std::to_string(ProgramThreads()));
   record.Close();
@@ -389,23 +362,23 @@ const std::filesystem::path kUserSettings = std::filesystem::path("Quellmarch") 
 
 // ---- The roads ----
 
-// Won: two missiles off the rail at the ship the HUD offers first, the patrol
-// coming at the jet, the objectives decided and the debrief; its main menu
-// and the confirmation; the new-game page now lists the second mission; the
-// options page's enemy skill one step on, back, the About box by its key and
-// its OK, and the quit through the closing image. A second start of the
-// program shows the skill as it was left.
+// Won: the test pilot flies the mission from the deck by the stick and the
+// keys, shoots the patrol down with its missiles and cannon and strafes the
+// bunker; the objectives decided and the debrief; its main menu and the
+// confirmation; the new-game page now lists the second mission; the options
+// page's enemy skill one step on, back, the About box by its key and its OK,
+// and the quit through the closing image. A second start of the program
+// shows the skill as it was left.
 TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQuits) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  InputScript s = toTheCatapult();
-  climbOut(s);
-  s.Key(21000, kStation2).Key(21800, kFireMissile).Key(23200, kFireMissile);
-  s.Click(32000, kDebriefMainMenu).Click(33500, kConfirmYes);
-  s.Click(35000, kMenuNewGame).Click(36500, kNewGameMainMenu);
-  s.Click(38000, kMenuConfigure).Click(39500, kOptionsSkill).Click(41000, kOptionsBack);
-  s.Key(42500, kPause).DialogClick(44000, kAboutOk).Click(45500, kMenuQuit);
-  const std::string road = roadInChild(mirror.path(), s, Fight::Won);
+  const InputScript script = toTheDeck(InputScript().Stick(0));
+  g_run.after_debrief.Click(0, kDebriefMainMenu).Click(1500, kConfirmYes);
+  g_run.after_debrief.Click(3000, kMenuNewGame).Click(4500, kNewGameMainMenu);
+  g_run.after_debrief.Click(6000, kMenuConfigure).Click(7500, kOptionsSkill).Click(9000, kOptionsBack);
+  g_run.after_debrief.Key(10500, kPause).DialogClick(12000, kAboutOk).Click(13500, kMenuQuit);
+  const std::string road = roadInChild(mirror.path(), script, Fight::Won);
+  const std::string flown = fileText(mirror.path() / "pilot.txt");
 
   // Each state the program passes through, one a pass: the start from the
   // new-game page pops down to the introduction first; the confirmation's
@@ -421,8 +394,16 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
   EXPECT_GT(timeOf(road, "state main menu"), 1500) << road;
   EXPECT_LT(timeOf(road, "state main menu"), 2500) << road;
   EXPECT_NE(road.find("the briefing draws while the mission loads"), std::string::npos) << road;
-  EXPECT_NE(road.find("debrief \"Mission Accomplished\" enemy aircraft 3 of 3 missiles 2 of 2"), std::string::npos)
-      << road;
+  // The debrief counts the patrol and the missiles the pilot fired.
+  const std::string counted = "debrief \"Mission Accomplished\" enemy aircraft 3 of 3 missiles ";
+  const size_t debrief = road.find(counted);
+  ASSERT_NE(debrief, std::string::npos) << road << flown;
+  std::istringstream missiles(road.substr(debrief + counted.size()));
+  int shown = -1, fired = -1;
+  std::string of;
+  missiles >> shown >> of >> fired;
+  EXPECT_GT(fired, 0) << road;
+  EXPECT_EQ(shown, fired) << road;
   EXPECT_NE(road.find("missions of ace: C1-M1 Patrol and Strike | C1-M5 (not yet won)"), std::string::npos) << road;
   EXPECT_NE(road.find("exit code 0 threads 1"), std::string::npos) << road;
   // The screens along the road, loosely: lit, in many colours, the HUD's
@@ -438,19 +419,28 @@ TEST(PlayerRoad, ANewPlayerWinsTheFirstMissionOpensTheSecondChangesAnOptionAndQu
   keepShotsOnFailure(mirror.path());
   // The mission's story in the output log, an event a line.
   const std::string story = missionEvents(fileText(mirror.path() / "game" / "kelvo.out"));
-  // The harness's kills come from no shooter; the bunker's healthy part is
-  // taken away, not shot.
-  EXPECT_EQ(story,
-            "launch: the player leaves the catapult\n"
-            "kill: fighter_a_01 (enemy)\n"
-            "kill: heli_a_01 (enemy)\n"
-            "kill: fighter_a_02 (enemy)\n"
-            "objective 1 complete: Clear the sky.\n"
-            "objective 4 awake: Return to ship.\n"
-            "objective 2 complete: Hit the bunker.\n"
-            "the mission is won: every primary objective is done\n"
-            "airborne\n"
-            "the debrief: mission won, every primary objective is done\n")
+  // Every kill is the player's, by a missile or the cannon: the patrol's
+  // three aircraft, then the bunker's healthy part by the cannon; nothing
+  // crashes, and the sky is cleared before the bunker goes.
+  EXPECT_EQ(story.rfind("launch: the player leaves the catapult\n", 0), 0u) << story;
+  std::istringstream lines(story);
+  std::string kills;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("kill: ", 0) == 0) {
+      EXPECT_NE(line.find(" (enemy) by the player with "), std::string::npos) << story;
+      kills += line.substr(6, line.find(' ', 6) - 6) + " ";
+    }
+  for (const char* name : {"fighter_a_01 ", "fighter_a_02 ", "heli_a_01 "})
+    EXPECT_NE(kills.find(name), std::string::npos) << name << "\n" << story << flown;
+  EXPECT_TRUE(kills.ends_with(" bam_healthy ")) << story;
+  EXPECT_NE(story.find("kill: bam_healthy (enemy) by the player with GUN\n"), std::string::npos) << story;
+  EXPECT_EQ(story.find("crash: "), std::string::npos) << story;
+  EXPECT_LT(story.find("objective 1 complete: Clear the sky.\nobjective 4 awake: Return to ship.\n"),
+            story.find("kill: bam_healthy"))
+      << story;
+  EXPECT_TRUE(story.ends_with("objective 2 complete: Hit the bunker.\n"
+                              "the mission is won: every primary objective is done\n"
+                              "the debrief: mission won, every primary objective is done\n"))
       << story;
 
   // The pilot's file holds the win, written whole: no file beside it.

@@ -11,12 +11,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "game/mission/MissionCalls.h"
 #include "qFMV/CQFmvPlayer.h"
 #include "program_child.h"
-#include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -27,7 +25,10 @@ using EndRecord = ProgramRecord;
 struct ChildRun {
   InputScript script;
   int close_ms = -1;           // the window's close is asked for then; -1: never
-  bool loader_thread = false;  // the mission loads on a thread of its own, as in a window
+  // The mission loads on the program's own loading thread, as a window's
+  // run outside the repeatable mode loads; else between the briefing's
+  // frames, as a headless run does.
+  bool loader_thread = false;
 };
 
 // The child's exit codes besides 0, which is an end with one thread left.
@@ -39,9 +40,9 @@ int runProgram(const std::filesystem::path& mirror, const ChildRun& run) {
   std::ofstream(mirror / "keys.txt") << run.script.Text();
   ProgramChildStart(mirror);
   if (run.close_ms >= 0) setenv("KELVO_QUIT_AFTER_MS", std::to_string(run.close_ms).c_str(), 1);
-  MakeRunRepeatable();
+  if (run.loader_thread) g_briefing_host.threaded = 1;
   EndRecord record;
-  ProgramRecordedRun(&record, run.loader_thread);
+  ProgramRecordedRun(&record);
   // The introduction plays its movies before its state is on the stack.
   vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
     g_program_record->State("introduction");
@@ -128,7 +129,9 @@ std::string caseName(std::string name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
 }
-std::string closeCaseName(const ::testing::TestParamInfo<CloseCase>& info) { return caseName(info.param.state); }
+std::string closeCaseName(const ::testing::TestParamInfo<CloseCase>& info) {
+  return caseName(std::string(info.param.state) + (info.param.run.loader_thread ? " on the loading thread" : ""));
+}
 
 class WindowClosed : public ::testing::TestWithParam<CloseCase> {};
 
@@ -165,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryState, WindowClosed,
     ::testing::Values(CloseCase{"introduction", {InputScript{}, 1000}}, CloseCase{"main menu", {toTheMenu(), 4000}},
                       CloseCase{"new game", {toTheCatapult(), 4000}},
+                      CloseCase{"briefing", {toTheCatapult(), 5600}},
                       CloseCase{"briefing", {toTheCatapult(), 5600, true}},
                       CloseCase{"loadout", {toTheCatapult(), 12500}}, CloseCase{"flight", {flying(), 22000}},
                       CloseCase{"debrief", {crashed(), 29000}},

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "program_child.h"
-#include "test_repeatable_run.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -45,9 +44,8 @@ int runProgram(const std::filesystem::path& mirror, const InputScript& script, b
   alarm(300);
   std::ofstream(mirror / "keys.txt") << script.Text();
   ProgramChildStart(mirror);
-  MakeRunRepeatable();
   ProgramRecord record;
-  ProgramRecordedRun(&record, false);
+  ProgramRecordedRun(&record);
   // The program's own entries, watched: each sequence, and the briefing
   // screen going when its script has run to its end.
   static void (*play)(const char*, const char*) = vantir2_calls.CQFmvPlayer_Play;

@@ -48,7 +48,7 @@ enum : int { kFlown = 0, kNoFlight = 2, kProgramEnded = 3 };
 // A stick for the pilot: the input script attaches a scripted joystick for
 // an axis line, before the program's input starts.
 void withStick(const fs::path& mirror) {
-  std::ofstream(mirror / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
+  std::ofstream(mirror / "keys.txt", std::ios::app) << InputScript().Stick(0).Text();
 }
 
 // The command line the flight runs with; its recording's first line keeps
@@ -76,10 +76,10 @@ class Record {
 // On the new-game road (`road`) the program starts without the fast start
 // and the input script takes it there as a new player goes: the
 // introduction skipped, New Game, a pilot's name, Start, the briefing; the
-// pages, which leave the clock alone, are given a frame's time each.
+// pages, which leave the clock alone, are given a frame's time each by the
+// repeatable run's end of pass.
 int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) {
   ProgramChildStart(mirror);
-  StartRepeatableRun(kRunRandomStart);
   const int words = road ? kCommandWords - 1 : kCommandWords;
   const char* const road_line[] = {kCommandLine[0], kCommandLine[2]};
   const char* const* line = road ? road_line : kCommandLine;
@@ -91,28 +91,12 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) 
   std::string error;
   if (!ParseOptions(words, line, &app.options, &error) || !app.InitInstance()) return kNoFlight;
   int result = 0;
-  const auto pass = [&] {
-    const uint64_t before = platTimeMicros();
-    const bool ended = app.RunPass(&result);
-    if (road && platTimeMicros() == before) platClockAdvance(kRunFrameMicros);
-    if (!ended) app.AfterPass();
-    return !ended;
-  };
-  // The deck offers the loadout page, over the flight: its Takeoff.
-  int clicked = -100, passes = 0;
-  // Back on the deck from a landing the pilot stays on the loadout page.
+  const auto pass = [&] { return !ProgramRecordedPass(app, &result); };
+  // The deck offers the loadout page, over the flight: its Takeoff. Back
+  // on the deck from a landing the pilot stays on the loadout page.
+  ProgramTakeoff takeoff;
   bool stay = false;
-  const auto leaveLoadout = [&] {
-    ++passes;
-    CLoadoutScreen* loadout = g_loadout_state.Page();
-    if (!loadout || !loadout->active || g_loadout_state.leaving) return false;
-    if (stay) return true;
-    if (passes > clicked + 20) {
-      clicked = passes;
-      platInputScriptAdd(InputScript().Click(0, kTakeoff).Text(), "the loadout", platTimeMicros());
-    }
-    return true;
-  };
+  const auto leaveLoadout = [&] { return takeoff.BeforePass(!stay); };
   // The states on the way, each once where it follows another.
   std::string road_states, last_state;
   for (int i = 0; i < 100000 && app.in_game_state.flight_seconds <= 0; ++i) {
@@ -145,7 +129,7 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) 
     if (app.GetCurrentState() == &g_debrief_state) ++debrief_frames;
   }
   record.Put("road", road_states);
-  record.Put("takeoff_clicked", clicked >= 0);
+  record.Put("takeoff_clicked", takeoff.Clicked());
   record.Put("won", g_mission.won);
   record.Put("debrief", debrief_frames > 0);
   if (CDebriefScreen* page = g_debrief_state.Page(); page && debrief_frames > 0)
@@ -385,10 +369,7 @@ TEST(TestPilot, TheNewGameRoadsFirstMissionIsWonByANewPilotsHits) {
   const Flight f = flyInChild(
       PilotPlan::Fight, 600,
       [](const fs::path& mirror) {
-        InputScript s;
-        s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
-        s.Key(9000, kSpace).Key(10500, kSpace);
-        std::ofstream(mirror / "keys.txt", std::ios::app) << s.Text();
+        std::ofstream(mirror / "keys.txt", std::ios::app) << toTheDeck().Text();
       },
       true);
   const std::string story = f.events + f.pilot;

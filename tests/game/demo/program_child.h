@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/app/Vantir2App.h"
@@ -30,10 +29,11 @@
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
 #include "qReader/CQarFile.h"
-#include "qUtil/qUtlTimer.h"
 #include "test_repeatable_run.h"
 
-// Before the program is made.
+// Before the program is made: the program's own repeatable run (its frame
+// timer on the manual clock, the generator from one fixed value, the
+// mission loaded between the briefing's frames, as a headless run loads).
 inline void ProgramChildStart(const std::filesystem::path& mirror) {
   std::filesystem::current_path(mirror / "game");
   for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) setenv(v, mirror.c_str(), 1);
@@ -41,32 +41,26 @@ inline void ProgramChildStart(const std::filesystem::path& mirror) {
   setenv("KELVO_INPUT_SCRIPT", (mirror / "keys.txt").c_str(), 1);
   setenv("KELVO_QUIT_AFTER_MS", "900000", 1);
   platShutdown();
-  platClockSetManual(true);
   g_mission = CMission{};
-  // The engine's timer on that clock, so its total runs with the frames.
-  vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(33333);
-    qUtlTimerUpdate();
-    qutl_frame_time = 1.0f / 30;
-    return qutl_frame_time;
-  };
+  StartRepeatableRun(kRunRandomStart);
 }
 
-// A bounded number of the program's frames; false when the program ended.
+// A bounded number of the program's passes, each ended as its loop ends
+// one (a page's pass, which takes no frame time, moves the clock a frame);
+// false when the program ended.
 inline bool ProgramFrames(Vantir2App& app, int frames) {
   for (int i = 0; i < frames; ++i) {
     int result = 0;
     if (app.RunPass(&result)) return false;
+    app.AfterPass();
   }
   return true;
 }
 
 // Frames of the program; a loadout page that opens meanwhile (the deck
-// offers it) is left by its takeoff unless take_off is false. The pages read
-// the clock themselves: it moves a frame for theirs too.
+// offers it) is left by its takeoff unless take_off is false.
 inline bool ProgramFramesPastLoadout(Vantir2App& app, int count, bool take_off = true) {
   for (int i = 0; i < count; ++i) {
-    if (app.GetCurrentState() != &app.in_game_state) platClockAdvance(33333);
     if (!ProgramFrames(app, 1)) return false;
     CLoadoutScreen* loadout = g_loadout_state.Page();
     if (take_off && loadout && loadout->active && !g_loadout_state.leaving) loadout->takeoff.OnClick();
@@ -145,6 +139,9 @@ class InputScript {
   InputScript& Click(int ms, ScriptPoint p) { return Press(ms, {scaled(p.x), scaled(p.y)}); }
   // A click on a dialog, which follows the window's own pointer.
   InputScript& DialogClick(int ms, ScriptPoint p) { return Press(ms, p); }
+  // An axis line attaches a scripted joystick, its stick at the centre,
+  // when it comes before the program's input starts.
+  InputScript& Stick(int ms) { return Line(ms, "axis 0 X 0"); }
   const std::string& Text() const { return text_; }
 
  private:
@@ -235,44 +232,41 @@ class ProgramRecord {
   std::string last_;
 };
 
-// The record a recorded run writes, and whether the pass's frame moved the
-// clock (a page's does not).
-inline ProgramRecord* g_program_record = nullptr;
-inline bool g_program_clock_moved = false;
+// The program's own frame timer, and what a test watches at each of the
+// briefing's frames, which call it.
+inline float (*g_program_timer)() = nullptr;
+inline void (*g_briefing_watch)() = nullptr;
 
-// A recorded run's hooks, before the program is made: every timer read is a
-// frame of the clock and records the briefing while it shows; the dialogs'
-// waits move the clock and the About box is recorded; the mission loads on a
-// thread of its own, joined at once unless `loader_thread`, so that the
-// frames and the clock go the same on a slow machine.
-inline void ProgramRecordedRun(ProgramRecord* record, bool loader_thread) {
-  g_program_record = record;
+// After the program's repeatable run is started: `watch` at each frame the
+// briefing draws, called through the program's frame timer.
+inline void ProgramWatchBriefing(void (*watch)()) {
+  g_program_timer = vantir2_calls.qUtlTimerUpdate;
+  g_briefing_watch = watch;
   vantir2_calls.qUtlTimerUpdate = [] {
-    platClockAdvance(kRunFrameMicros);
-    g_program_clock_moved = true;
-    qUtlTimerUpdate();
-    if (BriefingIsRunning()) g_program_record->State("briefing");
-    return qutl_frame_time;
+    const float seconds = g_program_timer();
+    if (BriefingIsRunning()) g_briefing_watch();
+    return seconds;
   };
-  g_briefing_host.threaded = 1;
-  if (!loader_thread) {
-    g_briefing_host.start_worker = [](void (*body)(void*), void* arg) {
-      std::thread(body, arg).join();
-      return true;
-    };
-    g_briefing_host.join_worker = [] {};
-  }
+}
+
+// The record a recorded run writes.
+inline ProgramRecord* g_program_record = nullptr;
+
+// A recorded run's watch, after ProgramChildStart: the briefing recorded
+// while it shows, and the About box as its dialog waits.
+inline void ProgramRecordedRun(ProgramRecord* record) {
+  g_program_record = record;
+  ProgramWatchBriefing([] { g_program_record->State("briefing"); });
   g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
-    g_program_clock_moved = true;
     if (dialog->template_id == 103) g_program_record->State("about box");
   };
 }
 
-// One pass of the program; its frame time on the clock when it took none.
+// One pass of the program's loop, the repeatable run's end of pass after it
+// (a page's pass, which takes no frame time, moves the clock a frame).
 inline bool ProgramRecordedPass(Vantir2App& app, int* result) {
-  g_program_clock_moved = false;
   const bool ended = app.RunPass(result);
-  if (!g_program_clock_moved) platClockAdvance(kRunFrameMicros);
+  if (!ended) app.AfterPass();
   return ended;
 }
 
@@ -311,14 +305,41 @@ inline constexpr ScriptPoint kAboutOk{420, 236};
 
 // The front of every road: the introduction skipped, a new pilot "ace" and
 // the first mission started from the new-game page; its briefing skipped and
-// the key wait after the load passed; on the deck the loadout's TAKEOFF, then
-// the catapult. The jet leaves the catapult at about 17.3 s.
-inline InputScript toTheCatapult() {
-  InputScript s;
+// the key wait after the load passed; after the lines `s` holds.
+inline InputScript toTheDeck(InputScript s = {}) {
   s.Key(300, kSpace).Click(2500, kMenuNewGame).Type(3500, "ace").Key(4400, kEnter).Click(5000, kNewGameStart);
-  s.Key(9000, kSpace).Key(10500, kSpace).Click(13000, kTakeoff).Key(14000, kSpace, 300);
+  s.Key(9000, kSpace).Key(10500, kSpace);
   return s;
 }
+
+// Then on the deck the loadout's TAKEOFF, and the catapult. The jet leaves
+// the catapult at about 17.3 s.
+inline InputScript toTheCatapult() {
+  InputScript s = toTheDeck();
+  s.Click(13000, kTakeoff).Key(14000, kSpace, 300);
+  return s;
+}
+
+// The loadout page the deck offers, left by its TAKEOFF as a player clicks
+// it: a click on the input script at the pass the page is open, again if it
+// is still open 20 passes on. Before each pass; true while the page is open.
+class ProgramTakeoff {
+ public:
+  bool BeforePass(bool click = true) {
+    ++passes_;
+    CLoadoutScreen* loadout = g_loadout_state.Page();
+    if (!loadout || !loadout->active || g_loadout_state.leaving) return false;
+    if (click && passes_ > clicked_ + 20) {
+      clicked_ = passes_;
+      platInputScriptAdd(InputScript().Click(0, kTakeoff).Text(), "the loadout", platTimeMicros());
+    }
+    return true;
+  }
+  bool Clicked() const { return clicked_ >= 0; }
+
+ private:
+  int clicked_ = -100, passes_ = 0;
+};
 
 // Afterburner, the nose up off the deck and the gear up.
 inline void climbOut(InputScript& s) { s.Key(17300, kAfterburner, 12000).Key(20000, kNoseUp, 1500).Key(20500, kGear); }
