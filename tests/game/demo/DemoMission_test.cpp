@@ -61,6 +61,7 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
+#include "mission_archive.h"
 #include "program_child.h"
 #include "test_golden_png.h"
 #include "test_pilot.h"
@@ -72,8 +73,9 @@ namespace demo_mission_test {
 
 constexpr int kSpace = 57;
 constexpr int kFramesPerSecond = 30;
-// The countdown case's time limit: short, so that it runs out before the fight.
-constexpr float kShortCountdown = 20.0f;
+// The countdown case's time limit in the mission's file: short, so that it
+// runs out before the fight.
+constexpr float kShortCountdown = 30.0f;
 
 // How the case ends the fight once the enemy wakes.
 enum class Ending { EnemiesAndTargetDestroyed, CarrierDestroyed, CountdownRunsOut };
@@ -357,18 +359,20 @@ int shootTheBridge(Vantir2App& app) {
   return kOk;
 }
 
-// The win flown by the test pilot from the deck, in the run the kept winning
+// The test pilot's flight from the deck, in the run the kept winning
 // flight was flown in (TestPilot_test.cpp): the program's own repeatable run
 // on the software path, the loadout left by a click on its TAKEOFF, then off
-// the catapult, the patrol shot down by the pilot's missiles and cannon and
-// the bunker strafed, until the objectives end the mission and the debrief
-// page opens. The pilot's log lands in the mirror as "pilot.txt".
-int flyTheWin(Vantir2App& app, const std::filesystem::path& mirror) {
+// the catapult. In the fight the patrol is shot down by the pilot's missiles
+// and cannon and the bunker strafed, until the objectives end the mission
+// and the debrief page opens; in the orbit the pilot circles the carrier
+// until the mission's clock ends it. The pilot's log lands in the mirror as
+// "pilot.txt".
+int flyThePilot(Vantir2App& app, const std::filesystem::path& mirror, PilotPlan plan) {
   StartRepeatableRun(kRunRandomStart);
   app.options.start = CMD_FAST_START;
   app.options.commands.push_back({CMD_SOFTWARE});
   if (!app.InitInstance()) return kNoStart;
-  TestPilot pilot(PilotPlan::Fight);
+  TestPilot pilot(plan);
   int clicked = -100, passes = 0;
   auto frame = [&](bool fly) {
     ++passes;
@@ -402,6 +406,10 @@ int flyTheWin(Vantir2App& app, const std::filesystem::path& mirror) {
     if (!flown(30, [&] { return offTheDeck(deck); })) return kNoLaunch;
     if (int e = aiAwake()) return e;
     g_log->Note(g_frame, "launched");
+    // The orbit's mission runs for half a minute from the launch.
+    if (plan == PilotPlan::Orbit)
+      return flown(static_cast<int>(kShortCountdown) + 5, [] { return g_mission.IsEnded() != 0; }) ? kOk
+                                                                                                   : kWrongOutcome;
     if (!flown(90, enemyAttacksPlayer)) return kNoAttack;
     g_log->Note(g_frame, "attacked");
     // The kept winning flight opens the debrief at about 515 s.
@@ -420,13 +428,13 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   MissionEventLog& log = *g_log;
   prepareRun(mirror);
   Vantir2App app;
-  const bool win = c.ending == Ending::EnemiesAndTargetDestroyed;
-  if (win) {
+  if (c.ending == Ending::EnemiesAndTargetDestroyed) {
     // A named pilot: the won mission's result is saved in the pilot's file.
-    if (int e = flyTheWin(app, mirror)) return e;
+    if (int e = flyThePilot(app, mirror, PilotPlan::Fight)) return e;
+  } else if (c.ending == Ending::CountdownRunsOut) {
+    if (int e = flyThePilot(app, mirror, PilotPlan::Orbit)) return e;
   } else {
     if (int e = startMission(app)) return e;
-    if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
     // The catapult: the trigger key throws the jet off the deck; the
     // launch's events wake the AI and start the countdown.
     if (int e = launchFrom(app, g_player_vehicle->position)) return e;
@@ -499,8 +507,14 @@ std::string flyInChild(const MissionCase& c) {
   MirrorRunTree(mirror.path());
   // The pilot's stick: the input script attaches a scripted joystick for an
   // axis line, before the program's input starts.
-  if (c.ending == Ending::EnemiesAndTargetDestroyed)
+  if (c.ending != Ending::CarrierDestroyed)
     std::ofstream(mirror.path() / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
+  // The mission's own clock, cut to half a minute in its file.
+  if (c.ending == Ending::CountdownRunsOut) {
+    const std::string shipped = MissionSourceText(KELVO_SOURCE_DIR "/data/c1/m01/qrdr/objectives.qrd");
+    ReplaceMissionArchive(mirror.path(), MissionTextReplaced(shipped, "MISSION_TIMER 1200",
+                                                             "MISSION_TIMER " + std::to_string(static_cast<int>(kShortCountdown))));
+  }
   auto read = [&](const char* name) {
     std::ifstream in(mirror.path() / name);
     std::stringstream text;
