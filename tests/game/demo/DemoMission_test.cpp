@@ -61,6 +61,7 @@
 #include "qUtil/qUtlRandom.h"
 #include "qUtil/qUtlTimer.h"
 #include "qWeapon/qWeapon.h"
+#include "mission_archive.h"
 #include "program_child.h"
 #include "test_golden_png.h"
 #include "test_pilot.h"
@@ -72,8 +73,9 @@ namespace demo_mission_test {
 
 constexpr int kSpace = 57;
 constexpr int kFramesPerSecond = 30;
-// The countdown case's time limit: short, so that it runs out before the fight.
-constexpr float kShortCountdown = 20.0f;
+// The countdown case's time limit in the mission's file: short, so that it
+// runs out before the fight.
+constexpr float kShortCountdown = 30.0f;
 
 // How the case ends the fight once the enemy wakes.
 enum class Ending { EnemiesAndTargetDestroyed, CarrierDestroyed, CountdownRunsOut };
@@ -334,41 +336,41 @@ int startMission(Vantir2App& app) {
   return kOk;
 }
 
-// The bridge of route net 2's road shot down by cannon shells fired straight
-// down onto its deck, a shell a frame, as the weapons fly and deliver them:
-// the road stays whole until the hits add up to the fall's damage, then its
-// edge over the bridge is blocked. kOk or the step that failed.
-int shootTheBridge(Vantir2App& app) {
+// The bridge of route net 2's road shot down by the test pilot's cannon, its
+// dives on the deck: the road stays whole until the hits add up to the
+// fall's damage, then its edge over the bridge is blocked. kOk or the step
+// that failed; `fly` a frame of the pilot's flight, false once it ends.
+template <class Frame>
+int strafeTheBridge(Frame fly) {
   RouteGraph* road = FindRouteGraph(2);
   Node* deck = kwListFindNode(KW_LIST_ALL, "bridge_01_deck");
-  WeaponDef* cannon = qWepFind("wep_01");
-  if (!road || road->edges.size() < 3 || road->edges[2].blocked || !deck || !cannon || !g_player_vehicle)
-    return kNoBridge;
-  const Vec3 above = {-750, 30, 0}, down = {0, -1, 0}, still = {0, 0, 0};
-  // The fall takes 200 points, a shell does 4: fifty shells.
-  constexpr int kShellsBeforeTheFall = 40, kShells = 90;
-  for (int shell = 0; shell < kShells && !road->edges[2].blocked; ++shell) {
-    if (shell == kShellsBeforeTheFall && (road->edges[2].blocked || !(deck->flags & KW_ACTIVE))) return kBridgeFellEarly;
-    qWepFire(cannon, g_player_vehicle->node, nullptr, above, down, still, g_player_vehicle);
-    if (!pass(app)) return kPassFailed;
+  if (!road || road->edges.size() < 3 || road->edges[2].blocked || !deck || !g_player_vehicle) return kNoBridge;
+  // The fall takes 200 points, a shell does 4: fifty shells at least.
+  constexpr int kShellsForTheFall = 50;
+  const int first = GetShotCount(0);
+  for (int i = 0; i < 1200 * kFramesPerSecond && !road->edges[2].blocked; ++i) {
+    if (!fly()) return kPassFailed;
+    if (road->edges[2].blocked && GetShotCount(0) - first < kShellsForTheFall) return kBridgeFellEarly;
   }
-  if (!flyUntil(app, 5, [&] { return road->edges[2].blocked; })) return kRoadWhole;
-  if (deck->flags & KW_ACTIVE) return kRoadWhole;
+  if (!road->edges[2].blocked || (deck->flags & KW_ACTIVE)) return kRoadWhole;
   return kOk;
 }
 
-// The win flown by the test pilot from the deck, in the run the kept winning
+// The test pilot's flight from the deck, in the run the kept winning
 // flight was flown in (TestPilot_test.cpp): the program's own repeatable run
 // on the software path, the loadout left by a click on its TAKEOFF, then off
-// the catapult, the patrol shot down by the pilot's missiles and cannon and
-// the bunker strafed, until the objectives end the mission and the debrief
-// page opens. The pilot's log lands in the mirror as "pilot.txt".
-int flyTheWin(Vantir2App& app, const std::filesystem::path& mirror) {
+// the catapult. In the fight the patrol is shot down by the pilot's
+// missiles and cannon and the bunker strafed, until the objectives end the
+// mission and the debrief page opens; in the orbit the pilot circles the
+// carrier until the mission's clock ends it; on the bridge plan it strafes
+// the road's bridge until it falls. The pilot's log lands in the mirror as
+// "pilot.txt".
+int flyThePilot(Vantir2App& app, const std::filesystem::path& mirror, PilotPlan plan) {
   StartRepeatableRun(kRunRandomStart);
   app.options.start = CMD_FAST_START;
   app.options.commands.push_back({CMD_SOFTWARE});
   if (!app.InitInstance()) return kNoStart;
-  TestPilot pilot(PilotPlan::Fight);
+  TestPilot pilot(plan);
   int clicked = -100, passes = 0;
   auto frame = [&](bool fly) {
     ++passes;
@@ -383,7 +385,7 @@ int flyTheWin(Vantir2App& app, const std::filesystem::path& mirror) {
     int result = 0;
     const bool ended = app.RunPass(&result);
     if (!ended) app.AfterPass();
-    g_log->Watch(++g_frame);
+    if (g_log) g_log->Watch(++g_frame);
     return !ended;
   };
   auto flown = [&](int seconds, auto until) {
@@ -401,9 +403,14 @@ int flyTheWin(Vantir2App& app, const std::filesystem::path& mirror) {
     const Vec3 deck = g_player_vehicle->position;
     if (!flown(30, [&] { return offTheDeck(deck); })) return kNoLaunch;
     if (int e = aiAwake()) return e;
-    g_log->Note(g_frame, "launched");
+    if (g_log) g_log->Note(g_frame, "launched");
+    // The orbit's mission runs for half a minute from the launch.
+    if (plan == PilotPlan::Orbit)
+      return flown(static_cast<int>(kShortCountdown) + 5, [] { return g_mission.IsEnded() != 0; }) ? kOk
+                                                                                                   : kWrongOutcome;
+    if (plan == PilotPlan::Bridge) return strafeTheBridge([&] { return frame(true); });
     if (!flown(90, enemyAttacksPlayer)) return kNoAttack;
-    g_log->Note(g_frame, "attacked");
+    if (g_log) g_log->Note(g_frame, "attacked");
     // The kept winning flight opens the debrief at about 515 s.
     if (!flown(700, [&] { return app.GetCurrentState() == &g_debrief_state; })) return kWrongOutcome;
     return kOk;
@@ -420,27 +427,18 @@ int flyMission(const MissionCase& c, const std::filesystem::path& mirror) {
   MissionEventLog& log = *g_log;
   prepareRun(mirror);
   Vantir2App app;
-  const bool win = c.ending == Ending::EnemiesAndTargetDestroyed;
-  if (win) {
+  if (c.ending == Ending::EnemiesAndTargetDestroyed) {
     // A named pilot: the won mission's result is saved in the pilot's file.
-    if (int e = flyTheWin(app, mirror)) return e;
+    if (int e = flyThePilot(app, mirror, PilotPlan::Fight)) return e;
+  } else if (c.ending == Ending::CountdownRunsOut) {
+    if (int e = flyThePilot(app, mirror, PilotPlan::Orbit)) return e;
   } else {
-    if (int e = startMission(app)) return e;
-    if (c.ending == Ending::CountdownRunsOut) g_mission_timer.SetCountdown(kShortCountdown);
-    // The catapult: the trigger key throws the jet off the deck; the
-    // launch's events wake the AI and start the countdown.
-    if (int e = launchFrom(app, g_player_vehicle->position)) return e;
-    log.Note(g_frame, "launched");
+    // The bridge on route net 2's road falls to the player's shells: its
+    // animation's event parts the road at the edge the bridge carries.
+    if (int e = flyThePilot(app, mirror, PilotPlan::Bridge)) return e;
   }
   // The flight's start on the deck opened the loadout page first.
   if (g_takeoffs == 0) return kNoLoadout;
-  if (c.ending == Ending::CarrierDestroyed) {
-    if (!flyUntil(app, 90, enemyAttacksPlayer)) return kNoAttack;
-    log.Note(g_frame, "attacked");
-    // The bridge on route net 2's road falls to the player's shells: its
-    // animation's event parts the road at the edge the bridge carries.
-    if (int e = shootTheBridge(app)) return e;
-  }
   if (int e = endTheFight(app, c)) return e;
 
   // After the end delay and the end animation the debrief page opens.
@@ -499,8 +497,13 @@ std::string flyInChild(const MissionCase& c) {
   MirrorRunTree(mirror.path());
   // The pilot's stick: the input script attaches a scripted joystick for an
   // axis line, before the program's input starts.
-  if (c.ending == Ending::EnemiesAndTargetDestroyed)
-    std::ofstream(mirror.path() / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
+  std::ofstream(mirror.path() / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
+  // The mission's own clock, cut to half a minute in its file.
+  if (c.ending == Ending::CountdownRunsOut) {
+    const std::string shipped = MissionSourceText(KELVO_SOURCE_DIR "/data/c1/m01/qrdr/objectives.qrd");
+    ReplaceMissionArchive(mirror.path(), MissionTextReplaced(shipped, "MISSION_TIMER 1200",
+                                                             "MISSION_TIMER " + std::to_string(static_cast<int>(kShortCountdown))));
+  }
   auto read = [&](const char* name) {
     std::ifstream in(mirror.path() / name);
     std::stringstream text;
@@ -560,9 +563,11 @@ int flyIlsApproach(const std::filesystem::path& mirror) {
 }
 
 // A flight in a child process in its own mirror, which must come through.
-void flyWholeInChild(int (*fly)(const std::filesystem::path&)) {
+// With `stick`, the pilot's joystick attached.
+void flyWholeInChild(int (*fly)(const std::filesystem::path&), bool stick = false) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
+  if (stick) std::ofstream(mirror.path() / "keys.txt", std::ios::app) << "0 axis 0 X 0\n";
   EXPECT_EXIT(std::_Exit(fly(mirror.path())), ::testing::ExitedWithCode(kOk), "");
 }
 
@@ -768,10 +773,17 @@ int flyTankOnBridge(Vantir2App& app) {
 
 TEST(WorldInPlay, ATankOnTheBridgeCrawlsAtAFifthOfItsSpeed) { flyWholeInChild(launchedThen<flyTankOnBridge>); }
 
-// Shells on the bridge, the game's own damage path: it falls and blocks the
-// road's edge 2-3.
+// The pilot's shells on the bridge, the game's own damage path: it falls and
+// blocks the road's edge 2-3.
+int flyBridgeStrafe(const std::filesystem::path& mirror) {
+  prepareRun(mirror);
+  Vantir2App app;
+  if (int e = flyThePilot(app, mirror, PilotPlan::Bridge)) return e;
+  app.ExitInstance();
+  return kOk;
+}
 
-TEST(WorldInPlay, ABridgeDestroyedByHitsBlocksItsRoadsEdge) { flyWholeInChild(launchedThen<shootTheBridge>); }
+TEST(WorldInPlay, ABridgeDestroyedByHitsBlocksItsRoadsEdge) { flyWholeInChild(flyBridgeStrafe, true); }
 
 // Low over the sea the jet's shadow lies under it; rolled and pulled into a
 // turn, the shadow's heading goes round with the jet's.

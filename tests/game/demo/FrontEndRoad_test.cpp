@@ -16,6 +16,7 @@
 #include "game/frontend/PilotLog.h"
 #include "game/world/World.h"
 #include "program_child.h"
+#include "test_pilot.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
@@ -34,6 +35,9 @@ std::string stateName(Vantir2App& app) {
 // What a road looks at after each pass: the state's name and its frames.
 using PassHook = void (*)(const std::string& state, int state_frames);
 PassHook g_hook = nullptr;
+// With a script here the test pilot wins the mission from the deck, by the
+// stick and the keys, and a second into the debrief this input goes on.
+const InputScript* g_after_win = nullptr;
 
 enum : int { kNoEnd = 3, kThreadsLeft = 5 };
 
@@ -50,7 +54,15 @@ int runProgram(const std::filesystem::path& mirror, const InputScript& script, i
   {
     Vantir2App app;
     if (!app.InitInstance()) return 1;
-    for (int pass = 0; pass < 6000 && !ended; ++pass) {
+    ProgramTakeoff takeoff;
+    TestPilot pilot(PilotPlan::Fight);
+    bool pilot_flies = g_after_win != nullptr;
+    // The pilot's win takes some nine minutes of flight.
+    const int passes = pilot_flies ? 30 * 900 : 6000;
+    for (int pass = 0; pass < passes && !ended; ++pass) {
+      if (pilot_flies && !takeoff.BeforePass() && app.in_game_state.flight_seconds > 0 &&
+          app.GetCurrentState() == &app.in_game_state)
+        pilot.Fly();
       ended = ProgramRecordedPass(app, &result);
       if (ended) break;
       const std::string state = stateName(app);
@@ -58,6 +70,10 @@ int runProgram(const std::filesystem::path& mirror, const InputScript& script, i
       frames = state == last ? frames + 1 : 0;
       last = state;
       if (g_hook) g_hook(state, frames);
+      if (pilot_flies && state == "debrief" && frames == 30) {
+        pilot_flies = false;
+        platInputScriptAdd(g_after_win->Text(), "the road on", platTimeMicros());
+      }
     }
   }
   record.Line("exit code " + std::to_string(result));
@@ -80,6 +96,7 @@ struct RoadOptions {
   const char* damaged = nullptr;   // a file of the run tree taken away first
   const char* said = "";           // what the child writes on its error stream
   std::string* errors = nullptr;   // the error log, when given
+  const InputScript* after_win = nullptr;  // the pilot's win, then this
 };
 
 // The road run in a child; what it recorded.
@@ -90,8 +107,10 @@ std::string road(const InputScript& script, int close_ms, const RoadOptions& o =
     EXPECT_TRUE(MirrorDamageFile(mirror.path(), o.damaged, false)) << o.damaged;
   }
   g_hook = o.hook;
+  g_after_win = o.after_win;
   EXPECT_EXIT(std::_Exit(runProgram(mirror.path(), script, close_ms)), ::testing::ExitedWithCode(o.code), o.said);
   g_hook = nullptr;
+  g_after_win = nullptr;
   if (o.errors) *o.errors = fileText(mirror.path() / "game" / "kelvo.err");
   return fileText(mirror.path() / "road.txt");
 }
@@ -195,30 +214,29 @@ TEST(FrontEndRoad, ResumeAfterConfigureAndAfterRestartFliesOn) {
 
 // ---- A mission that does not load ----
 
-// Two seconds after the catapult, the mission is won.
-void winAfterTheLaunch(const std::string& state, int frames) {
-  const CVehicle* jet = g_player_vehicle;
-  if (state == "flight" && frames >= 60 && jet && jet->catapult_launched && g_mission.loaded && !g_mission.won) {
-    g_mission.won = 1;
-    g_program_record->Line("won");
-  }
+// The debrief as it opens: a won mission's.
+void recordTheWin(const std::string& state, int frames) {
+  if (state == "debrief" && frames == 0 && g_mission.won) g_program_record->Line("won");
 }
 
-// Without the second mission's own archive, the debrief's Next Mission
-// places no aircraft: as when the first mission cannot load, the terminal
-// and the "Mission Error" box name the file, and the program ends with
-// code 1 instead of flying nothing.
+// Won by the test pilot's hits, without the second mission's own archive
+// the debrief's Next Mission places no aircraft: as when the first mission
+// cannot load, the terminal and the "Mission Error" box name the file, and
+// the program ends with code 1 instead of flying nothing.
 TEST(FrontEndRoad, NextMissionWithoutTheSecondMissionsFileNamesItAndEnds) {
-  InputScript s = toTheCatapult();
-  climbOut(s);
-  s.Click(32000, kDebriefNext);
+  InputScript next;
+  next.Click(0, kDebriefNext);
   std::string errors;
   const std::string record =
-      road(s, 50000,
-           {.code = 1, .hook = winAfterTheLaunch, .damaged = "game/qbd/c1/m05/qrdr.qbd",
-            .said = "kelvo: the mission cannot be loaded: [^\n]*qbd.c1.m05.qrdr.qbd", .errors = &errors});
-  EXPECT_LT(statesFrom(record, 20000).find("debrief"), std::string::npos) << record;
-  EXPECT_EQ(statesFrom(record, 32000).find("flight"), std::string::npos) << record;
+      road(toTheDeck(InputScript().Stick(0)), 900000,
+           {.code = 1, .hook = recordTheWin, .damaged = "game/qbd/c1/m05/qrdr.qbd",
+            .said = "kelvo: the mission cannot be loaded: [^\n]*qbd.c1.m05.qrdr.qbd", .errors = &errors,
+            .after_win = &next});
+  const std::string states = statesFrom(record, 0);
+  const size_t debrief = states.find("debrief");
+  ASSERT_NE(debrief, std::string::npos) << record;
+  EXPECT_NE(record.find("won"), std::string::npos) << record;
+  EXPECT_EQ(states.find("flight", debrief), std::string::npos) << record;
   EXPECT_NE(record.find("exit code 1"), std::string::npos) << record;
   EXPECT_NE(errors.find("Mission Error: The mission cannot be loaded: qbd\\c1\\m05\\qrdr.qbd"), std::string::npos)
       << errors;

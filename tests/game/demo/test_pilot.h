@@ -23,6 +23,8 @@
 #include "platform/plat_dinput.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
+#include "qClass/kwList.h"
+#include "qClass/kwNode.h"
 #include "qMath/qMath.h"
 
 // What the pilot sets out to do once it is off the deck.
@@ -31,6 +33,7 @@ enum class PilotPlan {
   Orbit,  // circles above the carrier
   Dive,   // noses into the sea
   Land,   // out some way, back by the HUD's marker, down on the wires
+  Bridge, // the road's bridge strafed until it falls
 };
 
 class TestPilot {
@@ -301,6 +304,7 @@ class TestPilot {
       case PilotPlan::Orbit: phase_ = Phase::Orbit; break;
       case PilotPlan::Dive: phase_ = Phase::Dive; break;
       case PilotPlan::Land: phase_ = Phase::Outbound; break;
+      case PilotPlan::Bridge: phase_ = Phase::ToBunker; break;
     }
     note("climbed out");
   }
@@ -414,6 +418,7 @@ class TestPilot {
   }
 
   void strafe(CVehicle* jet) {
+    if (plan_ == PilotPlan::Bridge) return strafeTheBridge(jet);
     const TargetRef* target = groundTarget();
     if (!target) {
       hold(kKeyTrigger, false);
@@ -469,9 +474,7 @@ class TestPilot {
           hold(kKeyTrigger, distance < kOpenFire && offNose(jet, middle) < 0.05f);
         }
         if (jet->position.x > b.x - kBreakOff) {
-          hold(kKeyTrigger, false);
-          hold(kKeyRudderLeft, false);
-          hold(kKeyRudderRight, false);
+          letGoOfTheRun();
           phase_ = Phase::BreakAway;
           note("break away");
         }
@@ -484,6 +487,13 @@ class TestPilot {
         if (jet->position.z > b.z + 600) phase_ = Phase::ToBunker;
         break;
     }
+  }
+
+  // The trigger and the rudder released at a run's end.
+  void letGoOfTheRun() {
+    hold(kKeyTrigger, false);
+    hold(kKeyRudderLeft, false);
+    hold(kKeyRudderRight, false);
   }
 
   // ---- Flying a line: the run on the bunker and the approach ----
@@ -724,4 +734,70 @@ class TestPilot {
   float last_distance_ = 0, last_speed_ = 0, last_error_ = 0, last_path_ = 0;
   Vec3 last_seen_ = {0, 0, 0};
   std::string log_;
+
+  void strafeTheBridge(CVehicle* jet);
+  enum class BridgeStep { Toward, Dive, Away };
+  BridgeStep bridge_step_ = BridgeStep::Toward;
 };
+
+// The bridge that carries the road over the stream, where the map shows it:
+// dives on its deck from the way the jet comes, the cannon fired while the
+// nose's line meets the deck within its reach, pulled out, on and round
+// again, until the deck is seen gone. A level run's shells pass over the
+// flat deck.
+inline void TestPilot::strafeTheBridge(CVehicle* jet) {
+  const Node* deck = kwListFindNode(KW_LIST_ALL, "bridge_01_deck");
+  if (!deck || !(deck->flags & KW_ACTIVE)) {
+    hold(kKeyTrigger, false);
+    phase_ = Phase::Done;
+    note("the bridge is down");
+    return;
+  }
+  // The deck's middle, and its half length (along x) and half width.
+  constexpr Vec3 kDeck = {-750, 4, 0};
+  constexpr float kHalfLength = 230, kHalfWidth = 15;
+  constexpr float kDiveFrom = 450, kDiveHeight = 200, kPullOut = 70, kRoundAgain = 1500;
+  const float across = horizontal(qMthVecSub(kDeck, jet->position));
+  switch (bridge_step_) {
+    case BridgeStep::Toward:
+      hold(kKeyTrigger, false);
+      holdSpeed(jet, kRunSpeed);
+      flyToward(jet, {kDeck.x, kDiveHeight, kDeck.z});
+      if (across < kDiveFrom && jet->position.y > kDiveHeight * 0.6f &&
+          offNose(jet, {kDeck.x, jet->position.y, kDeck.z}) < 0.1f) {
+        bridge_step_ = BridgeStep::Dive;
+        note("dive on the bridge");
+      }
+      break;
+    case BridgeStep::Dive: {
+      // Wings level, the rudder on the deck, the nose pushed down onto it;
+      // the trigger while the nose's line meets the deck within the reach.
+      const Vec3 to = qMthVecSub(kDeck, jet->position);
+      const float error = wrap(headingOf(to) - headingOf(jet->velocity));
+      rudderAlong(jet, std::clamp(error, -0.1f, 0.1f), std::max(std::atan2(to.y, std::max(across, 1.0f)), -0.6f));
+      const Vec3 nose = ai::Forward(jet);
+      bool on_deck = false;
+      if (nose.y < -0.05f) {
+        const float t = (kDeck.y - jet->position.y) / nose.y;
+        const Vec3 at = qMthVecAdd(jet->position, qMthVecScale(nose, t));
+        on_deck = t < kOpenFire && std::fabs(at.x - kDeck.x) < kHalfLength && std::fabs(at.z - kDeck.z) < kHalfWidth;
+      }
+      hold(kKeyTrigger, on_deck);
+      if (jet->position.y < kPullOut) {
+        letGoOfTheRun();
+        bridge_step_ = BridgeStep::Away;
+        note("pull out");
+      }
+      break;
+    }
+    case BridgeStep::Away: {
+      hold(kKeyTrigger, false);
+      holdSpeed(jet, kRunSpeed);
+      // On along the dive's heading, climbing, then back toward the bridge.
+      const Vec3 on = qMthVecAdd(jet->position, qMthVecScale(ai::Forward(jet), 800));
+      steerTo(jet, {on.x, kDiveHeight, on.z});
+      if (across > kRoundAgain) bridge_step_ = BridgeStep::Toward;
+      break;
+    }
+  }
+}
