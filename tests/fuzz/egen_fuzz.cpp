@@ -41,7 +41,7 @@ void makeScene() {
   kwSetSaveEnable(0);
   kwSetNodeArraySize(64);
   kwNodeArrayInit();
-  // The world the spawns are built into and the seeds' type, "tank_a".
+  // A world to build spawned vehicles into, and one tank type, "tank_a", for them.
   g_setup.world = kwWorldNew();
   CVehicle* type = GetVehicleType(1);
   type->type_name = "tank_a";
