@@ -13,7 +13,6 @@
 #include <string>
 
 #include "game/mission/MissionCalls.h"
-#include "qFMV/CQFmvPlayer.h"
 #include "program_child.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
@@ -43,10 +42,12 @@ int runProgram(const std::filesystem::path& mirror, const ChildRun& run) {
   if (run.loader_thread) g_briefing_host.threaded = 1;
   EndRecord record;
   ProgramRecordedRun(&record);
-  // The introduction plays its movies before its state is on the stack.
+  // The introduction plays its movies before its state is on the stack:
+  // the program's own movie entry, watched.
+  static void (*play)(const char*, const char*) = vantir2_calls.CQFmvPlayer_Play;
   vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
     g_program_record->State("introduction");
-    CQFmvPlayer(nullptr, nullptr, nullptr, MissionPumpEvents).Play(file, sequence);
+    play(file, sequence);
   };
   int result = -1;
   bool ended = false;
