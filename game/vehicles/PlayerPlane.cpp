@@ -56,8 +56,8 @@ bool SwitchPlayerPlane(bool to_fury) {
   const bool padlocked = g_view.padlock;
   DestroyVehicle(old);
   CVehicle* fresh = CreateVehicleFromRecord(type, record);
-  moveWindowSlots(old, fresh);
   if (!fresh) return false;
+  moveWindowSlots(old, fresh);
   MoveVehicleReferences(slots, fresh);
   g_view.padlock = padlocked;
   MakePlayersAircraft(fresh, false);
