@@ -19,7 +19,6 @@
 namespace {
 
 constexpr float kCaptionSeconds = 8.0f;
-constexpr float kUnitsToMiles = 0.005399568f;
 constexpr float kRadiansToDegrees = 57.29577951f;
 constexpr float kOverviewOffset = 100.0f;
 constexpr int32_t kFirstIds[HUD_MARKER_KINDS] = {0, 100, 200, 300};
@@ -94,7 +93,7 @@ void HudMarkerRangeBearing(const Vec3& point, const Vec3& player, float* range, 
   const float dx = point.x - player.x, dz = player.z - point.z;
   float d = std::sqrt(dx * dx + dz * dz);
   if (d == 0) d = 0.1f;
-  *range = d * kUnitsToMiles;
+  *range = d * kHudUnitsToMiles;
   float b = 90.0f - std::atan2(dz, dx) * kRadiansToDegrees;
   if (b < 0) b += 360.0f;
   *bearing = b;

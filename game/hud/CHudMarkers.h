@@ -18,6 +18,9 @@ struct Node;
 enum MarkerKind : int32_t { MARKER_PRIMARY = 0, MARKER_SECONDARY = 1, MARKER_LANDING = 2, MARKER_WAYPOINT = 3 };
 enum : int32_t { HUD_MARKER_KINDS = 4, HUD_MARKER_SERIES = 100 };
 
+// World units in nautical miles: the markers' ranges and the ILS lamp's.
+inline constexpr float kHudUnitsToMiles = 0.005399568f;
+
 // A mission objective as the markers see it. The mission's objective is
 // built on this record and keeps it current; an objective marker's target
 // points at it, so the markers read the objective as it stands now without

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/hud/CHudMarkers.h"
 #include "game/hud/CHudObjectives.h"
 #include "game/vehicles/LandingApproach.h"
 #include "game/weapons/Weapons.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr char kCarrier[] = "acarrier_01";
-constexpr float kMilesPerUnit = 0.005399568f;
 
 // The site the lamp was told of this frame, and its corridor's target.
 int g_lamp_site = -1;
@@ -78,8 +78,7 @@ int IlsLampSite(int standing, Node** target) {
   if (!p || standing >= 2) return -1;
   Vec3 c = p->position;
   if (p->node) kwNodeGetWorldCenter(p->node, &c);
-  const Vec3& v = p->velocity;
-  const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  const float speed = qMthVecLength(p->velocity);
   Angles a{0, 0, 0};
   qMthMatrixToAngles(&p->matrix, &a);
   const IlsSettings& lim = g_ils_settings;
@@ -88,8 +87,8 @@ int IlsLampSite(int standing, Node** target) {
     return -1;
   for (int i = 0; const LandingSite* s = LandingSiteAt(i); ++i) {
     if (!s->node || !(s->node->flags & KW_ACTIVE)) continue;
-    const float dx = c.x - s->position.x, dy = c.y - s->position.y, dz = c.z - s->position.z;
-    const float d2 = (dx * dx + dy * dy + dz * dz) * kMilesPerUnit * kMilesPerUnit;
+    const Vec3 d = qMthVecSub(c, s->position);
+    const float d2 = qMthVecDot(d, d) * kHudUnitsToMiles * kHudUnitsToMiles;
     if (d2 <= lim.max_range && d2 >= lim.min_range && IlsApproachTarget(i, target)) return i;
   }
   return -1;
