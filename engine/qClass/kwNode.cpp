@@ -265,6 +265,7 @@ int kwNodeRelease(Node* node) {
   }
   if (stillLinked(node)) return KW_REFUSED;
   kwNotifyRelease(node);
+  kwChildIndexNodeReleased(node);
   freeOwned(node);
   uint32_t head = K.free_head < 0 ? KW_FREE_LINK_END : static_cast<uint32_t>(K.free_head);
   node->free_link = (node->free_link & ~KW_FREE_LINK_MASK) | head;

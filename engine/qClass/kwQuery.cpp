@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qClass/kwChildIndex.h"
 #include "qClass/kwClass.h"
 #include "qClass/kwList.h"
 #include "qClass/kwObject3D.h"
@@ -486,14 +487,72 @@ void testCell(const KWCell* cell, const uint8_t* mask) {
   S.top_level = false;
 }
 
-void testWorldChildren(Node* world, const uint8_t* mask) {
-  for (int i = 0; i < world->child_count; ++i) {
-    if (segmentDone()) return;
-    if (passedOver(world->children[i], mask)) continue;
-    S.top_level = true;
-    testNode(world->children[i], world->child_count + 1, mask);
-  }
+// One world child as the walk over them tests it; false when the walk ends.
+bool testWorldChild(Node* world, int i, const uint8_t* mask) {
+  if (segmentDone()) return false;
+  if (passedOver(world->children[i], mask)) return true;
+  S.top_level = true;
+  testNode(world->children[i], world->child_count + 1, mask);
   S.top_level = false;
+  return true;
+}
+
+void walkWorldChildren(Node* world, int from, const uint8_t* mask) {
+  for (int i = from; i < world->child_count; ++i)
+    if (!testWorldChild(world, i, mask)) return;
+}
+
+bool topLevelRange(Node* node, float lo[3], float hi[3]) { return worldRange(node, true, lo, hi); }
+
+// The ground rectangle (x, z) every box that meets the query overlaps; an
+// empty one (x0 > x1) when no box can.
+void queryRectangle(const uint8_t* mask, float* x0, float* z0, float* x1, float* z1) {
+  *x0 = *z0 = 1, *x1 = *z1 = 0;
+  auto take = [&](float lx, float lz, float hx, float hz, bool first) {
+    *x0 = first ? lx : std::min(*x0, lx), *z0 = first ? lz : std::min(*z0, lz);
+    *x1 = first ? hx : std::max(*x1, hx), *z1 = first ? hz : std::max(*z1, hz);
+  };
+  switch (S.kind) {
+    case Kind::Altitude: take(S.point.x, S.point.z, S.point.x, S.point.z, true); return;
+    case Kind::Segment: take(S.lo[0], S.lo[2], S.hi[0], S.hi[2], true); return;
+    case Kind::Points: {
+      bool first = true;
+      for (int i = 0; mask && i < S.count; ++i) {
+        if (!mask[i]) continue;
+        const Vec3& p = S.points[i];
+        take(p.x, p.z, p.x, p.z, first);
+        first = false;
+      }
+      return;
+    }
+    case Kind::Segments:
+      if (S.has_span) take(S.span_lo[0], S.span_lo[2], S.span_hi[0], S.span_hi[2], true);
+      return;
+  }
+}
+
+bool hitListFull() { return (S.kind == Kind::Altitude || S.kind == Kind::Segment) && S.hits->count >= KW_MAX_HITS; }
+
+// The world's children in their order, those whose box cannot meet the
+// query left out by the grid over their boxes. Once the hit list is full the
+// rest are walked one by one, as each of them reports the full list.
+void testWorldChildren(Node* world, const uint8_t* mask) {
+  float x0, z0, x1, z1;
+  queryRectangle(mask, &x0, &z0, &x1, &z1);
+  if (!kwChildIndexGather(world, topLevelRange, x0, z0, x1, z1)) {
+    walkWorldChildren(world, 0, mask);
+    return;
+  }
+  struct Done {
+    ~Done() { kwChildIndexDone(); }
+  } done;
+  int next = 0;
+  for (const int32_t i : K.child_index.found) {
+    if (hitListFull()) break;
+    if (i >= world->child_count || !testWorldChild(world, i, mask)) return;
+    next = i + 1;
+  }
+  if (hitListFull()) walkWorldChildren(world, next, mask);
 }
 
 // The clamped border cell of a virtual partition for a cell outside the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qClass/kwChildIndex.h"
 #include "qClass/kwClass.h"
 #include "qClass/kwList.h"
 #include "qClass/kwWorld.h"
@@ -61,6 +62,8 @@ struct KWState {
   uint32_t skip = 0;
   // The top-level nodes' boxes by pool index, kept from query to query.
   std::vector<KWChildBox> child_boxes;
+  // The grid over one world's children that the queries visit (kwChildIndex.cpp).
+  KWChildIndex child_index;
 };
 
 extern KWState kwState;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "qClass/kwChildIndex.h"
 #include "qClass/kwClass.h"
 #include "qClass/kwList.h"
 #include "qClass/kwObject3D.h"
@@ -167,6 +168,7 @@ int kwNodeUpdateChildrenBBox(Node* node) {
 int kwNodeUpdateBBox(Node* node) {
   if (!node) return kwReportNullNode(__FILE__, __LINE__);
   if (node->class_type == KW_CLASS_WORLD) return KW_OK;
+  kwChildIndexNodeChanged(node);
   bool graphics = node->flags & KW_GRAPHICS_BBOX_VALID;
   bool children = node->flags & KW_CHILDREN_BBOX_VALID;
   if (graphics && children) {
@@ -259,6 +261,7 @@ void kwNodeMarkSubtreeStale(Node* node) {
   if (Object3D* obj = object3D(node)) obj->object_flags |= KW_OBJ_CACHE_STALE;
   node->update_flags |= KW_UPDATE_BSPHERE;
   node->flags |= KW_MATRIX_STALE;
+  kwChildIndexNodeChanged(node);
   for (int i = 0; i < node->child_count; ++i)
     if (!(node->children[i]->flags & KW_MATRIX_STALE)) kwNodeMarkSubtreeStale(node->children[i]);
 }

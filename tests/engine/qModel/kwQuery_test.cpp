@@ -357,6 +357,156 @@ TEST_F(Queries, AnObjectMovedBetweenQueriesIsFoundByEachWhereItIsNowAndNotWhereI
   }
 }
 
+// The world's direct children spread far beyond the grid, each changed by
+// another call between queries: each query finds a child where its box is
+// now and nowhere else, whichever call moved it or its box.
+TEST_F(Queries, AWorldChildIsFoundWhereverACallLeavesItsBox) {
+  enum class Change { Translate, Scale, MovedPart, MovedWhileOut, NewNodeInItsPlace, Reset };
+  constexpr int kAll = 15;
+  // Neighbours near and far, before and after it in the list.
+  for (int i = 0; i < 6; ++i) place(platform(20, 30), -3000.0f + 1100 * i, 0, 900.0f - 700 * i, true);
+  for (Change change : {Change::Translate, Change::Scale, Change::MovedPart, Change::MovedWhileOut,
+                        Change::NewNodeInItsPlace, Change::Reset}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    Node* n = place(platform(20, 30), 1500, 0, -1500, true);
+    Node* part = nullptr;
+    if (change == Change::MovedPart) {
+      part = kwObject3DNew();
+      kwNodeSetGraphics(part, platform(20, 30));
+      kwNodeSetAltitudeSurface(part, 1);
+      kwNodeSetIntersectSurface(part, 1);
+      kwNodeAddChild(n, part);
+    }
+    place(platform(20, 30), 1600, 0, -1600, true);  // the last child, after it
+    kwListFlushUpdates();
+    Node* found = part ? part : n;
+    ASSERT_EQ(queriesFinding(world, found, 1510, -1510), kAll);
+    float at_x = -2500, at_z = 2480;  // where the change leaves it
+    switch (change) {
+      case Change::Translate: kwObject3DTranslate(n, -2510, 0, 2490); break;
+      case Change::Scale:  // to a quarter about its corner
+        kwObject3DScale(n, 0.25f, 1, 0.25f);
+        at_x = 1502, at_z = -1502;
+        break;
+      case Change::MovedPart: kwObject3DTranslate(part, -4010, 0, 3990); break;
+      case Change::MovedWhileOut: {
+        // Taken out and put back last, where it was in the list: the list
+        // reads as it did.
+        Node* last = world->children[world->child_count - 1];
+        kwNodeDeleteChild(world, last);
+        kwObject3DTranslate(last, -2510, 0, 2490);
+        kwListFlushUpdates();  // its new box settled while out of the world
+        kwNodeAddChild(world, last);
+        found = last;
+        break;
+      }
+      case Change::NewNodeInItsPlace: {
+        // The child deleted and its record given to a new child where it was
+        // in the list, elsewhere.
+        Node* last = world->children[world->child_count - 1];
+        kwNodeDeleteChild(world, last);
+        kwNodeSetGraphics(last, nullptr);
+        ASSERT_EQ(kwNodeDelete(last), KW_OK);
+        kwListFlushUpdates();
+        found = place(platform(20, 30), -2510, 0, 2490, true);
+        ASSERT_EQ(found, last);
+        break;
+      }
+      case Change::Reset:
+        kwObject3DReset(n);
+        at_x = 10, at_z = -10;
+        break;
+    }
+    EXPECT_EQ(queriesFinding(world, found, 1510, -1510), 0);
+    EXPECT_EQ(queriesFinding(world, found, at_x, at_z), kAll);
+    for (Node* gone : {world->children[world->child_count - 1], n}) {
+      kwNodeDeleteChild(world, gone);
+      kwNodeSetGraphics(gone, nullptr);
+      if (gone != n || !part) kwNodeDelete(gone);
+    }
+    kwListFlushUpdates();
+  }
+}
+
+// The world's children meet a query in their list's order, a large one among
+// small ones far apart too; a long segment over a wide ground finds them all;
+// a full list turns away, with a report, every child after it as before.
+TEST_F(Queries, TheWorldsChildrenMeetAQueryInTheirOrderAndAFullListTurnsTheRestAway) {
+  std::vector<Node*> order;
+  for (int k = 0; k < 6; ++k) {
+    const float far = k % 2 ? 5000.0f : -5000.0f;
+    place(platform(20, 30), far, 0, far, true);  // elsewhere, between them
+    // Floors over (1020, -1020), the third a wide one under the others.
+    order.push_back(k == 2 ? place(platform(40000, 1), -19000, 0, 19000, true)
+                           : place(platform(40, static_cast<float>(10 + k)), 1000, 0, -1000, true));
+  }
+  KWHitList hits;
+  ASSERT_EQ(kwDIAltitude(world, &hits, 1020, 0, -1020), 0);
+  std::vector<Node*> met;
+  for (int i = 0; i < hits.count; ++i) met.push_back(hits.hits[i].node);
+  EXPECT_EQ(met, order);
+  kwDISetFirstHitOnly(1);
+  ASSERT_EQ(kwDISegment(world, &hits, 1020, 50, -1020, 1020, 0, -1020), 0);
+  ASSERT_EQ(hits.count, 1);
+  EXPECT_EQ(hits.hits[0].node, order[0]);
+  kwDISetFirstHitOnly(0);
+  // From high over one far corner down onto the three children at the
+  // other, over some thousands of cells.
+  ASSERT_EQ(kwDISegment(world, &hits, -5000, 1000, -5000, 5012, 29.9f, 4992), 0);
+  ASSERT_EQ(hits.count, 3);
+  for (int i = 0; i < hits.count; ++i) EXPECT_NEAR(hits.hits[i].point.x, 5010, 1);
+
+  // 40 more floors fill the list; the 8 that do not fit and the 3 far
+  // children after them are each turned away with a report.
+  for (int k = 0; k < 40; ++k) place(platform(40, 100.0f + k), 1000, 0, -1000, true);
+  for (int k = 0; k < 3; ++k) place(platform(20, 30), 7000, 0, 7000.0f + 100 * k, true);
+  const int reports = qErrReportCount();
+  ASSERT_EQ(kwDIAltitude(world, &hits, 1020, 0, -1020), 0);
+  ASSERT_EQ(hits.count, KW_MAX_HITS);
+  EXPECT_EQ(hits.hits[KW_MAX_HITS - 1].point.y, 100 + (KW_MAX_HITS - 1 - 6));
+  EXPECT_EQ(qErrReportCount() - reports, 14 + 3);
+}
+
+// Queries over two worlds in turn, and over a new world in a deleted one's
+// record: each finds only its own children where they are.
+TEST_F(Queries, QueriesOverTwoWorldsInTurnFindEachWorldsOwnChildren) {
+  Node* mine = place(platform(20, 30), 1000, 0, -1000, true);
+  Node* other_world = kwWorldNew();
+  auto add = [&](Node* w, float x, float z) {
+    Node* n = kwObject3DNew();
+    kwNodeSetGraphics(n, platform(20, 30));
+    kwObject3DTranslate(n, x, 0, z);
+    kwNodeSetAltitudeSurface(n, 1);
+    kwNodeSetIntersectSurface(n, 1);
+    kwNodeSetLandmark(n, 1);
+    kwNodeAddChild(w, n);
+    kwListFlushUpdates();
+    return n;
+  };
+  Node* theirs = add(other_world, 1000, -1000);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(queriesFinding(world, mine, 1010, -1010), 15);
+    EXPECT_EQ(queriesFinding(world, theirs, 1010, -1010), 0);
+    EXPECT_EQ(queriesFinding(other_world, theirs, 1010, -1010), 15);
+    EXPECT_EQ(queriesFinding(other_world, mine, 1010, -1010), 0);
+    // Moved while the queries look at the other world.
+    kwObject3DTranslate(mine, 3000, 0, -3000);
+    EXPECT_EQ(queriesFinding(other_world, theirs, 1010, -1010), 15);
+    EXPECT_EQ(queriesFinding(world, mine, 3010, -3010), 15);
+    EXPECT_EQ(queriesFinding(world, mine, 1010, -1010), 0);
+    kwObject3DTranslate(mine, 1000, 0, -1000);
+  }
+  kwNodeDeleteChild(other_world, theirs);
+  kwNodeDelete(theirs);
+  kwWorldFree(other_world);
+  kwListFlushUpdates();
+  Node* again = kwWorldNew();
+  Node* new_one = add(again, 2000, -2000);
+  EXPECT_EQ(queriesFinding(again, new_one, 2010, -2010), 15);
+  EXPECT_EQ(queriesFinding(again, mine, 1010, -1010), 0);
+  EXPECT_EQ(queriesFinding(world, mine, 1010, -1010), 15);
+}
+
 TEST_F(Queries, ProximityReportsMarkedNodesNearThePointAndTheSightTestKeepsTheOuterList) {
   Node* a = place(platform(10, 5), 20, 0, -20);
   Node* b = place(platform(10, 5), 60, 0, -20);
