@@ -93,15 +93,20 @@ void file(KWChildIndex& ix, int slot, const KWChildIndex::Bin& b) {
   }
 }
 
-// Where a child belongs: a child the queries' box pre-test cannot pass over
-// (no object, no box) or whose box the grid cannot hold is always visited.
+// Where a child belongs: a child that is not an object, which the queries'
+// box pre-test cannot pass over, or whose box the grid cannot hold is always
+// visited; an object without a box, which no query can meet, is in no cell.
 KWChildIndex::Bin binOf(Node* node, KWChildBoxFn box) {
+  constexpr KWChildIndex::Bin kAlways{.always = true, .placed = true};
+  constexpr KWChildIndex::Bin kNowhere{.placed = true};
+  if (node->class_type != KW_CLASS_OBJECT3D || !node->class_data) return kAlways;
+  if (!(node->flags & KW_BBOX_VALID)) return kNowhere;
   KWChildIndex::Bin b;
   b.placed = true;
   float lo[3], hi[3];
-  if (node->class_type != KW_CLASS_OBJECT3D || !node->class_data || !box(node, lo, hi) ||
-      !cellSpan(lo[0], hi[0], &b.x0, &b.x1) || !cellSpan(lo[2], hi[2], &b.z0, &b.z1) || cellsIn(b) > kMaxChildCells)
-    b = KWChildIndex::Bin{.always = true, .placed = true};
+  if (!box(node, lo, hi) || !cellSpan(lo[0], hi[0], &b.x0, &b.x1) || !cellSpan(lo[2], hi[2], &b.z0, &b.z1) ||
+      cellsIn(b) > kMaxChildCells)
+    return kAlways;
   return b;
 }
 

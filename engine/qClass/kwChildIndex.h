@@ -10,7 +10,8 @@
 
 struct KWChildIndex {
   // Where a child's box lies in grid cells; `always` for a child every query
-  // visits (no box of its own, not an object, a box too large or not finite).
+  // visits (not an object, a box too large or not finite); an object without
+  // a box is placed in no cell.
   struct Bin {
     int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     bool always = false;
