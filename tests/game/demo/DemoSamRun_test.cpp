@@ -1,27 +1,27 @@
 // The demo mission's SAM site against the player's jet, run frame by frame
 // over the demo world as the program runs its node actions: the site finds
-// the jet in its range, glows and fires heat seekers that warn the player,
-// and a flare released at each warning draws that missile off, so the
-// warning stops and the jet flies on unhurt.
+// the jet in its range, glows and fires heat seekers, each sounding the
+// missile warning through the program's voices, and a flare released at
+// each warning draws that missile off, so the warning stops and the jet
+// flies on unhurt.
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "game/game_links.h"
 #include "game/ai/Ai.h"
 #include "game/ai/RouteGraph.h"
 #include "game/ai/RouteRecords.h"
 #include "game/demo/demo_player.h"
+#include "game/mission/Mission.h"
+#include "game/mission/MissionContent.h"
 #include "game/weapons/Weapons.h"
 #include "game/world/PlayerTuning.h"
-#include "game/world/WeaponShared.h"
 #include "qClass/kwList.h"
 #include "qUtil/qUtlTimer.h"
+#include "qSound/qSound.h"
 #include "qWeapon/qWeapon.h"
+#include "missile_warning.h"
 
 namespace {
-
-std::vector<float> g_sam_warnings;  // the vehicle clock of each warning
 
 class DemoSamRun : public DemoPlayerTest {
  protected:
@@ -29,35 +29,31 @@ class DemoSamRun : public DemoPlayerTest {
     ASSERT_NO_FATAL_FAILURE(DemoPlayerTest::SetUp());
     ASSERT_EQ(qRdrOpenArchive("qbd\\c1\\m01\\qrdr.qbd", 1), 1);
     ASSERT_NO_FATAL_FAILURE(LoadDemoAnimations());
+    // The sounds as the flight loads them: the jet's set-up finds its warning among them.
+    qSndInit(nullptr);
+    ASSERT_EQ(qSndLoadConfig(nullptr, "sounds.qrd"), 1);
+    ASSERT_EQ(qSndLoadSet("COMMON"), 1);
     qWepInit();
     LoadWeapons(demo_.world, "weapons.qrd", 0);
     ASSERT_NE(SetUpJetOnDeck(), nullptr);
     ResetTurrets();
     ReadTurrets("ai.qrd");
     StartDecoys();
-    g_sam_warnings.clear();
-    tuning_before_ = g_player_tuning;
-    weapon_calls_before_ = g_weapon_calls;
-    static QSndSound warning_sound{};
-    g_player_tuning.locked_on_us_sg = &warning_sound;
-    g_weapon_calls.play_voice = [](QSndSound*, int, float, const Vec3*, const Vec3*) {
-      g_sam_warnings.push_back(g_vehicle_clock);
-    };
+    ResetVoices();
     g_vehicle_clock = 0;
   }
   void TearDown() override {
+    FlushVoices();
+    ResetVoices();
+    g_player_tuning = PlayerTuning{};  // its sounds go with the device
     FreeDecoys();
     FreeTurrets();
     qWepUnload();
     ai_calls = ProgramLinks().ai;
-    g_weapon_calls = weapon_calls_before_;
-    g_player_tuning = tuning_before_;
     qutl_frame_time = 0;
     g_vehicle_clock = 0;
     DemoPlayerTest::TearDown();
   }
-  PlayerTuning tuning_before_{};
-  WeaponCalls weapon_calls_before_{};
 };
 
 TEST_F(DemoSamRun, TheSiteFiresAtTheJetAndEachFlareDrawsTheMissileOff) {
@@ -66,6 +62,7 @@ TEST_F(DemoSamRun, TheSiteFiresAtTheJetAndEachFlareDrawsTheMissileOff) {
   ASSERT_EQ(TurretCount(), 2);
   const Turret* sam = TurretAt(1);
   ASSERT_STREQ(sam->node->desc, "sam_01");
+  ASSERT_NE(g_player_tuning.locked_on_us_sg, nullptr);
   // Level at 150, from above the site eastward at 60 units a second: each
   // missile chases the jet from behind, where its flares fall.
   const Vec3 from = {-1700, 150, -1650};
@@ -83,10 +80,11 @@ TEST_F(DemoSamRun, TheSiteFiresAtTheJetAndEachFlareDrawsTheMissileOff) {
     jet->target_point = jet->position;
     jet->velocity = velocity;
     jet->matrix.t = jet->position;
-    const size_t before = g_sam_warnings.size();
     kwListRunFrame();
+    // As the in-game frame ends.
+    AdvanceVoiceClock(kDt);
     ExpireDecoys();
-    if (g_sam_warnings.size() == before) {
+    if (!MissileWarningSounds()) {
       run = 0;
       continue;
     }

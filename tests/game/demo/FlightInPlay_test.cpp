@@ -48,13 +48,14 @@
 #include "qSound/qSound.h"
 #include "qVideo/qVideo.h"
 #include "qWeapon/qWeapon.h"
+#include "missile_warning.h"
 #include "test_run_mirror.h"
 #include "test_temp_dir.h"
 
 namespace flight_in_play_test {
 
 // DIK codes.
-constexpr int kLeftCtrl = 29, kKeyZ = 44, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
+constexpr int kLeftCtrl = 29, kKeyZ = 44, kKeyV = 47, kLeftShift = 42, kF8 = 66, kF9 = 67, kF10 = 68;
 
 // The child's exit codes: 0 when the check held, 1 when it failed, 2 when
 // the program never reached the flight.
@@ -495,6 +496,42 @@ TEST(FlightInPlay, TheJetsCrashStopsTheCountdownCountsTheLossAndPausesTheSounds)
     for (int i = 0; i < 10 * 30 && !app.in_game_state.paused_sounds; ++i) frames(app, 1);
     return app.in_game_state.paused_sounds && g_player_mission.loss_run && !sounding(engine) &&
            g_mission_timer.GetRemaining() == left && GetKillCount(KILL_AIR, 0, 1) == lost + 1;
+  });
+}
+
+// Flown over the SAM site, the jet is shot at: the missile warning sounds
+// while the missile homes on it; a flare (V) draws the missile off, the
+// warning stops and the jet flies on unhurt.
+TEST(FlightInPlay, TheSamSitesMissileSoundsTheWarningUntilAFlareDrawsItOff) {
+  expectHeld([](Vantir2App& app) {
+    Node* site = kwListFindNode(KW_LIST_ALL, "sam_01");
+    if (!site) return false;
+    Vec3 at;
+    kwNodeGetWorldPosition(site, &at);
+    // Level and eastward from above the site: the missile comes from
+    // behind, where the flares fall.
+    PlacePlayer({at.x, at.y + 150, at.z + 50}, {0, -1.5707964f, 0}, 80, 1.0f);
+    CVehicle* jet = g_player_vehicle;
+    const float health = jet->health;
+    for (int i = 0; i < 10 * 30 && !MissileWarningSounds(); ++i) frames(app, 1);
+    for (int i = 0; i < 10; ++i) {
+      if (!MissileWarningSounds()) return false;
+      frames(app, 1);
+    }
+    const int flares = jet->flares;
+    press(app, kKeyV);
+    if (jet->flares != flares - 1) return false;
+    // For a second the missile flies on after the flare, and the warning is quiet.
+    for (int i = 0; i < 30; ++i) {
+      bool drawn_off = false;
+      for (const IncomingMissile* m = g_incoming_missiles; m; m = m->next) {
+        if (m->target == &jet->position || m->target == &jet->target_point) return false;
+        drawn_off = true;
+      }
+      if (!drawn_off || MissileWarningSounds()) return false;
+      frames(app, 1);
+    }
+    return jet->state != VEHICLE_DEAD && jet->health == health;
   });
 }
 
