@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "platform/plat_inputrecord.h"
@@ -497,9 +498,38 @@ int64_t platDefWindowProc(PlatWindow* window, uint32_t message, int64_t, int64_t
   }
 }
 
+namespace {
+
+// Boxes come from any thread (the network's lost session, the allocator).
+std::mutex g_boxes_lock;
+std::deque<PlatShownBox> g_boxes;
+uint64_t g_box_count = 0;
+
+}  // namespace
+
+uint64_t platMessageBoxCount() {
+  std::lock_guard<std::mutex> lock(g_boxes_lock);
+  return g_box_count;
+}
+
+std::vector<PlatShownBox> platLastMessageBoxes() {
+  std::lock_guard<std::mutex> lock(g_boxes_lock);
+  return {g_boxes.begin(), g_boxes.end()};
+}
+
 int platMessageBox(const char* caption, const char* text, unsigned flags) {
   caption = caption ? caption : "";
   text = text ? text : "";
+  {
+    std::lock_guard<std::mutex> lock(g_boxes_lock);
+    ++g_box_count;
+    // The out-of-memory box still shows when its record cannot be kept.
+    try {
+      g_boxes.push_back({caption, text, flags});
+      if (g_boxes.size() > PLAT_SHOWN_BOXES_KEPT) g_boxes.pop_front();
+    } catch (const std::bad_alloc&) {
+    }
+  }
   if (platBackend() == PlatBackend::Sdl) {
     Uint32 kind = (flags & 0xF0) == PLAT_MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                   : (flags & 0xF0) == PLAT_MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING

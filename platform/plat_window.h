@@ -9,7 +9,10 @@
 // the window) posts PLAT_WM_CLOSE to the main window N ms after it opens, so
 // a whole run can be driven without a person.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct PlatWindow;
 
@@ -84,5 +87,15 @@ int64_t platDefWindowProc(PlatWindow* window, uint32_t message, int64_t wparam, 
 enum : unsigned { PLAT_MB_OK = 0, PLAT_MB_ICONERROR = 0x10, PLAT_MB_ICONWARNING = 0x30, PLAT_MB_ICONINFO = 0x40 };
 enum : int { PLAT_IDOK = 1 };
 int platMessageBox(const char* caption, const char* text, unsigned flags);
+// What the boxes said, on either backend, so that a headless run can be
+// asked what it showed: how many since the process started, and the last
+// PLAT_SHOWN_BOXES_KEPT of them, oldest first.
+struct PlatShownBox {
+  std::string caption, text;
+  unsigned flags = 0;
+};
+inline constexpr size_t PLAT_SHOWN_BOXES_KEPT = 8;
+uint64_t platMessageBoxCount();
+std::vector<PlatShownBox> platLastMessageBoxes();
 // The error beep; silent when headless.
 void platBeep();

@@ -259,6 +259,29 @@ TEST_F(QueueTest, SleepAdvancesTheManualClock) {
   EXPECT_EQ(platTickCount() - t0, 40u);
 }
 
+// Headless a box only says its line, so a test reads what it would have
+// shown from the record: every box counted, the last eight kept in order, a
+// null caption or text kept as empty.
+TEST(MessageBoxRecord, CountsEveryBoxAndKeepsTheLastEight) {
+  const uint64_t before = platMessageBoxCount();
+  EXPECT_EQ(platMessageBox(nullptr, nullptr, PLAT_MB_ICONERROR), PLAT_IDOK);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(platMessageBox(("Box " + std::to_string(i)).c_str(), "text", PLAT_MB_OK), PLAT_IDOK);
+  EXPECT_EQ(platMessageBoxCount(), before + 10);
+  const std::vector<PlatShownBox> kept = platLastMessageBoxes();
+  ASSERT_EQ(kept.size(), PLAT_SHOWN_BOXES_KEPT);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].caption, "Box " + std::to_string(i + 1));
+    EXPECT_EQ(kept[i].text, "text");
+  }
+  platMessageBox(nullptr, nullptr, PLAT_MB_ICONWARNING);
+  const PlatShownBox last = platLastMessageBoxes().back();
+  EXPECT_EQ(last.caption, "");
+  EXPECT_EQ(last.text, "");
+  EXPECT_EQ(last.flags, unsigned{PLAT_MB_ICONWARNING});
+  EXPECT_EQ(platLastMessageBoxes().front().caption, "Box 2");
+}
+
 }  // namespace
 
 // The pointer's window positions land on the picture's pixels whatever the

@@ -1,8 +1,9 @@
 // The frame's menu model on a machine with as many 3D devices as a case
 // gives (the headless platform's display configured with that many adapters,
-// enumerated by the video layer): the start's device choice, the marks the
-// update handlers show, the command handlers, and the command line that
-// issues the same commands.
+// enumerated by the video layer), on the program's own links: the start's
+// device choice, the marks the update handlers show, the command handlers
+// (their boxes read back from the platform's record), and the command line
+// that issues the same commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,30 +14,28 @@
 #include <vector>
 
 #include "app/qAppSettings.h"
+#include "game/app/GameLinks.h"
 #include "game/app/Vantir2App.h"
-#include "game/app/Vantir2Calls.h"
 #include "game/app/Vantir2Frame.h"
 #include "game/app/Vantir2Options.h"
 #include "game/mission/Mission.h"
 #include "game/settings/Settings.h"
 #include "platform/plat_ddraw.h"
+#include "platform/plat_window.h"
 #include "qReader/qRdr.h"
 #include "qVideo/qVideo.h"
 #include "test_temp_dir.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int g_starts = 0;
-
 class MenuModel : public ::testing::Test {
  protected:
-  Vantir2Calls saved = vantir2_calls;
   std::filesystem::path before = std::filesystem::current_path();
   TestTempDir config;
   Vantir2Commands m;
 
   void SetUp() override {
+    StartGameLinks(ProgramLinks());
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     std::filesystem::current_path(KELVO_RUN_DIR);
     qRdrInit("");
@@ -46,19 +45,12 @@ class MenuModel : public ::testing::Test {
     SetFullScreen(1);
     SetVideoMode(5);
     SetCDAudio(1);
-    g_boxes.clear();
-    g_starts = 0;
     machineWith(0);
-    vantir2_calls.MessageBox = [](const char* caption, const char* text, unsigned) {
-      g_boxes.push_back(std::string(caption) + ": " + text);
-      return 1;
-    };
-    vantir2_calls.StartGame = [] { return ++g_starts, 1; };
+    boxes_before = platMessageBoxCount();
   }
   void TearDown() override {
     platDDResetConfig();
     qVidEnumerateAll();
-    vantir2_calls = saved;
     qAppFreeSettings();
     qRdrShutdown();
     std::filesystem::current_path(before);
@@ -91,6 +83,19 @@ class MenuModel : public ::testing::Test {
   // The renderer the video layer will open: the 3D device's description, or
   // "Kelvo" for the software renderer.
   static std::string renderer() { return qVidGetDriverDescription(); }
+
+  // The boxes the program showed since `boxes_before`, "caption: text" each.
+  std::vector<std::string> boxesShown() const {
+    const uint64_t shown = platMessageBoxCount() - boxes_before;
+    const std::vector<PlatShownBox> kept = platLastMessageBoxes();
+    EXPECT_LE(shown, kept.size()) << "more boxes than the platform keeps";
+    std::vector<std::string> out;
+    for (size_t i = kept.size() - std::min<size_t>(shown, kept.size()); i < kept.size(); ++i)
+      out.push_back(kept[i].caption + ": " + kept[i].text);
+    return out;
+  }
+
+  uint64_t boxes_before = 0;
 
   bool checked(int id) const { return m.menu.Find(id) && m.menu.Find(id)->checked; }
   bool enabled(int id) const { return m.menu.Find(id) && !m.menu.Find(id)->grayed; }
@@ -196,8 +201,11 @@ TEST_F(MenuModel, AnAcceleratorTheMachineLacksChangesNothing) {
   EXPECT_EQ(GetD3DFlag(), 1);
 }
 
-TEST_F(MenuModel, TheThirtyInstantMissionsMapToTheirTheatresAndMissionsAndStartFast) {
-  Vantir2App app;
+// No application runs here, so the start has nothing to start and each
+// command shows the mission it chooses; the fast start it asks for is flown
+// in the program (MenuStart in the demo's tests).
+TEST_F(MenuModel, TheThirtyInstantMissionsMapToTheirTheatresAndMissions) {
+  ASSERT_EQ(TheApp(), nullptr);
   struct Range {
     int first, theatre;
   };
@@ -205,14 +213,10 @@ TEST_F(MenuModel, TheThirtyInstantMissionsMapToTheirTheatresAndMissionsAndStartF
     for (int n = 1; n <= 10; ++n) {
       const int id = r.first + 2 * (n - 1);
       SCOPED_TRACE(id);
-      app.SetFastStart(0);
       g_mission = CMission{};
-      const int starts = g_starts;
       EXPECT_EQ(m.OnCommand(id), 1);
       EXPECT_EQ(g_mission.theatre, r.theatre);
       EXPECT_EQ(g_mission.mission, n);
-      EXPECT_EQ(g_starts, starts + 1);
-      EXPECT_EQ(app.initial_state, &app.fast_start_state);
       EXPECT_EQ(InstantMissionCommand(r.theatre, n), id);
     }
   }
@@ -233,18 +237,22 @@ TEST_F(MenuModel, OnlyAReadableGameFileBecomesTheChosenWorld) {
   for (const std::string& bad : {(dir.path() / "missing.gs").string(), text, (dir.path() / "folder.gs").string(),
                                  std::string()}) {
     SCOPED_TRACE(bad);
-    g_boxes.clear();
+    boxes_before = platMessageBoxCount();
     EXPECT_EQ(m.OnOpen(bad), 0);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    const std::vector<std::string> boxes = boxesShown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Vantir II: Ember Gate: The game file \"" + bad + "\" ", 0), 0u) << boxes[0];
     EXPECT_EQ(m.chosen_file, "");
   }
+  boxes_before = platMessageBoxCount();
   EXPECT_EQ(m.OnOpen(good), 1);
   EXPECT_EQ(m.chosen_file, good);
+  EXPECT_TRUE(boxesShown().empty());
 }
 
 TEST_F(MenuModel, TheManualCommandSaysTheHelpFileIsUnavailable) {
   m.OnCommand(CMD_MANUAL);
-  EXPECT_EQ(g_boxes, std::vector<std::string>{"Vantir II: Ember Gate Help: Help File Unavailable"});
+  EXPECT_EQ(boxesShown(), std::vector<std::string>{"Vantir II: Ember Gate Help: Help File Unavailable"});
 }
 
 // ---- The command line ----

@@ -1,16 +1,20 @@
 // The animation events against the real game: each event code's effect on
 // the player's aircraft, the vehicles, the AI, the turrets, the route nets
-// and the mission, and the calls that still climb above the mission
-// recorded; then a run of events in turn.
+// and the mission, the debrief page asked of the program's application, and
+// the other calls that climb above the mission recorded; then a run of
+// events in turn.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/RouteGraph.h"
 #include "game/app/GameLinks.h"
+#include "game/app/Vantir2App.h"
 #include "game/flight/FlightModel.h"
+#include "game/frontend/Debrief.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/PlayerEvents.h"
@@ -34,17 +38,20 @@ CVehicle* fighter() {
   return nullptr;
 }
 
-// The placed aircraft with the calls above the mission recorded: the
-// in-game state's sounds, the loadout page and the debrief page.
+using StateRequests = std::vector<std::pair<int, CQGameState*>>;
+
+// The placed aircraft under the program's application and its mission
+// links, so that the debrief page is asked of the application as in play;
+// the in-game state's sounds and the loadout page are recorded.
 class PlayerEventsTest : public PlayerPlacementTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PlayerPlacementTest::SetUp());
     g_calls.clear();
+    mission_calls = ProgramLinks().mission;
     player_event_calls.ResumePausedSounds = [] { g_calls.push_back("ResumePausedSounds"); };
     player_event_calls.PauseSounds = [] { g_calls.push_back("PauseSounds"); };
     player_event_calls.OpenLoadout = [] { g_calls.push_back("OpenLoadout"); };
-    mission_calls.GoToDebrief = [] { g_calls.push_back("GoToDebrief"); };
     g_mission.end_anim = nullptr;
     g_mission.file_values.loss_anim.clear();
   }
@@ -79,6 +86,14 @@ class PlayerEventsTest : public PlayerPlacementTest {
     QRdrNode none{};
     ReadTurretList(&none);
   }
+  // The state changes queued on the application, as kind and target.
+  StateRequests requests() const {
+    StateRequests out;
+    for (const QStateTransition& t : app_.transitions) out.emplace_back(t.kind, t.target);
+    return out;
+  }
+
+  Vantir2App app_;
 };
 
 // ---- The events, one row per code ----
@@ -90,6 +105,7 @@ struct EventCase {
   void (*arrange)(PlayerPlacementTest*, CVehicle* player, Animation* activation);
   void (*check)(CVehicle* player, Animation* activation);
   std::vector<std::string> calls;
+  bool debriefs = false;  // the debrief page is pushed
 };
 
 class PlayerEvent : public PlayerEventsTest, public ::testing::WithParamInterface<EventCase> {
@@ -171,9 +187,9 @@ const EventCase kEvents[] = {
      [](CVehicle*, Animation*) { EXPECT_EQ(g_player_mission.loss_run, &g_loss_run); }, {}},
     {"a crash without a loss animation debriefs", 12, "a",
      [](PlayerPlacementTest*, CVehicle* p, Animation*) { p->state = VEHICLE_DEAD; },
-     [](CVehicle*, Animation*) { EXPECT_EQ(g_player_mission.loss_run, nullptr); }, {"GoToDebrief"}},
+     [](CVehicle*, Animation*) { EXPECT_EQ(g_player_mission.loss_run, nullptr); }, {}, true},
     {"a living player has not crashed", 12, "a", none, [](CVehicle*, Animation*) {}, {}},
-    {"the debrief", 13, "mission_won", none, [](CVehicle*, Animation*) { EXPECT_EQ(g_present_skip, 1); }, {"GoToDebrief"}},
+    {"the debrief", 13, "mission_won", none, [](CVehicle*, Animation*) { EXPECT_EQ(g_present_skip, 1); }, {}, true},
     {"the world holds", 20, "a", none, [](CVehicle*, Animation* a) { EXPECT_EQ(g_hold_animation, a); }, {}},
     {"projectiles are recalled", 86, "a", none,
      [](CVehicle* p, Animation*) { EXPECT_EQ(p->state, VEHICLE_LIVE); }, {}},
@@ -344,6 +360,8 @@ TEST_P(PlayerEvent, ActsOnTheGame) {
   OnPlayerAnimEvent(&activation, nullptr, c.code);
   c.check(g_player_vehicle, &activation);
   EXPECT_EQ(g_calls, c.calls);
+  const StateRequests debrief{{QSTATE_PUSH, &g_debrief_state}};
+  EXPECT_EQ(requests(), c.debriefs ? debrief : StateRequests());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PlayerEvent, ::testing::ValuesIn(kEvents),
@@ -360,6 +378,7 @@ TEST_F(PlayerEventsTest, AnUnknownCodeIsReportedAndChangesNothing) {
   EXPECT_EQ(player_->position.x, at.x);
   EXPECT_EQ(player_->state, VEHICLE_LIVE);
   EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(requests().empty());
 }
 
 // The events in the order a launch, a hold and a switch raise them.
