@@ -1,7 +1,7 @@
-// The world children's grid for the scene queries: each child filed under
-// the cells its box covers, refiled when a call moves it or changes its box
-// (it is told) and when the world's list of children is no longer the one it
-// saw (it compares).
+// The top-level nodes' grid for the scene queries: each node filed under the
+// cells its box covers, refiled when a call moves it or changes its box (it
+// is told), and each list read again when it is no longer the one it saw (it
+// compares).
 #include "qClass/kwChildIndex.h"
 
 #include <algorithm>
@@ -10,18 +10,19 @@
 
 #include "qClass/kwClass.h"
 #include "qClass/kwState.h"
+#include "qClass/kwWorld.h"
 
 namespace {
 
 KWState& K = kwState;
 
-// World units a grid cell spans. A child whose box covers more than
-// kMaxChildCells cells is visited by every query; a query over more than
-// kMaxQueryCells cells walks every child instead (as fast, and no list).
-constexpr double kCellSize = 256;
+// World units a grid cell spans. A node whose box covers more than
+// kMaxChildCells cells is visited by every query of its list; a query over
+// more than kMaxQueryCells cells walks the whole list instead.
+constexpr double kCellSize = 64;
 constexpr int64_t kMaxChildCells = 64;
 constexpr int64_t kMaxQueryCells = 64;
-constexpr size_t kBuckets = 4096;  // a power of two
+constexpr size_t kBuckets = 16384;  // a power of two
 
 int slotOf(const Node* node) {
   const ptrdiff_t slot = K.nodes && node ? node - K.nodes : -1;
@@ -57,7 +58,9 @@ void dropOne(std::vector<int32_t>& list, int32_t slot) {
 void reset(KWChildIndex& ix, Node* world) {
   const auto n = static_cast<size_t>(K.size);
   ix.world = world;
-  ix.listed.clear();
+  ix.children.clear();
+  ix.cells.clear();
+  ix.owner.assign(n, nullptr);
   ix.position.assign(n, -1);
   ix.bins.assign(n, KWChildIndex::Bin{});
   ix.changed.clear();
@@ -110,31 +113,49 @@ KWChildIndex::Bin binOf(Node* node, KWChildBoxFn box) {
   return b;
 }
 
-// The world's list as it is now: new children are filed, gone ones unfiled.
-bool relist(KWChildIndex& ix, Node* world) {
-  for (int i = 0; i < world->child_count; ++i) {
-    const int slot = slotOf(world->children[i]);
-    if (slot < 0) return false;
-    if (ix.position[static_cast<size_t>(slot)] < 0) markChanged(ix, slot);
+// A list read again at its next query: one of its nodes went elsewhere, so
+// that the list may read as it was seen while its nodes are no longer its own.
+void forget(KWChildIndex& ix, const void* owner) {
+  if (owner == ix.world) {
+    ix.children.clear();
+  } else if (auto it = ix.cells.find(static_cast<const KWCell*>(owner)); it != ix.cells.end()) {
+    it->second.clear();
   }
-  for (Node* old : ix.listed) ix.position[static_cast<size_t>(slotOf(old))] = -1;
-  for (int i = 0; i < world->child_count; ++i) ix.position[static_cast<size_t>(slotOf(world->children[i]))] = i;
-  for (Node* old : ix.listed)
-    if (ix.position[static_cast<size_t>(slotOf(old))] < 0) unfile(ix, slotOf(old));
-  ix.listed.assign(world->children, world->children + world->child_count);
+}
+
+// One list as it is now: nodes new to it are filed again, nodes in no list
+// any more unfiled.
+bool relist(KWChildIndex& ix, const void* owner, Node* const* nodes, int count, std::vector<Node*>* seen) {
+  for (int i = 0; i < count; ++i) {
+    const int slot = slotOf(nodes[i]);
+    if (slot < 0) return false;
+    const void* was = ix.owner[static_cast<size_t>(slot)];
+    if (was == owner) continue;
+    if (was) forget(ix, was);
+    markChanged(ix, slot);
+  }
+  for (Node* old : *seen)
+    if (ix.owner[static_cast<size_t>(slotOf(old))] == owner) ix.owner[static_cast<size_t>(slotOf(old))] = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const auto slot = static_cast<size_t>(slotOf(nodes[i]));
+    ix.owner[slot] = owner;
+    ix.position[slot] = i;
+  }
+  for (Node* old : *seen)
+    if (!ix.owner[static_cast<size_t>(slotOf(old))]) unfile(ix, slotOf(old));
+  seen->assign(nodes, nodes + count);
   return true;
 }
 
-bool sameList(const KWChildIndex& ix, const Node* world) {
-  const auto n = static_cast<size_t>(world->child_count);
-  return ix.listed.size() == n && (n == 0 || std::memcmp(ix.listed.data(), world->children, n * sizeof(Node*)) == 0);
+bool sameList(const std::vector<Node*>& seen, Node* const* nodes, int count) {
+  const auto n = static_cast<size_t>(count);
+  return seen.size() == n && (n == 0 || std::memcmp(seen.data(), nodes, n * sizeof(Node*)) == 0);
 }
 
 void refileChanged(KWChildIndex& ix, KWChildBoxFn box) {
   for (const int32_t slot : ix.changed) {
     ix.is_changed[static_cast<size_t>(slot)] = 0;
-    const KWChildIndex::Bin b =
-        ix.position[static_cast<size_t>(slot)] >= 0 ? binOf(&K.nodes[slot], box) : KWChildIndex::Bin{};
+    const KWChildIndex::Bin b = ix.owner[static_cast<size_t>(slot)] ? binOf(&K.nodes[slot], box) : KWChildIndex::Bin{};
     if (b == ix.bins[static_cast<size_t>(slot)]) continue;
     unfile(ix, slot);
     file(ix, slot, b);
@@ -156,15 +177,29 @@ void kwChildIndexNodeChanged(Node* node) {
 }
 
 void kwChildIndexNodeReleased(Node* node) {
-  if (node == K.child_index.world) K.child_index = KWChildIndex{};
+  KWChildIndex& ix = K.child_index;
+  if (node == ix.world) {
+    ix = KWChildIndex{};
+    return;
+  }
+  // Its record may come back as another node: nothing of it stays filed.
+  const int slot = slotOf(node);
+  if (slot < 0 || static_cast<size_t>(slot) >= ix.owner.size() || !ix.owner[static_cast<size_t>(slot)]) return;
+  forget(ix, ix.owner[static_cast<size_t>(slot)]);
+  ix.owner[static_cast<size_t>(slot)] = nullptr;
+  unfile(ix, slot);
 }
 
-bool kwChildIndexGather(Node* world, KWChildBoxFn box, float x0, float z0, float x1, float z1) {
+bool kwChildIndexGather(Node* world, const KWCell* cell, KWChildBoxFn box, float x0, float z0, float x1, float z1) {
   KWChildIndex& ix = K.child_index;
   if (ix.depth > 0 || !world || !K.nodes || std::isnan(x0) || std::isnan(z0) || std::isnan(x1) || std::isnan(z1))
     return false;
   if (ix.world != world || ix.position.size() != static_cast<size_t>(K.size)) reset(ix, world);
-  if (!sameList(ix, world) && !relist(ix, world)) {
+  const void* owner = cell ? static_cast<const void*>(cell) : world;
+  Node* const* nodes = cell ? cell->nodes : world->children;
+  const int count = cell ? cell->node_count : world->child_count;
+  std::vector<Node*>& seen = cell ? ix.cells[cell] : ix.children;
+  if (!sameList(seen, nodes, count) && !relist(ix, owner, nodes, count, &seen)) {
     ix.world = nullptr;
     return false;
   }
@@ -178,12 +213,14 @@ bool kwChildIndexGather(Node* world, KWChildBoxFn box, float x0, float z0, float
       for (int32_t x = q.x0; x <= q.x1; ++x) {
         for (const int32_t slot : bucket(ix, x, z)) {
           const KWChildIndex::Bin& b = ix.bins[static_cast<size_t>(slot)];
-          if (x >= b.x0 && x <= b.x1 && z >= b.z0 && z <= b.z1) ix.found.push_back(ix.position[static_cast<size_t>(slot)]);
+          if (x >= b.x0 && x <= b.x1 && z >= b.z0 && z <= b.z1 && ix.owner[static_cast<size_t>(slot)] == owner)
+            ix.found.push_back(ix.position[static_cast<size_t>(slot)]);
         }
       }
     }
   }
-  for (const int32_t slot : ix.always) ix.found.push_back(ix.position[static_cast<size_t>(slot)]);
+  for (const int32_t slot : ix.always)
+    if (ix.owner[static_cast<size_t>(slot)] == owner) ix.found.push_back(ix.position[static_cast<size_t>(slot)]);
   std::sort(ix.found.begin(), ix.found.end());
   ix.found.erase(std::unique(ix.found.begin(), ix.found.end()), ix.found.end());
   ix.depth = 1;

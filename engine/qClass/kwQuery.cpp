@@ -474,32 +474,28 @@ int testNode(Node* node, int siblings, const uint8_t* mask) {
   }
 }
 
-// The nodes of one cell, each told the cell's count plus one so that each
-// runs its box test.
-void testCell(const KWCell* cell, const uint8_t* mask) {
-  const int n = cell->node_count;
-  for (int i = 0; i < n && i < cell->node_count; ++i) {
-    if (segmentDone()) return;
-    if (passedOver(cell->nodes[i], mask)) continue;
-    S.top_level = true;
-    testNode(cell->nodes[i], n + 1, mask);
-  }
-  S.top_level = false;
-}
-
-// One world child as the walk over them tests it; false when the walk ends.
-bool testWorldChild(Node* world, int i, const uint8_t* mask) {
+// A top-level node (a cell's or a world child) as the walk over its list
+// tests it; false when the walk ends.
+bool testTopLevel(Node* node, int siblings, const uint8_t* mask) {
   if (segmentDone()) return false;
-  if (passedOver(world->children[i], mask)) return true;
+  if (passedOver(node, mask)) return true;
   S.top_level = true;
-  testNode(world->children[i], world->child_count + 1, mask);
+  testNode(node, siblings, mask);
   S.top_level = false;
   return true;
 }
 
+// The nodes of one cell from `from`, each told the cell's count plus one so
+// that each runs its box test.
+void walkCellNodes(const KWCell* cell, int from, const uint8_t* mask) {
+  const int n = cell->node_count;
+  for (int i = from; i < n && i < cell->node_count; ++i)
+    if (!testTopLevel(cell->nodes[i], n + 1, mask)) return;
+}
+
 void walkWorldChildren(Node* world, int from, const uint8_t* mask) {
   for (int i = from; i < world->child_count; ++i)
-    if (!testWorldChild(world, i, mask)) return;
+    if (!testTopLevel(world->children[i], world->child_count + 1, mask)) return;
 }
 
 bool topLevelRange(Node* node, float lo[3], float hi[3]) { return worldRange(node, true, lo, hi); }
@@ -508,52 +504,62 @@ bool topLevelRange(Node* node, float lo[3], float hi[3]) { return worldRange(nod
 // empty one (x0 > x1) when no box can.
 void queryRectangle(const uint8_t* mask, float* x0, float* z0, float* x1, float* z1) {
   *x0 = *z0 = 1, *x1 = *z1 = 0;
-  auto take = [&](float lx, float lz, float hx, float hz, bool first) {
+  bool first = true;
+  auto take = [&](float lx, float lz, float hx, float hz) {
     *x0 = first ? lx : std::min(*x0, lx), *z0 = first ? lz : std::min(*z0, lz);
     *x1 = first ? hx : std::max(*x1, hx), *z1 = first ? hz : std::max(*z1, hz);
+    first = false;
   };
   switch (S.kind) {
-    case Kind::Altitude: take(S.point.x, S.point.z, S.point.x, S.point.z, true); return;
-    case Kind::Segment: take(S.lo[0], S.lo[2], S.hi[0], S.hi[2], true); return;
-    case Kind::Points: {
-      bool first = true;
+    case Kind::Altitude: take(S.point.x, S.point.z, S.point.x, S.point.z); return;
+    case Kind::Segment: take(S.lo[0], S.lo[2], S.hi[0], S.hi[2]); return;
+    case Kind::Points:
+      for (int i = 0; mask && i < S.count; ++i)
+        if (mask[i]) take(S.points[i].x, S.points[i].z, S.points[i].x, S.points[i].z);
+      return;
+    case Kind::Segments:
       for (int i = 0; mask && i < S.count; ++i) {
         if (!mask[i]) continue;
-        const Vec3& p = S.points[i];
-        take(p.x, p.z, p.x, p.z, first);
-        first = false;
+        const Vec3& a = S.points[2 * i];
+        const Vec3& b = S.points[2 * i + 1];
+        take(std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x), std::max(a.z, b.z));
       }
-      return;
-    }
-    case Kind::Segments:
-      if (S.has_span) take(S.span_lo[0], S.span_lo[2], S.span_hi[0], S.span_hi[2], true);
       return;
   }
 }
 
 bool hitListFull() { return (S.kind == Kind::Altitude || S.kind == Kind::Segment) && S.hits->count >= KW_MAX_HITS; }
 
-// The world's children in their order, those whose box cannot meet the
-// query left out by the grid over their boxes. Once the hit list is full the
-// rest are walked one by one, as each of them reports the full list.
-void testWorldChildren(Node* world, const uint8_t* mask) {
+// A list of top-level nodes in its order (the world's children, cell null,
+// or the cell's nodes), those whose box cannot meet the query left out by the
+// grid over their boxes. Once the hit list is full the rest are walked one by
+// one, as each of them reports the full list.
+void testTopLevelList(Node* world, const KWCell* cell, const uint8_t* mask) {
+  auto walk = [&](int from) { cell ? walkCellNodes(cell, from, mask) : walkWorldChildren(world, from, mask); };
   float x0, z0, x1, z1;
   queryRectangle(mask, &x0, &z0, &x1, &z1);
-  if (!kwChildIndexGather(world, topLevelRange, x0, z0, x1, z1)) {
-    walkWorldChildren(world, 0, mask);
+  if (!kwChildIndexGather(world, cell, topLevelRange, x0, z0, x1, z1)) {
+    walk(0);
     return;
   }
   struct Done {
     ~Done() { kwChildIndexDone(); }
   } done;
+  const int n = cell ? cell->node_count : world->child_count;
   int next = 0;
   for (const int32_t i : K.child_index.found) {
     if (hitListFull()) break;
-    if (i >= world->child_count || !testWorldChild(world, i, mask)) return;
+    if (cell && (i >= n || i >= cell->node_count)) return;
+    if (!cell && i >= world->child_count) return;
+    Node* node = cell ? cell->nodes[i] : world->children[i];
+    if (!testTopLevel(node, (cell ? n : world->child_count) + 1, mask)) return;
     next = i + 1;
   }
-  if (hitListFull()) walkWorldChildren(world, next, mask);
+  if (hitListFull()) walk(next);
 }
+
+void testCell(Node* world, const KWCell* cell, const uint8_t* mask) { testTopLevelList(world, cell, mask); }
+void testWorldChildren(Node* world, const uint8_t* mask) { testTopLevelList(world, nullptr, mask); }
 
 // The clamped border cell of a virtual partition for a cell outside the
 // grid, and the shift that carries positions into it.
@@ -568,9 +574,9 @@ void clampCell(const World* w, int col, int row, int* ccol, int* crow, float* dx
 // One cell of the segment walk; with a virtual partition a cell outside the
 // grid is its border cell, the segment shifted into it and the hits found
 // there shifted back.
-void walkCell(Node*, const World* w, int col, int row) {
+void walkCell(Node* world, const World* w, int col, int row) {
   if (insideGrid(w, col, row)) {
-    testCell(&w->cells[row][col], nullptr);
+    testCell(world, &w->cells[row][col], nullptr);
     return;
   }
   if (!w->virtual_partition) return;
@@ -582,7 +588,7 @@ void walkCell(Node*, const World* w, int col, int row) {
   S.start.x += dx, S.start.z += dz;
   S.end.x += dx, S.end.z += dz;
   spanSegment();
-  testCell(&w->cells[crow][ccol], nullptr);
+  testCell(world, &w->cells[crow][ccol], nullptr);
   S.start = start, S.end = end;
   spanSegment();
   for (int i = before; i < S.hits->count; ++i) S.hits->hits[i].point.x -= dx, S.hits->hits[i].point.z -= dz;
@@ -732,13 +738,13 @@ int kwDIAltitude(Node* world, KWHitList* hits, float x, float y, float z) {
   int col, row;
   if (hasGrid(w) && cellOf(w, x, z, &col, &row)) {
     if (insideGrid(w, col, row)) {
-      testCell(&w->cells[row][col], nullptr);
+      testCell(world, &w->cells[row][col], nullptr);
     } else if (w->virtual_partition) {
       int ccol, crow;
       float dx, dz;
       clampCell(w, col, row, &ccol, &crow, &dx, &dz);
       S.point.x += dx, S.point.z += dz;
-      testCell(&w->cells[crow][ccol], nullptr);
+      testCell(world, &w->cells[crow][ccol], nullptr);
       S.point = {x, kAboveEverything, z};
     }
   }
@@ -816,7 +822,7 @@ int kwDIAltitudeMulti(Node* world, Vec3* points, int count, int arg, KWHitList l
           done[j] = true;
         }
       }
-      testCell(&w->cells[cell_row[i]][cell_col[i]], mask);
+      testCell(world, &w->cells[cell_row[i]][cell_col[i]], mask);
     }
     std::copy(points, points + count, work);
   }
@@ -918,7 +924,7 @@ int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
     for (int row = lo_r; any && row <= hi_r; ++row) {
       for (int col = lo_c; col <= hi_c; ++col) {
         if (insideGrid(w, col, row)) {
-          testCell(&w->cells[row][col], in_grid);
+          testCell(world, &w->cells[row][col], in_grid);
         } else if (w->virtual_partition) {
           int ccol, crow;
           float dx, dz;
@@ -926,7 +932,7 @@ int kwDISegmentMulti(Node* world, Vec3* points, int count, KWHitList lists[]) {
           int before[KW_MAX_QUERY_SEGMENTS];
           for (int i = 0; i < 2 * segments; ++i) work[i].x += dx, work[i].z += dz;
           for (int i = 0; i < segments; ++i) before[i] = lists[i].count;
-          testCell(&w->cells[crow][ccol], in_grid);
+          testCell(world, &w->cells[crow][ccol], in_grid);
           std::copy(points, points + 2 * segments, work);
           for (int i = 0; i < segments; ++i)
             for (int k = before[i]; k < lists[i].count; ++k) lists[i].hits[k].point.x -= dx, lists[i].hits[k].point.z -= dz;

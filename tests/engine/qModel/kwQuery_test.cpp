@@ -467,6 +467,24 @@ TEST_F(Queries, TheWorldsChildrenMeetAQueryInTheirOrderAndAFullListTurnsTheRestA
   EXPECT_EQ(qErrReportCount() - reports, 14 + 3);
 }
 
+// A node grown past what a cell holds becomes a world child, and shrunk
+// back returns to the end of its cell's list, which then reads as it did
+// before it left: each query finds it in the list it is in now.
+TEST_F(Queries, ANodeThatLeavesItsCellForTheWorldAndComesBackIsFoundInEach) {
+  Node* n = place(platform(20, 30), 110, 0, -110);
+  ASSERT_EQ(n->cell_col, 1);
+  ASSERT_EQ(queriesFinding(world, n, 115, -115), 15);
+  for (int round = 0; round < 2; ++round) {
+    kwObject3DScale(n, 8, 1, 8);
+    EXPECT_EQ(queriesFinding(world, n, 260, -260), 15);  // in another cell, which the first one does not see
+    EXPECT_EQ(n->cell_col, -1);
+    kwObject3DScale(n, 1, 1, 1);
+    EXPECT_EQ(queriesFinding(world, n, 115, -115), 15);
+    EXPECT_EQ(n->cell_col, 1);
+    EXPECT_EQ(queriesFinding(world, n, 260, -260), 0);
+  }
+}
+
 // Queries over two worlds in turn, and over a new world in a deleted one's
 // record: each finds only its own children where they are.
 TEST_F(Queries, QueriesOverTwoWorldsInTurnFindEachWorldsOwnChildren) {
