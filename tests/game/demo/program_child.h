@@ -236,7 +236,8 @@ class ProgramRecord {
 };
 
 // The program's own frame timer, and what a test watches at each of the
-// briefing's frames, which call it.
+// briefing's frames, which call it: the briefing shows within one pass, so
+// a test that looks at its pictures can only do so from inside that pass.
 inline float (*g_program_timer)() = nullptr;
 inline void (*g_briefing_watch)() = nullptr;
 
