@@ -2,6 +2,7 @@
 // blurs, AVI and MCI movies, sounds) played action after action, timed from
 // the sequence's start, until it ends or a key is pressed.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ class CQFmvAction {
  protected:
   double start = 0.0;
 };
+
+// A sequence as it began to play: its name and the clock then.
+struct QFmvStarted {
+  std::string sequence;
+  uint64_t at_us;
+};
+// Every sequence that has begun to play (one with actions), oldest first.
+const std::vector<QFmvStarted>& qFmvStartedSequences();
 
 class CQFmvPlayer {
  public:
@@ -49,6 +58,7 @@ class CQFmvPlayer {
   void Start();
   int Step(double now);
   std::string movie_path;  // FMV_PATH
+  std::string sequence_name;
   PlatWindow* window = nullptr;
   int (*pump_events)() = nullptr;
   std::vector<std::unique_ptr<CQFmvAction>> actions;

@@ -28,6 +28,8 @@ constexpr uint32_t kStepMs = 10;  // between steps: the movies' frames are longe
 
 double nowSeconds() { return static_cast<double>(platTimeMicros()) / 1e6; }
 
+std::vector<QFmvStarted> g_started;
+
 void present() { qVidPresent(nullptr, nullptr, 1, 1); }
 
 QVidRect wholeBack() { return {0, 0, qVidGetBackWidth(), qVidGetBackHeight()}; }
@@ -236,6 +238,8 @@ void CQFmvAction::RunBlocking() {
   End();
 }
 
+const std::vector<QFmvStarted>& qFmvStartedSequences() { return g_started; }
+
 CQFmvPlayer::CQFmvPlayer(const char* file, const char* sequence, PlatWindow* owner, int (*pump)())
     : window(owner ? owner : qutl_main_window ? qutl_main_window : platMainWindow()), pump_events(pump) {
   if (file && sequence) Load(file, sequence);
@@ -249,6 +253,7 @@ int CQFmvPlayer::Load(const char* file, const char* sequence) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Failed to find FMV definitions (fmv.qrd)");
     return -1;
   }
+  sequence_name = sequence ? sequence : "";
   if (const char* path = qRdrGetString(tree, "FMV_PATH")) movie_path = path;
   if (const char* path = qRdrGetString(tree, "IMAGE_PATH")) qImgAddPath(path);
   QRdrNode* list = sequence ? qRdrFindKey(tree, sequence) : nullptr;
@@ -309,6 +314,7 @@ void CQFmvPlayer::Start() {
   qSndLoadSet("FMV");
   qInKbdFlush();
   start_time = nowSeconds();
+  g_started.push_back({sequence_name, platTimeMicros()});
   current = 0;
   actions[0]->Begin(0.0);
 }

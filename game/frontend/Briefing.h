@@ -122,6 +122,15 @@ std::string BriefingSectionName(int theatre, int mission);
 // 1 while a briefing is on screen: dialogs wait until it is gone.
 int BriefingIsRunning();
 
+// The briefings shown so far, and the clock as the latest came on screen
+// and as it went (0 while it shows).
+struct BriefingShowings {
+  int count = 0;
+  uint64_t shown_us = 0;
+  uint64_t gone_us = 0;
+};
+BriefingShowings BriefingShown();
+
 // What the briefing's frames need of the program, filled once by the
 // application. Null members use the engine's timer and the platform's queue.
 struct BriefingHost {

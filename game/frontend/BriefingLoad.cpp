@@ -32,6 +32,7 @@ struct BriefingState {
   std::thread::id main_thread;
   int saved_swap = 1;
   int closing = 0;
+  BriefingShowings shown;
 } S;
 
 std::thread g_worker;
@@ -111,6 +112,8 @@ void BriefingFrame() {
 
 int BriefingIsRunning() { return S.screen.load() ? 1 : 0; }
 
+BriefingShowings BriefingShown() { return S.shown; }
+
 void BriefingStart(int theatre, int mission) {
   if (S.screen.load()) BriefingStop(0);
   S.main_thread = std::this_thread::get_id();
@@ -120,6 +123,7 @@ void BriefingStart(int theatre, int mission) {
   S.finished = 0;
   auto* screen = new CBriefingScreen(theatre, mission, GetVMode());
   screen->script_busy = 1;
+  S.shown = {S.shown.count + 1, platTimeMicros(), 0};
   S.screen = screen;
   S.running = 1;
   BriefingFrame();
@@ -181,4 +185,5 @@ void BriefingStop(int wait_script) {
   qTwoDSetDoubleBuffered(S.saved_swap);
   qVidSetSwapMode(S.saved_swap);
   qInKbdFlush();
+  S.shown.gone_us = platTimeMicros();
 }

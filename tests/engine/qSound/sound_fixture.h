@@ -22,9 +22,10 @@
 #include "test_temp_dir.h"
 #include "tools/wavgen/wav_write.h"
 
-class SoundTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The device itself, for a fixture that has another base to keep as a member.
+class SoundDevice {
+ public:
+  void Open() {
     platDSClearFaults();
     platMciReset();
     _qSndReset();
@@ -32,7 +33,7 @@ class SoundTest : public ::testing::Test {
     qRdrShutdown();
     qRdrInit("");
   }
-  void TearDown() override {
+  void Close() {
     _qSndReset();
     qAppFreeSettings();
     qRdrShutdown();
@@ -116,4 +117,10 @@ class SoundTest : public ::testing::Test {
  private:
   TestTempDir tmp_;
   int configs_ = 0;
+};
+
+class SoundTest : public ::testing::Test, public SoundDevice {
+ protected:
+  void SetUp() override { Open(); }
+  void TearDown() override { Close(); }
 };

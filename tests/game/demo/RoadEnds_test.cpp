@@ -41,14 +41,9 @@ int runProgram(const std::filesystem::path& mirror, const ChildRun& run) {
   if (run.close_ms >= 0) setenv("KELVO_QUIT_AFTER_MS", std::to_string(run.close_ms).c_str(), 1);
   if (run.loader_thread) g_briefing_host.threaded = 1;
   EndRecord record;
-  ProgramRecordedRun(&record);
   // The introduction plays its movies before its state is on the stack:
-  // the program's own movie entry, watched.
-  static void (*play)(const char*, const char*) = vantir2_calls.CQFmvPlayer_Play;
-  vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
-    g_program_record->State("introduction");
-    play(file, sequence);
-  };
+  // the movies it began stand for it.
+  ProgramRecordedRun(&record, {.movies = true, .movie_state = "introduction"});
   int result = -1;
   bool ended = false;
   try {

@@ -45,19 +45,9 @@ int runProgram(const std::filesystem::path& mirror, const InputScript& script, b
   std::ofstream(mirror / "keys.txt") << script.Text();
   ProgramChildStart(mirror);
   ProgramRecord record;
-  ProgramRecordedRun(&record);
-  // The program's own entries, watched: each sequence, and the briefing
-  // screen going when its script has run to its end.
-  static void (*play)(const char*, const char*) = vantir2_calls.CQFmvPlayer_Play;
-  vantir2_calls.CQFmvPlayer_Play = [](const char* file, const char* sequence) {
-    g_program_record->State(sequence);
-    play(file, sequence);
-  };
-  static void (*stop)(int) = vantir2_calls.BriefingStop;
-  vantir2_calls.BriefingStop = [](int wait_script) {
-    stop(wait_script);
-    g_program_record->State("briefing ended");
-  };
+  // Each sequence as it began, and the briefing screen going when its
+  // script has run to its end.
+  ProgramRecordedRun(&record, {.movies = true, .briefing_end = true});
   int result = 0;
   {
     Vantir2App app;

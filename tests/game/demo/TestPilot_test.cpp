@@ -90,8 +90,7 @@ int fly(const fs::path& mirror, PilotPlan plan, int seconds, bool road = false) 
   Vantir2App app;
   std::string error;
   if (!ParseOptions(words, line, &app.options, &error) || !app.InitInstance()) return kNoFlight;
-  int result = 0;
-  const auto pass = [&] { return !ProgramRecordedPass(app, &result); };
+  const auto pass = [&] { return ProgramFrames(app, 1); };
   // The deck offers the loadout page, over the flight: its Takeoff. Back
   // on the deck from a landing the pilot stays on the loadout page.
   ProgramTakeoff takeoff;

@@ -28,6 +28,7 @@
 #include "platform/plat_inputscript.h"
 #include "platform/plat_time.h"
 #include "platform/plat_window.h"
+#include "qFMV/CQFmvPlayer.h"
 #include "qReader/CQarFile.h"
 #include "test_repeatable_run.h"
 
@@ -218,10 +219,12 @@ inline bool MirrorDamageFile(const std::filesystem::path& mirror, const std::fil
 // milliseconds after the start), the lines its road adds, then its end.
 class ProgramRecord {
  public:
-  void State(const std::string& name) {
+  void State(const std::string& name) { StateAt(name, platTimeMicros()); }
+  // A state entered earlier in the pass, at that clock.
+  void StateAt(const std::string& name, uint64_t at_us) {
     if (name == last_) return;
     last_ = name;
-    out_ << "state " << (platTimeMicros() - start_us_) / 1000 << ' ' << name << '\n';
+    out_ << "state " << (at_us - start_us_) / 1000 << ' ' << name << '\n';
   }
   void Line(const std::string& line) { out_ << line << '\n'; }
   std::string Text() const { return out_.str(); }
@@ -233,7 +236,8 @@ class ProgramRecord {
 };
 
 // The program's own frame timer, and what a test watches at each of the
-// briefing's frames, which call it.
+// briefing's frames, which call it: the briefing shows within one pass, so
+// a test that looks at its pictures can only do so from inside that pass.
 inline float (*g_program_timer)() = nullptr;
 inline void (*g_briefing_watch)() = nullptr;
 
@@ -249,24 +253,53 @@ inline void ProgramWatchBriefing(void (*watch)()) {
   };
 }
 
-// The record a recorded run writes.
-inline ProgramRecord* g_program_record = nullptr;
+// What a recorded run records besides the states after each pass, from
+// the program's own records: each movie sequence as it began (under
+// `movie_state`, or its own name when that is null), and the briefing's
+// end as "briefing ended".
+struct RecordedRunOptions {
+  bool movies = false;
+  const char* movie_state = nullptr;
+  bool briefing_end = false;
+};
 
-// A recorded run's watch, after ProgramChildStart: the briefing recorded
-// while it shows, and the About box as its dialog waits.
-inline void ProgramRecordedRun(ProgramRecord* record) {
+// The record a recorded run writes, and what it has taken of the
+// program's records.
+inline ProgramRecord* g_program_record = nullptr;
+inline RecordedRunOptions g_recorded_run;
+inline size_t g_movies_recorded = 0;
+inline BriefingShowings g_briefing_recorded;
+
+// A recorded run's watch, after ProgramChildStart: the About box as its
+// dialog waits.
+inline void ProgramRecordedRun(ProgramRecord* record, const RecordedRunOptions& options = {}) {
   g_program_record = record;
-  ProgramWatchBriefing([] { g_program_record->State("briefing"); });
+  g_recorded_run = options;
+  g_movies_recorded = qFmvStartedSequences().size();
+  g_briefing_recorded = BriefingShown();
   g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
     if (dialog->template_id == 103) g_program_record->State("about box");
   };
 }
 
 // One pass of the program's loop, the repeatable run's end of pass after it
-// (a page's pass, which takes no frame time, moves the clock a frame).
+// (a page's pass, which takes no frame time, moves the clock a frame); then
+// the movies and the briefing the pass showed, at the clock they came (the
+// briefing shows within the pass that starts the mission).
 inline bool ProgramRecordedPass(Vantir2App& app, int* result) {
   const bool ended = app.RunPass(result);
   if (!ended) app.AfterPass();
+  const std::vector<QFmvStarted>& movies = qFmvStartedSequences();
+  for (; g_movies_recorded < movies.size(); ++g_movies_recorded) {
+    const QFmvStarted& m = movies[g_movies_recorded];
+    const char* as = g_recorded_run.movie_state;
+    if (g_recorded_run.movies) g_program_record->StateAt(as ? as : m.sequence, m.at_us);
+  }
+  const BriefingShowings shown = BriefingShown();
+  if (shown.count != g_briefing_recorded.count) g_program_record->StateAt("briefing", shown.shown_us);
+  if (g_recorded_run.briefing_end && shown.gone_us != 0 && shown.gone_us != g_briefing_recorded.gone_us)
+    g_program_record->StateAt("briefing ended", shown.gone_us);
+  g_briefing_recorded = shown;
   return ended;
 }
 

@@ -69,6 +69,29 @@ TEST_F(BriefingLoadTest, TheDemoScriptRunsToItsEndOnTheFrameClockAndStopEndsAtOn
   EXPECT_LT(frames, 400);
 }
 
+// What the program's records read after the pass that showed it.
+TEST_F(BriefingLoadTest, ItsShowingIsKeptFromItsStartToTheEndOfItsScriptOnTheClock) {
+  g_briefing_host.frame_time = [] {
+    frames.fetch_add(1);
+    platClockAdvance(33333);
+    return 1.0f / 30;
+  };
+  const BriefingShowings before = BriefingShown();
+  const uint64_t start = platTimeMicros();
+  BriefingStart(1, 1);
+  const BriefingShowings showing = BriefingShown();
+  EXPECT_EQ(showing.count, before.count + 1);
+  EXPECT_EQ(showing.shown_us, start);
+  EXPECT_EQ(showing.gone_us, 0u);
+  BriefingGo();
+  BriefingStop(1);  // the prompt's five seconds
+  const BriefingShowings gone = BriefingShown();
+  EXPECT_EQ(gone.count, showing.count);
+  EXPECT_EQ(gone.shown_us, start);
+  EXPECT_EQ(gone.gone_us, platTimeMicros());
+  EXPECT_GE(gone.gone_us - start, 5000000u);
+}
+
 TEST_F(BriefingLoadTest, TheThreadedLoadReportsThroughTheHandshakeAndTheMainThreadDraws) {
   g_briefing_host.threaded = 1;
   BriefingStart(1, 1);

@@ -112,6 +112,23 @@ TEST_F(FmvPlayerTest, AMissingSequenceLoadsNothingAndAMissingFileGivesMinusOne) 
   EXPECT_EQ(q.GetActionCount(), 1);
 }
 
+// The program's record of what played: each sequence with actions, by name,
+// at the clock it began; a missing one is not there.
+TEST_F(FmvPlayerTest, EachSequenceThatPlaysIsKeptByNameAtTheClockItBegan) {
+  definitions("FIRST { { WAIT 1.0 } } SECOND { { WAIT 0.5 } }");
+  const size_t before = qFmvStartedSequences().size();
+  const uint64_t start = platTimeMicros();
+  play("FIRST");
+  play("NOT_THERE");
+  play("SECOND");
+  const std::vector<QFmvStarted>& started = qFmvStartedSequences();
+  ASSERT_EQ(started.size(), before + 2);
+  EXPECT_EQ(started[before].sequence, "FIRST");
+  EXPECT_EQ(started[before].at_us, start);
+  EXPECT_EQ(started[before + 1].sequence, "SECOND");
+  EXPECT_NEAR(static_cast<double>(started[before + 1].at_us - start) / 1e6, 1.0, 0.021);
+}
+
 TEST_F(FmvPlayerTest, AWaitOfTwoAfterAThreeSecondMovieEndsAtFiveSeconds) {
   movie("m.avi", 30, true);
   definitions("S { { PLAYAVI \"m.avi\" 1 } { WAIT 2.0 } }");

@@ -1,12 +1,14 @@
 // The animation events against the real game: each event code's effect on
 // the player's aircraft, the vehicles, the AI, the turrets, the route nets
-// and the mission, the debrief page asked of the program's application, and
-// the other calls that climb above the mission recorded; then a run of
-// events in turn.
+// and the mission, the debrief and loadout pages asked of the program's
+// application, and the in-game state's hold on the sounds, which play on the
+// sound module's memory device; then a run of events in turn.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game/app/Vantir2App.h"
 #include "game/flight/FlightModel.h"
 #include "game/frontend/Debrief.h"
+#include "game/frontend/Loadout.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
 #include "game/mission/PlayerEvents.h"
@@ -23,13 +26,14 @@
 #include "game/flight/VehicleParts.h"
 #include "game/weapons/Weapons.h"
 #include "game/vehicles/player_placement_fixture.h"
+#include "engine/qSound/sound_fixture.h"
 #include "qEffect/qEffAnim.h"
 #include "qError/qError.h"
 #include "qReader/qRdr.h"
+#include "qSound/qSound.h"
 
 namespace player_events_test {
 
-std::vector<std::string> g_calls;
 Animation g_loss_run{};
 
 CVehicle* fighter() {
@@ -40,23 +44,26 @@ CVehicle* fighter() {
 
 using StateRequests = std::vector<std::pair<int, CQGameState*>>;
 
-// The placed aircraft under the program's application and its mission
-// links, so that the debrief page is asked of the application as in play;
-// the in-game state's sounds and the loadout page are recorded.
+// The placed aircraft under the program's application and its links, so
+// that the pages are asked of the application and the sounds held by its
+// in-game state as in play; a looped sound plays on the memory device.
 class PlayerEventsTest : public PlayerPlacementTest {
  protected:
   void SetUp() override {
+    sounds_.Open();
+    sounds_.writeLoose("a.wav", SoundDevice::wave());
+    ASSERT_NO_FATAL_FAILURE(sounds_.start("E { { engine_loop \"a.wav\" \"LOOPED\" } }"));
+    ASSERT_EQ(qSndLoadSet("E"), 1);
     ASSERT_NO_FATAL_FAILURE(PlayerPlacementTest::SetUp());
-    g_calls.clear();
     mission_calls = ProgramLinks().mission;
-    player_event_calls.ResumePausedSounds = [] { g_calls.push_back("ResumePausedSounds"); };
-    player_event_calls.PauseSounds = [] { g_calls.push_back("PauseSounds"); };
-    player_event_calls.OpenLoadout = [] { g_calls.push_back("OpenLoadout"); };
+    player_event_calls = ProgramLinks().events;
     g_mission.end_anim = nullptr;
     g_mission.file_values.loss_anim.clear();
+    g_loadout_open = false;
   }
   void TearDown() override {
-    player_event_calls = ProgramLinks().events;
+    app_.in_game_state.FreePausedSounds();
+    g_loadout_open = false;
     mission_calls = ProgramLinks().mission;
     g_hold_animation = nullptr;
     g_mission.end_anim = nullptr;
@@ -65,7 +72,10 @@ class PlayerEventsTest : public PlayerPlacementTest {
     FreeTurrets();
     FreeRouteGraphs();
     PlayerPlacementTest::TearDown();
+    sounds_.Close();
   }
+  // The looped sound started; ASSERT_NE in the caller.
+  static QSndVoice* playSound() { return qSndPlay(qSndFind("engine_loop"), 1.0f); }
   // Net 1 of three vertices in a row; its second edge runs over the node
   // "bridge_01".
   void bridgeNet() {
@@ -93,10 +103,15 @@ class PlayerEventsTest : public PlayerPlacementTest {
     return out;
   }
 
+  SoundDevice sounds_;
   Vantir2App app_;
 };
 
 // ---- The events, one row per code ----
+
+// What an event does besides its own effects: the in-game state's sounds
+// held or let go, or the loadout page.
+enum Aside { kNothing, kPausesSounds, kResumesSounds, kOpensLoadout };
 
 struct EventCase {
   const char* label;
@@ -104,11 +119,17 @@ struct EventCase {
   const char* animation;  // the activation's name
   void (*arrange)(PlayerPlacementTest*, CVehicle* player, Animation* activation);
   void (*check)(CVehicle* player, Animation* activation);
-  std::vector<std::string> calls;
+  Aside aside;
   bool debriefs = false;  // the debrief page is pushed
 };
 
-class PlayerEvent : public PlayerEventsTest, public ::testing::WithParamInterface<EventCase> {
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.label; }
+
+// Each event from sounds that play and from sounds the in-game state holds
+// paused, so that both a stray pause and a stray resume show.
+using EventRun = std::tuple<EventCase, bool>;
+
+class PlayerEvent : public PlayerEventsTest, public ::testing::WithParamInterface<EventRun> {
  public:
   using PlayerPlacementTest::deckLaunch;
   using PlayerPlacementTest::node;
@@ -162,7 +183,7 @@ const EventCase kEvents[] = {
        EXPECT_EQ(g_mission.mission_clock, 0);
        EXPECT_EQ(g_mission.lost + g_mission.ended, 0);
      },
-     {"ResumePausedSounds"}},
+     kResumesSounds},
     {"the aircraft goes to an animation", 11, "carrier_launch",
      [](PlayerPlacementTest*, CVehicle*, Animation*) { g_blackout_level = g_redout_level = 0.5f; },
      [](CVehicle* p, Animation*) {
@@ -178,7 +199,7 @@ const EventCase kEvents[] = {
        g_mission.end_anim = &g_loss_run;
      },
      [](CVehicle*, Animation*) { EXPECT_EQ(g_player_mission.loss_run, &g_loss_run); },
-     {"PauseSounds"}},
+     kPausesSounds},
     {"while the loss animation runs no second starts", 12, "a",
      [](PlayerPlacementTest*, CVehicle* p, Animation*) {
        p->state = VEHICLE_DEAD;
@@ -348,36 +369,55 @@ const EventCase kEvents[] = {
        g_landing_zones.clear();
        g_approach_lz_node = nullptr;
      },
-     {"OpenLoadout"}},
+     kOpensLoadout},
 };
 
 TEST_P(PlayerEvent, ActsOnTheGame) {
-  const EventCase& c = GetParam();
+  const auto& [c, held] = GetParam();
   Animation activation{};
   std::strncpy(activation.name, c.animation, sizeof activation.name - 1);
   c.arrange(this, player_, &activation);
-  g_calls.clear();
+  QSndVoice* sound = playSound();
+  ASSERT_NE(sound, nullptr);
+  if (held) app_.in_game_state.PauseSounds();
+  ASSERT_EQ(qSndIsPlaying(sound), held ? 0 : 1);
   OnPlayerAnimEvent(&activation, nullptr, c.code);
   c.check(g_player_vehicle, &activation);
-  EXPECT_EQ(g_calls, c.calls);
-  const StateRequests debrief{{QSTATE_PUSH, &g_debrief_state}};
-  EXPECT_EQ(requests(), c.debriefs ? debrief : StateRequests());
+  // A pause stops what plays and holds it; a resume plays it again; the
+  // debrief silences what plays without holding it.
+  const bool paused = c.aside == kPausesSounds || (held && c.aside != kResumesSounds);
+  EXPECT_EQ(app_.in_game_state.paused_sounds != nullptr, paused);
+  EXPECT_EQ(qSndIsPlaying(sound), paused || c.debriefs ? 0 : 1);
+  StateRequests pages;
+  if (c.debriefs) pages.emplace_back(QSTATE_PUSH, &g_debrief_state);
+  if (c.aside == kOpensLoadout) pages.emplace_back(QSTATE_PUSH, &g_loadout_state);
+  EXPECT_EQ(requests(), pages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, PlayerEvent, ::testing::ValuesIn(kEvents),
-                         [](const ::testing::TestParamInfo<EventCase>& i) {
-                           return "Code" + std::to_string(i.param.code) + "_" + std::to_string(i.index);
+INSTANTIATE_TEST_SUITE_P(Codes, PlayerEvent, ::testing::Combine(::testing::ValuesIn(kEvents), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<EventRun>& i) {
+                           return "Code" + std::to_string(std::get<0>(i.param).code) + "_" + std::to_string(i.index) +
+                                  (std::get<1>(i.param) ? "_SoundsHeld" : "_SoundsPlaying");
                          });
 
 TEST_F(PlayerEventsTest, AnUnknownCodeIsReportedAndChangesNothing) {
   Animation activation{};
   const int before = qErrReportCount();
   const Vec3 at = player_->position;
-  for (int code : {3, 951 + 1000, -1, 100000}) OnPlayerAnimEvent(&activation, nullptr, code);
-  EXPECT_EQ(qErrReportCount(), before + 4);
+  QSndVoice* sound = playSound();
+  ASSERT_NE(sound, nullptr);
+  const int codes[] = {3, 951 + 1000, -1, 100000};
+  for (int code : codes) OnPlayerAnimEvent(&activation, nullptr, code);
+  EXPECT_EQ(qSndIsPlaying(sound), 1);
+  EXPECT_EQ(app_.in_game_state.paused_sounds, nullptr);
+  // Held sounds stay held.
+  app_.in_game_state.PauseSounds();
+  for (int code : codes) OnPlayerAnimEvent(&activation, nullptr, code);
+  EXPECT_EQ(qSndIsPlaying(sound), 0);
+  EXPECT_NE(app_.in_game_state.paused_sounds, nullptr);
+  EXPECT_EQ(qErrReportCount(), before + 8);
   EXPECT_EQ(player_->position.x, at.x);
   EXPECT_EQ(player_->state, VEHICLE_LIVE);
-  EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(requests().empty());
 }
 
