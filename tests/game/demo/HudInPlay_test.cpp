@@ -365,6 +365,49 @@ void expectMode3(bool software) {
   EXPECT_EXIT(std::_Exit(flyMode3(mirror.path(), software)), ::testing::ExitedWithCode(kOk), "");
 }
 
+// The inset's switches move the program's own window camera: each activation
+// of the outside view gives it the stored mode, a hidden inset turns it off,
+// and in the 2D cockpit (display mode 3) mode 0 is the target view, the
+// cockpit's activation giving the stored mode again.
+int insetMovesTheWindowCamera(const std::filesystem::path& mirror) {
+  ProgramChildStart(mirror);
+  Vantir2App app;
+  const char* argv[] = {"kelvo", "--fast-start", "--video-mode", "3", "--software"};
+  std::string error;
+  if (!ParseOptions(5, argv, &app.options, &error)) return 10;
+  if (!ProgramFlyToDeck(app) || !HudInstance().cockpit_2d_built) return kNoFlight;
+  const int chosen = HudInsetMode();
+  if (chosen != HUD_INSET_MARKER || GetWindowCameraMode() != chosen) return 11;
+  HudSelectView(HUD_VIEW_THIRD_PERSON);
+  if (GetWindowCameraMode() != chosen) return 12;
+  HudSetInsetMode(HUD_INSET_TARGET);
+  if (GetWindowCameraMode() != HUD_INSET_TARGET) return 13;
+  HudSelectView(HUD_VIEW_VIRTUAL_COCKPIT);
+  HudSelectView(HUD_VIEW_THIRD_PERSON);
+  if (GetWindowCameraMode() != HUD_INSET_TARGET) return 14;  // the stored mode, not the first one
+  HudShowInset();
+  if (HudHideInset() != 1 || GetWindowCameraMode() != 0) return 15;
+  HudShowInset();
+  HudSetInsetMode(0);
+  if (g_hud_inset_mode != 0 || GetWindowCameraMode() != 0) return 16;
+  HudSelectView(HUD_VIEW_COCKPIT_2D);
+  HudSetInsetMode(0);
+  if (g_hud_inset_mode != HUD_INSET_TARGET || GetWindowCameraMode() != HUD_INSET_TARGET) return 17;
+  HudSetInsetMode(HUD_INSET_MARKER);
+  HudSelectView(HUD_VIEW_THIRD_PERSON);
+  HudSelectView(HUD_VIEW_COCKPIT_2D);
+  if (GetWindowCameraMode() != HUD_INSET_MARKER) return 18;
+  if (!hudFrames(app, 3) || GetWindowCameraMode() != HUD_INSET_MARKER) return 19;
+  app.ExitInstance();
+  return kOk;
+}
+
+TEST(HudInPlay, TheInsetsSwitchesMoveTheProgramsWindowCamera) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  EXPECT_EXIT(std::_Exit(insetMovesTheWindowCamera(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+}
+
 // The player put in the leading enemy fighter's path with a missile station
 // chosen: the radar draws the lock-on ring of the station's reach, and once
 // the fighter's missile is in the air, its symbol on the scope.
