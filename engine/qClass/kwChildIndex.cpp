@@ -24,11 +24,6 @@ constexpr int64_t kMaxChildCells = 64;
 constexpr int64_t kMaxQueryCells = 64;
 constexpr size_t kBuckets = 16384;  // a power of two
 
-int slotOf(const Node* node) {
-  const ptrdiff_t slot = K.nodes && node ? node - K.nodes : -1;
-  return slot >= 0 && slot < K.size ? static_cast<int>(slot) : -1;
-}
-
 // The cells [c0, c1] that [lo, hi] covers along one axis; false for a range
 // that no cell index holds.
 bool cellSpan(float lo, float hi, int32_t* c0, int32_t* c1) {
@@ -127,22 +122,22 @@ void forget(KWChildIndex& ix, const void* owner) {
 // any more unfiled.
 bool relist(KWChildIndex& ix, const void* owner, Node* const* nodes, int count, std::vector<Node*>* seen) {
   for (int i = 0; i < count; ++i) {
-    const int slot = slotOf(nodes[i]);
+    const int slot = kwNodeToIndex(nodes[i]);
     if (slot < 0) return false;
     const void* was = ix.owner[static_cast<size_t>(slot)];
     if (was == owner) continue;
     if (was) forget(ix, was);
     markChanged(ix, slot);
   }
+  auto slot = [](const Node* node) { return static_cast<size_t>(kwNodeToIndex(node)); };
   for (Node* old : *seen)
-    if (ix.owner[static_cast<size_t>(slotOf(old))] == owner) ix.owner[static_cast<size_t>(slotOf(old))] = nullptr;
+    if (ix.owner[slot(old)] == owner) ix.owner[slot(old)] = nullptr;
   for (int i = 0; i < count; ++i) {
-    const auto slot = static_cast<size_t>(slotOf(nodes[i]));
-    ix.owner[slot] = owner;
-    ix.position[slot] = i;
+    ix.owner[slot(nodes[i])] = owner;
+    ix.position[slot(nodes[i])] = i;
   }
   for (Node* old : *seen)
-    if (!ix.owner[static_cast<size_t>(slotOf(old))]) unfile(ix, slotOf(old));
+    if (!ix.owner[slot(old)]) unfile(ix, kwNodeToIndex(old));
   seen->assign(nodes, nodes + count);
   return true;
 }
@@ -170,7 +165,7 @@ void kwChildIndexNodeChanged(Node* node) {
   if (!ix.world) return;
   for (int i = 0; i < node->parent_count; ++i) {
     if (node->parents[i] != ix.world) continue;
-    const int slot = slotOf(node);
+    const int slot = kwNodeToIndex(node);
     if (slot >= 0 && static_cast<size_t>(slot) < ix.is_changed.size()) markChanged(ix, slot);
     return;
   }
@@ -183,7 +178,7 @@ void kwChildIndexNodeReleased(Node* node) {
     return;
   }
   // Its record may come back as another node: nothing of it stays filed.
-  const int slot = slotOf(node);
+  const int slot = kwNodeToIndex(node);
   if (slot < 0 || static_cast<size_t>(slot) >= ix.owner.size() || !ix.owner[static_cast<size_t>(slot)]) return;
   forget(ix, ix.owner[static_cast<size_t>(slot)]);
   ix.owner[static_cast<size_t>(slot)] = nullptr;
