@@ -535,6 +535,50 @@ TEST(FlightInPlay, TheSamSitesMissileSoundsTheWarningUntilAFlareDrawsItOff) {
   });
 }
 
+// Slowed far below its lift in the air, the jet stalls: the HUD's stall
+// lamp lights and the stall warning sounds; with speed to spare neither
+// shows, and both go out once the speed is back.
+TEST(FlightInPlay, AStallLightsTheLampAndSoundsTheWarning) {
+  expectHeld([](Vantir2App& app) {
+    const CHud& hud = HudInstance();
+    auto shows = [&](bool stalled) {
+      const bool lamp = HudGetFlightReadout().stall_lamp == 2 && hud.lamp_states[HUD_LAMP_STALL] == 2;
+      const bool dark = HudGetFlightReadout().stall_lamp == 0 && hud.lamp_states[HUD_LAMP_STALL] == 0;
+      const bool voice = NamedWarningSounds("snd_stall_warning");
+      return stalled ? lamp && voice : dark && !voice;
+    };
+    if (!qSndFind("snd_stall_warning")) return false;
+    // Level at 600 over the sea, heading -z; a second for the warning's
+    // last call to run out.
+    auto flyAt = [&](float speed, float throttle) {
+      PlacePlayer({0, 600, -1500}, {0, 0, 0}, speed, throttle);
+      return frames(app, 30) && g_player_vehicle->state != VEHICLE_DEAD;
+    };
+    return flyAt(20, 0.8f) && shows(false) && flyAt(4, 0) && shows(true) && flyAt(20, 0.8f) && shows(false);
+  });
+}
+
+// The tank run dry on the deck before the launch: the next frames open the
+// loadout page over the flight, and the throttle holds where it was.
+TEST(FlightInPlay, AnEmptyTankOnTheDeckOpensTheLoadout) {
+  expectHeld([](Vantir2App& app) {
+    CVehicle* jet = g_player_vehicle;
+    if (jet->catapult_launched || jet->surface_class != SURFACE_DECK || app.GetCurrentState() != &app.in_game_state)
+      return false;
+    // Asked for full power from a part throttle, as before the launch.
+    jet->throttle = 0.3f;
+    jet->throttle_command = 1;
+    const float throttle = jet->throttle;
+    jet->fuel = 0;
+    for (int i = 0; i < 10 && app.GetCurrentState() != &g_loadout_state; ++i) {
+      if (!ProgramFramesPastLoadout(app, 1, false) || jet->throttle != throttle || jet->throttle_command != 1)
+        return false;
+    }
+    const CLoadoutScreen* page = g_loadout_state.Page();
+    return app.GetCurrentState() == &g_loadout_state && page && page->active && !jet->catapult_launched;
+  });
+}
+
 // An enemy fighter flown into the grass by the bunker is lost there and
 // counted as an enemy's loss, not as the player's kill; the player flies on.
 TEST(FlightInPlay, AnEnemyFighterFlownIntoTheGroundIsCountedLost) {
