@@ -123,11 +123,13 @@ std::string BriefingSectionName(int theatre, int mission);
 int BriefingIsRunning();
 
 // The briefings shown so far, and the clock as the latest came on screen
-// and as it went (0 while it shows).
+// and as it went (0 while it shows), and the frames it drew while
+// BriefingRunLoad's load ran.
 struct BriefingShowings {
   int count = 0;
   uint64_t shown_us = 0;
   uint64_t gone_us = 0;
+  int loading_frames = 0;
 };
 BriefingShowings BriefingShown();
 

@@ -32,6 +32,7 @@ struct BriefingState {
   std::thread::id main_thread;
   int saved_swap = 1;
   int closing = 0;
+  int loading = 0;  // main thread only
   BriefingShowings shown;
 } S;
 
@@ -108,6 +109,7 @@ void BriefingFrame() {
   screen->Update(dt);
   qVidUnlockBack();
   qVidPresent(nullptr, nullptr, 1, 1);
+  if (S.loading) ++S.shown.loading_frames;
 }
 
 int BriefingIsRunning() { return S.screen.load() ? 1 : 0; }
@@ -150,7 +152,13 @@ void BriefingSetLabel(const char* text) {
 
 int BriefingRunLoad(int (*load)(void*), void* arg) {
   const int threaded = g_briefing_host.threaded < 0 ? platBackend() == PlatBackend::Sdl : g_briefing_host.threaded;
-  if (!onMainThread() || !threaded) return load(arg);
+  if (!onMainThread()) return load(arg);
+  // Cleared however the load ends, a throw included.
+  struct Loading {
+    Loading() { S.loading = 1; }
+    ~Loading() { S.loading = 0; }
+  } loading;
+  if (!threaded) return load(arg);
   LoadJob job{load, arg};
   if (!startWorker(workerBody, &job)) {
     qErrReport(QERR_DEFAULTED, __FILE__, __LINE__, "No loading thread: the mission loads between the briefing's frames");

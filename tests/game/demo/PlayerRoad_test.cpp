@@ -93,6 +93,11 @@ class RoadRecord {
     last_ = name;
     out_ << ms() << " state " << name << '\n';
   }
+  // A state entered earlier in the pass, at that clock.
+  void StateAt(const char* name, uint64_t at_us) {
+    last_ = name;
+    out_ << (at_us - start_us) / 1000 << " state " << name << '\n';
+  }
   void Shot(const std::string& name, const QimgRgba& image) {
     out_ << ms() << " shot " << name << ' ' << shotSummary(image) << '\n';
     if (!image.rgba.empty()) goldenWritePng((dir_ / (name + ".png")).string(), image);
@@ -114,8 +119,6 @@ enum class Fight { None, Won };
 
 struct RoadRun {
   RoadRecord* record = nullptr;
-  bool drawn_while_loading = false;  // a briefing frame before the mission was loaded
-  QimgRgba briefing;                 // its last frame
   // What a road does besides its script, after each pass's record.
   void (*each_pass)(const std::string& state, int state_frames) = nullptr;
   // The won road's input from a second into the debrief on, at
@@ -157,16 +160,6 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
   StartRepeatableRun(kRunRandomStart);
   RoadRecord record(mirror);
   g_run.record = &record;
-  // The briefing watched through the program's own frame timer, which its
-  // frames call while it shows.
-  ProgramWatchBriefing([] {
-    g_run.record->State("briefing");
-    if (!g_mission.loaded && !g_run.drawn_while_loading) {
-      g_run.drawn_while_loading = true;
-      g_run.record->Line("the briefing draws while the mission loads");
-    }
-    g_run.briefing = screenShot();
-  });
   g_dialog_host.before_pump = [](CDlgCmn* dialog, int) {
     if (dialog->template_id == 103) g_run.record->State("about box");
   };
@@ -181,6 +174,8 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
   int result = -1, state_frames = 0, flight_frames = -1;
   std::string last;
   bool ended = false, in_flight = false, menu_shot = false;
+  int briefings = BriefingShown().count;
+  QimgRgba briefing;  // its last frame
   // Up to the program's own limit of a quarter of an hour.
   for (int pass = 0; pass < 30 * 900 && !ended; ++pass) {
     if (pilot_flies && !takeoff.BeforePass() && app.in_game_state.flight_seconds > 0 &&
@@ -189,6 +184,14 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
     ended = app.RunPass(&result);
     if (ended) break;
     app.AfterPass();
+    // The briefing shows within the pass that starts the mission; its last
+    // frame is still on screen after it.
+    if (const BriefingShowings shown = BriefingShown(); shown.count != briefings) {
+      briefings = shown.count;
+      record.StateAt("briefing", shown.shown_us);
+      if (shown.loading_frames > 0) record.Line("the briefing draws while the mission loads");
+      briefing = screenShot();
+    }
     const std::string state = ProgramStateName(app);
     // The options page with the enemy skill it shows.
     if (state == "options" && g_options_state.Page())
@@ -227,7 +230,7 @@ int playRoad(const std::filesystem::path& mirror, const std::string& script, Fig
       record.Shot("flight", screenShot());
   }
   if (fight == Fight::Won) std::ofstream(mirror / "pilot.txt") << pilot.Log();
-  if (!g_run.briefing.rgba.empty()) record.Shot("briefing", g_run.briefing);
+  if (!briefing.rgba.empty()) record.Shot("briefing", briefing);
   record.Line("exit code " + std::to_string(result) + " threads " + std::to_string(ProgramThreads()));
   record.Close();
   g_dialog_host = DialogHost{};

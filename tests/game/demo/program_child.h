@@ -235,24 +235,6 @@ class ProgramRecord {
   std::string last_;
 };
 
-// The program's own frame timer, and what a test watches at each of the
-// briefing's frames, which call it: the briefing shows within one pass, so
-// a test that looks at its pictures can only do so from inside that pass.
-inline float (*g_program_timer)() = nullptr;
-inline void (*g_briefing_watch)() = nullptr;
-
-// After the program's repeatable run is started: `watch` at each frame the
-// briefing draws, called through the program's frame timer.
-inline void ProgramWatchBriefing(void (*watch)()) {
-  g_program_timer = vantir2_calls.qUtlTimerUpdate;
-  g_briefing_watch = watch;
-  vantir2_calls.qUtlTimerUpdate = [] {
-    const float seconds = g_program_timer();
-    if (BriefingIsRunning()) g_briefing_watch();
-    return seconds;
-  };
-}
-
 // What a recorded run records besides the states after each pass, from
 // the program's own records: each movie sequence as it began (under
 // `movie_state`, or its own name when that is null), and the briefing's

@@ -118,6 +118,10 @@ TEST_F(BriefingLoadTest, AWorkerThatCannotStartLoadsHereDrawingAtEachStep) {
   EXPECT_EQ(BriefingRunLoad(briefingTestLoad, &loader), 7);
   EXPECT_EQ(loader, std::this_thread::get_id());
   EXPECT_EQ(frames - before, 11);
+  // Its record counts the frames of the load, not the start's or a later one.
+  EXPECT_EQ(BriefingShown().loading_frames, 11);
+  BriefingFrame();
+  EXPECT_EQ(BriefingShown().loading_frames, 11);
   BriefingStop(0);
 }
 
