@@ -99,10 +99,15 @@ int flyThen(const std::filesystem::path& mirror, const std::function<int(Vantir2
   return failed;
 }
 
-void expectFlies(const std::function<int(Vantir2App&)>& check) {
+// The child run in its own mirror of the run tree, ending with kOk.
+void expectChildOk(const std::function<int(const std::filesystem::path&)>& run) {
   TestTempDir mirror;
   MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(flyThen(mirror.path(), check)), ::testing::ExitedWithCode(kOk), "");
+  EXPECT_EXIT(std::_Exit(run(mirror.path())), ::testing::ExitedWithCode(kOk), "");
+}
+
+void expectFlies(const std::function<int(Vantir2App&)>& check) {
+  expectChildOk([&](const std::filesystem::path& mirror) { return flyThen(mirror, check); });
 }
 
 TEST(HudInPlay, ATimedRecordIsDrawnEachFrameUntilItsTimeIsUpAndThenLeavesTheList) {
@@ -360,9 +365,7 @@ int flyMode3(const std::filesystem::path& mirror, bool software) {
 }
 
 void expectMode3(bool software) {
-  TestTempDir mirror;
-  MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(flyMode3(mirror.path(), software)), ::testing::ExitedWithCode(kOk), "");
+  expectChildOk([&](const std::filesystem::path& mirror) { return flyMode3(mirror, software); });
 }
 
 // The inset's switches move the program's own window camera: each activation
@@ -402,11 +405,7 @@ int insetMovesTheWindowCamera(const std::filesystem::path& mirror) {
   return kOk;
 }
 
-TEST(HudInPlay, TheInsetsSwitchesMoveTheProgramsWindowCamera) {
-  TestTempDir mirror;
-  MirrorRunTree(mirror.path());
-  EXPECT_EXIT(std::_Exit(insetMovesTheWindowCamera(mirror.path())), ::testing::ExitedWithCode(kOk), "");
-}
+TEST(HudInPlay, TheInsetsSwitchesMoveTheProgramsWindowCamera) { expectChildOk(insetMovesTheWindowCamera); }
 
 // The player put in the leading enemy fighter's path with a missile station
 // chosen: the radar draws the lock-on ring of the station's reach, and once
@@ -587,9 +586,7 @@ int tapeDigits(const std::filesystem::path& mirror, const char* mode) {
 TEST(HudInPlay, TheHeadingTapesDigitsKeepTheirShapesAtTheSizesTheScreenGives) {
   for (const char* mode : {"5", "7"}) {
     SCOPED_TRACE(mode);
-    TestTempDir mirror;
-    MirrorRunTree(mirror.path());
-    EXPECT_EXIT(std::_Exit(tapeDigits(mirror.path(), mode)), ::testing::ExitedWithCode(kOk), "");
+    expectChildOk([&](const std::filesystem::path& mirror) { return tapeDigits(mirror, mode); });
   }
 }
 
