@@ -59,12 +59,13 @@ void pressPointer(int button, bool down) {
   platPostMessage(w, down ? PLAT_WM_MOUSEDOWN : PLAT_WM_MOUSEUP, button, at);
 }
 
+// The whole word: a NUL inside it ends no number early.
 bool wholeNumber(const std::string& word, long long lo, long long hi, long long* out) {
   if (word.empty()) return false;
   errno = 0;
   char* end = nullptr;
   long long v = std::strtoll(word.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  if (errno != 0 || end != word.c_str() + word.size() || v < lo || v > hi) return false;
   *out = v;
   return true;
 }
@@ -85,11 +86,18 @@ bool axisName(const std::string& word, int* out) {
   return true;
 }
 
-// One line into an event; the reason when it is malformed.
-const char* parse(const std::string& line, uint64_t start_us, Event* e) {
+// A line's words, split where the stream splits them: at every white-space
+// character (form feed and vertical tab too).
+std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> w;
   for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// One line's words (at least one) into an event; the reason when it is
+// malformed.
+const char* parse(const std::vector<std::string>& w, uint64_t start_us, Event* e) {
   long long ms = 0, a = 0, b = 0;
   if (!wholeNumber(w[0], 0, LLONG_MAX / 1000 - static_cast<long long>(start_us / 1000) - 1, &ms))
     return "the time is not a whole number of milliseconds";
@@ -158,11 +166,7 @@ const char* parse(const std::string& line, uint64_t start_us, Event* e) {
 }
 
 // "seed N": the recording's generator start (platInputScriptSeed), no event.
-bool seedLine(const std::string& line) {
-  std::istringstream in(line);
-  std::string first;
-  return in >> first && first == "seed";
-}
+bool seedLine(const std::vector<std::string>& w) { return !w.empty() && w[0] == "seed"; }
 
 // What a played event was, for a recording of the run.
 void record(const Event& e) {
@@ -184,13 +188,10 @@ bool platInputScriptSeed(const char* path, uint32_t* seed) {
   int number = 0;
   for (std::string line; file && std::getline(file, line);) {
     ++number;
-    line = line.substr(0, line.find('#'));
-    if (!seedLine(line)) continue;
-    std::istringstream in(line);
-    std::string word, value, more;
-    in >> word >> value;
+    const std::vector<std::string> w = words(line.substr(0, line.find('#')));
+    if (!seedLine(w)) continue;
     long long n = 0;
-    if (!(in >> more) && wholeNumber(value, 0, UINT32_MAX, &n)) {
+    if (w.size() == 2 && wholeNumber(w[1], 0, UINT32_MAX, &n)) {
       *seed = static_cast<uint32_t>(n);
       return true;
     }
@@ -210,10 +211,11 @@ std::vector<Event> parseText(const std::string& text, const char* name, uint64_t
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
-    line = line.substr(0, line.find('#'));
-    if (line.find_first_not_of(" \t\r") == std::string::npos || seedLine(line)) continue;
+    // A line of white space alone (whatever its characters) is blank.
+    const std::vector<std::string> w = words(line.substr(0, line.find('#')));
+    if (w.empty() || seedLine(w)) continue;
     Event e{};
-    if (const char* why = parse(line, start_us, &e)) {
+    if (const char* why = parse(w, start_us, &e)) {
       std::fprintf(stderr, "kelvo: input script %s line %d: %s; line skipped\n", name, number, why);
       continue;
     }

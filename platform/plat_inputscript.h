@@ -1,6 +1,7 @@
 // KELVO_INPUT_SCRIPT=file: timed input lines played into the scripted-input
 // calls of plat_dinput, on the clock of KELVO_QUIT_AFTER_MS (milliseconds
-// after the main window opens). One event a line; '#' starts a comment:
+// after the main window opens). One event a line; '#' starts a comment, and
+// a line of white space alone (vertical tab and form feed too) is blank:
 //   <ms> key <DIK code> down|up
 //   <ms> axis <joystick> X|Y|Z|RZ <raw -32768..32767>
 //   <ms> button <joystick> <n from 0> down|up

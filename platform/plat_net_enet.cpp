@@ -8,24 +8,12 @@
 #include <mutex>
 
 #include "platform/plat_net.h"
+#include "platform/plat_net_wire.h"
 
 namespace {
 
-// Packets: one op byte, then its fields, little-endian.
-enum : uint8_t {
-  OP_HELLO = 'H',    // joiner: application[16], name
-  OP_MESSAGE = 'M',  // joiner: to u32, the message
-  OP_GROUP = 'G',    // joiner: name
-  OP_UNGROUP = 'X',  // joiner: group u32
-  OP_ADD = 'A',      // joiner: group u32
-  OP_DATA = 'D',     // joiner: team data
-  OP_WELCOME = 'W',  // host: id u32, host id u32, session description
-  OP_EVENT = 'E',    // host: type u8, from u32, id u32, name, data
-};
 enum : uint8_t { CHANNEL_GUARANTEED = 0, CHANNEL_UNRELIABLE = 1, CHANNELS = 2 };
 enum : uint32_t { REFUSED_FULL = 1, REFUSED_APPLICATION = 2, REFUSED_SILENT = 3 };
-const char kQuery[4] = {'K', 'Q', 'R', 'Y'};
-const char kAnswer[4] = {'K', 'S', 'E', 'S'};
 // Room for the largest message and its op and address.
 constexpr size_t kMaxPacket = PLAT_NET_MAX_MESSAGE + 16;
 // The host's peer table: the players and room for connections still to say
@@ -39,141 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 void enetStart() {
   static std::once_flag once;
   std::call_once(once, [] { enet_initialize(); });
-}
-
-struct Out {
-  std::vector<uint8_t> b;
-  void u8(uint8_t v) { b.push_back(v); }
-  void u16(uint16_t v) {
-    u8(static_cast<uint8_t>(v));
-    u8(static_cast<uint8_t>(v >> 8));
-  }
-  void u32(uint32_t v) {
-    u16(static_cast<uint16_t>(v));
-    u16(static_cast<uint16_t>(v >> 16));
-  }
-  void bytes(const void* p, size_t n) { b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); }
-  void name(const std::string& s) {
-    const size_t n = s.size() < PLAT_NET_NAME_MAX ? s.size() : PLAT_NET_NAME_MAX;
-    u8(static_cast<uint8_t>(n));
-    bytes(s.data(), n);
-  }
-  void blob(const std::vector<uint8_t>& v) {
-    u16(static_cast<uint16_t>(v.size()));
-    bytes(v.data(), v.size());
-  }
-};
-
-// Trusts nothing: a read past the end fails the whole packet.
-struct In {
-  const uint8_t* p;
-  size_t n, at = 0;
-  bool ok = true;
-  bool need(size_t k) {
-    if (n - at < k) ok = false;
-    return ok;
-  }
-  uint8_t u8() { return need(1) ? p[at++] : 0; }
-  uint16_t u16() {
-    const uint16_t lo = u8();
-    return static_cast<uint16_t>(lo | (u8() << 8));
-  }
-  uint32_t u32() {
-    const uint32_t lo = u16();
-    return lo | (static_cast<uint32_t>(u16()) << 16);
-  }
-  bool bytes(void* out, size_t k) {
-    if (!need(k)) return false;
-    std::memcpy(out, p + at, k);
-    at += k;
-    return true;
-  }
-  std::string name() {
-    const uint8_t k = u8();
-    if (k > PLAT_NET_NAME_MAX || !need(k)) return ok = false, std::string();
-    std::string s(reinterpret_cast<const char*>(p + at), k);
-    at += k;
-    return s;
-  }
-  std::vector<uint8_t> blob() {
-    const uint16_t k = u16();
-    if (!need(k)) return {};
-    std::vector<uint8_t> v(p + at, p + at + k);
-    at += k;
-    return v;
-  }
-  std::vector<uint8_t> rest() {
-    std::vector<uint8_t> v(p + at, p + n);
-    at = n;
-    return v;
-  }
-};
-
-void putDesc(Out& o, const PlatNetSessionDesc& d) {
-  o.bytes(d.instance, 16);
-  o.bytes(d.application, 16);
-  o.u32(static_cast<uint32_t>(d.max_players));
-  o.u32(static_cast<uint32_t>(d.current_players));
-  o.name(d.name);
-  const size_t groups = std::min<size_t>(d.groups.size(), PLAT_NET_MAX_PLAYERS);
-  o.u8(static_cast<uint8_t>(groups));
-  for (size_t i = 0; i < groups; ++i) {
-    o.u32(d.groups[i].first);
-    o.name(d.groups[i].second);
-  }
-  const size_t players = std::min<size_t>(d.players.size(), PLAT_NET_MAX_PLAYERS);
-  o.u8(static_cast<uint8_t>(players));
-  for (size_t i = 0; i < players; ++i) o.name(d.players[i]);
-}
-
-bool getDesc(In& in, PlatNetSessionDesc* d) {
-  in.bytes(d->instance, 16);
-  in.bytes(d->application, 16);
-  d->max_players = static_cast<int32_t>(in.u32());
-  d->current_players = static_cast<int32_t>(in.u32());
-  d->name = in.name();
-  const uint8_t groups = in.u8();
-  if (groups > PLAT_NET_MAX_PLAYERS) return false;
-  d->groups.clear();
-  for (uint8_t i = 0; i < groups && in.ok; ++i) {
-    const uint32_t id = in.u32();
-    std::string name = in.name();
-    if (id == 0 || !platNetNameValid(name)) return false;
-    d->groups.emplace_back(id, std::move(name));
-  }
-  const uint8_t players = in.u8();
-  if (players > PLAT_NET_MAX_PLAYERS) return false;
-  d->players.clear();
-  for (uint8_t i = 0; i < players && in.ok; ++i) {
-    d->players.push_back(in.name());
-    if (!platNetNameValid(d->players.back())) return false;
-  }
-  return in.ok && platNetNameValid(d->name) && d->max_players >= PLAT_NET_MIN_PLAYERS &&
-         d->max_players <= PLAT_NET_MAX_PLAYERS;
-}
-
-void putEvent(Out& o, const PlatNetEvent& e) {
-  o.u8(OP_EVENT);
-  o.u8(static_cast<uint8_t>(e.type));
-  o.u32(e.from);
-  o.u32(e.id);
-  o.name(e.name);
-  o.blob(e.data);
-}
-
-bool getEvent(In& in, PlatNetEvent* e) {
-  const uint8_t type = in.u8();
-  e->type = static_cast<PlatNetEventType>(type);
-  e->from = in.u32();
-  e->id = in.u32();
-  e->name = in.name();
-  e->data = in.blob();
-  // Only the host decides a session is lost or who hosts: never the wire.
-  const bool known = type >= static_cast<uint8_t>(PlatNetEventType::DATA) &&
-                     type <= static_cast<uint8_t>(PlatNetEventType::NAME_SET) &&
-                     type != static_cast<uint8_t>(PlatNetEventType::SESSION_LOST) &&
-                     type != static_cast<uint8_t>(PlatNetEventType::HOST);
-  return in.ok && in.at == in.n && known && e->data.size() <= PLAT_NET_MAX_MESSAGE;
 }
 
 void sendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool guaranteed) {
@@ -334,74 +187,30 @@ class EnetHost final : public EnetBase {
     }
     auto it = peers_.find(member);
     if (it == peers_.end()) return;
-    Out o;
-    putEvent(o, e);
-    sendPacket(it->second, o.b, e.type != PlatNetEventType::DATA || e.guaranteed);
+    sendPacket(it->second, platNetPutEvent(e), e.type != PlatNetEventType::DATA || e.guaranteed);
   }
   void fromPeer(ENetPeer* peer, bool guaranteed, const uint8_t* p, size_t n) {
-    In in{p, n};
-    const uint8_t op = in.u8();
     const uint32_t member = memberOf(peer);
     if (!member) {
       // One hello: whatever it says, the connection's wait is over.
       waiting_.erase(peer);
-      uint8_t application[16];
-      in.bytes(application, 16);
-      const std::string name = in.name();
-      if (op != OP_HELLO || !in.ok || in.at != n || !platNetNameValid(name)) {
+      PlatNetHello hello;
+      if (!platNetGetHello(p, n, &hello) || std::memcmp(hello.application, desc_.application, 16) != 0) {
         enet_peer_disconnect_later(peer, REFUSED_APPLICATION);
         return;
       }
-      if (std::memcmp(application, desc_.application, 16) != 0) {
-        enet_peer_disconnect_later(peer, REFUSED_APPLICATION);
-        return;
-      }
-      const uint32_t id = star_->join(name, {}, [&](uint32_t admitted) {
+      const uint32_t id = star_->join(hello.name, {}, [&](uint32_t admitted) {
         peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(admitted));
         peers_[admitted] = peer;
-        Out w;
-        w.u8(OP_WELCOME);
-        w.u32(admitted);
-        w.u32(id_);
-        putDesc(w, star_->desc());
-        sendPacket(peer, w.b, true);
+        sendPacket(peer, platNetPutWelcome({admitted, id_, star_->desc()}), true);
       });
       if (!id) enet_peer_disconnect_later(peer, REFUSED_FULL);
       return;
     }
     // A malformed request is ignored: only the star's own checks pass it on.
-    switch (op) {
-      case OP_MESSAGE: {
-        const uint32_t to = in.u32();
-        if (!in.ok) return;
-        const std::vector<uint8_t> m = in.rest();
-        // The channel a message came on is the delivery it asked for.
-        star_->relay(member, to, m.data(), m.size(), guaranteed);
-        break;
-      }
-      case OP_GROUP: {
-        const std::string name = in.name();
-        if (in.ok) star_->createGroup(member, name);
-        break;
-      }
-      case OP_UNGROUP: {
-        const uint32_t g = in.u32();
-        if (in.ok) star_->destroyGroup(member, g);
-        break;
-      }
-      case OP_ADD: {
-        const uint32_t g = in.u32();
-        if (in.ok) star_->addToGroup(member, g);
-        break;
-      }
-      case OP_DATA: {
-        const std::vector<uint8_t> d = in.blob();
-        if (in.ok) star_->setData(member, d);
-        break;
-      }
-      default:
-        break;
-    }
+    // The channel a message came on is the delivery it asked for.
+    PlatNetRequest request;
+    if (platNetGetRequest(p, n, &request)) platNetStarRequest(*star_, member, guaranteed, request);
   }
   void answerQueries() {
     if (discovery_ == ENET_SOCKET_NULL) return;
@@ -411,12 +220,9 @@ class EnetHost final : public EnetBase {
       ENetAddress from{};
       const int n = enet_socket_receive(discovery_, &from, &b, 1);
       if (n <= 0) return;
-      if (n != 20 || std::memcmp(buf, kQuery, 4) != 0 || std::memcmp(buf + 4, desc_.application, 16) != 0) continue;
-      Out o;
-      o.bytes(kAnswer, 4);
-      o.u16(sessionPort());
-      putDesc(o, star_->desc());
-      ENetBuffer reply{o.b.data(), o.b.size()};
+      if (!platNetIsQuery(buf, static_cast<size_t>(n), desc_.application)) continue;
+      std::vector<uint8_t> answer = platNetPutAnswer({sessionPort(), star_->desc()});
+      ENetBuffer reply{answer.data(), answer.size()};
       enet_socket_send(discovery_, &from, &reply, 1);
     }
   }
@@ -458,38 +264,27 @@ class EnetJoiner final : public EnetBase {
   int32_t send(uint32_t to, const uint8_t* bytes, size_t size, bool guaranteed) override {
     if (!ready()) return lost_ ? DPERR_SESSIONLOST : DPERR_NOCONNECTION;
     if (size > PLAT_NET_MAX_MESSAGE) return DPERR_SENDTOOBIG;
-    Out o;
-    o.u8(OP_MESSAGE);
-    o.u32(to);
-    o.bytes(bytes, size);
-    return toHost(o, guaranteed);
+    return toHost({PLAT_NET_OP_MESSAGE, to, {}, std::vector<uint8_t>(bytes, bytes + size)}, guaranteed);
   }
   int32_t createGroup(const std::string& name) override {
     if (!platNetNameValid(name)) return DPERR_INVALIDPARAMS;
-    Out o;
-    o.u8(OP_GROUP);
-    o.name(name);
-    return toHost(o, true);
+    return toHost({PLAT_NET_OP_GROUP, 0, name, {}}, true);
   }
-  int32_t destroyGroup(uint32_t group) override { return request(OP_UNGROUP, group); }
-  int32_t addToGroup(uint32_t group) override { return request(OP_ADD, group); }
+  int32_t destroyGroup(uint32_t group) override { return toHost({PLAT_NET_OP_UNGROUP, group, {}, {}}, true); }
+  int32_t addToGroup(uint32_t group) override { return toHost({PLAT_NET_OP_ADD, group, {}, {}}, true); }
   int32_t setPlayerData(const uint8_t* bytes, size_t size) override {
     if (size > PLAT_NET_TEAM_DATA) return DPERR_INVALIDPARAMS;
-    Out o;
-    o.u8(OP_DATA);
-    o.blob(std::vector<uint8_t>(bytes, bytes + size));
-    return toHost(o, true);
+    return toHost({PLAT_NET_OP_DATA, 0, {}, std::vector<uint8_t>(bytes, bytes + size)}, true);
   }
   int service() override {
     ENetEvent e;
     while (host_ && !lost_ && enet_host_service(host_, &e, 0) > 0) {
       switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT: {
-          Out o;
-          o.u8(OP_HELLO);
-          o.bytes(application_, 16);
-          o.name(name_);
-          sendPacket(server_, o.b, true);
+          PlatNetHello hello;
+          std::memcpy(hello.application, application_, 16);
+          hello.name = name_;
+          sendPacket(server_, platNetPutHello(hello), true);
           break;
         }
         case ENET_EVENT_TYPE_RECEIVE:
@@ -515,32 +310,24 @@ class EnetJoiner final : public EnetBase {
     server_ = nullptr;
     queue_.push_back(PlatNetEvent{PlatNetEventType::SESSION_LOST, 0, 0, {}, {}});
   }
-  int32_t request(uint8_t op, uint32_t v) {
-    Out o;
-    o.u8(op);
-    o.u32(v);
-    return toHost(o, true);
-  }
-  int32_t toHost(const Out& o, bool guaranteed) {
+  int32_t toHost(const PlatNetRequest& request, bool guaranteed) {
     if (!ready()) return lost_ ? DPERR_SESSIONLOST : DPERR_NOCONNECTION;
-    sendPacket(server_, o.b, guaranteed);
+    sendPacket(server_, platNetPutRequest(request), guaranteed);
     enet_host_flush(host_);
     return DP_OK;
   }
   void fromHost(const uint8_t* p, size_t n) {
-    In in{p, n};
-    const uint8_t op = in.u8();
-    if (op == OP_WELCOME && !id_) {
-      const uint32_t id = in.u32(), host = in.u32();
-      PlatNetSessionDesc d;
-      if (!getDesc(in, &d) || in.at != n || !id || !host || id == host) return;
-      id_ = id;
-      host_id_ = host;
-      desc_ = d;
+    if (!id_) {
+      // Nothing before the welcome counts.
+      PlatNetWelcome welcome;
+      if (!platNetGetWelcome(p, n, &welcome)) return;
+      id_ = welcome.id;
+      host_id_ = welcome.host;
+      desc_ = std::move(welcome.session);
       return;
     }
     PlatNetEvent e;
-    if (op != OP_EVENT || !id_ || !getEvent(in, &e)) return;
+    if (!platNetGetEvent(p, n, &e)) return;
     // What the host stamped is the sender; the layer checks the header against it.
     queue_.push_back(std::move(e));
   }
@@ -599,16 +386,14 @@ PlatNetDiscovery::~PlatNetDiscovery() = default;
 
 void PlatNetDiscovery::query() {
   if (socket_->s == ENET_SOCKET_NULL) return;
-  uint8_t q[20];
-  std::memcpy(q, kQuery, 4);
-  std::memcpy(q + 4, application_, 16);
+  std::vector<uint8_t> q = platNetPutQuery(application_);
   std::vector<std::string> to = addresses_;
   if (!broadcast_.empty()) to.push_back(broadcast_);
   for (const std::string& name : to) {
     ENetAddress a{};
     if (enet_address_set_host_ip(&a, name.c_str()) != 0 && enet_address_set_host(&a, name.c_str()) != 0) continue;
     a.port = port_;
-    ENetBuffer b{q, sizeof q};
+    ENetBuffer b{q.data(), q.size()};
     enet_socket_send(socket_->s, &a, &b, 1);
   }
 }
@@ -624,16 +409,13 @@ void PlatNetDiscovery::collect(uint32_t wait_ms) {
     ENetAddress from{};
     const int n = enet_socket_receive(socket_->s, &from, &b, 1);
     if (n <= 0) return;
-    In in{buf, static_cast<size_t>(n)};
-    char magic[4];
-    in.bytes(magic, 4);
-    const uint16_t port = in.u16();
-    PlatNetSessionDesc d;
-    if (std::memcmp(magic, kAnswer, 4) != 0 || !getDesc(in, &d) || in.at != in.n || !port) continue;
+    PlatNetAnswer answer;
+    if (!platNetGetAnswer(buf, static_cast<size_t>(n), &answer)) continue;
+    PlatNetSessionDesc& d = answer.session;
     if (std::memcmp(d.application, application_, 16) != 0) continue;
     char ip[64] = {};
     enet_address_get_host_ip(&from, ip, sizeof ip);
-    d.address = std::string(ip) + ":" + std::to_string(port);
+    d.address = std::string(ip) + ":" + std::to_string(answer.port);
     bool known = false;
     for (PlatNetSessionDesc& s : sessions_)
       if (std::memcmp(s.instance, d.instance, 16) == 0) {

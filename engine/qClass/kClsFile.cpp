@@ -106,8 +106,27 @@ int writeRefused(const Node* node, const char* why) {
   return -1;
 }
 
+// A sequence that a record without its block gives back: no entries, no
+// links, every field as a new sequence has it.
+bool sequenceIsBare(const Node& n) {
+  const auto* seq = static_cast<const SEQ*>(n.class_data);
+  return seq && seq->seq_count == 0 && seq->seq_active == 0 && seq->repeat == 0 && seq->loop == 0 &&
+         seq->pause == 0 && seq->step == 1 && seq->current == 0 && seq->elapsed == 0 && n.parent_count == 0 &&
+         n.child_count == 0;
+}
+
+// Whether the pool needs the version whose sequence records carry their block.
+bool sequencesNeedBlocks() {
+  const Node* pool = kwNodeArray();
+  for (int i = 0; pool && i < kwNodeArraySize(); ++i)
+    if (kwNodeInUse(&pool[i]) && pool[i].class_type == KW_CLASS_SEQ && !sequenceIsBare(pool[i])) return true;
+  return false;
+}
+
 // One node's record and block; -1 (reported) for what the file cannot hold.
-int kClsWriteNode(const Node* node, KClsNodeImage* out) {
+// Without sequence blocks a sequence (bare) is its record alone, its block
+// offset 0, which no block has.
+int kClsWriteNode(const Node* node, bool sequence_blocks, KClsNodeImage* out) {
   recordFromNode(*node, &out->record);
   out->has_block = kClsRecordHasBlock(out->record);
   KClsBlock& b = out->block;
@@ -172,6 +191,11 @@ int kClsWriteNode(const Node* node, KClsNodeImage* out) {
       break;
     }
     case KW_CLASS_SEQ: {
+      if (!sequence_blocks) {
+        out->has_block = false;
+        out->record.free_link &= ~KW_FREE_LINK_MASK;
+        return 0;
+      }
       auto* seq = static_cast<SEQ*>(node->class_data);
       b.record = *seq;
       const KWSeqEntry* e = kwSequenceEntries(seq);
@@ -208,7 +232,7 @@ bool writeBytes(FILE* file, const uint8_t* data, size_t size) {
 
 // The records, then each block; the block offsets are known before anything
 // is written, so the records go out once. The pool size, or -1 (reported).
-int kClsWriteNodeArray(FILE* file, int64_t node_offset) {
+int kClsWriteNodeArray(FILE* file, int64_t node_offset, bool sequence_blocks) {
   const int size = kwNodeArraySize();
   Node* pool = kwNodeArray();
   if (size <= 0 || !pool) return 0;
@@ -230,7 +254,7 @@ int kClsWriteNodeArray(FILE* file, int64_t node_offset) {
       kClsPutNodeRecord(records, image.record);
       continue;
     }
-    if (kClsWriteNode(&n, &image) != 0) return -1;
+    if (kClsWriteNode(&n, sequence_blocks, &image) != 0) return -1;
     if (image.has_block) {
       const size_t begin = blocks.size();
       const auto offset = static_cast<uint32_t>(base + static_cast<int64_t>(begin));
@@ -297,9 +321,11 @@ bool writeSections(FILE* file) {
 
   // Releases deferred by a finished walk are done, so that the free list is whole.
   kwListPurgeDeleted();
+  const bool sequence_blocks = sequencesNeedBlocks();
+  if (sequence_blocks) h.file_version = KCLS_FILE_VERSION_SEQUENCES;
   h.free_head = kwNodeFreeHead();
   if (!position(file, &h.node_offset)) return sectionWritten(file, false, "Error writing node data.");
-  h.node_count = kClsWriteNodeArray(file, h.node_offset);
+  h.node_count = kClsWriteNodeArray(file, h.node_offset, sequence_blocks);
   if (h.node_count < 0) return false;
   if (std::fseek(file, 0, SEEK_SET) != 0 || !putHeader(file, h)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Error writing Kelvo header data.");
@@ -324,7 +350,7 @@ bool openHeader(const char* path, FILE** out, KClsHeader* header) {
     error = "Error reading Kelvo header data.";
   else if (header->file_type != KCLS_FILE_TYPE)
     error = "Error reading Kelvo header data; incompatible file type";
-  else if (header->file_version != KCLS_FILE_VERSION)
+  else if (!kClsVersionRead(header->file_version))
     error = "Error reading Kelvo header data; incompatible file version";
   if (error) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "%s", error);

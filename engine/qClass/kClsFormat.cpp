@@ -576,7 +576,7 @@ bool kClsParse(std::span<const uint8_t> file, KClsFileImage* image, std::string*
     *error = "Error reading Kelvo header data; incompatible file type";
     return false;
   }
-  if (h.file_version != KCLS_FILE_VERSION) {
+  if (!kClsVersionRead(h.file_version)) {
     *error = "Error reading Kelvo header data; incompatible file version";
     return false;
   }

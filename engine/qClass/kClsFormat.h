@@ -21,7 +21,15 @@
 #include "qClass/kwWorld.h"
 #include "qUtil/qUtlBytes.h"
 
-enum : uint32_t { KCLS_FILE_TYPE = 0x02971222, KCLS_FILE_VERSION = 15 };
+// Version 15 stores a sequence as its record alone, without entries or
+// links; version 16 is the same file with every sequence record followed by
+// its block. The writer writes 16 only for a pool whose sequences hold more
+// than a record alone gives back (engine/README.md, "World files").
+enum : uint32_t { KCLS_FILE_TYPE = 0x02971222, KCLS_FILE_VERSION = 15, KCLS_FILE_VERSION_SEQUENCES = 16 };
+// Whether the reader takes a file of this version.
+constexpr bool kClsVersionRead(uint32_t version) {
+  return version == KCLS_FILE_VERSION || version == KCLS_FILE_VERSION_SEQUENCES;
+}
 
 // Byte counts of the records in the file (the writer's, checked against the
 // layouts below at compile time).
@@ -115,7 +123,9 @@ struct KClsNodeImage {
   bool has_block = false;
   // The class of a sequence, animate or switch record stored without its
   // block (0 for any other), reported: a sequence is read as one without
-  // entries or links, the others as plain nodes without links.
+  // entries or links, the others as plain nodes without links. A sequence's
+  // block is there when its record gives the block's own offset, in either
+  // version.
   int32_t blockless = 0;
   uint32_t block_offset = 0;
   KClsBlock block;

@@ -101,14 +101,21 @@ void putBody(QUtlByteWriter& out, const Model3D& m) {
   for (const Vec3& v : m.normals) out.put_vec3(v);
   for (const Vec3& v : m.morph_offsets) out.put_vec3(v);
   for (const Model3DPointLight& l : m.point_lights) {
+    // A blinking light shows its second colour by swapping it with the
+    // packed one. The file keeps the second colour in the position word's
+    // high half and the light's own colour packed, as the reader packs it
+    // afresh: a light written in mid-blink keeps both.
+    const uint16_t packed = kModPackColor(l.r, l.g, l.b);
+    const bool swapped = l.kind == 0 && l.blink == 1 && l.color16 != packed;
+    const uint32_t second = swapped ? l.color16 : l.position_word >> 16;
     out.put_i32(l.kind);
     out.put_i32(l.blink);
     out.put_f32(l.period);
     out.put_i32(static_cast<int32_t>(l.positions.size()));
     out.put_f32(l.timer);
-    out.put_u32(l.position_word);
+    out.put_u32((l.position_word & 0xFFFF) | second << 16);
     out.put_i16(l.priority);
-    out.put_u16(l.color16);
+    out.put_u16(packed);
     out.put_f32(l.r);
     out.put_f32(l.g);
     out.put_f32(l.b);

@@ -1,9 +1,10 @@
 // The world-file reader, with the model library's sections, on arbitrary
 // files. A file the format checks refuse is never read; a file that is read
-// gives a scene that updates, writes again, reads back and writes the same
-// bytes, re-reads its models, answers scene queries in and far beyond its
-// grids, draws through its first camera into a small software target, and
-// deletes without a trace. The dump's text of the same bytes is made too.
+// gives a scene that updates, writes again (its sequences as the version
+// written stores them), reads back and writes the same bytes, re-reads its
+// models, answers scene queries in and far beyond its grids, draws through
+// its first camera into a small software target, and deletes without a
+// trace. The dump's text of the same bytes is made too.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -94,6 +95,18 @@ void draw() {
   qRndrDrawLightPoints(0, 1.0f);
 }
 
+// Under the format's own version a sequence is its record alone: a block
+// there would put every later block where a reader of the format does not
+// look. Only the version of sequence blocks gives each sequence its block.
+void formatSequences(const std::vector<uint8_t>& written) {
+  KClsFileImage image;
+  std::string error;
+  check(kClsParse(written, &image, &error));
+  const bool blocks = image.header.file_version == KCLS_FILE_VERSION_SEQUENCES;
+  for (const KClsNodeImage& n : image.nodes)
+    if (!n.free && n.record.class_type == KW_CLASS_SEQ) check(n.has_block == blocks);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -123,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Short relative names: the reader keeps the path it reloads from only when it is short.
     FuzzHere here(out);
     check(kClsWriteFile("first.qbd") == 0);
+    formatSequences(bytesOf("first.qbd"));
     check(kClsReadFile("first.qbd") == 0);
     check(std::string(kClsGetFileName()) == "first.qbd");
     kwListFlushUpdates();

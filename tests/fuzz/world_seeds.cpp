@@ -1,14 +1,18 @@
 // Writes the world-file harness's starting corpus with the program's own
 // writers: the demo scene (every class the file stores, with real models,
-// materials and textures), the same scene without models, and a pool
-// without nodes.
+// materials and textures), the same scene without models, a pool without
+// nodes, and one whose only sequence is its record alone (the format's own
+// version).
 //   world_seeds DIR
 #include <cstdio>
 #include <string>
 
 #include "fuzz_world.h"
 #include "qClass/kClsFile.h"
+#include "qClass/kwHierarchy.h"
 #include "qClass/kwList.h"
+#include "qClass/kwObject3D.h"
+#include "qClass/kwSequence.h"
 #include "qClass/kwWorld.h"
 #include "tests/engine/qClass/kwDemoScene.h"
 
@@ -46,5 +50,9 @@ int main(int argc, char** argv) {
   if (!write(dir + "/bare.qbd")) return 1;
   fuzzWorldPools(scene);
   if (!write(dir + "/empty.qbd")) return 1;
+  Node* box = kwObject3DNew();
+  kwNodeAddChild(box, kwObject3DNew());
+  kwSequenceNew();
+  if (!write(dir + "/sequence.qbd")) return 1;
   return 0;
 }

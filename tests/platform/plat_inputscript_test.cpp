@@ -208,6 +208,50 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"99999999999999999999 key 2 down", "the time is not a whole number"}),
     [](const testing::TestParamInfo<BadLine>& info) { return "Line" + std::to_string(info.index); });
 
+class ControlCharacterLine : public InputScript, public ::testing::WithParamInterface<int> {};
+
+// A line of one control character: white space (tab, line feed, vertical
+// tab, form feed, carriage return) is a blank line, any other is a
+// malformed one, reported with its number; the lines around it play.
+TEST_P(ControlCharacterLine, IsBlankOrReportedAndSkipped) {
+  const char c = static_cast<char>(GetParam());
+  testing::internal::CaptureStderr();
+  open("10 key 2 down\n" + std::string(1, c) + "\n20 key 3 down\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (std::string(" \t\n\v\f\r").find(c) != std::string::npos)
+    EXPECT_EQ(err, "");
+  else
+    EXPECT_NE(err.find("input.txt line 2: the time is not a whole number of milliseconds; line skipped"),
+              std::string::npos)
+        << err;
+  PlatDIDevice* d = keyboard();
+  after(20);
+  EXPECT_EQ(keys(d), "2+ 3+ ");
+  platDIDeviceRelease(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, ControlCharacterLine,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 127),
+                         [](const testing::TestParamInfo<int>& info) { return "Code" + std::to_string(info.param); });
+
+// Control characters inside a line's words make it malformed: a NUL does
+// not end a number early, and a form feed between words splits them as a
+// space does.
+TEST_F(InputScript, ControlCharactersInsideALineMakeItMalformedOrSplitItsWords) {
+  testing::internal::CaptureStderr();
+  using namespace std::string_literals;
+  open("10 key 2 down\n15\0 key 4 down\n15 key 5\x01 down\n15\fkey\v6 down\n20 key 3 down\n"s);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("input.txt line 2: the time is not a whole number"), std::string::npos) << err;
+  EXPECT_NE(err.find("input.txt line 3: the DIK code is not 1 to 255"), std::string::npos) << err;
+  EXPECT_EQ(err.find("line 4"), std::string::npos) << err;
+  PlatDIDevice* d = keyboard();
+  after(20);
+  EXPECT_EQ(keys(d), "2+ 6+ 3+ ");
+  platDIDeviceRelease(d);
+}
+
 // A recording holds what was played, at the whole millisecond it was played
 // (a line due between two passes reaches the game at the later one), after
 // its two header lines; read back as a script it plays with nothing

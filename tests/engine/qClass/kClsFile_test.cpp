@@ -487,6 +487,80 @@ TEST_F(WorldFiles, ASequenceRecordWithoutABlockIsReadAndWrittenBackAsASequence) 
   }
 }
 
+// The records read with a block carry the reader's mark (free_link bit 24)
+// when written again; without it the file is the one read.
+std::vector<uint8_t> withoutReadMarks(std::vector<uint8_t> bytes, const KClsFileImage& image) {
+  for (size_t i = 0; i < image.nodes.size(); ++i) {
+    const size_t mark = static_cast<size_t>(image.header.node_offset) + i * KCLS_NODE_RECORD_SIZE + kFreeLink + 3;
+    EXPECT_EQ(bytes[mark] & 1, image.nodes[i].has_block ? 1 : 0) << i;
+    bytes[mark] &= ~1;
+  }
+  return bytes;
+}
+
+// A sequence as the format stores it is its record alone. A file holding
+// one (made by hand from a plain node's record) reads and writes back
+// under the format's version with no block for it; so does a new sequence
+// without entries. A sequence that holds entries or links is written
+// under the version whose sequence records carry their block.
+TEST_F(WorldFiles, ABlocklessSequenceRecordIsWrittenBackAsTheFormatStoresIt) {
+  kwNodeAddChild(object("box"), object("lid"));
+  Node* bare = kwNodeNew();
+  kwNodeSetDescription(bare, "format_seq");
+  Node* fresh = kwSequenceNew();
+  kwNodeSetDescription(fresh, "fresh_seq");
+  const int bare_index = kwNodeToIndex(bare), fresh_index = kwNodeToIndex(fresh);
+  ASSERT_EQ(kClsWriteFile(path("written.qbd").c_str()), 0);
+  std::vector<uint8_t> bytes = readBytes(path("written.qbd"));
+  KClsFileImage image = parse(bytes);
+  EXPECT_EQ(image.header.file_version, KCLS_FILE_VERSION);
+  EXPECT_EQ(image.nodes[static_cast<size_t>(fresh_index)].blockless, KW_CLASS_SEQ);
+  EXPECT_FALSE(image.nodes[static_cast<size_t>(fresh_index)].has_block);
+
+  const size_t record = static_cast<size_t>(image.header.node_offset) + bare_index * KCLS_NODE_RECORD_SIZE;
+  put32(bytes, record + kClassType, KW_CLASS_SEQ);
+  put32(bytes, record + 56, 1);
+  put32(bytes, record + kFreeLink, get32(bytes, record + kFreeLink) & ~KW_FREE_LINK_MASK);
+  writeBytes(path("format.qbd"), bytes);
+  ASSERT_EQ(kClsReadFile(path("format.qbd").c_str()), 0);
+  for (int index : {bare_index, fresh_index}) {
+    const Node* seq = kwNodeFromIndex(index);
+    EXPECT_EQ(seq->class_type, KW_CLASS_SEQ) << index;
+    ASSERT_NE(seq->class_data, nullptr) << index;
+    EXPECT_EQ(static_cast<const SEQ*>(seq->class_data)->seq_count, 0) << index;
+  }
+  ASSERT_EQ(kClsWriteFile(path("again.qbd").c_str()), 0);
+  const std::vector<uint8_t> again = readBytes(path("again.qbd"));
+  ASSERT_EQ(again.size(), bytes.size());
+  EXPECT_EQ(withoutReadMarks(again, parse(again)), bytes);
+
+  // An entry: the sequence needs its block, and both sequences get theirs.
+  Node* lid = kwListFindNode(KW_LIST_ALL, "lid");
+  ASSERT_NE(lid, nullptr);
+  ASSERT_EQ(kwSequenceAddChild(kwNodeFromIndex(fresh_index), lid, 0, 2.0f), 0);
+  ASSERT_EQ(kClsWriteFile(path("entries.qbd").c_str()), 0);
+  image = parse(readBytes(path("entries.qbd")));
+  EXPECT_EQ(image.header.file_version, KCLS_FILE_VERSION_SEQUENCES);
+  for (int index : {bare_index, fresh_index}) {
+    EXPECT_TRUE(image.nodes[static_cast<size_t>(index)].has_block) << index;
+    EXPECT_EQ(image.nodes[static_cast<size_t>(index)].blockless, 0) << index;
+  }
+  ASSERT_EQ(image.nodes[static_cast<size_t>(fresh_index)].block.entries.size(), 1u);
+  const int lid_index = kwNodeToIndex(lid);
+  EXPECT_EQ(image.nodes[static_cast<size_t>(fresh_index)].block.entries[0].child, lid_index);
+
+  // Files that an earlier writer made carry such blocks under the format's
+  // version: they still read whole.
+  bytes = readBytes(path("entries.qbd"));
+  put32(bytes, 4, KCLS_FILE_VERSION);
+  writeBytes(path("earlier.qbd"), bytes);
+  ASSERT_EQ(kClsReadFile(path("earlier.qbd").c_str()), 0);
+  auto* seq = static_cast<SEQ*>(kwNodeFromIndex(fresh_index)->class_data);
+  ASSERT_EQ(seq->seq_count, 1);
+  EXPECT_EQ(kwSequenceEntries(seq)[0].child, kwNodeFromIndex(lid_index));
+  EXPECT_EQ(kwSequenceEntries(seq)[0].duration, 2.0f);
+}
+
 TEST_F(WorldFiles, FreeRecordsAreWrittenWithoutAModel) {
   writeDemo();
   const KClsFileImage image = parse(readBytes(path("demo.qbd")));

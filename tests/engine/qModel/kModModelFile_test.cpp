@@ -7,6 +7,8 @@
 
 #include "model_fixture.h"
 #include "qError/qError.h"
+#include "qModel/kModInternal.h"
+#include "qUtil/qUtlTimer.h"
 #include "qUtil/qUtlBytes.h"
 
 namespace {
@@ -249,6 +251,34 @@ TEST_F(ModelFileTest, ModelsKeptAcrossAMaterialReadPointIntoTheNewPool) {
   ASSERT_EQ(kModReadMaterials(materials.f), 2);
   EXPECT_EQ(m->polygons[0].material, kModMatlAt(0));
   EXPECT_EQ(m->polygons[0].material->r, 128.0f);
+}
+
+// The fuzzer's find: a red light that blinks to black every frame (period
+// 0, no positions), stepped once, shows black by holding it as its packed
+// colour and red in the position word. Written then, the section keeps red
+// as the light's colour and black as its second, so it reads back blinking
+// as before and writes the same bytes again.
+TEST_F(ModelFileTest, ALightWrittenInMidBlinkKeepsBothColours) {
+  Model3D* m = triangle();
+  Model3DPointLight light{};
+  light.blink = 1;
+  light.r = 255;
+  light.color16 = kModPackColor(255, 0, 0);
+  m->point_lights.push_back(light);
+  const uint16_t red = m->point_lights[0].color16;
+  ASSERT_NE(red, 0);
+  const float frame_time = qutl_frame_time;
+  qutl_frame_time = 1.0f / 30;
+  kModStepPointLight(m->point_lights[0]);
+  qutl_frame_time = frame_time;
+  ASSERT_EQ(m->point_lights[0].color16, 0);  // in mid-blink: black shows
+  const std::vector<uint8_t> once = written();
+  SectionFile f(once);
+  ASSERT_EQ(kModReadModels(f.f), 2);
+  const Model3DPointLight& back = kModModel3DAt(0)->point_lights.at(0);
+  EXPECT_EQ(back.color16, red);
+  EXPECT_EQ(back.position_word >> 16, 0u);
+  EXPECT_EQ(written(), once);
 }
 
 TEST_F(ModelFileTest, ALightNamingAPositionItDoesNotHaveIsRefused) {

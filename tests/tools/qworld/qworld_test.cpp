@@ -66,7 +66,8 @@ TEST_F(QworldTool, TheDumpShowsEveryRecordItsClassNameLinksAndCells) {
 
   const std::vector<std::string> all = lines(text);
   ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all[0].rfind("header file_type=0x2971222 file_version=0xf texture_count=1", 0), 0u) << all[0];
+  // Its sequence holds entries: the version whose sequence records carry their block.
+  EXPECT_EQ(all[0].rfind("header file_type=0x2971222 file_version=0x10 texture_count=1", 0), 0u) << all[0];
   EXPECT_TRUE(has(text, "texture 0 name=\"grass\" state=2 next=-1\n"));
   EXPECT_TRUE(has(text, "nodes 40 free_head="));
   int free_records = 0, nodes = 0;
