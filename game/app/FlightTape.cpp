@@ -39,6 +39,16 @@ std::string fixed(float v) {
   return text;
 }
 
+// What a weapon has left: the stores hung on the pylons for what pylons
+// carry (the slot keeps one round as its mark), else the slot's rounds.
+long roundsOf(const CVehicle& jet, const WeaponSlot& slot) {
+  if (!(slot.weapon->flags & QWEP_RELOAD)) return static_cast<long>(slot.rounds);
+  long hung = 0;
+  for (const Pylon& p : jet.pylons)
+    if (p.weapon == slot.weapon) hung += p.rounds;
+  return hung;
+}
+
 std::string playerLine(const CVehicle* jet) {
   if (!jet) return "no aircraft";
   std::string s = "pos " + fixed(jet->position.x) + " " + fixed(jet->position.y) + " " + fixed(jet->position.z);
@@ -48,13 +58,15 @@ std::string playerLine(const CVehicle* jet) {
   bool any = false;
   for (const WeaponSlot& slot : jet->weapon_slots) {
     if (!slot.weapon) continue;
-    s += std::string(" ") + slot.weapon->key + "=" + std::to_string(static_cast<long>(slot.rounds));
+    s += std::string(" ") + slot.weapon->key + "=" + std::to_string(roundsOf(*jet, slot));
     any = true;
   }
   if (!any) s += " none";
+  // The player's own choice of target, the one the HUD locks.
+  const TargetRef& target = jet->current_target;
   s += " target ";
-  if (jet->target.object)
-    s += std::string("\"") + jet->target.DisplayName() + "\" " + fixed(jet->target.HealthRatio());
+  if (target.object)
+    s += std::string("\"") + target.DisplayName() + "\" " + fixed(target.HealthRatio());
   else
     s += "none";
   return s;

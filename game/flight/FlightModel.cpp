@@ -551,5 +551,5 @@ void FlyJet(CVehicle* v) {
   if (!crashed) return;
   if (!v->invincible) KillVehicle(v);
   // What the player flew into takes a blow of its own.
-  if (player && hit.node) qWepDispatchHit(qWepFind("wep_06"), v->node, v->position, &hit, kCrashDamage);
+  if (player && hit.node) qWepDispatchHit(qWepFind("wep_29"), v->node, v->position, &hit, kCrashDamage);
 }

@@ -42,6 +42,7 @@ namespace {
 constexpr char kDialogFile[] = "dialog.qrd";
 constexpr char kDialogImages[] = "..\\data\\common\\images\\dialog\\shared";
 constexpr int kMsgLeaveMission = 36989;
+constexpr int kKeyEscape = 1;
 
 uint64_t nowMs() { return g_frontend.now_ms ? g_frontend.now_ms() : platTimeMicros() / 1000; }
 
@@ -372,6 +373,7 @@ int CMainMenuState::Enter() {
   for (CMainMenuScreen* s : screens)
     if (s) s->SetActive(0);
   active_mode = -1;
+  escape_pressed = 0;
   stale_click.held = 0;
   qInPushCommandMap(nullptr);
   return 1;
@@ -396,6 +398,17 @@ int CMainMenuState::Tick() {
   }
   if (CMainMenuScreen* s = Current()) s->Update(qutl_frame_time);
   qVidUnlockBack();
+  // Escape leaves the menu over a mission as its resume button does, when
+  // it comes up after going down on this menu: the press that opened the
+  // menu does not close it, and the flight is not given a held Escape,
+  // which would open the menu again.
+  const int escape = qInKeyState(kKeyEscape);
+  if (escape & 1) escape_pressed = 1;
+  if (CMainMenuScreen* s = Current(); s && (escape & 4) && escape_pressed) {
+    escape_pressed = 0;
+    if (g_main_menu_mode == 1) resumeClick(&s->resume_mission);
+    else if (g_main_menu_mode == 2) resumeActionClick(&s->resume_action);
+  }
   if (g_main_menu_skip_present) g_main_menu_skip_present = 0;
   else qVidPresent(nullptr, nullptr, 1, 1);
   return 0;

@@ -127,6 +127,7 @@ class CMainMenuState : public CQGameState {
   int created = 0;
   int saved_swap_mode = 0;
   int active_mode = -1;  // the mode whose screen is active; -1 none
+  int escape_pressed = 0;  // Escape went down while this menu was up
   StaleClickGuard stale_click;
 };
 

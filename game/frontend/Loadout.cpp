@@ -174,6 +174,11 @@ bool LoadoutItemAllowedGunsOnly(int position, int item) {
   return c.weapon == LOADOUT_EMPTY_WEAPON || c.weapon == kFuelTank;
 }
 
+bool PositionItemCarried(int position, int item) {
+  LoadoutChoice c{};
+  return LoadoutPositionChoice(position, item, &c) && carries(g_player_vehicle, c, false);
+}
+
 float LoadoutPreviewAngle(int position) {
   return position >= 0 && position < 4 ? static_cast<float>(4 - position) * 0.3926991f : -0.7853982f;
 }
@@ -342,14 +347,15 @@ void CLoadoutScreen::Setup() {
   const bool out_of_fuel = v && v->fuel <= 0 && !g_flight_options.unlimited_fuel;
   notice.SetText(out_of_fuel ? QLocMessage(kOutOfFuelMessage) : "");
   notice.Show(out_of_fuel ? 1 : 0);
+  // A weapon the aircraft does not carry is no choice: its plate is not
+  // shown at all. Guns only leaves the carried ones shown but disabled.
   for (int p = 0; p < LOADOUT_POSITIONS; ++p) {
     CLoadoutRadioGroup& g = positions[p];
     g.Select(0);
     for (int i = 1; i < g.count; ++i) {
-      LoadoutChoice c{};
-      const bool allowed = LoadoutPositionChoice(p, i, &c) && carries(v, c, false) &&
-                           (!guns_only || LoadoutItemAllowedGunsOnly(p, i));
-      g.EnableItem(i, allowed ? 1 : 0);
+      const bool carried = PositionItemCarried(p, i);
+      g.EnableItem(i, carried && (!guns_only || LoadoutItemAllowedGunsOnly(p, i)) ? 1 : 0);
+      g.items[i]->Show(carried ? 1 : 0);
     }
     if (!v) continue;
     for (int i = 1; i < g.count; ++i) {
@@ -363,6 +369,7 @@ void CLoadoutScreen::Setup() {
       LoadoutChoice choice{};
       const bool allowed = LoadoutCannonChoice(c, i, &choice) && carries(v, choice, true);
       g.EnableItem(i, allowed ? 1 : 0);
+      g.items[i]->Show(allowed ? 1 : 0);
       if (allowed && v && choice.weapon == v->loadout[c]) g.Select(i);
     }
   }
@@ -392,9 +399,13 @@ void CLoadoutScreen::ApplyPreset(int air_to_ground_on, int cannon_item, const in
   air_to_ground.SetState(air_to_ground_on ? 1 : 0);
   for (CLoadoutRadioGroup& g : cannons)
     if (cannon_item < g.count && g.items[cannon_item]->enabled) g.Select(cannon_item);
+  // A station whose preset weapon the aircraft does not carry is left
+  // empty, so a preset gives its own kind of stores and nothing the other
+  // one hung there.
   for (int p = 0; p < LOADOUT_POSITIONS; ++p) {
     CLoadoutRadioGroup& g = positions[p];
     if (items[p] < g.count && g.items[items[p]]->enabled) g.Select(items[p]);
+    else if (!PositionItemCarried(p, items[p])) g.Select(0);
   }
   ApplyLoadoutPositions();
 }

@@ -31,6 +31,9 @@ int LoadoutPositionItemCount(int position);
 // Whether the item may be chosen with guns only: the empty item and the fuel
 // tanks.
 bool LoadoutItemAllowedGunsOnly(int position, int item);
+// Whether the player's aircraft carries the weapon of a position's item (the
+// empty item always); false outside the table.
+bool PositionItemCarried(int position, int item);
 // The preview's turn for a pylon position, radians.
 float LoadoutPreviewAngle(int position);
 // The remaining time as hours, minutes and seconds, rounded to the second.

@@ -282,7 +282,11 @@ void CHudStoresPage::Select(int s) {
     return;
   }
   HudSetLockedTarget(nullptr);
-  if (current_weapons) current_weapons->missile_count.Printf("%d", st.counts[s]);
+  // The readout names what fires next, not the station named last.
+  if (current_weapons) {
+    current_weapons->missile_count.Printf("%d", st.counts[s]);
+    if (s < HUD_STATION_CHAFF) current_weapons->missile_name.Printf("%s", st.short_names[s].c_str());
+  }
   if (st.selected_station > 1) Normal(st.selected_station);
   if (s < HUD_STATION_CHAFF) {
     const int pylon = st.counts[s] % 2 ? rightPylon(s) : leftPylon(s);

@@ -33,6 +33,15 @@ void play(const char* name) {
 
 bool shotByPlayer(Node* shooter) { return g_player_vehicle && shooter && shooter == g_player_vehicle->node; }
 
+// A hit of a weapon the player's aircraft fires: the crash's blow, which it
+// does not carry, is no hit of the player's on the debrief.
+bool hitByPlayersWeapon(Node* shooter, const WeaponDef* w) {
+  if (!shotByPlayer(shooter) || !w) return false;
+  for (const WeaponSlot& slot : g_player_vehicle->weapon_slots)
+    if (slot.weapon == w) return true;
+  return false;
+}
+
 void countKill(int kill_class, bool hostile, bool by_player) { CountKill(kill_class, hostile ? 1 : 0, by_player ? 1 : 0); }
 
 // The value of a vehicle the player destroyed, in its column.
@@ -94,7 +103,7 @@ bool isVehicle(const void* owner) {
   return false;
 }
 
-// Who fired and with what, for the log: " by the player with wep_02", a
+// Who fired and with what, for the log: " by the player with wep_04", a
 // vehicle by its node's name; empty parts for what is not known.
 std::string shotBy(Node* shooter, const WeaponDef* w) {
   std::string by;
@@ -132,7 +141,7 @@ int OnVehicleHit(void* owner, WeaponDef* weapon, const WeaponHit* hit, float dam
   Node* shooter = qWepGetLastShooter();
   const bool by_player = shotByPlayer(shooter);
   if (by_player) {
-    CountHit(weapon);
+    if (hitByPlayersWeapon(shooter, weapon)) CountHit(weapon);
     if (v->team == TEAM_ALLIED) AddFriendlyFireDamage(std::min(damage, std::max(old_health, 0.0f)));
   }
   v->health -= damage;
@@ -196,7 +205,7 @@ void OnGroundObjectHit(DamageHandler* handler, Node* node, float damage, WeaponD
   const bool allied = tag.code == 1;
   Node* shooter = qWepGetLastShooter();
   const bool by_player = shotByPlayer(shooter);
-  if (by_player) CountHit(weapon);
+  if (hitByPlayersWeapon(shooter, weapon)) CountHit(weapon);
   auto* animation = static_cast<Animation*>(handler->owner ? handler->owner : handler->effect_owner);
   if (!animation) return;
   const float remaining = qEffAnimGetHealth(animation);

@@ -7,6 +7,7 @@
 
 #include "game/hud/CHudRadar.h"
 #include "game/hud/Hud.h"
+#include "game/world/MissionLog.h"
 #include "game/world/PlayerTuning.h"
 #include "game/world/WeaponShared.h"
 #include "game/world/World.h"
@@ -174,10 +175,13 @@ void AssignSeekerCallback(int kind, const WeaponDef* weapon, Projectile* p) {
 
 void ReleaseCountermeasure(CVehicle* v, int type, float lifetime, float radius_sq) {
   if (!v) return;
-  if (v == g_player_vehicle && !g_weapon_options.unlimited_countermeasures) {
+  if (v == g_player_vehicle) {
     int& count = type == 1 ? v->flares : v->chaff;
-    --count;
-    HudSetStationCount(type == 1 ? 8 : 7, count);
+    if (!g_weapon_options.unlimited_countermeasures) {
+      --count;
+      HudSetStationCount(type == 1 ? 8 : 7, count);
+    }
+    LogMissionEvent("%s: the player releases one, %d left", type == 1 ? "flare" : "chaff", count);
   }
   const Vec3 velocity = {3 * v->matrix.r[2][0], 3 * v->matrix.r[2][1], 3 * v->matrix.r[2][2]};
   if (type != 1)

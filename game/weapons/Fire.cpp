@@ -232,7 +232,12 @@ void ComputeGunFireDirection(CVehicle* v, const Vec3& muzzle, int mount, const W
 
 bool PredictGlideBombImpact(CVehicle* v, const WeaponDef* w, Vec3* out, float* path_length) {
   if (!v || !w) return false;
-  const Vec3 velocity = qMthVecSub(v->velocity, qMthVecScale(v->up, 0.6f));
+  Vec3 velocity = qMthVecSub(v->velocity, qMthVecScale(v->up, 0.6f));
+  // The launch gives a weapon that does not accelerate its own speed along
+  // the nose (a bomb with gravity the square root of 2 x gravity x range):
+  // without it the cross falls short of where the bomb lands.
+  if (w->acceleration == 0 && !(w->flags & QWEP_INSTANT))
+    velocity = qMthVecAdd(velocity, qMthVecScale(v->forward, w->velocity));
   Vec3 start = v->position;
   const int s = v->selected_station;
   if (s >= 0 && s <= 4) {

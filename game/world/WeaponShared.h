@@ -67,7 +67,7 @@ struct PlayerLoadout {
 };
 extern PlayerLoadout g_player_loadout;
 // The demo jet's: the cannon on both guns (one slot: 600 shells), two
-// short-range missiles a side on stations 2 and 3, a radar missile a side
-// on 4, two bombs a side on 5, the centre empty.
-inline constexpr PlayerLoadout kDefaultPlayerLoadout = {{1, 1, 2, 2, 3, 4, -1}, {600, 600, 2, 2, 1, 2, -1}};
+// short-range missiles a side on stations 2 and 3, station 4 empty, two
+// bombs a side on 5 and two radar missiles on the centre's one pylon.
+inline constexpr PlayerLoadout kDefaultPlayerLoadout = {{1, 1, 4, 4, -1, 5, 6}, {600, 600, 2, 2, -1, 2, 2}};
 

@@ -58,17 +58,17 @@ class DemoShotTest : public ::testing::Test {
 };
 
 TEST_F(DemoShotTest, TheTheatresWeaponsLoadWithTheirEffects) {
-  for (const char* key : {"wep_01", "wep_02", "wep_03", "wep_04", "wep_11", "wep_12"})
+  for (const char* key : {"wep_01", "wep_04", "wep_05", "wep_06", "wep_11", "wep_12", "wep_29"})
     EXPECT_NE(qWepFind(key), nullptr) << key;
   EXPECT_GE(qWepPoolSize(), 200);
   WeaponDef* cannon = qWepFind("wep_01");
   EXPECT_GE(cannon->fire.effect, 0);
   EXPECT_GE(cannon->impact[0].effect, 0);
-  WeaponDef* bomb = qWepFind("wep_04");
+  WeaponDef* bomb = qWepFind("wep_05");
   EXPECT_TRUE(bomb->flags & QWEP_CRATER);
   EXPECT_EQ(bomb->crater_min, 8);
-  EXPECT_TRUE(qWepFind("wep_02")->flags & QWEP_HOMING);
-  EXPECT_TRUE(qWepFind("wep_03")->flags & QWEP_LEAD);
+  EXPECT_TRUE(qWepFind("wep_04")->flags & QWEP_HOMING);
+  EXPECT_TRUE(qWepFind("wep_06")->flags & QWEP_LEAD);
 }
 
 TEST_F(DemoShotTest, ACannonShotAtTheJetReachesItsHandlerWithTheShooterAndThePoint) {

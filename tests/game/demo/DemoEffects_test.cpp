@@ -98,7 +98,7 @@ TEST_P(DemoAnimationsTest, EveryDemoAnimationBindsToTheDemoWorldAndItsEffectsAnd
   const int nodes = kwNodeCountInUse();
   qEffSetCopyNodeTrees(GetParam());
   ASSERT_EQ(loadAnimations(), 0);
-  ASSERT_EQ(qEffAnimCount(), 30);
+  ASSERT_EQ(qEffAnimCount(), 31);
   for (int i = 1; i < qEffAnimCount(); ++i) {
     const Animation& a = qEffAnimTable()[i];
     EXPECT_NE(a.state, QEFF_ANIM_INVALID) << a.name;

@@ -735,7 +735,7 @@ Projectile* fireUnguided(Vantir2App& app, WeaponDef* w, Vec3* aim) {
 TEST(FlightInPlay, AnUnguidedHomingMissileHomesOnACopyOfTheGunAimPoint) {
   expectHeld([](Vantir2App& app) {
     CVehicle* jet = g_player_vehicle;
-    WeaponDef* w = qWepFind("wep_02");
+    WeaponDef* w = qWepFind("wep_04");
     if (!w || !(w->flags & QWEP_HOMING) || jet->pylons[0].weapon != w || jet->selected_station != 0) return false;
     diveAtTheGround(jet);
     frames(app, 2);

@@ -439,10 +439,10 @@ const Row kRows[] = {
     {"Joystick4", joystickButton(3), halfThrottle, throttle, fell, kInTheAir, 10},
     {"F1", key(kF1), otherStationFirst(0), selectedStation, is(0)},
     {"F2", key(kF1 + 1), otherStationFirst(1), selectedStation, is(1)},
-    {"F3", key(kF1 + 2), otherStationFirst(2), selectedStation, is(2)},
+    // The demo's loadout leaves the third station empty: F3 keeps the one chosen.
+    {"F3", key(kF1 + 2), otherStationFirst(2), selectedStation, is(0)},
     {"F4", key(kF1 + 3), otherStationFirst(3), selectedStation, is(3)},
-    // The demo's loadout leaves the fifth station empty: F5 keeps the one chosen.
-    {"F5", key(kF5), otherStationFirst(4), selectedStation, is(0)},
+    {"F5", key(kF5), otherStationFirst(4), selectedStation, is(4)},
     {"F6", key(kF6), stationFirst(0), cannonCurrent, is(1)},
     // Both guns fire the cannon's rounds: F7 from a station picks the second.
     {"F7", key(kF7), stationFirst(0), currentGun, is(1)},

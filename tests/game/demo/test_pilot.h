@@ -333,13 +333,14 @@ class TestPilot {
   }
 
   // The stations with rounds left in turn: the short-range missiles, then
-  // the radar missiles, whose last one is kept for the helicopter, which
-  // turns little and goes down to one. False when none is left for it.
+  // the radar missiles under the centre, whose last one is kept for the
+  // helicopter, which turns little and goes down to one. False when none is
+  // left for it.
   bool chooseMissileStation(CVehicle* jet, bool helicopter) {
-    static constexpr int kFighterOrder[] = {0, 1, 2}, kHelicopterOrder[] = {2, 0, 1};
+    static constexpr int kRadar = 4, kFighterOrder[] = {0, 1, kRadar}, kHelicopterOrder[] = {kRadar, 0, 1};
     for (int s : helicopter ? kHelicopterOrder : kFighterOrder) {
       const int rounds = jet->pylons[s].rounds + jet->pylons[s + 5].rounds;
-      if (rounds <= (s == 2 && !helicopter ? 1 : 0)) continue;
+      if (rounds <= (s == kRadar && !helicopter ? 1 : 0)) continue;
       if (jet->selected_station != s && frame_ >= next_station_) {
         tap(kKeyStation1 + s);
         next_station_ = frame_ + 10;

@@ -375,7 +375,7 @@ TEST_F(HudMfdGoldenTest, TheStoresPageShowsTheShippedLoadoutWithTheNextPylonLit)
     int station;
     const char* weapon;
     int flag, count;
-  } loadout[] = {{0, "wep_01", 0, 480}, {2, "wep_02", 1, 2}, {3, "wep_03", 1, 3}, {4, "wep_04", 0, 4}};
+  } loadout[] = {{0, "wep_01", 0, 480}, {2, "wep_04", 1, 2}, {3, "wep_06", 1, 3}, {4, "wep_05", 0, 4}};
   for (const auto& l : loadout) {
     QRdrNode* w = qRdrFindKey(weapons, l.weapon);
     ASSERT_NE(w, nullptr) << l.weapon;

@@ -98,7 +98,7 @@ TEST_F(StoresTest, NamesAreCutAndShownAsTheyAre) {
   EXPECT_EQ(g_hud_stores.tags[4], "TAGTAGT");
   EXPECT_EQ(g_hud_stores.short_names[4], "%s%n%s shor");
   HudSelectStation(4);
-  EXPECT_STREQ(HudInstance().third_person_view.current_weapons.missile_name.Text(), "");
+  EXPECT_STREQ(HudInstance().third_person_view.current_weapons.missile_name.Text(), "%s%n%s shor");
   HudSetStationNames(4, "%n%n", "%d", "%s", 0);
   EXPECT_STREQ(page().current_weapon.Text(), "%n%n");
   EXPECT_STREQ(HudInstance().third_person_view.current_weapons.missile_name.Text(), "%s");

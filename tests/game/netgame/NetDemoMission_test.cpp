@@ -214,8 +214,8 @@ int fly(bool host, const std::filesystem::path& mirror, const uint16_t ports[2],
       // and again every five seconds while it waits.
       if (launches < 4 && seen_frames % 150 == 60) {
         CVehicle* jet = g_player_vehicle;
-        if (SelectWeaponSlot(jet, 2) || jet->current_slot == &jet->weapon_slots[2]) {
-          jet->weapon_slots[2].rounds = 2;
+        if (SelectWeaponSlot(jet, 4) || jet->current_slot == &jet->weapon_slots[4]) {
+          jet->weapon_slots[4].rounds = 2;
           jet->fire_request = 1;
           UpdateWeapons(jet);
           ++launches;

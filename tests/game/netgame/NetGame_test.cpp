@@ -298,9 +298,9 @@ TEST_F(NetGameTest, ALocalMissileFliesAsTheLocalWordAndRepeatsRemotelyAsTheRemot
   send(1, NetWrite(state(1, {0, 300, -500})));
   CVehicle* remote = NetPeerAt(1)->vehicle;
   ASSERT_NE(remote, nullptr);
-  WeaponDef* missile = qWepFind("wep_02");
+  WeaponDef* missile = qWepFind("wep_04");
   ASSERT_NE(missile, nullptr);
-  ASSERT_TRUE(SelectWeaponSlot(player_, 2));
+  ASSERT_TRUE(SelectWeaponSlot(player_, 4));
   player_->fire_request = 1;
   game([&] {
     UpdateWeapons(player_);
@@ -313,15 +313,15 @@ TEST_F(NetGameTest, ALocalMissileFliesAsTheLocalWordAndRepeatsRemotelyAsTheRemot
   ASSERT_EQ(launches.size(), 1u);
   NetWeaponLaunch l;
   ASSERT_TRUE(NetRead(launches[0].data(), static_cast<int>(launches[0].size()), &l));
-  EXPECT_EQ(l.weapon, 2);
+  EXPECT_EQ(l.weapon, 4);
   EXPECT_EQ(l.sender, id(0));
 
   // The other player's launch repeats on its remote jet.
   const Projectile* before = missile->active;
-  send(1, NetWrite(NetWeaponLaunch{id(1), 2, 0}));
+  send(1, NetWrite(NetWeaponLaunch{id(1), 4, 0}));
   ASSERT_NE(missile->active, before);
   EXPECT_EQ(missile->active->owner_vehicle, reinterpret_cast<void*>(0x2000000));
-  EXPECT_EQ(remote->current_slot, &remote->weapon_slots[2]);
+  EXPECT_EQ(remote->current_slot, &remote->weapon_slots[4]);
   EXPECT_EQ(remote->net_launch_word, 0);
 }
 
@@ -331,14 +331,14 @@ TEST_F(NetGameTest, AnAiMissileIsCancelledAndItsGunFireIsNot) {
   CVehicle* ai = SpawnVehicle("fighter_a", "net_ai", -1, {0, 300, 0}, {0, 0, 0}, TEAM_ENEMY, 0);
   ASSERT_NE(ai, nullptr);
   void* owner = ai;
-  EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_02"), &owner), 0);
+  EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_04"), &owner), 0);
   EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_01"), &owner), 1);
   EXPECT_EQ(owner, ai);
   owner = nullptr;
-  EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_02"), &owner), 0);
+  EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_04"), &owner), 0);
   // A word is no vehicle: a submunition of a relayed launch is not read through it.
   owner = reinterpret_cast<void*>(0x2000000);
-  EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_02"), &owner), 0);
+  EXPECT_EQ(OnWeaponLaunchHook(qWepFind("wep_04"), &owner), 0);
 }
 
 TEST_F(NetGameTest, AKillOfTheHostsMakingScoresOnTheHostAndReachesEveryClient) {

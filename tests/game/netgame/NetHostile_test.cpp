@@ -112,14 +112,14 @@ TEST_F(HostilePeer, ALaunchFloodFiresNoMoreThanTheJetCarries) {
   ASSERT_TRUE(deliver(1, NetWrite(state(1, {0, 300, -500}))));
   CVehicle* remote = NetPeerAt(1)->vehicle;
   ASSERT_NE(remote, nullptr);
-  const int carried = static_cast<int>(remote->weapon_slots[2].rounds);
+  const int carried = static_cast<int>(remote->weapon_slots[4].rounds);
   ASSERT_GT(carried, 0);
   ASSERT_LT(carried, 20);
   const int pool = qWepPoolFree();
   // Five bursts of a hundred launches, each a while after the last.
   for (int burst = 0; burst < 5; ++burst) {
     qutl_total_time += 10;
-    ASSERT_TRUE(deliver(1, NetWrite(NetWeaponLaunch{id(1), 2, 0}), 100));
+    ASSERT_TRUE(deliver(1, NetWrite(NetWeaponLaunch{id(1), 4, 0}), 100));
   }
   EXPECT_EQ(remoteProjectiles(), carried);
   EXPECT_EQ(qWepPoolFree(), pool - carried);
@@ -127,7 +127,7 @@ TEST_F(HostilePeer, ALaunchFloodFiresNoMoreThanTheJetCarries) {
   ASSERT_TRUE(deliver(1, NetWrite(NetKillReport{id(1), static_cast<int32_t>(id(0))})));
   qutl_total_time += 10;
   ASSERT_TRUE(deliver(1, NetWrite(state(1, {0, 300, -500}))));
-  ASSERT_TRUE(deliver(1, NetWrite(NetWeaponLaunch{id(1), 2, 0}), 50));
+  ASSERT_TRUE(deliver(1, NetWrite(NetWeaponLaunch{id(1), 4, 0}), 50));
   EXPECT_EQ(remoteProjectiles(), carried + 1);
 }
 

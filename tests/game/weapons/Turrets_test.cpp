@@ -158,7 +158,7 @@ TEST_F(TurretTest, FireLimitsFireTwoSecondsOfAimedTimeThenPauseThree) {
 
 TEST_F(TurretTest, TheLaunchGlowPrecedesEachShotByItsDuration) {
   Node* n = site("tst_1", true, "glow");
-  Turret t = read(n, "PARTS { yaw pitch tip } EFFECT { glow 0.5 } WEAPON { NAME wep_02 FIRE_RATE 2 }");
+  Turret t = read(n, "PARTS { yaw pitch tip } EFFECT { glow 0.5 } WEAPON { NAME wep_04 FIRE_RATE 2 }");
   ASSERT_TRUE(t.alive);
   ASSERT_NE(t.effect, nullptr);
   EXPECT_FALSE(t.effect->flags & KW_ACTIVE);
@@ -214,7 +214,7 @@ TEST_F(TurretTest, BeyondTheDetectionRangeNothingFires) {
 TEST_F(TurretTest, TheTableTakes129TurretsAndTheSamSitesJoinTheSamList) {
   for (int i = 0; i < 130; ++i) site("tst_" + std::to_string(i));
   ASSERT_EQ(kwListFindNode(KW_LIST_ALL, "tst_129") != nullptr, true);
-  ReadTurretList(section("TURRET { tst_ { PARTS { yaw pitch tip } WEAPON { NAME wep_02 } } }"));
+  ReadTurretList(section("TURRET { tst_ { PARTS { yaw pitch tip } WEAPON { NAME wep_04 } } }"));
   EXPECT_EQ(TurretCount(), TURRET_MAX);
   EXPECT_EQ(qListCount(g_sam_refs), TURRET_MAX);
   EXPECT_TRUE(TurretsEnabled());

@@ -117,15 +117,15 @@ TEST_F(WeaponsTest, TheDemoTypesFillTheirSlotsFromTheirWeapons) {
   EXPECT_FLOAT_EQ(cannon.fire_interval, 0.02f);
   EXPECT_FLOAT_EQ(cannon.max_range_sq, 400 * 400 * 0.01f);
   EXPECT_NE(cannon.shell_voice_id, 0);
-  for (int n : {2, 3, 4}) EXPECT_EQ(player_->weapon_slots[n].weapon != nullptr, true) << n;
+  for (int n : {4, 5, 6}) EXPECT_EQ(player_->weapon_slots[n].weapon != nullptr, true) << n;
   EXPECT_EQ(player_->weapon_slots[11].weapon, nullptr);
   EXPECT_EQ(WeaponTraitFlags(cannon.weapon), WEAPON_CANNON);
-  EXPECT_EQ(WeaponTraitFlags(qWepFind("wep_02")), WEAPON_AAM | WEAPON_HEAT_SEEKING);
-  EXPECT_EQ(WeaponTraitFlags(qWepFind("wep_04")), WEAPON_AGM | WEAPON_GLIDE_BOMB);
+  EXPECT_EQ(WeaponTraitFlags(qWepFind("wep_04")), WEAPON_AAM | WEAPON_HEAT_SEEKING);
+  EXPECT_EQ(WeaponTraitFlags(qWepFind("wep_05")), WEAPON_AGM | WEAPON_GLIDE_BOMB);
   const WeaponTraits* t = qWepFind("wep_01")->traits;
   EXPECT_NEAR(t->cannon_spread, -std::cos(3 * kQMthDegree), 1e-6f);
   EXPECT_STREQ(t->military_name, "GN-20");
-  EXPECT_FLOAT_EQ(qWepFind("wep_02")->traits->lock_on_range_sq, 1500.0f * 1500);
+  EXPECT_FLOAT_EQ(qWepFind("wep_04")->traits->lock_on_range_sq, 1500.0f * 1500);
   const CVehicle* enemy = FindVehicleType("fighter_a");
   ASSERT_NE(enemy, nullptr);
   EXPECT_EQ(enemy->weapon_slots[11].weapon, qWepFind("wep_11"));
@@ -133,7 +133,7 @@ TEST_F(WeaponsTest, TheDemoTypesFillTheirSlotsFromTheirWeapons) {
   EXPECT_FLOAT_EQ(enemy->weapon_slots[12].min_range_sq, 50 * 50 * 0.01f);
   EXPECT_EQ(enemy->current_slot, &enemy->weapon_slots[11]);
   // The player's default stations, the air-to-air one selected.
-  EXPECT_EQ(player_->loadout[2], 2);
+  EXPECT_EQ(player_->loadout[2], 4);
   EXPECT_EQ(player_->selected_station, 0);
   EXPECT_EQ(player_->selected_station_ag, 3);
   EXPECT_EQ(player_->current_slot, &player_->weapon_slots[1]);
@@ -190,7 +190,7 @@ class DefaultCountTest : public WeaponsTest, public ::testing::WithParamInterfac
 TEST_P(DefaultCountTest, EachStationHasItsDefaultRounds) {
   const CountCase& c = GetParam();
   // Whatever its number, the slot holds a definition to hang.
-  player_->weapon_slots[c.weapon].weapon = qWepFind("wep_02");
+  player_->weapon_slots[c.weapon].weapon = qWepFind("wep_04");
   EXPECT_EQ(LoadStation(player_, c.station, c.weapon, nullptr), c.left + c.right);
   EXPECT_EQ(player_->loadout[c.station], c.weapon);
   if (c.station < 2) {
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WeaponsTest, GivenCountsReplaceTheDefaultsAndBadWeaponNumbersLeaveTheStationEmpty) {
   const int counts[2] = {3, -1};
-  EXPECT_EQ(LoadStation(player_, 2, 2, counts), 3 + 10);
+  EXPECT_EQ(LoadStation(player_, 2, 4, counts), 3 + 1);
   EXPECT_EQ(storeCount(player_->pylons[0]), 3);
   const int before = qErrReportCount();
   for (int bad : {30, 99, -2}) {
@@ -228,13 +228,13 @@ TEST_F(WeaponsTest, GivenCountsReplaceTheDefaultsAndBadWeaponNumbersLeaveTheStat
     EXPECT_EQ(storeCount(player_->pylons[0]), 0);
   }
   EXPECT_EQ(qErrReportCount() - before, 3);
-  EXPECT_EQ(LoadStation(player_, 9, 2, nullptr), 0);
+  EXPECT_EQ(LoadStation(player_, 9, 4, nullptr), 0);
 }
 
 // Station 6 (the centre) hangs on its left pylon only.
 TEST_F(WeaponsTest, StationSixNeverHasARightHandStore) {
   const int counts[2] = {2, 2};
-  EXPECT_EQ(LoadStation(player_, 6, 2, counts), 2);
+  EXPECT_EQ(LoadStation(player_, 6, 4, counts), 2);
   EXPECT_EQ(player_->pylons[4].rounds, 2);
   EXPECT_EQ(storeCount(player_->pylons[4]), 1);  // its one store point
   EXPECT_EQ(storeCount(player_->pylons[9]), 0);
@@ -242,12 +242,12 @@ TEST_F(WeaponsTest, StationSixNeverHasARightHandStore) {
 }
 
 TEST_F(WeaponsTest, AFuelTankAddsAndTakes1479) {
-  qWepFind("wep_04")->traits->flags |= WEAPON_ADDS_FUEL;
+  qWepFind("wep_05")->traits->flags |= WEAPON_ADDS_FUEL;
   LoadStation(player_, 5, -1, nullptr);
   player_->fuel = player_->fuel_capacity = 1000;
   player_->external_fuel = 0;
   const int counts[2] = {1, 1};
-  EXPECT_EQ(LoadStation(player_, 5, 4, counts), 2);
+  EXPECT_EQ(LoadStation(player_, 5, 5, counts), 2);
   EXPECT_FLOAT_EQ(player_->external_fuel, 2 * 1479);
   EXPECT_FLOAT_EQ(player_->fuel_max, 2 * 1479 + 1000);
   EXPECT_FLOAT_EQ(player_->fuel, 1000 + 2 * 1479);
@@ -264,8 +264,8 @@ TEST_F(WeaponsTest, AFuelTankAddsAndTakes1479) {
 // loses one per shot; a rack keeps its stores until reloaded.
 TEST_F(WeaponsTest, ARackKeepsItsStoresAndAnOrdinaryStationLosesOnePerShot) {
   const int counts[2] = {4, 0};
-  LoadStation(player_, 2, 2, counts);
-  LoadStation(player_, 3, 2, counts);
+  LoadStation(player_, 2, 4, counts);
+  LoadStation(player_, 3, 4, counts);
   ASSERT_TRUE(player_->pylons[1].rack);
   ASSERT_EQ(storeCount(player_->pylons[1]), 3);
   std::vector<int> ordinary, rack;
@@ -295,24 +295,24 @@ class AutoAdvanceTest : public WeaponsTest, public ::testing::WithParamInterface
 // has none.
 TEST_P(AutoAdvanceTest, TheLastMissileSelectsTheBestStationLeft) {
   const AdvanceCase& c = GetParam();
-  qWepFind("wep_04")->traits->priority = c.agm_priority;
+  qWepFind("wep_05")->traits->priority = c.agm_priority;
   const int one[2] = {1, 0};
   for (int s = 0; s < 5; ++s) LoadStation(player_, s + 2, c.stations[s], s == 0 ? one : nullptr);
   player_->selected_station = 0;
   ASSERT_TRUE(SelectStation(player_, 0, false));
   fire(player_);
   EXPECT_EQ(player_->selected_station, c.expected) << c.name;
-  if (c.expected >= 0 && c.stations[c.expected] == 4) {
+  if (c.expected >= 0 && c.stations[c.expected] == 5) {
     EXPECT_EQ(player_->selected_station_ag, c.expected);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoAdvanceTest,
-    ::testing::Values(AdvanceCase{"same class, lowest priority", {3, 3, 2, 4, -1}, 5, 2},
-                      AdvanceCase{"same class before a cheaper other class", {2, 4, 3, -1, -1}, 0, 2},
-                      AdvanceCase{"the other class when none of its own", {2, -1, 4, -1, -1}, 5, 2},
-                      AdvanceCase{"nothing left stays", {2, -1, -1, -1, -1}, 5, 0}),
+    ::testing::Values(AdvanceCase{"same class, lowest priority", {6, 6, 4, 5, -1}, 5, 2},
+                      AdvanceCase{"same class before a cheaper other class", {4, 5, 6, -1, -1}, 0, 2},
+                      AdvanceCase{"the other class when none of its own", {4, -1, 5, -1, -1}, 5, 2},
+                      AdvanceCase{"nothing left stays", {4, -1, -1, -1, -1}, 5, 0}),
     [](const ::testing::TestParamInfo<AdvanceCase>& info) {
       std::string n;
       for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -455,7 +455,7 @@ TEST_F(WeaponsTest, FriendlyFireCountsAtMostTheHealthLeftAndTurnsThePlayerRogue)
   CVehicle* ally = fighter("fighter_a_07", {0, 300, -300}, TEAM_ALLIED);
   ASSERT_NE(ally, nullptr);
   ally->health = 30;
-  hit(player_->node, ally->node, qWepFind("wep_03"), 100);
+  hit(player_->node, ally->node, qWepFind("wep_06"), 100);
   EXPECT_FLOAT_EQ(GetFriendlyFire().total, 30);
   EXPECT_EQ(GetFriendlyFire().level, 0);
   EXPECT_EQ(ally->state, VEHICLE_DEAD);
@@ -485,7 +485,7 @@ TEST_F(WeaponsTest, ThePlayersOwnShotsNeverHarmIt) {
   ASSERT_NE(enemy, nullptr);
   ASSERT_NE(player_->healthy_node, nullptr);
   const float health = player_->health;
-  hit(player_->node, player_->healthy_node, qWepFind("wep_02"), 50);
+  hit(player_->node, player_->healthy_node, qWepFind("wep_04"), 50);
   EXPECT_EQ(player_->health, health);
   hit(enemy->node, player_->healthy_node, qWepFind("wep_12"), 30);
   EXPECT_EQ(player_->health, health - 30);
@@ -515,7 +515,7 @@ TEST_F(WeaponsTest, AGroundTargetLosesItsPointsAndCountsOneKill) {
   EXPECT_STREQ(ref.DisplayName(), "Ground target");
   QLocFreeLibrary();
   EXPECT_EQ(ref.Team(), TEAM_ENEMY);
-  WeaponDef* bomb = qWepFind("wep_04");
+  WeaponDef* bomb = qWepFind("wep_05");
   hit(player_->node, bunker, bomb, 30);
   EXPECT_FLOAT_EQ(ref.HealthRatio(), 20.0f / 50);
   EXPECT_EQ(GetKillCount(KILL_SITES, 1, 1), 0);

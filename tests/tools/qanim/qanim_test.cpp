@@ -272,8 +272,8 @@ TEST(QanimDemo, TheBuiltDemoFileDecompilesAndCompilesBack) {
                          "target_destroyed", "bridge_01_destroyed", "takefury",       "crater_puff",
                          "carrier_approach", "runway_approach", "fighter_a",
                          "bam_destroyed",    "pilotjet",        "fighter_a_smoke",     "heli_a",
-                         "sam_destroyed",    "fury",            "heli_a_smoke",        "mpwingman",
-                         "hanga_open01",     "hanga_close01"};
+                         "sam_destroyed",    "fury",            "heli_a_smoke",        "weapon_impact",
+                         "mpwingman",        "hanga_open01",    "hanga_close01"};
   constexpr int kNames = static_cast<int>(sizeof names / sizeof names[0]);
   ASSERT_EQ(img.image.count, kNames + 1);
   for (int i = 0; i < kNames; ++i) EXPECT_STREQ(img[i + 1].name, names[i]);
