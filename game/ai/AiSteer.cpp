@@ -193,8 +193,10 @@ void AISteerAircraft(CVehicle* v, const Vec3& point, const Vec3& point_velocity,
     pitch = aim.y;
     if (std::fabs(aim.y) <= k.level_band && !vertical) roll -= right.y;
   }
-  if (v->position.y < kLowestSteerHeight) {
-    // Low: pull up when upright, else roll upright first.
+  // Low, or climbing clear of the ground with the nose below the horizon:
+  // pull up when upright, else roll upright first. Levelling the wings
+  // before the pull, as a turn does, would fly a dive on into the ground.
+  if (v->position.y < kLowestSteerHeight || (climb && forward.y < 0)) {
     if (up.y > 0) {
       pitch = 1;
     } else {

@@ -98,14 +98,15 @@ int CInGameState::Enter() {
   }
   C.BriefingSetLabel(Vantir2Message(8215));
   C.BriefingSetProgress(1.0f);
-  C.BriefingStop(1);
+  const int answered = C.BriefingStop(1);
   // Flown without what a missing or damaged file held: said once, in a box.
   if (const std::string fault = qErrFirstFileFault(); !fault.empty())
     C.MessageBox("Mission Error", ("The mission lacks a file and is flown without it: " + fault).c_str(),
                  PLAT_MB_ICONWARNING);
   // The key wait: it also ends when the window closes, and a network game
-  // does not wait at all.
-  while (!C.qInNextKey(0) && !GetNetwork()) {
+  // does not wait at all; the key that answered the briefing's prompt is
+  // the one it waits for.
+  while (!answered && !C.qInNextKey(0) && !GetNetwork()) {
     if (C.PumpEvents()) break;
     C.Sleep(100);
   }

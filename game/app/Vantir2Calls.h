@@ -102,7 +102,8 @@ struct Vantir2Calls {
   void (*LoadCameraParams)();
   void (*qTwoDSetEffectRect)(int slot, const QVidRect* rect);
   void (*SetZoneMode)(int mode);
-  void (*BriefingStop)(int wait_script);
+  // 1 when a key answered the briefing's prompt: the key wait is over.
+  int (*BriefingStop)(int wait_script);
   // One pass of the key wait: the platform's events pumped; 1 when the
   // window has closed or is closing, or a key went down.
   int (*PumpEvents)();

@@ -30,6 +30,11 @@ bool TouchDown(CVehicle* vehicle, float lift_max);
 bool GroundCollision(CVehicle* vehicle, Vec3* step, KWHit* hit);
 // Crash death.
 void KillVehicle(CVehicle* vehicle);
+// A collision the step found (GroundCollision's hit): the vehicle's crash
+// death unless it is invincible, then the blow of the weapon "wep_29" to
+// what it flew into when that is the player's, or another vehicle's (both
+// aircraft of a collision suffer it), and the one line that tells it.
+void CrashInto(CVehicle* vehicle, const KWHit& hit);
 // Lifts a vehicle so that its lowest point is at its height.
 void SnapToGround(CVehicle* vehicle);
 // The player's position and angles from its scene node.

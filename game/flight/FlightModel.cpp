@@ -40,7 +40,6 @@ constexpr float kGearRearmSpeedSq = 238.146622f;
 constexpr int kMessageFlapsTorn = 4108;
 constexpr int kMessageGearSpeed = 4110;
 constexpr uint32_t kGearWarningColour = 0x2020ff;
-constexpr float kCrashDamage = 100;
 constexpr float kMessageSeconds = 3;
 
 bool isPlayer(const CVehicle* v) { return v == g_player_vehicle; }
@@ -548,8 +547,5 @@ void FlyJet(CVehicle* v) {
   v->target_point = qMthTransformPoint(v->matrix, o);
   v->last_heading_dir = v->heading_dir;
 
-  if (!crashed) return;
-  if (!v->invincible) KillVehicle(v);
-  // What the player flew into takes a blow of its own.
-  if (player && hit.node) qWepDispatchHit(qWepFind("wep_29"), v->node, v->position, &hit, kCrashDamage);
+  if (crashed) CrashInto(v, hit);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
@@ -25,6 +26,7 @@
 #include "qSound/qSound.h"
 #include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
+#include "qWeapon/qWeapon.h"
 
 GroundSetup g_ground;
 GroundForces g_ground_forces = Aerodynamics;
@@ -41,6 +43,8 @@ constexpr float kTwoKnots = 0.10288f;
 constexpr float kLiftOff = 1.1f;
 constexpr float kCatapultForce = 200000;
 constexpr float kForceToAcceleration = 0.982f;
+// The blow that what a crash flies into takes.
+constexpr float kCrashDamage = 100;
 
 bool matches(int32_t soil, int32_t wanted) { return wanted >= 0 && soil == wanted; }
 
@@ -308,12 +312,20 @@ bool GroundCollision(CVehicle* v, Vec3* step, KWHit* hit) {
   return collided;
 }
 
-void KillVehicle(CVehicle* v) {
+namespace {
+
+// What the crash line calls a vehicle.
+std::string crashName(const CVehicle* v) { return v == g_player_vehicle ? "the player" : v->node_name; }
+
+void killVehicle(CVehicle* v, const CVehicle* struck) {
   // Killing twice would count the kill twice.
   if (v->state == VEHICLE_DEAD) return;
   const bool player = v == g_player_vehicle;
-  LogMissionEvent("crash: %s hits the %s", player ? "the player" : v->node_name.c_str(),
-                  v->surface_class == SURFACE_DECK ? "carrier" : "ground or the sea");
+  if (struck)
+    LogMissionEvent("crash: %s collides with %s", crashName(v).c_str(), crashName(struck).c_str());
+  else
+    LogMissionEvent("crash: %s hits the %s", crashName(v).c_str(),
+                    v->surface_class == SURFACE_DECK ? "carrier" : "ground or the sea");
   if (player) SetMissionEndCause("the jet crashed");
   if (v->mode == MODE_WINGMAN && g_player_vehicle && v->target.kind == TARGET_VEHICLE &&
       v->target.object == g_player_vehicle)
@@ -344,6 +356,21 @@ void KillVehicle(CVehicle* v) {
   startAnimation(v->node_anim_crash, v->node);
   if (player) CountKill(killClass(v), 0, 1);
   else if (v->team > TEAM_ALLIED) CountKill(killClass(v), 1, 0);
+}
+
+}  // namespace
+
+void KillVehicle(CVehicle* v) { killVehicle(v, nullptr); }
+
+void CrashInto(CVehicle* v, const KWHit& hit) {
+  CVehicle* struck = hit.node ? FindVehicleByNode(hit.node) : nullptr;
+  if (struck == v || (struck && struck->state == VEHICLE_DEAD)) struck = nullptr;
+  const bool alive = v->state != VEHICLE_DEAD;
+  if (!v->invincible) killVehicle(v, struck);
+  // What the player flew into takes a blow of its own, and so does the
+  // other aircraft of a collision, whoever flew into whom.
+  if (alive && hit.node && (v == g_player_vehicle || struck))
+    qWepDispatchHit(qWepFind("wep_29"), v->node, v->position, &hit, kCrashDamage);
 }
 
 void SnapToGround(CVehicle* v) {

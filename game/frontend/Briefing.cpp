@@ -152,13 +152,16 @@ class CBriefingWaitForKey : public CBriefingCommand {
       : screen_(screen), text_(std::move(text)), left_(seconds), key_only_(seconds < 0.0f) {}
   int Run(float dt) override {
     CTwoDText& p = screen_->prompt;
-    if (p.display_flags & QTWOD_HIDDEN) {
+    const bool appearing = (p.display_flags & QTWOD_HIDDEN) != 0;
+    if (appearing) {
       p.SetText(text_.c_str());
       p.ComputeExtent();
       p.Show(1);
     }
     p.MarkDirty();
     const int key = screen_->NextKey();
+    // A key pressed before the prompt showed only ends the wait.
+    if (key && !appearing) screen_->prompt_answered = 1;
     if (key_only_) return key ? 1 : 0;
     left_ -= dt;
     return left_ < 0.0f || key ? 1 : 0;

@@ -89,6 +89,9 @@ class CBriefingScreen : public CTwoDScreen {
   int32_t queue_running = 0;
   std::atomic<int> script_busy{1};
   std::atomic<int> script_started{0};
+  // A key came while the key prompt showed (not one typed over the text
+  // before it appeared).
+  std::atomic<int> prompt_answered{0};
   int32_t offset_x = 0, offset_y = 0;
   CTwoDControl blit;
   CTwoDControl frame;

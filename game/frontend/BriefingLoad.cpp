@@ -174,9 +174,9 @@ int BriefingRunLoad(int (*load)(void*), void* arg) {
   return job.result;
 }
 
-void BriefingStop(int wait_script) {
+int BriefingStop(int wait_script) {
   CBriefingScreen* screen = S.screen.load();
-  if (!onMainThread()) return;
+  if (!onMainThread()) return 0;
   // The script ends by itself (its waits run on frame time) or at a key;
   // a closing window ends the wait too.
   if (wait_script && screen->script_started)
@@ -186,6 +186,7 @@ void BriefingStop(int wait_script) {
       // follow at once.
       if (!platClockIsManual()) platWaitMessage(kWorkerFrameMs);
     }
+  const int answered = screen && screen->prompt_answered ? 1 : 0;
   S.running = 0;
   S.finished = 1;
   S.screen = nullptr;
@@ -194,4 +195,5 @@ void BriefingStop(int wait_script) {
   qVidSetSwapMode(S.saved_swap);
   qInKbdFlush();
   S.shown.gone_us = platTimeMicros();
+  return answered;
 }

@@ -10,8 +10,10 @@ void BriefingSetLabel(const char* text);
 void BriefingStart(int theatre, int mission);
 // The briefing script starts.
 void BriefingGo();
-// The loading thread ends, after the briefing script when wait_script is 1.
-void BriefingStop(int wait_script);
+// The loading thread ends, after the briefing script when wait_script is 1;
+// 1 when a key answered the script's key prompt while it showed (the key
+// the loader would wait for), else 0.
+int BriefingStop(int wait_script);
 // The new-game page, made once.
 void CreateNewGameScreen();
 // The three instant-action pages, each made once: their controls hold the

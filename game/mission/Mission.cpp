@@ -112,8 +112,9 @@ int CMission::Start(int own_loading_screen) {
 }
 
 void CMission::FinishLoadingScreen() {
-  C.BriefingStop(1);
-  while (!C.qInNextKey(0)) {
+  // The key that answered the briefing's prompt is the one waited for.
+  const int answered = C.BriefingStop(1);
+  while (!answered && !C.qInNextKey(0)) {
     if (C.PumpEvents()) break;
     C.Sleep(kKeyWaitMs);
   }

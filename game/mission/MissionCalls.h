@@ -18,7 +18,8 @@ struct MissionCalls {
   void (*BriefingGo)();
   void (*BriefingSetProgress)(float progress);
   void (*BriefingSetLabel)(const char* text);
-  void (*BriefingStop)(int wait_script);
+  // 1 when a key answered the briefing's prompt: the key wait is over.
+  int (*BriefingStop)(int wait_script);
   // The key wait after loading.
   int (*qInNextKey)(int wait);
   // One pass of it: the platform's events pumped; 1 when the window has

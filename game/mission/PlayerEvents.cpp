@@ -14,6 +14,7 @@
 
 #include "game/flight/Flight.h"
 #include "game/flight/FlightModel.h"
+#include "game/hud/CHudView.h"
 #include "game/hud/Hud.h"
 #include "game/vehicles/CameraViews.h"
 #include "game/vehicles/LandingApproach.h"
@@ -105,7 +106,11 @@ void releaseLaunch(CVehicle* v, Animation* activation) {
   // what it lets go of is launched, and the take-off run carries it on.
   if (named(activation, "carrier_launch")) v->catapult_launched = true;
   LogMissionEvent(v->catapult_launched ? "launch: the player leaves the catapult" : "launch: the player starts in the air");
-  HudSelectView(g_launch_saved_hud_view);
+  // The view the stroke hid comes back. A stroke begun as the loadout page
+  // took the HUD away saved none: the page's take-off gives the flight its
+  // view, now or, while the page stays open, when it closes.
+  if (g_launch_saved_hud_view != HUD_VIEW_NONE) HudSelectView(g_launch_saved_hud_view);
+  else if (!g_loadout_open) EnsureHudShown();
   // The pilot's word that the flight has begun, once the jet is clear of
   // the deck; a start in the air is clear at once.
   g_airborne_word_height = v->catapult_launched ? v->position.y : v->position.y - 1000;
@@ -205,11 +210,16 @@ void OnPlayerAnimEvent(Animation* activation, void*, int code) {
     case 12:
       afterCrash(player, activation);
       break;
-    case 13:
+    case 13: {
+      // The loss animation ends here too: a wreck taken back from its node
+      // stays a wreck, or the sea under it would count the crash again.
+      const bool wrecked = player && player->state == VEHICLE_DEAD && g_player_mission.loss_run;
       SyncPlayerFromNode();
+      if (wrecked) player->state = VEHICLE_DEAD;
       g_present_skip = 1;
       CMission::ShowDebrief();
       break;
+    }
     case 20:
       g_hold_animation = activation;
       break;

@@ -50,7 +50,8 @@ void FlyHeli(CVehicle* v) {
 
   Vec3 step = {v->velocity.x * dt, v->velocity.y * dt, v->velocity.z * dt};
   v->matrix.t = v->position;
-  const bool crashed = GroundCollision(v, &step, nullptr);
+  KWHit hit{};
+  const bool crashed = GroundCollision(v, &step, &hit);
   v->position = {v->position.x + step.x, v->position.y + step.y, v->position.z + step.z};
   v->matrix.t = v->position;
   UpdateBodyAxes(v);
@@ -62,5 +63,5 @@ void FlyHeli(CVehicle* v) {
   }
   v->target_point = qMthTransformPoint(v->matrix, v->target_offset);
   v->last_heading_dir = v->heading_dir;
-  if (crashed && !v->invincible) KillVehicle(v);
+  if (crashed) CrashInto(v, hit);
 }

@@ -364,15 +364,23 @@ void UpdateTurret(Turret* t) {
         AssignSeekerCallback(0, t->weapon, p);
       qWepSetLockTarget(nullptr, nullptr);
       ++t->shots;
-      if (t->burst > 0) {
-        t->burst_left -= dt;
-        if (t->burst_left <= 0) {
-          t->burst_left = t->burst;
-          t->next_fire_time = now + t->pause;
-          t->aimed = false;
-        }
-      } else {
-        t->next_fire_time = now + t->fire_interval;
+      // Inside a burst the shots keep the fire interval on the schedule the
+      // first one set, so that the frame's length changes neither the rate
+      // nor the damage; one a frame at most, and a schedule more than an
+      // interval behind starts again from now.
+      const float due = t->next_fire_time + t->fire_interval;
+      t->next_fire_time = t->in_burst && due > now - t->fire_interval ? due : now + t->fire_interval;
+      t->in_burst = t->burst > 0;
+    }
+    // A burst lasts its length of aimed time from its first shot: it ends
+    // on the frame nearest that, whatever the float sum of the frames says.
+    if (t->in_burst && t->aimed) {
+      t->burst_left -= dt;
+      if (t->burst_left < 0.5f * dt) {
+        t->burst_left = t->burst;
+        t->next_fire_time = now + t->pause;
+        t->aimed = false;
+        t->in_burst = false;
       }
     }
   }

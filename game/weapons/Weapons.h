@@ -256,6 +256,7 @@ struct Turret {
   Vec3 fire_direction{}, fire_position{};
   float fire_interval = 1.0f, next_fire_time = 0;
   float burst_left = 0, burst = 0, pause = 0;  // burst 0: no bursts
+  bool in_burst = false;  // a burst's first shot fired, its pause not begun
   int32_t team = TEAM_ENEMY;
   float pitch_min = 0, pitch_max = 0, yaw_min = 0, yaw_max = 0;  // equal: no limit
   bool shoot_up_only = false;

@@ -44,20 +44,19 @@ class AiDemoTest : public ::testing::Test {
   std::vector<CVehicle*> named_;
 };
 
-TEST_F(AiDemoTest, TheEnemyFightersAndTheHelicopterAreOneGroupLedByTheFirstFighter) {
-  CVehicle* leader = Named("fighter_a_01");
-  ASSERT_NE(leader, nullptr);
-  ASSERT_NE(Named("fighter_a_02"), nullptr);
-  std::vector<std::string> ring;
-  CVehicle* v = leader;
-  do {
-    ring.push_back(v->node_name);
-    v = v->group_next;
-  } while (v && v != leader && ring.size() < 10);
-  EXPECT_EQ(ring, (std::vector<std::string>{"fighter_a_01", "fighter_a_02", "heli_a_01"}));
-  for (const std::string& name : ring) {
-    EXPECT_EQ(Named(name.c_str())->route_net, 1);
-    EXPECT_EQ(Named(name.c_str())->ai_state, 4);
+// Each of the patrol's aircraft flies a circuit of its own, so each is alone
+// in its ring (the rings join the vehicles of one net).
+TEST_F(AiDemoTest, TheEnemyFightersAndTheHelicopterEachFlyACircuitOfTheirOwn) {
+  const struct {
+    const char* name;
+    int net;
+  } kPatrol[] = {{"fighter_a_01", 1}, {"fighter_a_02", 4}, {"heli_a_01", 5}};
+  for (const auto& p : kPatrol) {
+    CVehicle* v = Named(p.name);
+    ASSERT_NE(v, nullptr) << p.name;
+    EXPECT_EQ(v->route_net, p.net) << p.name;
+    EXPECT_EQ(v->ai_state, 4) << p.name;
+    EXPECT_EQ(v->group_next, v) << p.name;
   }
   EXPECT_EQ(g_player_vehicle->group_next, g_player_vehicle);  // off the nets: alone
 }

@@ -33,15 +33,18 @@ class DemoRoutesTest : public ::testing::Test {
 };
 
 TEST_F(DemoRoutesTest, TheNetsNodesAndNetTypesLoadWithTheirGraphs) {
-  ASSERT_EQ(g_nets.entries.size(), 3u);
+  ASSERT_EQ(g_nets.entries.size(), 5u);
   EXPECT_EQ(g_nodes.entries.size(), 2u);
   EXPECT_EQ(g_net_types.entries.size(), 1u);
-  const RouteGraph* patrol = FindRouteGraph(1);
-  ASSERT_NE(patrol, nullptr);
-  EXPECT_EQ(patrol->style, 3);
-  EXPECT_EQ(patrol->destinations.size(), 2u);
-  for (const RouteVertex& v : patrol->vertices)
-    for (const RouteTableEntry& t : v.table) EXPECT_GE(t.distance, 0.0f);
+  // The patrol's three circuits.
+  for (int net : {1, 4, 5}) {
+    const RouteGraph* patrol = FindRouteGraph(net);
+    ASSERT_NE(patrol, nullptr) << net;
+    EXPECT_EQ(patrol->style, 3);
+    EXPECT_EQ(patrol->destinations.size(), 2u);
+    for (const RouteVertex& v : patrol->vertices)
+      for (const RouteTableEntry& t : v.table) EXPECT_GE(t.distance, 0.0f);
+  }
   const RouteGraph* road = FindRouteGraph(2);
   ASSERT_NE(road, nullptr);
   EXPECT_EQ(road->edges[2].node, "bridge_01");
@@ -61,9 +64,12 @@ TEST_F(DemoRoutesTest, ThePlacementsBecomeTheMissionsVehicles) {
   EXPECT_EQ(jet->route_net, -1);
   EXPECT_NEAR(jet->position.x, 1495, 1e-3f);
   EXPECT_NEAR(jet->position.z, 40, 1e-3f);
+  // The patrol's three aircraft, each on a circuit of its own.
+  const int nets[] = {1, 5, 4};
+  int n = 0;
   for (CVehicle* enemy : {jet->next, jet->next->next, jet->next->next->next}) {
     EXPECT_EQ(enemy->team, 2);
-    EXPECT_EQ(enemy->route_net, 1);
+    EXPECT_EQ(enemy->route_net, nets[n++]) << enemy->node_name;
     EXPECT_EQ(enemy->state, VEHICLE_AI);
     EXPECT_EQ(enemy->ai_state, 4);  // a style-3 net: route to the destinations
     EXPECT_EQ(enemy->attack_zone.radius_sq, 400.0f * 400.0f);

@@ -735,8 +735,8 @@ TEST(WorldInPlay, AnEnemyFightersAttackOnThePlayerLastsSecondsAndItsCannonFires)
   flyWholeInChild(launchedThen<flyFighterAttack>);
 }
 
-// The helicopter of the patrol circuit starts at 150 under vertices at 300:
-// it climbs toward them.
+// The helicopter of the patrol starts at 150 under its circuit's vertices
+// at 300: it climbs toward them.
 int flyHelicopterClimb(Vantir2App& app) {
   CVehicle* heli = vehicleNamed("heli_a_01");
   if (!heli || heli->mode != MODE_HELI) return kNoVehicle;

@@ -483,11 +483,11 @@ TEST(PlayerRoad, ACrashOnTheDeckLosesTheMissionIntoTheDebriefAndThePilotKeepsNoR
             "flight, debrief, confirmation, debrief, main menu, debrief, closing image, quit")
       << road;
   EXPECT_NE(road.find("debrief \"Mission Failed\" enemy aircraft 0 of 0 missiles 0 of 0"), std::string::npos) << road;
-  // The jet crashes, is put back on a life of the mission's, and crashes again.
+  // The jet crashes once: the loss animation that follows leaves the wreck
+  // a wreck.
   const std::string story = missionEvents(fileText(mirror.path() / "game" / "kelvo.out"));
   EXPECT_EQ(story,
             "launch: the player leaves the catapult\n"
-            "crash: the player hits the ground or the sea\n"
             "crash: the player hits the ground or the sea\n"
             "the debrief: mission lost, the jet crashed\n")
       << story;

@@ -4,6 +4,7 @@
 // table's bound.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -139,22 +140,38 @@ TEST_F(TurretTest, BadValuesKeepTheirDefaults) {
   EXPECT_FLOAT_EQ(t.fire_point.y, 2.0f);
 }
 
-TEST_F(TurretTest, FireLimitsFireTwoSecondsOfAimedTimeThenPauseThree) {
-  Turret t = read(site("tst_1"), "PARTS { yaw pitch tip } WEAPON { NAME wep_01 FIRE_LIMITS { 2 3 } }");
+// The same burst at any frame rate: two seconds of aimed time, a shot every
+// 0.2 s of it, then the three-second pause.
+class TurretBurstTest : public TurretTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TurretBurstTest, FireLimitsFireTwoSecondsOfAimedTimeAtTheFireRateThenPauseThree) {
+  g_vehicle_dt = GetParam();
+  Turret t = read(site("tst_1"), "PARTS { yaw pitch tip } WEAPON { NAME wep_01 FIRE_LIMITS { 2 3 } FIRE_RATE 0.2 }");
   ASSERT_TRUE(t.alive);
   const std::vector<float> shots = run(&t, 8);
   ASSERT_FALSE(shots.empty());
   const float first = shots.front();
   int in_burst = 0, in_pause = 0, after = 0;
-  for (float s : shots) {
-    if (s < first + 2 - 1e-3f) ++in_burst;
-    else if (s < first + 5 - 1e-3f) ++in_pause;
-    else ++after;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const float s = shots[i];
+    if (s < first + 2 - 1e-3f) {
+      ++in_burst;
+      if (i > 0) {
+        EXPECT_GE(shots[i] - shots[i - 1], 0.2f - g_vehicle_dt - 1e-3f) << "shot " << i;
+      }
+    } else if (s < first + 5 - 2 * g_vehicle_dt) {  // the burst ends within a frame of its length
+      ++in_pause;
+    } else {
+      ++after;
+    }
   }
-  EXPECT_EQ(in_burst, 20);  // every 0.1 s frame of the burst
-  EXPECT_EQ(in_pause, 0);
+  EXPECT_EQ(in_burst, 10);
+  EXPECT_EQ(in_pause, 0) << ::testing::PrintToString(shots);
   EXPECT_GT(after, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, TurretBurstTest, ::testing::Values(0.1f, 1.0f / 30, 1.0f / 60, 1.0f / 120),
+                         [](const auto& info) { return "at_" + std::to_string(std::lround(1 / info.param)) + "_fps"; });
 
 TEST_F(TurretTest, TheLaunchGlowPrecedesEachShotByItsDuration) {
   Node* n = site("tst_1", true, "glow");
