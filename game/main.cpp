@@ -14,6 +14,7 @@
 #include "platform/plat_inputrecord.h"
 #include "platform/plat_inputscript.h"
 #include "platform/plat_window.h"
+#include "qUtil/qUtlLog.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
       code = app.Run();
     } else {
       app.ExitInstance();
+      // Ended before the window opened the logs: the error log still holds
+      // the files the start said it lacked.
+      qUtlLogUnloggedFaults("kelvo");
       code = 1;  // a start that failed, whatever the quit code reads
     }
   }

@@ -175,7 +175,21 @@ struct PlatReplacement {
   std::string temp;
 };
 
+namespace {
+
+// Per thread: the loading thread writes files of its own.
+thread_local std::string t_write_failure;
+
+void noteWriteFailure(int error) {
+  if (error != 0 && t_write_failure.empty()) t_write_failure = std::strerror(error);
+}
+
+}  // namespace
+
+std::string platLastWriteFailure() { return t_write_failure; }
+
 PlatReplacement* platReplaceBegin(const char* path, const char* mode) {
+  t_write_failure.clear();
   if (!path || !mode) return nullptr;
   // Resolved once: the temporary copy is ours, beside the file as it is spelt
   // on disk, and each look-up of a name not there yet reads its folder.
@@ -183,6 +197,7 @@ PlatReplacement* platReplaceBegin(const char* path, const char* mode) {
   auto* replacement = new PlatReplacement{nullptr, resolved, resolved + ".tmp"};
   replacement->file = std::fopen(replacement->temp.c_str(), mode);
   if (replacement->file) return replacement;
+  noteWriteFailure(errno);
   delete replacement;
   return nullptr;
 }
@@ -192,10 +207,26 @@ FILE* platReplaceStream(const PlatReplacement* replacement) { return replacement
 int platReplaceEnd(PlatReplacement* replacement, bool keep) {
   if (!replacement) return -1;
   FILE* file = replacement->file;
+  // The first step that failed names the cause: a write the caller made
+  // leaves its error on the stream.
+  bool ok = keep;
+  if (std::ferror(file)) {
+    noteWriteFailure(errno);
+    ok = false;
+  }
   // On disk before the rename, so a power cut never leaves a torn file in the old one's place.
-  bool ok = keep && !std::ferror(file) && platFileSync(file) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && std::rename(replacement->temp.c_str(), replacement->path.c_str()) == 0;
+  if (ok && platFileSync(file) != 0) {
+    noteWriteFailure(errno);
+    ok = false;
+  }
+  if (std::fclose(file) != 0) {
+    if (ok) noteWriteFailure(errno);
+    ok = false;
+  }
+  if (ok && std::rename(replacement->temp.c_str(), replacement->path.c_str()) != 0) {
+    noteWriteFailure(errno);
+    ok = false;
+  }
   if (!ok) std::remove(replacement->temp.c_str());
   delete replacement;
   return ok ? 0 : -1;
@@ -206,6 +237,15 @@ int platReplaceFile(const char* path, const void* data, size_t size) {
   if (!replacement) return -1;
   bool ok = size == 0 || (data && std::fwrite(data, 1, size, replacement->file) == size);
   return platReplaceEnd(replacement, ok);
+}
+
+int platCopyFile(const char* from, const char* to) {
+  std::vector<uint8_t> bytes;
+  if (!from || !to || !platReadFile(from, bytes)) {
+    t_write_failure = from ? std::strerror(errno ? errno : EIO) : "";
+    return -1;
+  }
+  return platReplaceFile(to, bytes.data(), bytes.size());
 }
 
 std::string platTempDir() {

@@ -49,6 +49,14 @@ FILE* platReplaceStream(const PlatReplacement* replacement);
 int platReplaceEnd(PlatReplacement* replacement, bool keep);
 // The bytes as the whole new content of path, through the calls above; 0 or -1.
 int platReplaceFile(const char* path, const void* data, size_t size);
+// The file `from` copied whole as the new content of `to`, through the calls
+// above: how a file about to be replaced is kept aside, the file itself
+// staying in its place throughout. 0 or -1.
+int platCopyFile(const char* from, const char* to);
+// The cause the system gave for the last replacement or copy of this thread
+// that failed ("No space left on device", "Permission denied"); "" when it
+// gave none. Cleared as the next replacement begins.
+std::string platLastWriteFailure();
 
 // The temporary directory, ending in a separator.
 std::string platTempDir();

@@ -218,6 +218,13 @@ void parseHiveText(PlatRegKey* key, std::string_view text) {
     if (!logical.empty()) skipSpaces(line);
     logical.append(line);
     if (continues && !text.empty() && logical.size() < kMaxFileBytes) continue;
+    // Every line is written with its end: a last line without one was cut
+    // short, and what it holds may parse as a shorter value.
+    if (cut == std::string_view::npos && !logical.empty()) {
+      ++key->unread_lines;
+      logical.clear();
+      continue;
+    }
     finish();
   }
 }
@@ -272,9 +279,10 @@ std::string formatHive(const PlatRegKey* key) {
 
 int writeHiveFile(const PlatRegKey* key) {
   std::string text = formatHive(key);
-  // What could not be read would be gone with the rewrite: the damaged file
-  // stays beside the new one.
-  if (key->unread_lines > 0 && platRename(key->file.c_str(), platRegDamagedCopy(key).c_str()) != 0)
+  // What could not be read would be gone with the rewrite: a copy of the
+  // damaged file stays beside the new one, and the file itself stays in its
+  // place until the new one replaces it, however the write ends.
+  if (key->unread_lines > 0 && platCopyFile(key->file.c_str(), platRegDamagedCopy(key).c_str()) != 0)
     return PLAT_REG_FAILED;
   return platReplaceFile(key->file.c_str(), text.data(), text.size()) == 0 ? PLAT_REG_OK : PLAT_REG_FAILED;
 }
@@ -338,6 +346,11 @@ std::string platRegRoot() {
   return defaultRoot();
 }
 
+std::string platRegHiveFile(PlatRegHive hive, const char* path) {
+  std::string dir, file;
+  return keyLocation(hive, path, &dir, &file) ? platResolvePath(file) : std::string();
+}
+
 PlatRegKey* platRegOpenKey(PlatRegHive hive, const char* path) {
   std::string dir, file;
   if (!keyLocation(hive, path, &dir, &file)) return nullptr;
@@ -372,6 +385,9 @@ PlatRegKey* platRegCreateKey(PlatRegHive hive, const char* path) {
     delete key;
     return nullptr;
   }
+  // A damaged file is written anew even when no value changes, or it would
+  // be found damaged at every start.
+  if (key->unread_lines > 0) key->dirty = true;
   key->writable = true;
   return key;
 }

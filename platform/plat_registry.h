@@ -3,8 +3,9 @@
 // in a folder per key component below the registry root (by default
 // ${XDG_CONFIG_HOME:-~/.config}); a leading "SOFTWARE" component is the root
 // itself. Key components and value names match without regard to letter case.
-// A line of a hive file that cannot be read is skipped; the other values stand,
-// and a rewrite keeps the damaged file beside the new one.
+// A line of a hive file that cannot be read (or a last line cut short before
+// its end) is skipped; the other values stand, and the next write of the key
+// keeps a copy of the damaged file beside the new one.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,6 +33,9 @@ void platRegSetRoot(const char* dir);
 // The root in use; empty when there is no home directory to put it in.
 std::string platRegRoot();
 
+// The hive file that holds the key, whether it exists or not; empty when the
+// key cannot be named.
+std::string platRegHiveFile(PlatRegHive hive, const char* path);
 // Opens an existing key to read it; null when the key's hive file does not
 // exist or cannot be read. `path` separates components with "\".
 PlatRegKey* platRegOpenKey(PlatRegHive hive, const char* path);
@@ -51,10 +55,11 @@ int platRegSetValue(PlatRegKey* key, const char* name, uint32_t type, const void
 int platRegUnreadLines(const PlatRegKey* key);
 // The key's hive file; empty for a null key.
 std::string platRegKeyFile(const PlatRegKey* key);
-// Where a hive file with unread lines is kept when the key is written over
-// it ("<hive file>.damaged", replacing an older copy).
+// Where a copy of a hive file with unread lines is kept when the key is
+// written over it ("<hive file>.damaged", replacing an older copy). A key
+// created over such a file is written at its close even when nothing changed.
 std::string platRegDamagedCopy(const PlatRegKey* key);
 // Closes the key; a changed key is first written to a temporary file beside
 // its hive file and renamed over it. PLAT_REG_FAILED when that write failed
-// (the old file then stays as it was).
+// (the old file then stays as it was; platLastWriteFailure says why).
 int platRegCloseKey(PlatRegKey* key);

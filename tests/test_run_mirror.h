@@ -27,3 +27,25 @@ inline void MirrorRunTree(const std::filesystem::path& to) {
     keys += std::to_string(ms) + " key 57 down\n" + std::to_string(ms + 50) + " key 57 up\n";
   std::ofstream(to / "keys.txt") << keys;
 }
+
+// The linked directories on the way to `relative` (from the mirror's root)
+// become directories of their own whose entries link to the run tree's, so
+// that taking away or changing what stands at `relative` leaves the run tree
+// whole; the mirror's path of `relative`. A linked directory at `relative`
+// itself is made its own as well.
+inline std::filesystem::path MirrorOwnPath(const std::filesystem::path& mirror,
+                                           const std::filesystem::path& relative) {
+  namespace fs = std::filesystem;
+  fs::path at = mirror;
+  for (const fs::path& part : relative) {
+    at /= part;
+    if (!fs::is_symlink(at)) continue;
+    const fs::path target = fs::canonical(at);
+    if (!fs::is_directory(target)) break;
+    fs::remove(at);
+    fs::create_directory(at);
+    for (const auto& entry : fs::directory_iterator(target))
+      fs::create_symlink(entry.path(), at / entry.path().filename());
+  }
+  return at;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/qAppSysInfo.h"
+#include "platform/plat_file.h"
 #include "platform/plat_registry.h"
 #include "qError/qError.h"
 #include "qUtil/qUtlBytes.h"
@@ -76,43 +77,81 @@ int saveOne(const QSetting* s, PlatRegKey* key) {
   return platRegSetValue(key, s->name, type, out.bytes().data(), static_cast<uint32_t>(out.size()));
 }
 
-// A hive file with lines that cannot be read is named on the error stream:
-// at the load, their settings keep the defaults; at the save, the file is
-// kept aside before it is written over.
-void reportDamage(const PlatRegKey* key, bool saving) {
-  const int lines = platRegUnreadLines(key);
-  if (lines == 0) return;
-  const std::string file = platRegKeyFile(key);
-  // On the terminal and in the error log alike.
-  if (saving)
-    qErrFileFault(file.c_str(), ("damaged: kept as " + platRegDamagedCopy(key)).c_str());
-  else
-    qErrFileFault(file.c_str(), ("damaged (unreadable lines: " + std::to_string(lines) +
-                                 "): its settings keep the defaults").c_str());
+// The user's file, when the load found it without the machine's beside it
+// and so did not read it: the save keeps it aside before writing over it.
+std::string g_unread_user;
+
+// " (the system's cause)" of the last failed write, or nothing.
+std::string writeCause() {
+  const std::string cause = platLastWriteFailure();
+  return cause.empty() ? cause : " (" + cause + ")";
+}
+
+// At the load, on the terminal and in the error log: a hive file with lines
+// that cannot be read (their settings keep the defaults), and a user's file
+// that is not read because the machine's is missing.
+void reportLoad(PlatRegKey* user, PlatRegKey* machine, const std::string& path) {
+  for (PlatRegKey* key : {user, machine}) {
+    if (const int lines = platRegUnreadLines(key))
+      qErrFileFault(platRegKeyFile(key).c_str(), ("damaged (unreadable lines: " + std::to_string(lines) +
+                                                  "): its settings keep the defaults").c_str());
+  }
+  g_unread_user.clear();
+  if (!user || machine) return;
+  const std::string machine_file = platRegHiveFile(PLAT_HKEY_LOCAL_MACHINE, path.c_str());
+  // A machine's file that is there but cannot be read is no reason to say so.
+  if (platPathExists(machine_file.c_str())) return;
+  g_unread_user = platRegKeyFile(user);
+  const auto name = [](const std::string& file) { return file.substr(file.find_last_of('/') + 1); };
+  qErrFileFault(g_unread_user.c_str(), ("not read without " + name(machine_file) +
+                                        " beside it: the settings start from the defaults, and the quit keeps it as " +
+                                        name(g_unread_user) + ".unread").c_str());
+}
+
+// Before the save: the user's file that the load did not read is copied
+// aside, or nothing is written over it. False when the copy failed.
+bool keepUnreadUserFile() {
+  if (g_unread_user.empty() || !platPathExists(g_unread_user.c_str())) return true;
+  const std::string kept = g_unread_user + ".unread";
+  if (platCopyFile(g_unread_user.c_str(), kept.c_str()) != 0) {
+    qErrFileFault(g_unread_user.c_str(),
+                  ("could not be kept as " + kept + writeCause() + ": the settings are not saved").c_str());
+    return false;
+  }
+  qErrFileFault(g_unread_user.c_str(), ("not read at the start: kept as " + kept).c_str());
+  g_unread_user.clear();
+  return true;
 }
 
 // Opens the key under both hives and hands every stored setting to `each`
 // with its hive's key, in list order, until `each` fails. Closing writes a
 // created key, so what was set before a failure stays written.
 template <class Each>
-int forStoredSettings(PlatRegKey* (*open)(PlatRegHive, const char*), Each each) {
+int forStoredSettings(bool saving, Each each) {
   if (!g_initialised) return 0;
   std::string path = keyPath();
+  if (saving && !keepUnreadUserFile()) return 0;
+  PlatRegKey* (*open)(PlatRegHive, const char*) = saving ? platRegCreateKey : platRegOpenKey;
   PlatRegKey* user = open(PLAT_HKEY_CURRENT_USER, path.c_str());
   PlatRegKey* machine = user ? open(PLAT_HKEY_LOCAL_MACHINE, path.c_str()) : nullptr;
   int result = (user && machine) ? 1 : 0;
-  reportDamage(user, open == platRegCreateKey);
-  reportDamage(machine, open == platRegCreateKey);
+  if (!saving) reportLoad(user, machine, path);
   for (QSetting* s = g_head; result && s; s = s->next)
     if (isStored(s) && !each(s, s->scope == QSETTING_USER ? user : machine)) result = 0;
   // The machine's file goes first: a user file is read only beside it, so
   // a quit cut short between the two never leaves one the next start ignores.
   for (PlatRegKey* key : {machine, user}) {
     if (!key) continue;
-    const std::string file = platRegKeyFile(key);
-    if (platRegCloseKey(key) == PLAT_REG_OK) continue;
+    const std::string file = platRegKeyFile(key), kept = platRegDamagedCopy(key);
+    const bool damaged = platRegUnreadLines(key) > 0;
+    if (platRegCloseKey(key) == PLAT_REG_OK) {
+      // Said once the copy is there and the file whole again.
+      if (saving && damaged) qErrFileFault(file.c_str(), ("damaged: kept as " + kept).c_str());
+      continue;
+    }
     result = 0;
-    if (open == platRegCreateKey) qErrFileFault(file.c_str(), "could not be written (is the disk full?): the settings are not saved");
+    if (saving)
+      qErrFileFault(file.c_str(), ("could not be written" + writeCause() + ": the settings are not saved").c_str());
   }
   return result;
 }
@@ -125,6 +164,7 @@ int qAppInitSettings(const char* company, const char* product, const char* versi
   g_company = qUtlStrDup(company ? company : "");
   g_product = qUtlStrDup(product ? product : "");
   g_version = qUtlStrDup(version ? version : "");
+  g_unread_user.clear();
   g_initialised = true;
   return qAppProbeSystem(qAppGetSystemInfo(nullptr));
 }
@@ -165,7 +205,7 @@ QSetting* qAppFindSetting(const char* name) {
 }
 
 int qAppLoadSettings() {
-  return forStoredSettings(platRegOpenKey, [](QSetting* s, PlatRegKey* key) {
+  return forStoredSettings(false, [](QSetting* s, PlatRegKey* key) {
     loadOne(s, key);
     return true;
   });
@@ -175,22 +215,26 @@ int qAppReadStoredSetting(const char* name, std::vector<uint8_t>* out, int max_s
   out->clear();
   QSetting* s = qAppFindSetting(name);
   if (!s || !isStored(s) || !g_initialised) return 0;
-  PlatRegKey* key = platRegOpenKey(s->scope == QSETTING_USER ? PLAT_HKEY_CURRENT_USER : PLAT_HKEY_LOCAL_MACHINE,
-                                   keyPath().c_str());
-  if (!key) return 0;
+  // Read as the load reads: from both keys or from none.
+  const std::string path = keyPath();
+  PlatRegKey* user = platRegOpenKey(PLAT_HKEY_CURRENT_USER, path.c_str());
+  PlatRegKey* machine = user ? platRegOpenKey(PLAT_HKEY_LOCAL_MACHINE, path.c_str()) : nullptr;
+  PlatRegKey* key = machine ? (s->scope == QSETTING_USER ? user : machine) : nullptr;
   uint32_t size = 0;
   int found = 0;
-  if (platRegQueryValue(key, name, nullptr, nullptr, &size) == PLAT_REG_OK && size <= static_cast<uint32_t>(max_size)) {
+  if (key && platRegQueryValue(key, name, nullptr, nullptr, &size) == PLAT_REG_OK &&
+      size <= static_cast<uint32_t>(max_size)) {
     out->resize(size);
     found = platRegQueryValue(key, name, nullptr, out->data(), &size) == PLAT_REG_OK;
     out->resize(found ? size : 0);
   }
-  platRegCloseKey(key);
+  platRegCloseKey(machine);
+  platRegCloseKey(user);
   return found;
 }
 
 int qAppSaveSettings() {
-  int result = forStoredSettings(platRegCreateKey, [](QSetting* s, PlatRegKey* key) { return saveOne(s, key) == PLAT_REG_OK; });
+  int result = forStoredSettings(true, [](QSetting* s, PlatRegKey* key) { return saveOne(s, key) == PLAT_REG_OK; });
   if (!result && g_initialised)
     qErrReport(QERR_MISSING, __FILE__, __LINE__, "Settings could not be saved under %s\n", keyPath().c_str());
   return result;

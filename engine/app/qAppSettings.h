@@ -44,12 +44,17 @@ QSetting* qAppAddSetting(const char* name, int kind, int size, int scope);
 // Exact, case-sensitive match; null when none.
 QSetting* qAppFindSetting(const char* name);
 // 1 when both hives' keys could be opened (values of the wrong size are
-// skipped); 0, with every value unchanged, when either could not.
+// skipped); 0, with every value unchanged, when either could not. Said on
+// the terminal and in the error log: a hive file with lines that cannot be
+// read, and a user's file found without the machine's beside it, which is
+// not read and which the next save keeps aside as "<file>.unread".
 int qAppLoadSettings();
 // The stored bytes of a registered setting whatever their size (a layout an
 // older build wrote): 1 with them, 0 with none when nothing is stored, the
 // keys cannot be opened or the value is longer than max_size.
 int qAppReadStoredSetting(const char* name, std::vector<uint8_t>* out, int max_size);
-// 1 when every stored setting was written; 0 at the first failure.
+// 1 when every stored setting was written; 0 at the first failure. A hive
+// file with lines that could not be read is written anew with a copy of it
+// kept as "<file>.damaged"; a write that fails is said with the system's cause.
 int qAppSaveSettings();
 void qAppFreeSettings();

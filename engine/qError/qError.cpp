@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/plat_stream.h"
 
@@ -21,6 +22,8 @@ PlatWindow* g_window = nullptr;
 std::mutex g_fault_lock;
 std::string g_first_fault;
 std::set<std::string> g_faults;  // each said once until the clear
+std::vector<std::string> g_unlogged;  // said while no log was open, oldest first
+bool g_log_open = false;
 int g_flag = 0;
 
 // Read at each report: reports are rare, and a test may switch it.
@@ -60,12 +63,12 @@ int qErrReportCount() { return g_reports.load(std::memory_order_relaxed); }
 
 void qErrFileFault(const char* path, const char* why) {
   const std::string fault = std::string(path && *path ? path : "(no file name)") + ": " + (why ? why : "");
-  {
-    std::lock_guard<std::mutex> lock(g_fault_lock);
-    if (!g_faults.insert(fault).second) return;
-    if (g_first_fault.empty()) g_first_fault = fault;
-  }
-  platEchoToTerminal(("kelvo: " + fault + "\n").c_str());
+  const std::string line = "kelvo: " + fault + "\n";
+  std::lock_guard<std::mutex> lock(g_fault_lock);
+  if (!g_faults.insert(fault).second) return;
+  if (g_first_fault.empty()) g_first_fault = fault;
+  if (!g_log_open) g_unlogged.push_back(line);
+  platEchoToTerminal(line.c_str());
 }
 
 std::string qErrFirstFileFault() {
@@ -77,4 +80,20 @@ void qErrClearFileFaults() {
   std::lock_guard<std::mutex> lock(g_fault_lock);
   g_first_fault.clear();
   g_faults.clear();
+  g_unlogged.clear();
+}
+
+void qErrSetLogOpen(int open) {
+  std::lock_guard<std::mutex> lock(g_fault_lock);
+  g_log_open = open != 0;
+  if (!g_log_open) return;
+  // The terminal had them when they were said: the log alone gets them now.
+  for (const std::string& line : g_unlogged) std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  g_unlogged.clear();
+}
+
+int qErrHasUnloggedFaults() {
+  std::lock_guard<std::mutex> lock(g_fault_lock);
+  return g_unlogged.empty() ? 0 : 1;
 }

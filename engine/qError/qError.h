@@ -37,3 +37,10 @@ void qErrFileFault(const char* path, const char* why);
 // "<path>: <why>" of the first fault since the clear; "" when none.
 std::string qErrFirstFileFault();
 void qErrClearFileFaults();
+// The error log opened (1) or closed (0), by the log calls. Faults said while
+// no log took them (the settings read before the frame opens its logs) are
+// written into the log as it opens, so that it holds every fault of the run;
+// the clear above forgets them too.
+void qErrSetLogOpen(int open);
+// 1 while faults wait for a log.
+int qErrHasUnloggedFaults();

@@ -1,6 +1,7 @@
 // CQMciPlayer: a movie played by the MCI movie device in the owner window,
 // and the stretch of a frame onto the back buffer that both players use.
 #include <algorithm>
+#include <string>
 
 #include "platform/plat_mci.h"
 #include "qError/qError.h"
@@ -51,8 +52,13 @@ int CQMciPlayer::Play(int from, int to, int repeat) {
   PlatMciParams open;
   open.device_type = "MPEGVideo";
   open.element = file_name.c_str();
-  if (uint32_t e = platMciSendCommand(0, PLAT_MCI_OPEN, PLAT_MCI_OPEN_TYPE | PLAT_MCI_OPEN_ELEMENT | PLAT_MCI_WAIT, &open))
+  const uint32_t open_flags = PLAT_MCI_OPEN_TYPE | PLAT_MCI_OPEN_ELEMENT | PLAT_MCI_WAIT;
+  if (uint32_t e = platMciSendCommand(0, PLAT_MCI_OPEN, open_flags, &open)) {
+    char text[128] = "";
+    platMciGetErrorString(e, text, sizeof text);
+    _qFmvMovieFault(file_name, text);
     return ReportError(e);
+  }
   device_id = open.device_id;
   PlatMciParams win;
   win.window = window;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "platform/plat_file.h"
 #include "qError/qError.h"
 #include "qFMV/qFMV.h"
 #include "qSound/qSound.h"
@@ -14,11 +16,19 @@ void aviError(const char* text) { qErrReport(QERR_DATA, __FILE__, __LINE__, "%s"
 
 }  // namespace
 
+void _qFmvMovieFault(const std::string& file, const char* reason) {
+  if (!platPathExists(file.c_str()))
+    qErrFileFault(file.c_str(), "missing: the movie is not shown");
+  else
+    qErrFileFault(file.c_str(), (std::string("cannot be played (") + reason + "): the movie is not shown").c_str());
+}
+
 CQAviStream::CQAviStream(const char* name, int streamed_audio) : file_name(name ? name : ""), streamed(streamed_audio) {
   int result = 0;
   avi = platAviOpen(file_name.c_str(), &result);
   if (!avi) {
     aviError("Cannot Open AVI File");
+    _qFmvMovieFault(file_name, platAviResultText(result));
     return;
   }
   OpenAudio();
@@ -35,6 +45,7 @@ int CQAviStream::OpenVideo() {
   int r = platAviVideo(avi, &info);
   if (r != PLAT_AVI_OK) {
     aviError(r == PLAT_AVI_ERR_NO_STREAM ? "Cannot Open AVI File" : "Cannot Read AVI Format");
+    _qFmvMovieFault(file_name, platAviResultText(r));
     return 0;
   }
   uint32_t masks[3] = {};

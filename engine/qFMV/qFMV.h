@@ -102,3 +102,6 @@ class CQMciPlayer {
 // Puts a frame over rect of the back buffer (null: all of it), each pixel
 // repeated or dropped to fit, and presents it.
 void qFmvShowFrame(const uint16_t* pixels, int width, int height, int pitch, const QVidRect* rect);
+// A movie the player does not see, named on the terminal and in the error
+// log: missing, or cannot be played for the reason given.
+void _qFmvMovieFault(const std::string& file, const char* reason);

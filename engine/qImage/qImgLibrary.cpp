@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qError/qError.h"
 #include "qImage/qImgInternal.h"
@@ -26,6 +27,13 @@ std::string libraryFileName(const QImgLibrary& library, int number) {
   return (library.r_prefix ? "r" : "") + library.name + (number > 0 ? std::to_string(number) : "") + ".qbd";
 }
 
+// What the game does without a library's images, for the fault that names it.
+const char* withoutIt(const QImgLibrary* library) {
+  for (const auto& texture : S.texture_libraries)
+    if (texture.get() == library) return "its textures are drawn as the default checkerboard";
+  return "its images are not drawn";
+}
+
 bool findFile(QImgLibrary* library, int number) {
   const char* path = qUtlPathFind(S.search_path, libraryFileName(*library, number).c_str());
   if (!path) return false;
@@ -45,7 +53,8 @@ void resolveName(QImgLibrary* library) {
   for (; n >= 0; --n)
     if (findFile(library, n)) return;
   library->not_found = true;
-  qErrFileFault(libraryFileName(*library, 0).c_str(), "the image library is missing from the image path");
+  qErrFileFault(libraryFileName(*library, 0).c_str(),
+                (std::string("the image library is missing from the image path: ") + withoutIt(library)).c_str());
 }
 
 bool readExactly(FILE* file, void* out, size_t n) { return std::fread(out, 1, n, file) == n; }
@@ -102,9 +111,12 @@ bool readDirectory(QImgLibrary* library) {
     e.valid = entryValid(file, file_size, palettes, e);
     if (!e.valid) ++invalid;
   }
-  if (invalid)
+  if (invalid) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Image library %s: %d of %d directory entries do not fit the file",
                library->name.c_str(), invalid, count);
+    qErrFileFault(library->name.c_str(), ("damaged (" + std::to_string(invalid) + " of its " + std::to_string(count) +
+                                          " images do not fit the file): they are not used").c_str());
+  }
   library->palette_count = palettes;
   library->has_directory = true;
   return true;
@@ -146,7 +158,11 @@ QImgImage* findInLibrary(QImgLibrary* library, const char* name) {
     if (!e.valid || strcasecmp(e.name, name) != 0) continue;
     if (std::fseek(library->file, static_cast<long>(e.offset), SEEK_SET) != 0) return nullptr;
     QImgImage* image = qImgRead(library->file);
-    if (!image) return nullptr;
+    if (!image) {
+      qErrFileFault(library->name.c_str(),
+                    (std::string("damaged (its image ") + e.name + " cannot be read): it is not used").c_str());
+      return nullptr;
+    }
     if (e.palette != -1) {
       // The table's palette, never freed with the image; a palette the block
       // carried itself would leak under the shared flag, so it goes now.
@@ -183,7 +199,7 @@ bool qImgOpenLibrary(QImgLibrary* library) {
       (library->palette_base < 0 && !readPalettes(library))) {
     dropDirectory(library);
     library->unreadable = true;
-    qErrFileFault(library->name.c_str(), "the image library is damaged");
+    qErrFileFault(library->name.c_str(), (std::string("the image library is damaged: ") + withoutIt(library)).c_str());
     return false;
   }
   return true;

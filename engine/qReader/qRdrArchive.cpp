@@ -1,5 +1,6 @@
 // The reader's open archives and qRdrOpen, which reads trees out of them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/plat_file.h"
@@ -24,6 +25,24 @@ CQarFile* findArchive(const char* name, QarEntry** entry) {
     }
   }
   return nullptr;
+}
+
+// The project's reader files hold texts of printable ASCII, tabs and line
+// ends only: any other byte in a text (a key among them) is damage, which
+// would otherwise lose the key without a word.
+bool textsArePlain(const QRdrNode& node) {
+  if (node.type == QRDR_STRING) {
+    for (const char* p = node.value.text; p && *p; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7e) return false;
+    }
+    return true;
+  }
+  if (node.type != QRDR_LIST || !node.value.list) return true;
+  const QRdrNode* list = node.value.list;
+  for (int32_t k = 1; k < list[0].value.i; ++k)
+    if (!textsArePlain(list[k])) return false;
+  return true;
 }
 
 const char* fileNameOf(const char* path) {
@@ -112,8 +131,13 @@ QRdrNode* qRdrOpen(const char* path, int flag) {
     return nullptr;
   }
   QRdrNode* root = qRdrNodeNew(0, 1);
-  if (qRdrRead(bytes, root) == 0) {
+  // The entry is one node whole: a node that ends before the entry does was
+  // cut short by a damaged count, and would be read in part.
+  const int used = qRdrRead(bytes, root);
+  if (used == 0 || used != size || !textsArePlain(*root)) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "Malformed reader file %s", name);
+    qErrFileFault(archive->file_name ? archive->file_name : name,
+                  (std::string("the reader file ") + name + " in it is damaged: it is taken as missing").c_str());
     return qRdrFree(root);
   }
   return root;

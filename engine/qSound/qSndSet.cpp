@@ -2,10 +2,13 @@
 // unloading, lookups, and each sound's buffer with its cue table.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "qClass/kwSound.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
+#include "qReader/qRdr.h"
 #include "qSound/CQWaveFile.h"
 #include "qSound/qSndInternal.h"
 #include "qUtil/qUtlFile.h"
@@ -19,7 +22,8 @@ namespace {
 const char* const kArchives[3] = {"soundsH.qbd", "soundsM.qbd", "soundsL.qbd"};
 
 // The first of the three archives, from the detail level's own onwards, that
-// opens; null when none does.
+// opens; null when none does. A damaged one is said, and the next one tried;
+// so is the want of all three.
 std::unique_ptr<CQarFile> openArchive() {
   int lod = qsnd.detail_level ? *qsnd.detail_level : 0;
   // A level outside the three has no archive of its own: start from the nearest.
@@ -28,13 +32,32 @@ std::unique_ptr<CQarFile> openArchive() {
     const char* name = kArchives[(start + k) % 3];
     const char* path = qUtlFileExists(name) ? name : qUtlPathFind(qsnd.sound_path, name);
     if (!path) continue;
+    const std::string found = path;
     auto archive = std::make_unique<CQarFile>();
-    if (archive->OpenRead(path)) return archive;
+    if (archive->OpenRead(found.c_str())) return archive;
+    qErrFileFault(found.c_str(),
+                  "the sound archive is damaged (its directory cannot be read): its sounds are not used");
   }
+  // Named where the configuration looks first.
+  std::string wanted = kArchives[start];
+  if (const char* dirs = qRdrGetString(qsnd.config, "SOUND_PATH"); dirs && *dirs) {
+    const std::string first(dirs, std::strcspn(dirs, ";"));
+    if (!first.empty()) wanted = first + "\\" + wanted;
+  }
+  const std::string why = std::string("missing, and so are ") + kArchives[(start + 1) % 3] + " and " +
+                          kArchives[(start + 2) % 3] + ": the sounds are silent unless found as loose files";
+  qErrFileFault(wanted.c_str(), why.c_str());
   return nullptr;
 }
 
-void loadWave(QSndSound* s, CQWaveFile& wave, int loaded) {
+// A wave read whole that is no wave the device can take: said with the file
+// that held it, and the sound stays silent.
+void loadWave(QSndSound* s, CQWaveFile& wave, int loaded, const char* holder) {
+  if (loaded && (!wave.format || !wave.data)) {
+    const std::string why = holder ? std::string("the sound ") + s->file + " in it is damaged: it is silent"
+                                   : std::string("the sound is damaged: it is silent");
+    qErrFileFault(holder ? holder : wave.path, why.c_str());
+  }
   if (loaded && qSndCreateBuffer(s, &wave)) s->flags |= QSND_LOADED;
   else s->flags &= ~QSND_LOADED;
 }
@@ -71,13 +94,17 @@ int qSndLoadSet(const char* name) {
   QSND_GUARD;
   QSndSet* set = qSndFindSet(name);
   if (!set || set->loaded) return 0;
+  std::vector<char> found(static_cast<size_t>(set->count), 0);
+  std::string archive_name;
   if (qsnd.use_archives) {
     if (std::unique_ptr<CQarFile> archive = openArchive()) {
+      archive_name = archive->file_name;
       for (int i = 0; i < set->count; ++i) {
         QSndSound* s = &set->sounds[i];
         if ((s->flags & QSND_LOADED) || !s->file) continue;
         CQWaveFile wave(s->file, 0);
-        loadWave(s, wave, wave.ReadArchive(archive.get()));
+        found[i] = wave.ReadArchive(archive.get()) ? 1 : 0;
+        loadWave(s, wave, found[i], archive->file_name);
       }
       archive->Close();
     }
@@ -87,8 +114,18 @@ int qSndLoadSet(const char* name) {
     if ((s->flags & QSND_LOADED) || !s->file) continue;
     const char* path = qUtlPathFind(qsnd.sound_path, s->file);
     if (!path) continue;
+    found[i] = 1;
     CQWaveFile wave(path, 1);
-    loadWave(s, wave, wave.loaded);
+    loadWave(s, wave, wave.loaded, nullptr);
+  }
+  // An archive that lacks a wave of the configuration (a damaged directory
+  // loses its names): said, the sound silent. Without any archive its own
+  // fault has said it.
+  for (int i = 0; i < set->count && !archive_name.empty(); ++i) {
+    const QSndSound* s = &set->sounds[i];
+    if (found[i] || !s->file) continue;
+    qErrFileFault(archive_name.c_str(),
+                  (std::string("holds no ") + s->file + ", nor is it a loose file: the sound is silent").c_str());
   }
   set->loaded = 1;
   return 1;

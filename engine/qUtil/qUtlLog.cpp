@@ -7,12 +7,14 @@
 
 #include "platform/plat_file.h"
 #include "platform/plat_stream.h"
+#include "qError/qError.h"
 #include "qUtil/qUtlRunning.h"
 
 namespace {
 
 bool g_err_open = false;
 bool g_out_open = false;
+bool g_err_opened = false;  // once in the run: a later open would truncate its log
 
 // The fallback in the temporary directory is "kelvo-UID.err" or ".out": the
 // directory is shared, and another user's log there cannot be opened.
@@ -38,11 +40,26 @@ void qUtlOpenLogs(const char* name) {
   qutl_main_window = nullptr;
   if (!name) return;
   g_err_open = openLog(stderr, name, ".err") || g_err_open;
+  if (g_err_open) {
+    g_err_opened = true;
+    qErrSetLogOpen(1);
+  }
   g_out_open = openLog(stdout, name, ".out") || g_out_open;
 }
 
 void qUtlCloseLogs() {
   if (g_out_open) platRestoreStream(stdout);
-  if (g_err_open) platRestoreStream(stderr);
+  if (g_err_open) {
+    qErrSetLogOpen(0);
+    platRestoreStream(stderr);
+  }
   g_out_open = g_err_open = false;
+}
+
+void qUtlLogUnloggedFaults(const char* name) {
+  if (!name || g_err_opened || !qErrHasUnloggedFaults()) return;
+  if (!openLog(stderr, name, ".err")) return;
+  qErrSetLogOpen(1);
+  qErrSetLogOpen(0);
+  platRestoreStream(stderr);
 }

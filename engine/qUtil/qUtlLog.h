@@ -10,3 +10,7 @@ void qUtlOpenLogs(const char* name);
 // Closes the output log, then the error log; the streams return to what they
 // were before the logs opened.
 void qUtlCloseLogs();
+// For a run that ends before any log opened: when faults were said that no
+// log took (a reader archive missing at the start), the error log NAME.err
+// is opened to hold them and closed again.
+void qUtlLogUnloggedFaults(const char* name);

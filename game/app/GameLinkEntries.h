@@ -10,8 +10,9 @@
   X(qEffSetReportActivations) X(qDecSetSaveEnabled) X(kwSetSaveEnable) X(qListPoolInit) X(qListPoolFree) \
   X(qUtlPathListAdd) X(qRdrInit) X(qRdrOpenArchive) X(qRdrShutdown) X(qRdrCloseArchives) X(LoadSettings) \
   X(SaveSettings) X(SetHUDFlag) X(SetFullScreen) X(SetVideoMode) X(MessageBox) X(CQGameApp_InitInstance) \
-  X(FileExists) X(RunInitScript) X(CQGameApp_InitEngine) X(ResetTurrets) X(OpenGameVideo) X(qImgInit) \
-  X(qInInit) X(SetJoystick) X(qInMouseSetArea) X(kwNodeArrayInit) X(qImgReset) X(kModModel3DPoolInit) \
+  X(ReportDamagedPilots) X(FileExists) X(RunInitScript) X(CQGameApp_InitEngine) X(ResetTurrets) \
+  X(OpenGameVideo) X(qImgInit) X(qInInit) X(SetJoystick) X(qInMouseSetArea) X(kwNodeArrayInit) X(qImgReset) \
+  X(kModModel3DPoolInit) \
   X(qUtlSetRunning) X(FreeVehicles) X(CMission_End) X(qSndCdStop) X(FreeTurrets) X(qDecShutdown) \
   X(CQGameApp_ShutdownEngine) X(ResetInterp) X(qVidOpen) X(qRndrHseOpen) X(qRndrSetTarget) X(qRndrSetStride) \
   X(qRndrSetupAfterOpen) X(qVidSetClearEnable) X(qVidClearRender) X(qVidClearBack) X(qVidPresent) \

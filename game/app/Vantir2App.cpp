@@ -126,6 +126,8 @@ int Vantir2App::InitInstance() {
     std::fprintf(stderr, "kelvo: cannot open the main window\n");
     return 0;
   }
+  // With the logs open, which hold what the settings' load said too.
+  C.ReportDamagedPilots();
   if (auto* frame = static_cast<Vantir2Frame*>(GetFrame())) RunStartCommands(frame);
   return 1;
 }

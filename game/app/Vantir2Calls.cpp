@@ -14,6 +14,7 @@
 #include "game/hud/Hud.h"
 #include "game/mission/Mission.h"
 #include "game/mission/MissionCalls.h"
+#include "game/mission/PilotFile.h"
 #include "game/settings/Settings.h"
 #include "game/vehicles/Vehicles.h"
 #include "game/weapons/Weapons.h"
@@ -107,6 +108,7 @@ constexpr Vantir2Calls kVantir2Calls = {
     .SetVideoMode = ::SetVideoMode,
     .MessageBox = platMessageBox,
     .CQGameApp_InitInstance = [](CQGameApp* app) { return app->CQGameApp::InitInstance(); },
+    .ReportDamagedPilots = ::ReportDamagedPilots,
     .FileExists = platPathExists,
     .RunInitScript = [](const char* path) { return GameInterp().RunFile(path); },
     .CQGameApp_InitEngine = [](CQGameApp* app, PlatWindow* window) { return app->CQGameApp::InitEngine(window); },

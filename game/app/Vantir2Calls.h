@@ -49,6 +49,7 @@ struct Vantir2Calls {
   void (*SetVideoMode)(int mode);
   int (*MessageBox)(const char* caption, const char* text, unsigned flags);
   int (*CQGameApp_InitInstance)(CQGameApp* app);
+  void (*ReportDamagedPilots)();
 
   // The engine's start and shutdown.
   int (*FileExists)(const char* path);

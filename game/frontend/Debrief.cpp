@@ -242,7 +242,7 @@ int CDebriefState::Enter() {
   ComputeDebriefValues();
   page->Fill();
   // A result that could not be kept says so on the page.
-  if (g_mission.RecordResult() < 0) page->pil_stat.SetText(kPilotSaveFailedText);
+  if (g_mission.RecordResult() < 0) page->pil_stat.SetText(PilotSaveFailedText());
   if (g_debrief_values.outcome == 1 && g_mission.debrief_sound) qSndPlay(g_mission.debrief_sound, 1.0f);
   // The outcome in the output log: the whole-mission runs read it.
   std::printf("%s\n", won ? "mission won" : "mission lost");

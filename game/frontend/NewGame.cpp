@@ -31,7 +31,6 @@ NewGameLoads g_new_game_loads = {
 namespace {
 
 constexpr char kSaveRoot[] = "SavedGames";
-constexpr char kPilotSuffix[] = ".000";
 constexpr int kMissionTitleBase = 36943;  // + the mission number
 constexpr int kLockedTitle = 36990;
 constexpr int kStartingText = 16409;
@@ -43,15 +42,6 @@ void deleteClick(CTwoDButton*) { g_new_game_state.Page()->OnDeleteClicked(); }
 void demoClick(CTwoDButton* b) {
   PlainButtonClick(b);
   GoToInstantAction(0);
-}
-
-// The name a pilot file names, or an empty text for a file that is not a
-// pilot's (another extension, or a name the page would not take).
-std::string pilotOfFile(const std::string& file) {
-  const size_t suffix = sizeof kPilotSuffix - 1;
-  if (file.size() <= suffix || file.compare(file.size() - suffix, suffix, kPilotSuffix) != 0) return {};
-  std::string name = file.substr(0, file.size() - suffix);
-  return PilotNameAllowed(name.c_str()) ? name : std::string();
 }
 
 }  // namespace
@@ -219,7 +209,7 @@ CNewGameScreen::CNewGameScreen(int vmode)
 void CNewGameScreen::ListPilots() {
   int found = 0;
   for (const std::string& file : platListFiles(kSaveRoot)) {
-    const std::string name = pilotOfFile(file);
+    const std::string name = PilotOfFile(file);
     if (!name.empty()) pilots.SetRow(found++, name.c_str());
   }
   pilots.SetCounts(found, found);
@@ -291,7 +281,7 @@ void CNewGameScreen::OnCreatePilot() {
   const int saved = g_mission.SavePilot();
   ListPilots();
   ListMissions(GetPlayerName());
-  if (!saved) GameMessageBox(nullptr, kPilotSaveFailedText, "Kelvo", MB_OK | MB_ICONERROR);
+  if (!saved) GameMessageBox(nullptr, PilotSaveFailedText(), "Kelvo", MB_OK | MB_ICONERROR);
 }
 
 void CNewGameScreen::OnDeleteClicked() {

@@ -1,8 +1,11 @@
 // The pilot file, the mission results and the campaign's progression.
 #include "game/mission/PilotFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "app/qAppSaveName.h"
 #include "game/mission/Mission.h"
@@ -10,6 +13,7 @@
 #include "game/mission/MissionTimer.h"
 #include "game/settings/Settings.h"
 #include "game/world/World.h"
+#include "platform/plat_dir.h"
 #include "platform/plat_file.h"
 #include "qError/qError.h"
 #include "qReader/CQarFile.h"
@@ -23,6 +27,8 @@ constexpr const char* kSaveRoot = "SavedGames";
 constexpr const char* kVersionEntry = "VANTIR_SAVELOAD_VERSION";
 constexpr const char* kStatusEntry = "Pilot_Status";
 constexpr int kContinueLabel = 8215;
+// Said at the start and when the pilot is chosen: once.
+constexpr const char* kPilotDamagedText = "damaged: the pilot's results start cleared";
 
 MissionCalls& C = mission_calls;
 
@@ -54,16 +60,25 @@ bool readPilotFile(const std::string& path, PilotStatus* out) {
   return archive.ReadEntry(kStatusEntry, status, &size) == 0 && DecodePilotStatus(status, size, out);
 }
 
-// A damaged file would be lost under the new one: it goes aside first, and
-// when it cannot, nothing is written over it. True when it went aside.
-bool keepDamagedPilotFile(const std::string& path, bool* moved) {
-  *moved = false;
+// A damaged file would be lost under the new one: a copy goes aside first,
+// and when it cannot, nothing is written over it. True when it was kept.
+bool keepDamagedPilotFile(const std::string& path, bool* kept) {
+  *kept = false;
   PilotStatus ignored;
   if (!platPathExists(path.c_str()) || readPilotFile(path, &ignored)) return true;
-  const std::string kept = path + ".damaged";
-  if (platRename(path.c_str(), kept.c_str()) != 0) return false;
-  *moved = true;
+  if (platCopyFile(path.c_str(), (path + ".damaged").c_str()) != 0) return false;
+  *kept = true;
   return true;
+}
+
+// What the pages say of the last save that failed.
+std::string g_save_failed_text;
+
+// A result the game could have written: won or not, a score not below 0, a
+// time of the countdown.
+bool resultMakesSense(const MissionResult& result) {
+  return (result.completed == 0 || result.completed == 1) && result.score >= 0 && std::isfinite(result.seconds) &&
+         result.seconds >= 0;
 }
 
 }  // namespace
@@ -110,6 +125,7 @@ bool DecodePilotStatus(const uint8_t* bytes, size_t size, PilotStatus* out) {
     result.score = static_cast<int32_t>(getWord(record + 4));
     const uint32_t seconds = getWord(record + 8);
     std::memcpy(&result.seconds, &seconds, 4);
+    if (!resultMakesSense(result)) return false;
   }
   return true;
 }
@@ -136,20 +152,43 @@ int CMission::SavePilot() {
   const std::string path = directory + ".000";
   // The archive goes beside the old file and is renamed over it on Close.
   CQarFile archive;
-  bool moved = false;
-  int ok = keepDamagedPilotFile(path, &moved) && archive.Create(path.c_str());
+  bool kept = false;
+  int ok = keepDamagedPilotFile(path, &kept) && archive.Create(path.c_str());
   ok = ok && archive.AddEntry(kVersionEntry, version, 4);
   ok = ok && archive.AddEntry(kStatusEntry, status, kPilotStatusSize);
   if (!archive.Close() || !ok) {
     qErrReport(QERR_DATA, __FILE__, __LINE__, "The pilot file %s could not be written.", path.c_str());
-    // Nothing replaced the damaged file: it is the pilot's file again.
-    if (moved) platRename((path + ".damaged").c_str(), path.c_str());
-    qErrFileFault(platResolvePath(path).c_str(), "could not be written (is the disk full?): the pilot is not saved");
+    // The old file, damaged or not, is still in its place.
+    const std::string cause = platLastWriteFailure();
+    const std::string why = cause.empty() ? std::string() : " (" + cause + ")";
+    g_save_failed_text = "The pilot could not be saved" + (cause.empty() ? std::string() : ": " + cause);
+    qErrFileFault(platResolvePath(path).c_str(), ("could not be written" + why + ": the pilot is not saved").c_str());
     return 0;
   }
-  if (moved)
+  if (kept)
     qErrFileFault(platResolvePath(path).c_str(), ("damaged: kept as " + platResolvePath(path + ".damaged")).c_str());
   return 1;
+}
+
+const char* PilotSaveFailedText() {
+  return g_save_failed_text.empty() ? "The pilot could not be saved" : g_save_failed_text.c_str();
+}
+
+std::string PilotOfFile(const std::string& file) {
+  constexpr std::string_view kSuffix = ".000";
+  if (file.size() <= kSuffix.size() || file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return {};
+  std::string name = file.substr(0, file.size() - kSuffix.size());
+  return PilotNameAllowed(name.c_str()) ? name : std::string();
+}
+
+void ReportDamagedPilots() {
+  for (const std::string& file : platListFiles(kSaveRoot)) {
+    if (PilotOfFile(file).empty()) continue;
+    const std::string path = std::string(kSaveRoot) + "\\" + file;
+    PilotStatus read;
+    if (!readPilotFile(path, &read)) qErrFileFault(platResolvePath(path).c_str(), kPilotDamagedText);
+  }
 }
 
 int CMission::LoadPilot() {
@@ -169,8 +208,7 @@ int CMission::LoadPilot() {
     return 1;
   }
   qErrReport(QERR_DATA, __FILE__, __LINE__, "The pilot file of %s cannot be read: its results are cleared.", name);
-  if (!directory.empty())
-    qErrFileFault(platResolvePath(path).c_str(), "damaged: the pilot's results start cleared");
+  if (!directory.empty()) qErrFileFault(platResolvePath(path).c_str(), kPilotDamagedText);
   pilot_status = PilotStatus{};
   return 0;
 }
@@ -201,7 +239,8 @@ int CMission::RecordResult() {
   if (index < 0) return 0;
   if (!won || !PlayerLives()) return 1;
   MissionResult& stored = pilot_status.results[index];
-  const int score = C.GetScore();
+  // A file never holds a score below 0: it would read as damaged.
+  const int score = std::max(C.GetScore(), 0);
   const float seconds = g_mission_timer.GetElapsed();
   const bool better = !stored.completed || stored.score < score || (stored.score == score && seconds < stored.seconds);
   if (better) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct MissionResult {
   int32_t completed = 0;  // 1 once won
@@ -24,12 +25,22 @@ struct PilotStatus {
 int PilotResultIndex(int theatre, int mission);
 
 void EncodePilotStatus(const PilotStatus& status, uint8_t out[kPilotStatusSize]);
-// False unless exactly kPilotStatusSize bytes.
+// False unless exactly kPilotStatusSize bytes whose every result is one the
+// game writes: completed 0 or 1, a score not below 0, a finite time not
+// below 0 (a damaged file reads as no file).
 bool DecodePilotStatus(const uint8_t* bytes, size_t size, PilotStatus* out);
 
-// What the pages show when the pilot file could not be written (the
-// terminal and the error log name the file).
-inline constexpr const char* kPilotSaveFailedText = "The pilot could not be saved: is the disk full?";
+// What the pages show when the pilot file could not be written, with the
+// cause the system gave for the last failed save (the terminal and the
+// error log name the file).
+const char* PilotSaveFailedText();
+
+// The pilot a file of "SavedGames" names, or an empty text for a file that
+// is not a pilot's (another extension, or a name the page would not take).
+std::string PilotOfFile(const std::string& file);
+// Every pilot file of "SavedGames" that cannot be read is named on the
+// terminal and in the error log: at the start, before any is chosen.
+void ReportDamagedPilots();
 
 // The campaign: theatre 1, missions 1 and 5.
 inline constexpr int kCampaignTheatre = 1;

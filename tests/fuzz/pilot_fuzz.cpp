@@ -1,6 +1,8 @@
 // The pilot file on arbitrary bytes: the results are taken only from a
-// sound archive whose results entry has exactly its size, and then they
-// encode back to that entry's bytes; anything else clears them.
+// sound archive whose results entry has exactly its size and holds results
+// the game could have written, and then they encode back to that entry's
+// bytes; anything else clears them.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t stored[kPilotStatusSize];
   int stored_size = kPilotStatusSize;
   check(archive.ReadEntry("Pilot_Status", stored, &stored_size) == 0 && stored_size == kPilotStatusSize);
+  for (const MissionResult& r : mission.pilot_status.results)
+    check((r.completed == 0 || r.completed == 1) && r.score >= 0 && std::isfinite(r.seconds) && r.seconds >= 0);
   uint8_t again[kPilotStatusSize];
   EncodePilotStatus(mission.pilot_status, again);
   check(std::memcmp(stored, again, kPilotStatusSize) == 0);

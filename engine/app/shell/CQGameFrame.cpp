@@ -82,7 +82,9 @@ int CQGameFrame::OnCreate() {
   if (PlatFrameWnd::OnCreate() < 0) return -1;
   splash = qAppLoadBitmap(kQAppSplashPath);
   if (splash.empty())
-    qErrReport(QERR_DATA, __FILE__, __LINE__, "No splash bitmap %s in %s", kQAppSplashPath, platWorkingDir().c_str());
+    qErrFileFault(kQAppSplashPath, platPathExists(kQAppSplashPath)
+                                       ? "damaged (not a whole 24-bit bitmap): no splash shows while the game starts"
+                                       : "missing: no splash shows while the game starts");
   qInMouseShutdown();  // no mouse device may survive from before the window
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qError/qError.h"
 #include "qReader/CQarFile.h"
 #include "qReader/qRdr.h"
 #include "qUtil/qUtlBytes.h"
@@ -113,6 +114,31 @@ TEST_F(ReaderArchives, MalformedEntryGivesNullAndTheFirstHolderStillWins) {
   EXPECT_EQ(qRdrOpen("cut.qrd", 0), nullptr);
   EXPECT_EQ(qRdrOpen("type.qrd", 0), nullptr);
   EXPECT_EQ(qRdrOpen("empty.qrd", 0), nullptr);
+}
+
+// Damage that still parses: a list whose count was lowered ends before its
+// entry does, and a key's text holds bytes no file of ours writes. Each is
+// refused whole, not read in part, and named with its archive.
+TEST_F(ReaderArchives, AnEntryReadInPartOrWithADamagedTextIsRefusedAndNamed) {
+  std::vector<uint8_t> shortened = record("SPEED", 12);
+  shortened[4] = 2;  // the list's count: the key alone
+  std::vector<uint8_t> mangled = record("SPEED", 12);
+  mangled[16] = 0xa5;  // the key's first letter
+  const std::vector<uint8_t> lines = record("A\tB\r\n", 1);
+  const std::string base =
+      archive("base.qbd", {{"short.qrd", shortened}, {"mangled.qrd", mangled}, {"lines.qrd", lines}});
+  ASSERT_EQ(qRdrOpenArchive(base.c_str(), 1), 1);
+  for (const char* name : {"short.qrd", "mangled.qrd"}) {
+    SCOPED_TRACE(name);
+    qErrClearFileFaults();
+    EXPECT_EQ(qRdrOpen(name, 0), nullptr);
+    EXPECT_EQ(qErrFirstFileFault(), base + ": the reader file " + name + " in it is damaged: it is taken as missing");
+  }
+  qErrClearFileFaults();
+  QRdrNode* tree = qRdrOpen("lines.qrd", 0);
+  EXPECT_NE(tree, nullptr);
+  qRdrFree(tree);
+  EXPECT_EQ(qErrFirstFileFault(), "");
 }
 
 TEST_F(ReaderArchives, FindEntryGivesTheHandleAtTheBlockAndItsSize) {

@@ -63,6 +63,7 @@ void recordAll(Vantir2Calls& calls) {
   RECORD(SetVideoMode);
   RECORD(MessageBox);
   RECORD(CQGameApp_InitInstance);
+  RECORD(ReportDamagedPilots);
   RECORD(FileExists);
   RECORD(RunInitScript);
   RECORD(CQGameApp_InitEngine);
@@ -238,7 +239,8 @@ const Calls kStartUp = {"ActivatePreviousInstance",
                         "SetHUDFlag(1)",
                         "SetFullScreen(1)",
                         "SetVideoMode(5)",
-                        "CQGameApp_InitInstance"};
+                        "CQGameApp_InitInstance",
+                        "ReportDamagedPilots"};
 
 Calls upTo(const Calls& calls, const std::string& last) {
   Calls out;
@@ -290,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "LoadSettings",
                    1,
                    {"qRdrOpenArchive(qbd\\qrdr.qbd,1)", "LoadSettings", "SetHUDFlag(1)", "SetFullScreen(1)",
-                    "SetVideoMode(5)", "CQGameApp_InitInstance"},
+                    "SetVideoMode(5)", "CQGameApp_InitInstance", "ReportDamagedPilots"},
                    nullptr},
         StartFault{"CorruptedDatabase",
                    "LoadSettings",

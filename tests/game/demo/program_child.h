@@ -31,6 +31,7 @@
 #include "qFMV/CQFmvPlayer.h"
 #include "qReader/CQarFile.h"
 #include "test_repeatable_run.h"
+#include "test_run_mirror.h"
 
 // Before the program is made: the program's own repeatable run (its frame
 // timer on the manual clock, the generator from one fixed value, the
@@ -187,24 +188,12 @@ inline int ProgramThreads() {
 }
 
 // The mirror's file at `relative` (from the mirror's root) taken away, or
-// cut to its first half when `truncate`: the linked directories above it
-// become directories of their own whose entries link to the run tree's, so
-// that the run tree itself stays whole. False when the run tree has no such
-// file.
+// cut to its first half when `truncate`; the run tree itself stays whole
+// (MirrorOwnPath). False when the run tree has no such file.
 inline bool MirrorDamageFile(const std::filesystem::path& mirror, const std::filesystem::path& relative,
                              bool truncate) {
   namespace fs = std::filesystem;
-  fs::path at = mirror;
-  for (const fs::path& part : relative) {
-    at /= part;
-    if (!fs::is_symlink(at)) continue;
-    const fs::path target = fs::canonical(at);
-    if (!fs::is_directory(target)) break;
-    fs::remove(at);
-    fs::create_directory(at);
-    for (const auto& entry : fs::directory_iterator(target))
-      fs::create_symlink(entry.path(), at / entry.path().filename());
-  }
+  const fs::path at = MirrorOwnPath(mirror, relative);
   if (!fs::is_symlink(at) || !fs::is_regular_file(at)) return false;
   const fs::path source = fs::canonical(at);
   fs::remove(at);

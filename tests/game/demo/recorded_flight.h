@@ -39,7 +39,9 @@ struct FlightRun {
   std::string events;  // the output log's "mission" lines
   std::string pilot;   // the one pilot file's name and bytes
   std::string recording;
-  std::string errors;  // the output log, to show when the run went wrong
+  std::string terminal;   // what it wrote on its standard error before the logs took it, and its echoes
+  std::string error_log;  // "kelvo.err"
+  std::string errors;     // the output log, the error log and the terminal, to show when the run went wrong
 };
 
 // The options of a recording's first line, "# kelvo OPTIONS".
@@ -51,20 +53,20 @@ inline std::vector<std::string> recordedOptions(const std::string& recording) {
   return {words.begin() + 2, words.end()};
 }
 
-// The built program, run headless in a fresh mirror of the run tree with
-// the input script and options given, its tape (and its recording when
-// `record`) kept, ended by the quit-after at `quit_ms` if not before.
-inline FlightRun runProgram(const std::string& script, const std::vector<std::string>& options, bool record,
-                     int quit_ms) {
-  TestTempDir mirror;
-  MirrorRunTree(mirror.path());
-  const fs::path input = mirror.path() / "input.txt", tape = mirror.path() / "tape.txt",
-                 recording = mirror.path() / "recording.txt";
+// The built program, run headless in the mirror of the run tree given
+// (MirrorRunTree; its settings there too) with the input script and options
+// given, its tape (and its recording when `record`) kept, ended by the
+// quit-after at `quit_ms` if not before.
+inline FlightRun runProgramIn(const fs::path& mirror, const std::string& script,
+                              const std::vector<std::string>& options, bool record, int quit_ms) {
+  const fs::path input = mirror / "input.txt", tape = mirror / "tape.txt", recording = mirror / "recording.txt",
+                 terminal = mirror / "terminal.txt";
   writeAll(input, script);
   const pid_t child = fork();
   if (child == 0) {
-    if (chdir((mirror.path() / "game").c_str()) != 0) _exit(120);
-    for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) setenv(v, mirror.path().c_str(), 1);
+    if (chdir((mirror / "game").c_str()) != 0) _exit(120);
+    if (!std::freopen(terminal.c_str(), "w", stderr)) _exit(122);
+    for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) setenv(v, mirror.c_str(), 1);
     setenv("KELVO_PLATFORM", "headless", 1);
     setenv("KELVO_QUIT_AFTER_MS", std::to_string(quit_ms).c_str(), 1);
     setenv("KELVO_INPUT_SCRIPT", input.c_str(), 1);
@@ -81,17 +83,28 @@ inline FlightRun runProgram(const std::string& script, const std::vector<std::st
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.tape = readAll(tape);
-  const std::string out = readAll(mirror.path() / "game" / "kelvo.out");
+  const std::string out = readAll(mirror / "game" / "kelvo.out");
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("mission ", 0) == 0) run.events += line + "\n";
-  const fs::path saved = mirror.path() / "game" / "SavedGames";
+  const fs::path saved = mirror / "game" / "SavedGames";
   if (fs::is_directory(saved))
     for (const auto& entry : fs::directory_iterator(saved))
-      run.pilot += entry.path().filename().string() + "\n" + readAll(entry.path());
+      if (fs::is_regular_file(entry.path()))
+        run.pilot += entry.path().filename().string() + "\n" + readAll(entry.path());
   if (record) run.recording = readAll(recording);
-  run.errors = out + readAll(mirror.path() / "game" / "kelvo.err");
+  run.terminal = readAll(terminal);
+  run.error_log = readAll(mirror / "game" / "kelvo.err");
+  run.errors = out + run.error_log + "--- terminal\n" + run.terminal;
   return run;
+}
+
+// The same in a fresh mirror of the run tree, removed afterwards.
+inline FlightRun runProgram(const std::string& script, const std::vector<std::string>& options, bool record,
+                            int quit_ms) {
+  TestTempDir mirror;
+  MirrorRunTree(mirror.path());
+  return runProgramIn(mirror.path(), script, options, record, quit_ms);
 }
 
 // KELVO_UPDATE_GOLDEN=1: the kept flights are written anew.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,7 +133,7 @@ TEST_F(PilotFileTest, NothingIsRecordedForALossADeadPilotOrOutsideTheCampaign) {
 TEST_F(PilotFileTest, SaveAndLoadKeepEveryByte) {
   mission_->pilot_status.unused = 0x11223344;
   mission_->pilot_status.results[0] = {1, 500, 250.5f};
-  mission_->pilot_status.results[4] = {1, -7, 1.0f};
+  mission_->pilot_status.results[4] = {1, 0x7FFFFFF9, 1.0f};
   mission_->pilot_status.results[29] = {0, 3, 0};
   ASSERT_EQ(mission_->SavePilot(), 1);
 
@@ -150,7 +151,7 @@ TEST_F(PilotFileTest, SaveAndLoadKeepEveryByte) {
   // Little-endian, field by field: the leading word, then 12-byte records.
   const uint8_t head[] = {0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0, 0xF4, 0x01, 0, 0, 0x00, 0x80, 0x7A, 0x43};
   EXPECT_EQ(0, std::memcmp(status, head, sizeof head));
-  const uint8_t fifth[] = {1, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F};
+  const uint8_t fifth[] = {1, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x3F};
   EXPECT_EQ(0, std::memcmp(status + 4 + 12 * 4, fifth, sizeof fifth));
 
   CMission other;
@@ -190,6 +191,39 @@ TEST_F(PilotFileTest, AnUnreadableFileClearsTheResults) {
   EXPECT_EQ(mission_->LoadPilot(), 1);
   EXPECT_EQ(mission_->pilot_status.results[3].completed, 1);
 }
+
+// Results the game never writes are damage, whatever the file's layout:
+// the whole status reads as no file (the pilot's results start cleared).
+struct NonsenseCase {
+  const char* what;
+  MissionResult result;
+};
+
+void PrintTo(const NonsenseCase& c, std::ostream* out) { *out << c.what; }
+
+class NonsenseResult : public ::testing::TestWithParam<NonsenseCase> {};
+
+TEST_P(NonsenseResult, MakesTheStatusUnreadable) {
+  PilotStatus status;
+  status.results[0] = {1, 500, 100};
+  status.results[7] = GetParam().result;
+  uint8_t bytes[kPilotStatusSize];
+  EncodePilotStatus(status, bytes);
+  PilotStatus read;
+  EXPECT_FALSE(DecodePilotStatus(bytes, sizeof bytes, &read));
+  status.results[7] = {1, 0, 0};
+  EncodePilotStatus(status, bytes);
+  EXPECT_TRUE(DecodePilotStatus(bytes, sizeof bytes, &read));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PilotFile, NonsenseResult,
+    ::testing::Values(NonsenseCase{"CompletedTwice", {2, 0, 0}}, NonsenseCase{"CompletedNegative", {-1, 0, 0}},
+                      NonsenseCase{"NegativeScore", {1, -1515870811, 0}},
+                      NonsenseCase{"NegativeTime", {1, 10, -1}},
+                      NonsenseCase{"InfiniteTime", {1, 10, std::numeric_limits<float>::infinity()}},
+                      NonsenseCase{"NoNumberForATime", {0, 0, std::numeric_limits<float>::quiet_NaN()}}),
+    [](const ::testing::TestParamInfo<NonsenseCase>& info) { return std::string(info.param.what); });
 
 // A damaged file is named when it is read, and the save that replaces it
 // keeps it aside as it was (or writes nothing); a good file is replaced
