@@ -69,10 +69,15 @@ struct PlatDIDevice {
   uint32_t buffer_size = 0;
   std::deque<PlatDIObjectData> events;
   bool overflow = false;
-  // Mouse: movement since the last read and the buttons held.
+  // Mouse: movement since the last read and the buttons held; where the
+  // pointer was put since (a pixel of the picture); the system pointer's
+  // window point as the last read saw it.
   int32_t mx = 0, my = 0, mz = 0;
   uint8_t mbuttons[4] = {};
-  bool relative_mode = false;
+  bool placed = false;
+  int32_t px = 0, py = 0;
+  int seen_x = -1, seen_y = -1;
+  bool holds_pointer = false;
   // Joystick axes: range and dead zone.
   int32_t min[kAxes], max[kAxes], dead[kAxes];
   PlatDIJoyState2 joy;  // the state as of the last poll
@@ -88,29 +93,40 @@ namespace {
 bool sdl() { return platBackend() == PlatBackend::Sdl; }
 
 // A shown pointer (a dialog's) moves freely; else an acquired exclusive
-// mouse owns it, which SDL's relative mode hides and holds.
+// mouse owns it: hidden and held inside the window, where it still moves,
+// so that the pages' pointer can follow it wherever it is put (SDL's
+// relative mode would hide where a tablet or a remote desktop puts it).
 bool g_pointer_free = false;
 
+void letPointerGo(PlatDIDevice* d) {
+  if (!d->holds_pointer) return;
+  if (SDL_Window* w = platSdlWindow()) SDL_SetWindowGrab(w, SDL_FALSE);
+  SDL_ShowCursor(SDL_ENABLE);
+  d->holds_pointer = false;
+}
+
 void holdPointer(PlatDIDevice* d) {
+  SDL_Window* w = sdl() ? platSdlWindow() : nullptr;
   const bool hold = d->acquired && d->kind == PlatDIDeviceKind::Mouse && (d->level & PLAT_DISCL_EXCLUSIVE) &&
-                    !g_pointer_free && sdl() && platSdlWindow();
-  if (hold == d->relative_mode) return;
-  if (hold) {
-    d->relative_mode = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-  } else {
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    d->relative_mode = false;
-  }
+                    !g_pointer_free && w;
+  if (hold == d->holds_pointer) return;
+  if (!hold) return letPointerGo(d);
+  SDL_SetWindowGrab(w, SDL_TRUE);
+  SDL_ShowCursor(SDL_DISABLE);
+  d->holds_pointer = true;
+}
+
+// Where SDL has the system pointer now, as a window point.
+void sdlPointer(int* x, int* y) {
+  *x = *y = -1;
+  if (sdl()) SDL_GetMouseState(x, y);
 }
 
 // Lost devices must be acquired again before they deliver anything.
 int32_t deviceFault(PlatDIDevice* d, PlatDIOp op) {
   int32_t r = enter(op);
   if (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED) {
-    if (d->relative_mode) {
-      SDL_SetRelativeMouseMode(SDL_FALSE);
-      d->relative_mode = false;
-    }
+    letPointerGo(d);
     d->acquired = false;
   }
   return r;
@@ -480,8 +496,9 @@ int32_t platDIAcquire(PlatDIDevice* device) {
   device->events.clear();
   device->overflow = false;
   device->mx = device->my = device->mz = 0;
+  device->placed = false;
   holdPointer(device);
-  if (device->kind == PlatDIDeviceKind::Mouse && sdl()) SDL_GetRelativeMouseState(nullptr, nullptr);
+  if (device->kind == PlatDIDeviceKind::Mouse && sdl()) sdlPointer(&device->seen_x, &device->seen_y);
   return DI_OK;
 }
 
@@ -496,8 +513,7 @@ int32_t platDIUnacquire(PlatDIDevice* device) {
 void platDISetPointerFree(bool free) {
   g_pointer_free = free;
   for (PlatDIDevice* d : g_devices) holdPointer(d);
-  // What the free pointer moved is no motion of the game's cursor.
-  if (!free && sdl()) SDL_GetRelativeMouseState(nullptr, nullptr);
+  // Where the free pointer went, the game's follows at the next read.
 }
 
 bool platDIIsAcquired(PlatDIDevice* device) { return device && device->acquired; }
@@ -575,17 +591,31 @@ int32_t platDIGetMouseState(PlatDIDevice* device, PlatDIMouseState* out) {
   s.y = device->my;
   s.z = device->mz;
   for (int b = 0; b < 4; ++b) s.buttons[b] = device->mbuttons[b];
+  s.placed = device->placed;
+  s.px = device->px;
+  s.py = device->py;
   if (sdl()) {
-    int dx = 0, dy = 0;
-    Uint32 held = SDL_GetRelativeMouseState(&dx, &dy);
-    s.x += dx;
-    s.y += dy;
+    // The system pointer's motion is where it went: where it is now, when
+    // it moved, is where the pointer is (a mouse, a tablet or a remote
+    // desktop alike), whatever motion SDL counted on the way.
+    int at_x = -1, at_y = -1;
+    const Uint32 held = SDL_GetMouseState(&at_x, &at_y);
     if (held & SDL_BUTTON(SDL_BUTTON_LEFT)) s.buttons[0] = 0x80;
     if (held & SDL_BUTTON(SDL_BUTTON_RIGHT)) s.buttons[1] = 0x80;
     if (held & SDL_BUTTON(SDL_BUTTON_MIDDLE)) s.buttons[2] = 0x80;
     if (held & SDL_BUTTON(SDL_BUTTON_X1)) s.buttons[3] = 0x80;
+    if (at_x != device->seen_x || at_y != device->seen_y) {
+      device->seen_x = at_x;
+      device->seen_y = at_y;
+      platWindowPointToPicture(&at_x, &at_y);
+      s.placed = true;
+      s.px = at_x;
+      s.py = at_y;
+      s.x = s.y = 0;
+    }
   }
   device->mx = device->my = device->mz = 0;
+  device->placed = false;
   *out = s;
   return DI_OK;
 }
@@ -643,11 +673,29 @@ int32_t platDISetAxisDeadZone(PlatDIDevice* device, PlatDIAxis axis, int32_t dea
   return DI_OK;
 }
 
+namespace {
+// In a window, the system pointer to a pixel of the picture; the mice count
+// it as seen there, so that the way there and back through the scaling does
+// not move the pointer again.
+void warpPointer(int x, int y) {
+  SDL_Window* w = sdl() ? platSdlWindow() : nullptr;
+  if (!w) return;
+  platWindowPictureToPoint(&x, &y);
+  SDL_WarpMouseInWindow(w, x, y);
+  int at_x = 0, at_y = 0;
+  sdlPointer(&at_x, &at_y);
+  for (PlatDIDevice* d : g_devices) {
+    if (d->kind != PlatDIDeviceKind::Mouse) continue;
+    d->seen_x = at_x;
+    d->seen_y = at_y;
+  }
+}
+}  // namespace
+
 void platDISetCursorPos(PlatWindow* window, int x, int y) {
   g_cursor_x = x;
   g_cursor_y = y;
-  if (window && sdl())
-    if (SDL_Window* w = platSdlWindow()) SDL_WarpMouseInWindow(w, x, y);
+  if (window) warpPointer(x, y);
 }
 
 int platDIKeyFromUsage(int usage) {
@@ -672,6 +720,18 @@ void platDIScriptMouseMove(int dx, int dy, int dz) {
     d->my += dy;
     d->mz += dz;
   }
+}
+
+void platDIScriptMousePlace(int x, int y) {
+  // The place supersedes the motion before it.
+  for (PlatDIDevice* d : g_devices) {
+    if (d->kind != PlatDIDeviceKind::Mouse || !d->acquired) continue;
+    d->placed = true;
+    d->px = x;
+    d->py = y;
+    d->mx = d->my = 0;
+  }
+  warpPointer(x, y);
 }
 
 void platDIScriptMouseButton(int button, bool down) {
@@ -713,6 +773,7 @@ void platDIScriptReset() {
     d->events.clear();
     d->overflow = false;
     d->mx = d->my = d->mz = 0;
+    d->placed = false;
     std::fill(std::begin(d->mbuttons), std::end(d->mbuttons), 0);
   }
   g_faults.Clear();

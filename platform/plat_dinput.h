@@ -1,10 +1,11 @@
 // Our DirectInput: the system keyboard (buffered events of DIK scan codes),
 // the system mouse (immediate relative state) and attached joysticks
 // (immediate extended state), with the result codes the input module names.
-// Under SDL the keyboard hears the window's key events, the mouse reads SDL's
-// relative motion and joysticks are SDL's, game controllers seen as a
-// four-axis stick with throttle and rudder; headless there is no joystick
-// unless a test attaches one, and every device is driven by the script calls.
+// Under SDL the keyboard hears the window's key events, the mouse reads where
+// the system pointer is and its buttons, and joysticks are SDL's, game
+// controllers seen as a four-axis stick with throttle and rudder; headless
+// there is no joystick unless a test attaches one, and every device is driven
+// by the script calls.
 // Main thread only, as DirectInput was for this program.
 #pragma once
 #include <cstdint>
@@ -93,7 +94,8 @@ int32_t platDIAcquire(PlatDIDevice* device);
 int32_t platDIUnacquire(PlatDIDevice* device);
 bool platDIIsAcquired(PlatDIDevice* device);
 // While the pointer is shown (a dialog over the game), no mouse holds it:
-// it moves on the screen and the window reports where it is.
+// it moves on the screen and the window reports where it is. Else an
+// acquired exclusive mouse keeps it hidden and inside the window.
 void platDISetPointerFree(bool free);
 
 // One buffered event (16 bytes in the original record): the key's scan code,
@@ -114,6 +116,12 @@ int32_t platDIPoll(PlatDIDevice* device);
 struct PlatDIMouseState {
   int32_t x = 0, y = 0, z = 0;  // movement since the last read (z: the wheel)
   uint8_t buttons[4] = {};      // 0x80 down: left, right, middle, fourth
+  // The pointer was put at (px, py), a pixel of the window's picture, since
+  // the last read: the system pointer moved in a window (a mouse, a tablet,
+  // a remote desktop alike), or a script placed it. The movement above is
+  // then the movement since it was put.
+  bool placed = false;
+  int32_t px = 0, py = 0;
 };
 int32_t platDIGetMouseState(PlatDIDevice* device, PlatDIMouseState* out);
 
@@ -148,7 +156,8 @@ int32_t platDISetAxisRange(PlatDIDevice* device, PlatDIAxis axis, int32_t min, i
 int32_t platDIGetAxisRange(PlatDIDevice* device, PlatDIAxis axis, int32_t* min, int32_t* max);
 int32_t platDISetAxisDeadZone(PlatDIDevice* device, PlatDIAxis axis, int32_t dead_zone);
 
-// Moves the system cursor to a client point of the window.
+// Moves the system cursor to a client point of the window (a pixel of its
+// picture).
 void platDISetCursorPos(PlatWindow* window, int x, int y);
 
 // ---- Keys ----
@@ -169,6 +178,9 @@ uint32_t platDIKeyPresses(int dik);
 void platDIScriptKey(int dik, bool down);
 // Movement and buttons (0 left, 1 right, 2 middle, 3 fourth) for every mouse.
 void platDIScriptMouseMove(int dx, int dy, int dz);
+// The pointer put at a pixel of the window's picture, for every mouse (in a
+// window the system pointer goes there too).
+void platDIScriptMousePlace(int x, int y);
 void platDIScriptMouseButton(int button, bool down);
 
 struct PlatDIScriptJoystick {

@@ -76,6 +76,7 @@ void platInputRecordHat(int joystick, int hat, uint32_t pov) {
 }
 
 void platInputRecordMouseMove(int dx, int dy) { write("mouse move " + num(dx) + " " + num(dy)); }
+void platInputRecordMousePlace(int x, int y) { write("mouse to " + num(x) + " " + num(y)); }
 
 void platInputRecordMouseButton(int button, bool down) { write("mouse button " + num(button) + " " + upDown(down)); }
 

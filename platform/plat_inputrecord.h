@@ -22,6 +22,9 @@ void platInputRecordButton(int joystick, int button, bool down);
 // A hat's way as the devices give it (0xFFFFFFFF centred).
 void platInputRecordHat(int joystick, int hat, uint32_t pov);
 void platInputRecordMouseMove(int dx, int dy);
+// The pointer put at a pixel of the window's picture (the system pointer's
+// place in a window).
+void platInputRecordMousePlace(int x, int y);
 void platInputRecordMouseButton(int button, bool down);
 // Ends the recording (the file is whole after each line).
 void platInputRecordClose();

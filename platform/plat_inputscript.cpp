@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Kind { Key, Axis, Button, Hat, MouseMove, MouseButton };
+enum class Kind { Key, Axis, Button, Hat, MouseMove, MousePlace, MouseButton };
 
 struct Event {
   uint64_t due_us;
@@ -34,15 +34,21 @@ size_t g_next = 0;
 // game's own dialogs read it from the window's messages, as a real mouse's.
 int g_pointer_x = 0, g_pointer_y = 0;
 
-void movePointer(int dx, int dy) {
+// The window's pointer to (x, y), held inside the window; without a window
+// where it is put.
+void putPointer(int x, int y) {
+  g_pointer_x = x;
+  g_pointer_y = y;
   PlatWindow* w = platMainWindow();
   if (!w) return;
   int width = 0, height = 0;
   platWindowGetClientSize(w, &width, &height);
-  g_pointer_x = std::clamp(g_pointer_x + dx, 0, std::max(0, width - 1));
-  g_pointer_y = std::clamp(g_pointer_y + dy, 0, std::max(0, height - 1));
+  g_pointer_x = std::clamp(x, 0, std::max(0, width - 1));
+  g_pointer_y = std::clamp(y, 0, std::max(0, height - 1));
   platPostMessage(w, PLAT_WM_MOUSEMOVE, g_pointer_x, g_pointer_y);
 }
+
+void movePointer(int dx, int dy) { putPointer(g_pointer_x + dx, g_pointer_y + dy); }
 
 // A key reaches the window too, as a real keyboard's does: the frame's own
 // keys (Pause, F1) and the dialogs read its messages.
@@ -153,6 +159,14 @@ const char* parse(const std::vector<std::string>& w, uint64_t start_us, Event* e
       e->value = static_cast<int>(b);
       return nullptr;
     }
+    if (w.size() == 5 && w[2] == "to") {
+      e->kind = Kind::MousePlace;
+      if (!wholeNumber(w[3], 0, 100000, &a) || !wholeNumber(w[4], 0, 100000, &b))
+        return "a mouse place is two whole numbers of pixels, 0 or more";
+      e->what = static_cast<int>(a);
+      e->value = static_cast<int>(b);
+      return nullptr;
+    }
     if (w.size() == 5 && w[2] == "button") {
       e->kind = Kind::MouseButton;
       if (!wholeNumber(w[3], 0, 3, &a)) return "the mouse button is not 0 to 3";
@@ -160,7 +174,7 @@ const char* parse(const std::vector<std::string>& w, uint64_t start_us, Event* e
       e->what = static_cast<int>(a);
       return nullptr;
     }
-    return "a mouse line is <ms> mouse move <dx> <dy> or <ms> mouse button <n> down|up";
+    return "a mouse line is <ms> mouse move <dx> <dy>, <ms> mouse to <x> <y> or <ms> mouse button <n> down|up";
   }
   return "the event is not key, axis, button, hat or mouse";
 }
@@ -177,6 +191,7 @@ void record(const Event& e) {
     case Kind::Button: platInputRecordButton(e.device, e.what, e.value != 0); break;
     case Kind::Hat: platInputRecordHat(e.device, e.what, e.value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.value)); break;
     case Kind::MouseMove: platInputRecordMouseMove(e.what, e.value); break;
+    case Kind::MousePlace: platInputRecordMousePlace(e.what, e.value); break;
     case Kind::MouseButton: platInputRecordMouseButton(e.what, e.value != 0); break;
   }
 }
@@ -286,6 +301,10 @@ void platInputScriptPlay(uint64_t now_us) {
       case Kind::MouseMove:
         platDIScriptMouseMove(e.what, e.value, 0);
         movePointer(e.what, e.value);
+        break;
+      case Kind::MousePlace:
+        putPointer(e.what, e.value);
+        platDIScriptMousePlace(g_pointer_x, g_pointer_y);
         break;
       case Kind::MouseButton:
         platDIScriptMouseButton(e.what, e.value != 0);

@@ -7,6 +7,7 @@
 //   <ms> button <joystick> <n from 0> down|up
 //   <ms> hat <joystick> <n from 0> <hundredths of a degree, 0 ahead>|centre
 //   <ms> mouse move <dx> <dy>
+//   <ms> mouse to <x> <y>   (a pixel of the window's picture: the pointer put there)
 //   <ms> mouse button <n from 0, 0 left> down|up
 //   seed <n>   (a recording's: the run repeats from that generator start)
 // Joysticks count from 0; the script attaches as many scripted joysticks as

@@ -159,11 +159,34 @@ void platPaintToPicture(const PlatPaintRect& where, int picture_w, int picture_h
   *y = static_cast<int>(std::clamp<int64_t>(oy * picture_h / where.h, 0, picture_h - 1));
 }
 
+namespace {
+LastPaint lastPaint() {
+  std::lock_guard<std::mutex> hold(g_last_lock);
+  return g_last;
+}
+}  // namespace
+
 void platPaintWindowToPicture(int window_w, int window_h, int* x, int* y) {
-  LastPaint p;
-  {
-    std::lock_guard<std::mutex> hold(g_last_lock);
-    p = g_last;
-  }
+  const LastPaint p = lastPaint();
   platPaintToPicture(p.where, p.picture_w, p.picture_h, p.out_w, p.out_h, window_w, window_h, x, y);
+}
+
+void platPaintFromPicture(const PlatPaintRect& where, int picture_w, int picture_h, int out_w, int out_h,
+                          int window_w, int window_h, int* x, int* y) {
+  if (where.w <= 0 || where.h <= 0 || picture_w <= 0 || picture_h <= 0 || out_w <= 0 || out_h <= 0 ||
+      window_w <= 0 || window_h <= 0)
+    return;
+  // The first output pixel of the picture's pixel, then the first window
+  // point from it: the way back (which takes a point's first pixel) lands
+  // in the same picture pixel.
+  auto up = [](int64_t a, int64_t b) { return (a + b - 1) / b; };
+  const int64_t ox = where.x + up(static_cast<int64_t>(std::clamp(*x, 0, picture_w - 1)) * where.w, picture_w);
+  const int64_t oy = where.y + up(static_cast<int64_t>(std::clamp(*y, 0, picture_h - 1)) * where.h, picture_h);
+  *x = static_cast<int>(std::clamp<int64_t>(up(std::max<int64_t>(ox, 0) * window_w, out_w), 0, window_w - 1));
+  *y = static_cast<int>(std::clamp<int64_t>(up(std::max<int64_t>(oy, 0) * window_h, out_h), 0, window_h - 1));
+}
+
+void platPaintPictureToWindow(int window_w, int window_h, int* x, int* y) {
+  const LastPaint p = lastPaint();
+  platPaintFromPicture(p.where, p.picture_w, p.picture_h, p.out_w, p.out_h, window_w, window_h, x, y);
 }

@@ -42,3 +42,9 @@ void platPaintToPicture(const PlatPaintRect& where, int picture_w, int picture_h
 // The same for the picture the last paint showed (the full-screen scaling
 // undone); unchanged before the first paint.
 void platPaintWindowToPicture(int window_w, int window_h, int* x, int* y);
+// The other way: a pixel of the picture into a window point that
+// platPaintToPicture takes back to it; unchanged when any size is 0.
+void platPaintFromPicture(const PlatPaintRect& where, int picture_w, int picture_h, int out_w, int out_h,
+                          int window_w, int window_h, int* x, int* y);
+// The same for the picture the last paint showed; unchanged before the first paint.
+void platPaintPictureToWindow(int window_w, int window_h, int* x, int* y);

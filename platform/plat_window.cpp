@@ -189,14 +189,6 @@ void postText(const char* utf8) {
   }
 }
 
-// The window's messages speak in the picture's pixels, as they would if the
-// picture filled the window: a full screen scales it.
-void pointerToPicture(PlatWindow* w, int* x, int* y) {
-  int ww = 0, wh = 0;
-  if (w->sdl) SDL_GetWindowSize(w->sdl, &ww, &wh);
-  platPaintWindowToPicture(ww, wh, x, y);
-}
-
 void translate(const SDL_Event& e) {
   PlatWindow* w = g_layer.main;
   if (!w) return;
@@ -227,9 +219,11 @@ void translate(const SDL_Event& e) {
     case SDL_KEYUP: post(w, PLAT_WM_KEYUP, e.key.keysym.scancode, 0); break;
     case SDL_TEXTINPUT: postText(e.text.text); break;
     case SDL_MOUSEMOTION: {
-      platInputRecordMouseMove(e.motion.xrel, e.motion.yrel);
+      // The pages' pointer follows where the system pointer is: the
+      // recording keeps that, not the motion.
       int x = e.motion.x, y = e.motion.y;
-      pointerToPicture(w, &x, &y);
+      platWindowPointToPicture(&x, &y);
+      platInputRecordMousePlace(x, y);
       post(w, PLAT_WM_MOUSEMOVE, x, y);
       break;
     }
@@ -238,7 +232,7 @@ void translate(const SDL_Event& e) {
       int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
       platInputRecordMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
       int x = e.button.x, y = e.button.y;
-      pointerToPicture(w, &x, &y);
+      platWindowPointToPicture(&x, &y);
       int64_t pos = (static_cast<int64_t>(y) << 16) | (x & 0xFFFF);
       post(w, e.type == SDL_MOUSEBUTTONDOWN ? PLAT_WM_MOUSEDOWN : PLAT_WM_MOUSEUP, button, pos);
       break;
@@ -382,6 +376,20 @@ PlatWindow* platMainWindow() {
 SDL_Window* platSdlWindow() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   return g_layer.main ? g_layer.main->sdl : nullptr;
+}
+
+// The window's messages speak in the picture's pixels, as they would if the
+// picture filled the window: a full screen scales it.
+void platWindowPointToPicture(int* x, int* y) {
+  int ww = 0, wh = 0;
+  if (SDL_Window* w = platSdlWindow()) SDL_GetWindowSize(w, &ww, &wh);
+  platPaintWindowToPicture(ww, wh, x, y);
+}
+
+void platWindowPictureToPoint(int* x, int* y) {
+  int ww = 0, wh = 0;
+  if (SDL_Window* w = platSdlWindow()) SDL_GetWindowSize(w, &ww, &wh);
+  platPaintPictureToWindow(ww, wh, x, y);
 }
 
 SDL_Renderer* platSdlRenderer() {

@@ -67,6 +67,11 @@ void platWindowGetClientSize(PlatWindow* window, int* width, int* height);
 // Brings the window to the front and restores it when minimised.
 void platWindowRaise(PlatWindow* window);
 PlatWindow* platMainWindow();
+// A point of the main window (in its own points, as SDL reports the pointer)
+// into the pixels of the picture it shows, the full-screen scaling undone,
+// and back; unchanged without a main window on a display.
+void platWindowPointToPicture(int* x, int* y);
+void platWindowPictureToPoint(int* x, int* y);
 
 // Queue calls with Win32 semantics. Peek reports the oldest message (removing
 // it only when asked); Get blocks and returns 0 when it took PLAT_WM_QUIT.

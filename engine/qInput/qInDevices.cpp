@@ -184,8 +184,12 @@ int32_t mousePoll(int dispatch) {
   S.mouse_now = s;
   S.mouse_rec.dx = static_cast<int32_t>(static_cast<float>(s.x) * 1.3f);
   S.mouse_rec.dy = static_cast<int32_t>(static_cast<float>(s.y) * 1.3f);
-  S.mouse_rec.x = std::clamp(S.mouse_rec.x + S.mouse_rec.dx, 0, std::max(0, S.area_w - 1));
-  S.mouse_rec.y = std::clamp(S.mouse_rec.y + S.mouse_rec.dy, 0, std::max(0, S.area_h - 1));
+  // The motion moves the pointer from where it was put, if it was (a tablet
+  // or a remote desktop gives no motion, only a place), else from where it was.
+  const int to_x = (s.placed ? s.px : S.mouse_rec.x) + S.mouse_rec.dx;
+  const int to_y = (s.placed ? s.py : S.mouse_rec.y) + S.mouse_rec.dy;
+  S.mouse_rec.x = std::clamp(to_x, 0, std::max(0, S.area_w - 1));
+  S.mouse_rec.y = std::clamp(to_y, 0, std::max(0, S.area_h - 1));
   setMouseNormals();
   int32_t* fields[3] = {&S.mouse_rec.left, &S.mouse_rec.right, &S.mouse_rec.middle};
   for (int b = 0; b < 3; ++b)

@@ -10,6 +10,7 @@
 #include "qInput/CQCommandMap.h"
 #include "qInput/qInput.h"
 #include "qTwoD/CTwoDScreenFile.h"
+#include "qUtil/qLoc.h"
 #include "qUtil/qUtlTimer.h"
 #include "qVideo/qVideo.h"
 
@@ -22,6 +23,11 @@ constexpr char kDialogFile[] = "dialog.qrd";
 constexpr int kBindingNameSize = 64;
 constexpr const char* kListNames[COMMAND_LISTS] = {"CMD_COMMAND_BTN", "CMD_KEYA_BTN", "CMD_KEYB_BTN", "CMD_JOY_BTN",
                                                    "CMD_MOUSE_BTN"};
+// What the page asks for while a list waits for its binding, by list kind.
+constexpr const char* kPressPrompts[COMMAND_LISTS] = {
+    "", "Press the new key (Escape keeps the old one)", "Press the new key (Escape keeps the old one)",
+    "Press the new joystick button (Escape keeps the old one)",
+    "Press the new mouse button (Escape keeps the old one)"};
 using Field = CQCommandMap::Field;
 constexpr Field kFields[COMMAND_LISTS] = {Field::Key1, Field::Key1, Field::Key2, Field::Joystick, Field::Mouse};
 
@@ -118,7 +124,15 @@ int CCommandList::Load(QRdrNode* entry, CTwoDScreen* screen) {
   return 1;
 }
 
-void CCommandList::SelectItem(int index) { page->ShowCommand(index); }
+void CCommandList::SelectItem(int index) {
+  if (kind == COMMAND_LIST_NAME) return page->ShowCommand(index);
+  // A binding cell of any row is that command's: the row comes to the
+  // selected line and its capture starts. The selected line's own text
+  // lies inside the list's rectangle, so one click reaches both.
+  if (index == page->row && page->capture == kind) return;
+  page->ShowCommand(index);
+  page->StartCapture(kind);
+}
 
 void CCommandList::OnClick() {
   if (kind == COMMAND_LIST_NAME) CTwoDListBox::OnClick();
@@ -205,9 +219,12 @@ int CCommandsScreen::SelectedCommand() const {
 
 void CCommandsScreen::StartCapture(int kind) {
   if (kind == COMMAND_LIST_MOUSE && g_command_mouse_lock > 0) return;
+  if (capture == kind) return;  // the same click on the list and its selected line
   capture = kind;
   qInFlush();
   lists[kind].CTwoDListBox::OnClick();
+  press_a_key.Printf("%s", QLocString(kPressPrompts[kind]));
+  press_a_key.Show(1);
 }
 
 void CCommandsScreen::ClearBinding(int kind) {

@@ -14,6 +14,7 @@
 #include "game/mission/MissionCalls.h"
 #include "game/settings/Settings.h"
 #include "qImage/qImage.h"
+#include "qInput/qInput.h"
 #include "qUtil/qLoc.h"
 #include "qVideo/qVideo.h"
 
@@ -28,6 +29,7 @@ namespace {
 constexpr char kDialogFile[] = "dialog.qrd";
 constexpr int kLoadingText = 16409;
 constexpr int kTimeEditLength = 4;
+constexpr int kEscapeKey = 1;  // scan code
 
 // A page whose screen is a Screen built from the VMode.
 template <class Screen>
@@ -40,9 +42,21 @@ class CInstantPageState : public CScreenState {
   CTwoDScreen* Build() override { return new Screen(GetVMode()); }
 };
 
-class CInstantActionPlayerState : public CInstantPageState<CInstantActionPlayerScreen> {
+// An option box over the instant-action page: Escape closes it, as a click
+// outside it does.
+template <class Screen>
+class COptionBoxState : public CInstantPageState<Screen> {
  public:
-  using CInstantPageState::CInstantPageState;
+  COptionBoxState() : CInstantPageState<Screen>(0) {}
+  int Tick() override {
+    CScreenState::Tick();
+    if (qInKeyState(kEscapeKey) & 1) BackButtonClick(nullptr);
+    return 0;
+  }
+};
+
+class CInstantActionPlayerState : public COptionBoxState<CInstantActionPlayerScreen> {
+ public:
   void Exit() override {
     // The field gives the keyboard back with its page.
     if (CInstantActionPlayerScreen* p = Page()) p->time_edit.SetFocus(0);
@@ -51,8 +65,8 @@ class CInstantActionPlayerState : public CInstantPageState<CInstantActionPlayerS
 };
 
 CInstantPageState<CInstantActionScreen> g_instant_action_state(1);
-CInstantActionPlayerState g_instant_action_player_state(0);
-CInstantPageState<CInstantActionEnemyScreen> g_instant_action_enemy_state(0);
+CInstantActionPlayerState g_instant_action_player_state;
+COptionBoxState<CInstantActionEnemyScreen> g_instant_action_enemy_state;
 
 void push(CQGameState* s) {
   if (g_frontend.app) g_frontend.app->PushState(s, 0);

@@ -286,8 +286,14 @@ void CNewGameScreen::OnCreatePilot() {
 
 void CNewGameScreen::OnDeleteClicked() {
   PlainButtonClick(&remove);
-  g_mission.DeletePilot();
+  const bool deleted = g_mission.DeletePilot();
   ListPilots();
+  // The name and the results went with the file: left behind, the next save
+  // (the page's own, or a mission's) would write the deleted pilot again.
+  if (deleted) {
+    g_mission.pilot_status = PilotStatus{};
+    ListMissions("");
+  }
 }
 
 void CNewGameScreen::OnMainMenuClicked() {

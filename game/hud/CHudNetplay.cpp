@@ -44,6 +44,9 @@ void construct(CTwoDText& t) {
 }  // namespace
 
 CHudNetplay::CHudNetplay() {
+  // Always ticked: its rows show only while players are on it, and the
+  // after-action page ticks it with no HUD shown.
+  group.SetActive(1);
   construct(player_header);
   construct(kills_header);
   player_header.SetText("Player");

@@ -141,11 +141,13 @@ TEST_F(InputScript, JoystickLinesAttachTheJoysticksTheyNameAndMoveThem) {
   platDIDeviceRelease(j);
 }
 
-TEST_F(InputScript, MouseLinesMoveAndPressTheMouse) {
+// A place is read once: the next read has only the motion since.
+TEST_F(InputScript, MouseLinesMovePlaceAndPressTheMouse) {
   open("0 mouse move 12 -7\n"
        "50 mouse move 3 4\n"
        "50 mouse button 0 down\n"
-       "80 mouse button 0 up\n");
+       "80 mouse button 0 up\n"
+       "90 mouse to 200 150\n");
   PlatDIDevice* m = nullptr;
   ASSERT_EQ(platDICreateDevice(di, PlatDIDeviceKind::Mouse, 0, &m), DI_OK);
   ASSERT_EQ(platDISetDataFormat(m), DI_OK);
@@ -155,7 +157,13 @@ TEST_F(InputScript, MouseLinesMoveAndPressTheMouse) {
     uint64_t ms;
     int dx, dy;
     uint8_t left;
-  } steps[] = {{0, 12, -7, 0}, {50, 3, 4, 0x80}, {30, 0, 0, 0}};
+    bool placed;
+    int px, py;
+  } steps[] = {{0, 12, -7, 0, false, 0, 0},
+               {50, 3, 4, 0x80, false, 0, 0},
+               {30, 0, 0, 0, false, 0, 0},
+               {10, 0, 0, 0, true, 200, 150},
+               {10, 0, 0, 0, false, 0, 0}};
   for (const auto& step : steps) {
     after(step.ms);
     ASSERT_FALSE(platDIFailed(platDIPoll(m)));
@@ -163,6 +171,11 @@ TEST_F(InputScript, MouseLinesMoveAndPressTheMouse) {
     EXPECT_EQ(s.x, step.dx) << step.ms;
     EXPECT_EQ(s.y, step.dy) << step.ms;
     EXPECT_EQ(s.buttons[0], step.left) << step.ms;
+    EXPECT_EQ(s.placed, step.placed) << step.ms;
+    if (step.placed) {
+      EXPECT_EQ(s.px, step.px);
+      EXPECT_EQ(s.py, step.py);
+    }
   }
   platDIDeviceRelease(m);
 }
@@ -198,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"15 mouse 1 down", "a mouse line is"},
                       BadLine{"15 mouse move 1 x", "a mouse move is two whole numbers"},
                       BadLine{"15 mouse button 4 down", "the mouse button is not 0 to 3"},
+                      BadLine{"15 mouse to 3 -1", "a mouse place is two whole numbers"},
                       BadLine{"15 key 2", "a key line is"},
                       BadLine{"15 key 0 down", "the DIK code is not 1 to 255"},
                       BadLine{"15 key 2 pressed", "the key is neither down nor up"},
@@ -260,14 +274,14 @@ TEST_F(InputScript, PlayedEventsAreRecordedAsLinesThatPlayThemAgain) {
   const std::string recording = (dir.path() / "recording.txt").string();
   ASSERT_TRUE(platInputRecordOpen(recording.c_str(), "--fast-start --seed 5", 5));
   open("10 key 2 down\n25 axis 0 RZ -300\n40 mouse move 3 -4\n40 mouse button 1 down\n50 button 0 7 up\n"
-       "50 hat 0 0 4500\n");
+       "50 hat 0 0 4500\n50 mouse to 320 240\n");
   for (int ms : {10, 20, 10, 10}) after(ms);
   platInputRecordClose();
   std::ifstream in(recording);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text,
             "# kelvo --fast-start --seed 5\nseed 5\n10 key 2 down\n30 axis 0 RZ -300\n40 mouse move 3 -4\n"
-            "40 mouse button 1 down\n50 button 0 7 up\n50 hat 0 0 4500\n");
+            "40 mouse button 1 down\n50 button 0 7 up\n50 hat 0 0 4500\n50 mouse to 320 240\n");
   uint32_t seed = 0;
   EXPECT_TRUE(platInputScriptSeed(recording.c_str(), &seed));
   EXPECT_EQ(seed, 5u);

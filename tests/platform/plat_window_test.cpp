@@ -303,6 +303,21 @@ TEST_P(PointerToPicture, UndoesTheFit) {
   EXPECT_EQ(y, c.want_y);
 }
 
+// Every pixel of the picture has a window point that lands on it: where a
+// script or the program puts the system pointer.
+TEST_P(PointerToPicture, AWindowPointForEachPixelLandsBackOnIt) {
+  const PointerCase& c = GetParam();
+  const PlatPaintRect where = platPaintFit(640, 480, c.out_w, c.out_h);
+  for (int px = 0; px < 640; ++px) {
+    const int py = px * 479 / 639;
+    int x = px, y = py;
+    platPaintFromPicture(where, 640, 480, c.out_w, c.out_h, c.window_w, c.window_h, &x, &y);
+    platPaintToPicture(where, 640, 480, c.out_w, c.out_h, c.window_w, c.window_h, &x, &y);
+    ASSERT_EQ(x, px);
+    ASSERT_EQ(y, py) << "pixel " << px << "," << py;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, PointerToPicture,
     ::testing::Values(PointerCase{"AWindowOfThePicturesSize", 640, 480, 640, 480, 418, 235, 418, 235},

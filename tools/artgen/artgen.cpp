@@ -2,10 +2,11 @@
 // sea textures (the ground with its palette), a carrier deck, three frames of a smoke puff (with alpha), the
 // frames of the demo effects (with alpha), a title backdrop, a pointer, two crater floors, two frames of
 // quicksand, the radar scope's face and bezel and the aim-point marks; with "dialog", the front end's menu
-// backdrop, button looks, cursor and closing image, the briefing screen's pictures and the compound controls'
-// looks; with "hud", the HUD's warning lamps, MFD frame and damage page; with "models", the aircraft's bodies
-// as world-script models. Every picture is a function of its
-// pixel position, so the files are the same on every build.
+// backdrop, button looks, cursor and credits backdrop, the briefing screen's pictures and the compound
+// controls' looks; with "closing FACE", the closing image, its words set in that TrueType face; with "hud",
+// the HUD's warning lamps, MFD frame and damage page; with "models", the aircraft's bodies as world-script
+// models.
+// Every picture is a function of its pixel position (and the face), so the files are the same on every build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "aircraft_mesh.h"
 #include "newgame_art.h"
+#include "qfont_render.h"
 #include "qimg_png.h"
 #include "objectives_art.h"
 
@@ -380,14 +382,56 @@ Painter buttonFace(Rgba face, int width, int height) {
   };
 }
 
-// The closing image "market1": the dusk with a gold-framed panel in the
-// middle, where the demo's closing words would stand.
-Rgba closingImage(int x, int y) {
+// The dusk with a gold-framed panel in the middle: the credits page's
+// backdrop ("credits_back"), and under the closing words the closing image's.
+Rgba closingPanel(int x, int y) {
   Rgba c = backdrop(x, y);
   const bool panel = x >= 120 && x < 520 && y >= 140 && y < 340;
   if (!panel) return c;
   const bool edge = x < 124 || x >= 516 || y < 144 || y >= 336;
   return edge ? Rgba{200, 170, 90} : mix(c, {90, 20, 10}, 0.7);
+}
+
+// The closing image "market1": the panel with the game's name and the
+// demo's farewell, each line centred on it with its baseline at the row
+// given, set in the face given on the command line.
+struct ClosingLine {
+  const char* text;
+  int size, baseline;
+  Rgba ink;
+};
+constexpr ClosingLine kClosingLines[] = {{"Vantir II: Ember Gate", 30, 212, {246, 210, 120}},
+                                         {"Thank you for flying", 20, 262, {255, 255, 255}},
+                                         {"the demonstration", 20, 290, {255, 255, 255}}};
+
+bool writeClosingArt(const std::string& dir, const std::string& face) {
+  struct Laid {
+    QfontLine line;
+    int left, top;
+    Rgba ink;
+  };
+  std::vector<Laid> laid;
+  for (const ClosingLine& l : kClosingLines) {
+    Laid d;
+    std::string error;
+    if (!qfontRenderLine(face, l.size, l.text, d.line, error)) {
+      std::fprintf(stderr, "artgen: %s: %s\n", face.c_str(), error.c_str());
+      return false;
+    }
+    d.left = 320 - d.line.width / 2;
+    d.top = l.baseline - d.line.baseline;
+    d.ink = l.ink;
+    laid.push_back(std::move(d));
+  }
+  return writePicture(dir + "market1.png", 640, 480, [&laid](int x, int y) {
+    for (const Laid& d : laid) {
+      const int lx = x - d.left, ly = y - d.top;
+      if (lx >= 0 && ly >= 0 && lx < d.line.width && ly < d.line.height &&
+          d.line.ink[static_cast<size_t>(ly) * d.line.width + lx])
+        return d.ink;
+    }
+    return closingPanel(x, y);
+  });
 }
 
 // The confirmation's panel "mx_panel": deep blue under a gold frame, a
@@ -506,7 +550,7 @@ bool writeDialogArt(const std::string& dir) {
          writePicture(dir + "dlg_button_press.png", 200, 32, buttonFace({200, 150, 60}, 200, 32)) &&
          writePicture(dir + "dlg_button_off.png", 200, 32, buttonFace({70, 70, 76}, 200, 32)) &&
          writePicture(dir + "dlg_cursor.png", 16, 16, pointer) &&
-         writePicture(dir + "market1.png", 640, 480, closingImage) &&
+         writePicture(dir + "credits_back.png", 640, 480, closingPanel) &&
          writePicture(dir + "mx_panel.png", 392, 184, confirmationPanel) &&
          writePicture(dir + "mp_network.png", 240, 180, networkPicture) && writeBriefingArt(dir);
 }
@@ -561,20 +605,28 @@ Painter briefingSweep(int n) {
 }
 
 // The list's highlighted row, the edit field's caret, the slider's thumb and
-// its two step buttons.
+// its step buttons: left and right for a slider that lies, up and down (and
+// their lit looks under the pointer) for one that stands beside a list.
 bool writeControlArt(const std::string& dir) {
-  auto arrow = [](bool right) {
-    return [right](int x, int y) {
-      const int tip = right ? 15 - x : x;
-      if (std::abs(y - 8) <= tip / 2 && tip > 3 && tip < 13) return Rgba{246, 210, 120};
-      return buttonFace({40, 60, 120}, 16, 16)(x, y);
+  enum Side { kLeft, kRight, kUp, kDown };
+  auto arrow = [](Side side, bool lit) {
+    return [side, lit](int x, int y) {
+      const int along = side == kLeft ? x : side == kRight ? 15 - x : side == kUp ? y : 15 - y;
+      const int across = side == kLeft || side == kRight ? y : x;
+      if (std::abs(across - 8) <= along / 2 && along > 3 && along < 13)
+        return lit ? Rgba{255, 244, 200} : Rgba{246, 210, 120};
+      return buttonFace(lit ? Rgba{70, 100, 180} : Rgba{40, 60, 120}, 16, 16)(x, y);
     };
   };
   return writePicture(dir + "dlg_listrow.png", 200, 16, buttonFace({70, 110, 200}, 200, 16)) &&
          writePicture(dir + "dlg_caret.png", 2, 14, [](int, int) { return Rgba{255, 255, 255}; }) &&
          writePicture(dir + "dlg_thumb.png", 12, 16, buttonFace({200, 150, 60}, 12, 16)) &&
-         writePicture(dir + "dlg_step_dec.png", 16, 16, arrow(false)) &&
-         writePicture(dir + "dlg_step_inc.png", 16, 16, arrow(true));
+         writePicture(dir + "dlg_step_dec.png", 16, 16, arrow(kLeft, false)) &&
+         writePicture(dir + "dlg_step_inc.png", 16, 16, arrow(kRight, false)) &&
+         writePicture(dir + "dlg_step_up.png", 16, 16, arrow(kUp, false)) &&
+         writePicture(dir + "dlg_step_down.png", 16, 16, arrow(kDown, false)) &&
+         writePicture(dir + "dlg_step_up_lit.png", 16, 16, arrow(kUp, true)) &&
+         writePicture(dir + "dlg_step_down_lit.png", 16, 16, arrow(kDown, true));
 }
 
 // The briefing's backdrop, message frames, theatre pictures, gauge and sweep.
@@ -606,8 +658,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "objectives") return writeObjectivesArt(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "models") return writeAircraftModels(std::string(argv[2]) + "/") ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "newgame") return writeNewGameArt(std::string(argv[2]) + "/") ? 0 : 1;
+  if (argc == 4 && std::string(argv[1]) == "closing")
+    return writeClosingArt(std::string(argv[2]) + "/", argv[3]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen hud OUTDIR\n");
+    std::fprintf(stderr,
+                 "usage: artgen OUTDIR\n       artgen dialog OUTDIR\n       artgen closing OUTDIR FACE\n"
+                 "       artgen hud OUTDIR\n");
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/";

@@ -91,14 +91,13 @@ Glyph renderGlyph(FT_Face face) {
   return g;
 }
 
-}  // namespace
-
-bool qfontRender(const std::string& face_path, const QfontOptions& options, QfontStrip& out, std::string& error) {
-  if (options.pixel_height < 4 || options.pixel_height > 128) {
+// The face opened at the size, its hinting within bounds; false with the
+// reason otherwise.
+bool openFace(const std::string& face_path, int pixel_height, FreeType& ft, std::string& error) {
+  if (pixel_height < 4 || pixel_height > 128) {
     error = "a size of 4 to 128 pixels";
     return false;
   }
-  FreeType ft;
   FT_Library library = freeType();
   if (!library || FT_New_Face(library, face_path.c_str(), 0, &ft.face)) {
     error = "cannot open the face";
@@ -112,27 +111,42 @@ bool qfontRender(const std::string& face_path, const QfontOptions& options, Qfon
             " definitions or stack elements";
     return false;
   }
-  if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(options.pixel_height))) {
+  if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(pixel_height))) {
     error = "the face has no such size";
     return false;
   }
-  // Loaded first and rendered once its reach is known.
-  const FT_Int32 load = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+  return true;
+}
+
+// Loaded first and rendered once its reach is known.
+constexpr FT_Int32 kMonoLoad = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+
+// The character's glyph loaded and rendered monochrome; false with the reason.
+bool renderChar(FT_Face face, char c, int reach, std::string& error) {
+  const bool loaded = !FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(c)), kMonoLoad);
+  if (loaded && !withinReach(face->glyph, reach)) {
+    error = std::string("'") + c + "' reaches further than " + std::to_string(kReachEm) + " em (" +
+            std::to_string(reach) + " pixels) from its origin";
+    return false;
+  }
+  if (!loaded || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) ||
+      face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+    error = std::string("cannot render '") + c + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool qfontRender(const std::string& face_path, const QfontOptions& options, QfontStrip& out, std::string& error) {
+  FreeType ft;
+  if (!openFace(face_path, options.pixel_height, ft, error)) return false;
   const int reach = kReachEm * options.pixel_height;
   std::vector<Glyph> glyphs;
   int above = 0, below = 0, columns = 0;
   for (int c = kFirst; c <= kLast; ++c) {
-    const bool loaded = !FT_Load_Char(ft.face, static_cast<FT_ULong>(c), load);
-    if (loaded && !withinReach(ft.face->glyph, reach)) {
-      error = std::string("'") + static_cast<char>(c) + "' reaches further than " + std::to_string(kReachEm) +
-              " em (" + std::to_string(reach) + " pixels) from its origin";
-      return false;
-    }
-    if (!loaded || FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_MONO) ||
-        ft.face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-      error = std::string("cannot render '") + static_cast<char>(c) + "'";
-      return false;
-    }
+    if (!renderChar(ft.face, static_cast<char>(c), reach, error)) return false;
     Glyph g = renderGlyph(ft.face);
     if (g.width == 0) {
       error = std::string("'") + static_cast<char>(c) + "' has no ink at this size";
@@ -207,5 +221,45 @@ bool qfontRender(const std::string& face_path, const QfontOptions& options, Qfon
   }
   out.space = width / kSlots - 1;
   out.glyph_columns = columns;
+  return true;
+}
+
+bool qfontRenderLine(const std::string& face_path, int pixel_height, const std::string& text, QfontLine& out,
+                     std::string& error) {
+  FreeType ft;
+  if (!openFace(face_path, pixel_height, ft, error)) return false;
+  const int reach = kReachEm * pixel_height;
+  // Each character's bitmap at its pen position, the pen moved by its advance.
+  struct Placed {
+    int x, top, width, rows, pitch;
+    std::vector<uint8_t> bits;
+  };
+  std::vector<Placed> placed;
+  int pen = 0, above = 0, below = 0, right = 0;
+  for (char c : text) {
+    if (!renderChar(ft.face, c, reach, error)) return false;
+    const FT_GlyphSlot g = ft.face->glyph;
+    const FT_Bitmap& b = g->bitmap;
+    Placed p{pen + g->bitmap_left, g->bitmap_top, static_cast<int>(b.width), static_cast<int>(b.rows), b.pitch, {}};
+    p.bits.assign(b.buffer, b.buffer + static_cast<ptrdiff_t>(b.rows) * b.pitch);
+    above = std::max(above, p.top);
+    below = std::max(below, p.rows - p.top);
+    right = std::max(right, p.x + p.width);
+    pen += static_cast<int>(g->advance.x >> 6);
+    placed.push_back(std::move(p));
+  }
+  out = QfontLine{};
+  out.width = std::max(right, pen);
+  out.height = above + below;
+  out.baseline = above;
+  out.ink.assign(static_cast<size_t>(out.width) * out.height, 0);
+  for (const Placed& p : placed)
+    for (int y = 0; y < p.rows; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const int at_x = p.x + x, at_y = above - p.top + y;
+        const bool set = (p.bits[static_cast<size_t>(y) * p.pitch + (x >> 3)] >> (7 - (x & 7))) & 1;
+        if (!set || at_x < 0 || at_x >= out.width) continue;
+        out.ink[static_cast<size_t>(at_y) * out.width + at_x] = 1;
+      }
   return true;
 }

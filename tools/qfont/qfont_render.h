@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qimg_block.h"
 
@@ -30,3 +31,14 @@ struct QfontStrip {
 // stack elements; real faces stay within about 4 em and ask for at most a
 // few thousand.
 bool qfontRender(const std::string& face_path, const QfontOptions& options, QfontStrip& out, std::string& error);
+
+// A line of text laid out as the face sets it (each character at its pen
+// position, the pen moved by its advance), monochrome: width x height ink
+// flags, row by row, with the baseline `baseline` rows down. For pictures
+// drawn at build time. The same refusals as a strip's.
+struct QfontLine {
+  int width = 0, height = 0, baseline = 0;
+  std::vector<uint8_t> ink;
+};
+bool qfontRenderLine(const std::string& face_path, int pixel_height, const std::string& text, QfontLine& out,
+                     std::string& error);

@@ -290,7 +290,7 @@ TEST_F(NewGameTest, BlanksAtTheNamesEndsAreRefusedOrTakenOff) {
   EXPECT_EQ(rowText(page->pilots, 0), "Top Gun");
 }
 
-TEST_F(NewGameTest, EnterCreatesThePilotAndDeleteLeavesTheNameInTheField) {
+TEST_F(NewGameTest, EnterCreatesThePilotAndDeleteTakesItsNameWithIt) {
   CNewGameScreen* page = enter("");
   for (char c : std::string("Maverick")) page->name_field.OnChar(c);
   tick();  // the follow-up takes the typed name
@@ -303,9 +303,9 @@ TEST_F(NewGameTest, EnterCreatesThePilotAndDeleteLeavesTheNameInTheField) {
   page->remove.OnClick();
   EXPECT_FALSE(fs::exists("SavedGames/Maverick.000"));
   EXPECT_EQ(page->pilots.in_use, 0);
-  EXPECT_STREQ(page->name_field.GetText(), "Maverick");
-  EXPECT_STREQ(GetPlayerName(), "Maverick");
-  EXPECT_EQ(page->missions.in_use, 0) << "listing the pilots empties the mission list";
+  EXPECT_STREQ(page->name_field.GetText(), "");
+  EXPECT_STREQ(GetPlayerName(), "");
+  EXPECT_EQ(page->missions.in_use, 1) << "the first mission, as for a page with no name";
 }
 
 TEST_F(NewGameTest, TypingFollowsThePilotOfEachName) {
