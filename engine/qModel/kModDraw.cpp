@@ -150,11 +150,11 @@ void drawTextured(const Model3DPolygon& p, Material* m, int n, bool front, const
 void drawFlat(const Model3DPolygon& p, const Material* m, int n, bool front, const Vec3& normal,
               const ModelLighting& ml) {
   uint16_t colour = m->color16;
-  int fog_state = 0;
+  // Lit, then fogged toward the fog colour as the hardware path draws it: a
+  // far polygon takes the sky's colour, never the light's.
+  if (ml.lights) kModVertexLightingSW(&normal, 3, &colour);
   float fog_amount = 0.0f;
-  if (ml.fog && kModPolygonFog(&fog_amount)) fog_state = 1;
-  if (ml.lights && kModVertexLightingSW(&normal, 3, &colour, fog_amount)) fog_state = 2;
-  if (fog_state == 1) {
+  if (ml.fog && kModPolygonFog(&fog_amount)) {
     float full;
     qRndrSetFullIntensity(&full);
     qRndrUseFogColor();

@@ -392,17 +392,12 @@ int kModVertexLighting(const Vec3* normal, int n, int* state, int* allowed, cons
   return 1;
 }
 
-int kModVertexLightingSW(const Vec3* normal, int n, uint16_t* colour, float fog_amount) {
+int kModVertexLightingSW(const Vec3* normal, int n, uint16_t* colour) {
   static Lighting lit;
   if (!lightVertices(normal, n, &lit)) return 0;
   float largest = 0.0f;
   for (int i = 0; i < n; ++i) largest = std::max(largest, lit.ordinary[i] + lit.directed[i]);
-  if (fog_amount > 0.0f) {
-    largest = std::max(largest, fog_amount);
-    qRndrUsePolygonLightColor();
-  } else {
-    useBlendColour(lit.contributions, lit.colour);
-  }
+  useBlendColour(lit.contributions, lit.colour);
   qRndrBlendPixel(colour, static_cast<int>(clamp01(largest) * 254.0f));
   return 1;
 }

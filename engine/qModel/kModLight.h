@@ -79,7 +79,7 @@ enum : int32_t {
 // arrays and state bits above, and the device's light colour.
 int kModVertexLighting(const Vec3* normal, int n, int* state, int* allowed, const uint16_t* palette);
 // Software flat polygons: the strongest intensity over the first n
-// vertices (at least the fog amount when there is fog) blends the colour
-// toward the light's colour, or the polygon-light colour when several
-// lights or fog take part. 1 when the colour was lit.
-int kModVertexLightingSW(const Vec3* normal, int n, uint16_t* colour, float fog_amount);
+// vertices blends the colour toward the light's colour, or the
+// polygon-light colour when several lights take part. 1 when the colour
+// was lit. Fog is the caller's, after the light.
+int kModVertexLightingSW(const Vec3* normal, int n, uint16_t* colour);

@@ -298,6 +298,9 @@ int qVidCreateDevice() {
   S.fill_mode_request = -1;
   qVidSetFogEnable(1);
   qVidSetTintDepth(0.99f);
+  // A device made again by a mode change keeps the fog colour in use, which
+  // is given only when it changes.
+  qVidApplyFogColor();
   return 0;
 }
 
@@ -363,9 +366,10 @@ int qVidPresentD3D(const QVidRect* src, const QVidRect* dst, int wait, int keep)
   const auto* s = reinterpret_cast<const PlatDDRect*>(src);
   const auto* d = reinterpret_cast<const PlatDDRect*>(dst);
   // The 2D layer of screens and movies goes over the 3D view first; a busy
-  // or lost surface repeats both steps.
+  // or lost surface repeats both steps. In the doubled modes the flip shows
+  // the back buffer itself, and the half-size render buffer keeps the 3D view.
   int32_t r = qVidRetry(S.primary.surface, [&] {
-    if (keep && S.back.surface && S.render.surface) {
+    if (keep && !S.pixel_doubled && S.back.surface && S.render.surface) {
       int32_t b = platDDBlt(S.render.surface, d, S.back.surface, s, flags);
       if (b != DD_OK) return b;
     }

@@ -385,8 +385,6 @@ int qVidOpen(PlatWindow* window, int driver_type, int full_screen, int mode) {
     qVidResetTint();
   }
   qVidUpdateWindowRect();
-  if (S.text_dc) platTextDCDelete(S.text_dc);
-  S.text_dc = platTextDCCreate(S.primary.width, S.primary.height, S.red_mask, S.green_mask, S.blue_mask);
   return 0;
 }
 
@@ -403,7 +401,12 @@ int qVidSetMode(int mode) {
   QVID_LOCK();
   if (!S.is_open) return QVID_ERR_NOT_OPEN;
   qVidSetModeSize(mode);
-  return S.ops.set_mode(mode);
+  const int r = S.ops.set_mode(mode);
+  if (r != 0) return r;
+  // The text surface is the screen's size: a mode of another size needs its own.
+  if (S.text_dc) platTextDCDelete(S.text_dc);
+  S.text_dc = platTextDCCreate(S.primary.width, S.primary.height, S.red_mask, S.green_mask, S.blue_mask);
+  return 0;
 }
 
 int qVidSetDriverType(int type) {

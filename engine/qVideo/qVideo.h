@@ -202,6 +202,9 @@ int qVidIsDeviceAGP(int n);
 // ---- Open and mode ----
 int qVidOpen(PlatWindow* window, int driver_type, int full_screen, int mode);
 int qVidClose();
+// By the open, and again by the game to change the mode while open: the
+// buffers and the text surface are made anew in the mode's sizes (their
+// pixel pointers change), textures and image surfaces stay.
 int qVidSetMode(int mode);
 void qVidSetDriver(int driver_type, int full_screen);
 int qVidSetDriverType(int type);  // previous type

@@ -67,6 +67,7 @@ int CInGameState::LoadMission(void* self) {
 
 int CInGameState::Enter() {
   active = 1;
+  C.ApplyChosenVideoMode();
   const int id = g_mission.GetMissionId();
   C.kModSetVertexShading(qVidHardwareMode ? 1 : 0);
   C.qUtlPathListAdd("qbd");
@@ -149,7 +150,9 @@ int CInGameState::RunFrame() {
   const bool hardware = qVidHardwareMode != 0;
   const bool replicate = GetReplicate() != 0;
   if (hardware) {
-    C.qVidClearRender(&win);
+    // The doubled modes' render buffer is half the window: a clear of the
+    // window's rectangle would not fit it and clear nothing.
+    C.qVidClearRender(replicate ? &rend : &win);
   } else {
     // Cleared to the display's colour as on the hardware path: the software
     // path draws no sky of its own, and what the last frame drew (rain, the

@@ -14,8 +14,8 @@
   X(OpenGameVideo) X(qImgInit) X(qInInit) X(SetJoystick) X(qInMouseSetArea) X(kwNodeArrayInit) X(qImgReset) \
   X(kModModel3DPoolInit) \
   X(qUtlSetRunning) X(FreeVehicles) X(CMission_End) X(qSndCdStop) X(FreeTurrets) X(qDecShutdown) \
-  X(CQGameApp_ShutdownEngine) X(ResetInterp) X(qVidOpen) X(qRndrHseOpen) X(qRndrSetTarget) X(qRndrSetStride) \
-  X(qRndrSetupAfterOpen) X(qVidSetClearEnable) X(qVidClearRender) X(qVidClearBack) X(qVidPresent) \
+  X(CQGameApp_ShutdownEngine) X(ResetInterp) X(qVidOpen) X(qRndrSetTarget) X(qRndrSetStride) X(PrepareVideoMode) \
+  X(ApplyChosenVideoMode) X(qVidSetClearEnable) X(qVidClearRender) X(qVidClearBack) X(qVidPresent) \
   X(kModSetVertexShading) X(BriefingSetProgress) X(BriefingSetLabel) X(ShowSplashBackground) X(ShowCursor) \
   X(qSndLoadConfig) X(CreateNewGameScreen) X(CreateInstantActionScreens) X(BriefingStart) X(qSndUnloadSet) \
   X(qSndLoadSet) X(BriefingGo) X(BriefingRunLoad) X(CMission_Start) X(LoadCameraParams) X(qTwoDSetEffectRect) \

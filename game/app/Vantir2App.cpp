@@ -121,7 +121,7 @@ int Vantir2App::InitInstance() {
   // The full HUD and full screen are on at every start, whatever was stored.
   C.SetHUDFlag(1);
   C.SetFullScreen(1);
-  C.SetVideoMode(GetVMode());
+  C.SetVideoMode(GetChosenVideoMode());
   if (!C.CQGameApp_InitInstance(this)) {
     std::fprintf(stderr, "kelvo: cannot open the main window\n");
     return 0;
@@ -231,20 +231,7 @@ int OpenGameVideo(PlatWindow* window) {
     std::fflush(stdout);
     return r;
   }
-  const ViewRect* display = GetDisplay();
-  if (!qVidHardwareMode) C.qRndrHseOpen(GetWindow()->height);
-  const QVidRect rect{display->left, display->top, display->right, display->bottom};
-  C.qRndrSetTarget(qVidGetBackPixels(), &rect, display->depth, qVidGetBackPitch());
-  C.qRndrSetStride(GetVStride());
-  C.qRndrSetupAfterOpen();
-  // Both pages of a flipping chain start black.
-  int old = C.qVidSetClearEnable(1);
-  C.qVidClearRender(nullptr);
-  C.qVidClearBack(nullptr);
-  C.qVidPresent(nullptr, nullptr, 1, 1);
-  C.qVidClearBack(nullptr);
-  C.qVidPresent(nullptr, nullptr, 1, 1);
-  C.qVidSetClearEnable(old);
+  C.PrepareVideoMode();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "game/app/HudFrameFacts.h"
 #include "game/app/Vantir2App.h"
 #include "game/frontend/Briefing.h"
+#include "game/frontend/Configure.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/FrontendScreens.h"
 #include "game/hud/CHudNetplay.h"
@@ -130,10 +131,10 @@ constexpr Vantir2Calls kVantir2Calls = {
     .CQGameApp_ShutdownEngine = [](CQGameApp* app) { app->CQGameApp::ShutdownEngine(); },
     .ResetInterp = [] { GameInterp().Reset(); },
     .qVidOpen = ::qVidOpen,
-    .qRndrHseOpen = ::qRndrHseOpen,
     .qRndrSetTarget = ::qRndrSetTarget,
     .qRndrSetStride = ::qRndrSetStride,
-    .qRndrSetupAfterOpen = ::qRndrSetupAfterOpen,
+    .PrepareVideoMode = ::PrepareVideoMode,
+    .ApplyChosenVideoMode = ::ApplyChosenVideoMode,
     .qVidSetClearEnable = ::qVidSetClearEnable,
     .qVidClearRender = ::qVidClearRender,
     .qVidClearBack = ::qVidClearBack,

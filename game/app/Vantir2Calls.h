@@ -75,10 +75,10 @@ struct Vantir2Calls {
 
   // The video open.
   int (*qVidOpen)(PlatWindow* window, int driver_type, int full_screen, int mode);
-  int (*qRndrHseOpen)(int rows);
   int (*qRndrSetTarget)(uint16_t* pixels, const QVidRect* rect, int bits, int pitch);
   void (*qRndrSetStride)(int stride);
-  int (*qRndrSetupAfterOpen)();
+  void (*PrepareVideoMode)();
+  void (*ApplyChosenVideoMode)();
   int (*qVidSetClearEnable)(int on);
   int (*qVidClearRender)(const QVidRect* rect);
   int (*qVidClearBack)(const QVidRect* rect);

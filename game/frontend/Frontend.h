@@ -46,9 +46,10 @@ void LeaveToMainMenu();
 // box (shown by `box`) name the first file at fault, and the program ends
 // with code 1.
 void ReportMissionNotLoaded(int (*box)(const char* caption, const char* text, unsigned type));
-// Around a mission that a page loads into the loaded world: the file faults
-// forgotten before; after it, false when it failed, which is reported as
-// above. A load that placed no aircraft for the player did not load (0).
+// Around a mission that a page loads into the loaded world: the display mode
+// chosen opened and the file faults forgotten before; after it, false when it
+// failed, which is reported as above. A load that placed no aircraft for the
+// player did not load (0).
 void MissionLoadBegin();
 bool MissionLoadFlies(int loaded);
 int MissionPlacedPlayer(int loaded);

@@ -3,6 +3,7 @@
 
 #include "app/shell/CQGameApp.h"
 #include "game/frontend/Commands.h"
+#include "game/frontend/Configure.h"
 #include "game/frontend/Debrief.h"
 #include "game/frontend/Frontend.h"
 #include "game/frontend/Loadout.h"
@@ -220,9 +221,17 @@ CScreenState::~CScreenState() {
 }
 
 void CScreenState::Create() {
-  if (!screen) screen = Build();
+  if (!screen) {
+    screen = Build();
+    built_vmode = GetVMode();
+  }
   screen->SetActive(0);
   created = 1;
+}
+
+CTwoDScreen* CScreenState::Rebuild(CTwoDScreen* old) {
+  delete old;
+  return Build();
 }
 
 void CScreenState::Destroy() {
@@ -240,6 +249,10 @@ int CScreenState::Enter() {
   if (build_every_enter || !screen) {
     delete screen;
     screen = Build();
+    built_vmode = GetVMode();
+  } else if (built_vmode != GetVMode()) {
+    screen = Rebuild(screen);
+    built_vmode = GetVMode();
   }
   screen->SetActive(1);
   return 1;
@@ -343,9 +356,10 @@ CMainMenuScreen::CMainMenuScreen(int mode, int vmode)
 CMainMenuState::~CMainMenuState() { DestroyScreens(); }
 
 void CMainMenuState::CreateScreens() {
+  if (!created) built_vmode = GetVMode();
   for (int m = 0; m < 3; ++m)
     if (!screens[m]) {
-      screens[m] = new CMainMenuScreen(m, GetVMode());
+      screens[m] = new CMainMenuScreen(m, built_vmode);
       screens[m]->SetActive(0);
     }
   created = 1;
@@ -369,6 +383,8 @@ int CMainMenuState::Enter() {
   qSndLoadSet("DIALOG");
   saved_swap_mode = goSinglePage();
   targetWindow(false);
+  // Built again for a display mode other than the one they were built for.
+  if (created && built_vmode != GetVMode()) DestroyScreens();
   if (!created) CreateScreens();
   for (CMainMenuScreen* s : screens)
     if (s) s->SetActive(0);
@@ -479,7 +495,10 @@ void ReportMissionNotLoaded(int (*box)(const char*, const char*, unsigned)) {
   platPostQuitMessage(1);
 }
 
-void MissionLoadBegin() { qErrClearFileFaults(); }
+void MissionLoadBegin() {
+  ApplyChosenVideoMode();
+  qErrClearFileFaults();
+}
 
 bool MissionLoadFlies(int loaded) {
   if (loaded) return true;

@@ -78,12 +78,17 @@ class CScreenState : public CQGameState {
 
   CTwoDScreen* screen = nullptr;
   int created = 0;
+  int built_vmode = 0;  // the display mode the screen was built for
   int saved_swap_mode = 0;
   int skip_present = 0;
   StaleClickGuard stale_click;
 
  protected:
   virtual CTwoDScreen* Build() = 0;
+  // A kept screen built again for another display mode, which places pages
+  // and sizes the backdrop they keep; a page whose controls hold the
+  // player's choices carries them over. The old screen is inactive.
+  virtual CTwoDScreen* Rebuild(CTwoDScreen* old);
   int loads_sounds = 0;       // the "DIALOG" set at enter
   int build_every_enter = 0;  // built at enter, deleted at exit
 };
@@ -125,6 +130,7 @@ class CMainMenuState : public CQGameState {
 
   CMainMenuScreen* screens[3] = {};
   int created = 0;
+  int built_vmode = 0;  // the display mode the screens were built for
   int saved_swap_mode = 0;
   int active_mode = -1;  // the mode whose screen is active; -1 none
   int escape_pressed = 0;  // Escape went down while this menu was up

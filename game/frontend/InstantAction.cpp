@@ -31,7 +31,33 @@ constexpr int kLoadingText = 16409;
 constexpr int kTimeEditLength = 4;
 constexpr int kEscapeKey = 1;  // scan code
 
-// A page whose screen is a Screen built from the VMode.
+void selectAs(CTwoDRadioGroup& to, const CTwoDRadioGroup& from) { to.Select(from.selected_index); }
+
+// The choices a page built again for another display mode keeps.
+void carryChoices(const CInstantActionScreen& from, CInstantActionScreen* to) {
+  selectAs(to->environment, from.environment);
+}
+
+void carryChoices(const CInstantActionPlayerScreen& from, CInstantActionPlayerScreen* to) {
+  for (auto group : {&CInstantActionPlayerScreen::ord, &CInstantActionPlayerScreen::fuel,
+                     &CInstantActionPlayerScreen::time, &CInstantActionPlayerScreen::action})
+    selectAs(to->*group, from.*group);
+  to->time_edit.SetText(from.time_edit.GetText());
+}
+
+void carryChoices(const CInstantActionEnemyScreen& from, CInstantActionEnemyScreen* to) {
+  for (auto group : {&CInstantActionEnemyScreen::enemy_type, &CInstantActionEnemyScreen::enemy_qty,
+                     &CInstantActionEnemyScreen::enemy_skill, &CInstantActionEnemyScreen::ground_targets})
+    selectAs(to->*group, from.*group);
+  for (int i = 0; i < CInstantActionEnemyScreen::kToggles; ++i) {
+    to->enemies[i].enabled = from.enemies[i].enabled;
+    to->enemies[i].SetState(from.enemies[i].state);
+    to->enemies[i].RefreshEnabled();
+  }
+}
+
+// A page whose screen is a Screen built from the VMode; its controls are
+// the player's choices, which a screen built again keeps.
 template <class Screen>
 class CInstantPageState : public CScreenState {
  public:
@@ -40,6 +66,12 @@ class CInstantPageState : public CScreenState {
 
  protected:
   CTwoDScreen* Build() override { return new Screen(GetVMode()); }
+  CTwoDScreen* Rebuild(CTwoDScreen* old) override {
+    auto* built = new Screen(GetVMode());
+    carryChoices(*static_cast<Screen*>(old), built);
+    delete old;
+    return built;
+  }
 };
 
 // An option box over the instant-action page: Escape closes it, as a click

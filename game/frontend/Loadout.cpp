@@ -128,18 +128,14 @@ void viewForFlight(bool default_view) {
   HudSelectView(default_view ? 2 : 1);
 }
 
-// "window1" on the whole screen of a display mode, and the mode's views.
-void restoreWholeView(int vmode) {
-  static const struct {
-    int vmode, width, height;
-  } kModes[] = {{5, 640, 480}, {6, 800, 600}, {7, 1024, 768}};
-  for (const auto& m : kModes) {
-    if (m.vmode != vmode) continue;
-    if (Node* window = kwListFindNode(KW_LIST_WINDOWS, "window1")) {
-      kwWindowSetResolution(window, m.width, m.height);
-      kwWindowSetOrigin(window, 0, 0);
-    }
-    SetVideoMode(vmode);
+// The running mode's rectangles, and "window1" on its whole render view
+// whether or not it is bound to it.
+void restoreWholeView() {
+  ResetViewRects();
+  if (Node* window = kwListFindNode(KW_LIST_WINDOWS, "window1")) {
+    const ViewRect* r = GetRender();
+    kwWindowSetResolution(window, r->width, r->height);
+    kwWindowSetOrigin(window, 0, 0);
   }
 }
 
@@ -529,10 +525,9 @@ int CLoadoutState::Enter() {
   qInClearCommandMap();
   if (CLoadoutScreen* p = Page()) p->Setup();
   if (Node* window = kwListFindNode(KW_LIST_WINDOWS, "window1")) {
-    const QVidRect preview = PreviewRect();
+    const QVidRect source = PreviewSource();
     kwWindowSetResolution(window, kPreviewWidth, kPreviewHeight);
-    if (saved_vmode == 3) kwWindowSetOrigin(window, 0, 0);
-    else kwWindowSetOrigin(window, preview.left, preview.top);
+    kwWindowSetOrigin(window, source.left, source.top);
   }
   kModRegionCulling = 0;
   return 1;
@@ -544,6 +539,10 @@ QVidRect CLoadoutState::PreviewRect() const {
   return {ox + kPreviewX, oy + kPreviewY, ox + kPreviewX + kPreviewWidth, oy + kPreviewY + kPreviewHeight};
 }
 
+QVidRect CLoadoutState::PreviewSource() const {
+  return saved_vmode == 3 ? QVidRect{0, 0, kPreviewWidth, kPreviewHeight} : PreviewRect();
+}
+
 void CLoadoutState::DrawPreview(const QVidRect& preview, float dt) {
   const bool hardware = qVidHardwareMode != 0;
   const bool replicate = GetReplicate() != 0;
@@ -552,7 +551,6 @@ void CLoadoutState::DrawPreview(const QVidRect& preview, float dt) {
   const int width = replicate ? qVidGetRenderWidth() : qVidGetBackWidth();
   const int height = replicate ? qVidGetRenderHeight() : qVidGetBackHeight();
   const ViewRect* w = GetWindow();
-  const QVidRect whole = {w->left, w->top, w->right, w->bottom};
   // The preview turns slowly round the aircraft; a station's choice turns
   // it to that side first.
   g_view.orbit_target += kPreviewTurnRate * dt;
@@ -560,10 +558,15 @@ void CLoadoutState::DrawPreview(const QVidRect& preview, float dt) {
   const ViewRect* r = GetRender();
   const QVidRect render = {r->left, r->top, r->right, r->bottom};
   qRndrSetTarget(pixels, &render, w->depth, pitch);
-  if (hardware) qVidClearRender(&preview);
+  // The sky is the clear's colour on both paths, as in flight.
+  const QVidRect source = PreviewSource();
+  const int clearing = qVidSetClearEnable(1);
+  if (hardware || replicate) qVidClearRender(&source);
+  else qVidClearBack(&source);
+  qVidSetClearEnable(clearing);
   qRndrSetEffectTarget(pixels, width, height, pitch);
   qTwoDSetEffectTarget(pixels, width, height, pitch);
-  qTwoDSetEffectRect(0, &preview);
+  qTwoDSetEffectRect(0, &source);
   if (fade_left > 0) {
     qTwoDFlashScreen(qVidPackColor(0, 0, 0), fade_left / kLoadoutFadeSeconds);
     fade_left -= dt;
@@ -573,9 +576,11 @@ void CLoadoutState::DrawPreview(const QVidRect& preview, float dt) {
     qVidFlushTransparent();
     return;
   }
-  qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
-  qRndrDrawLightPoints(0, replicate ? 2.0f : 1.0f);
-  if (replicate) qVidCopyRenderToBack(&preview, &preview);
+  // The light points go into the picture, before the doubled mode's copy
+  // of it, which is not stretched.
+  qRndrSetTarget(pixels, &render, w->depth, pitch);
+  qRndrDrawLightPoints(0, 1.0f);
+  if (replicate) qVidCopyRenderToBack(&source, &preview);
 }
 
 void CLoadoutState::PutPreviewInPage(const QVidRect& preview) {
@@ -586,7 +591,8 @@ void CLoadoutState::PutPreviewInPage(const QVidRect& preview) {
   qVidLockBack();
   qRndrSetTarget(qVidGetBackPixels(), &whole, w->depth, qVidGetBackPitch());
   if (qVidHardwareMode) {
-    if (QImgImage* picture = qVidCaptureRect(QVID_BUFFER_RENDER, &preview, nullptr)) {
+    const QVidRect source = PreviewSource();
+    if (QImgImage* picture = qVidCaptureRect(QVID_BUFFER_RENDER, &source, nullptr)) {
       qRndrBlit(picture, preview.left, preview.top, 0, nullptr);
       qVidFreeImage(picture);
     }
@@ -639,7 +645,7 @@ void CLoadoutState::Exit() {
   if (CLoadoutScreen* p = Page()) p->changes.Clear();
   // On the software path the HUD view that every way out selects puts the
   // render view back; the Direct3D path gets the whole screen back here.
-  if (qVidHardwareMode) restoreWholeView(saved_vmode);
+  if (qVidHardwareMode) restoreWholeView();
   g_loadout_open = false;
   g_view.free_look = false;
   HudShow();

@@ -140,6 +140,10 @@ class CLoadoutState : public CScreenState {
 
   // The preview's place on the screen: the screen origin + (6, 5), 320 x 240.
   QVidRect PreviewRect() const;
+  // Where "window1" draws the preview in the buffer it renders into: the
+  // half-size render buffer's top left in display mode 3, else the
+  // preview's place.
+  QVidRect PreviewSource() const;
 
   int32_t saved_vmode = 0;
   bool mouse_steering = false;

@@ -100,7 +100,7 @@ void CPageCycleButton::OnClick() {
 
 // ---- The page ----
 
-COptionsScreen::COptionsScreen(int vmode)
+COptionsScreen::COptionsScreen(int vmode, bool reset_record)
     : CTwoDScreen(vmode),
       load(loadClick),
       save(saveClick),
@@ -121,7 +121,7 @@ COptionsScreen::COptionsScreen(int vmode)
   // Registered once for the program: a page built again finds its handler.
   qAppRegisterSaveHandler(kGameOptionsChunk, SaveOptionsChunk, LoadOptionsChunk, OPTIONS_SAVE_ORDER, nullptr);
   g_game_setup_front_end.apply_options = applyHook;
-  mission().game_setup.Reset();
+  if (reset_record) mission().game_setup.Reset();
   Refresh();
   EndLoad();
   SetChildFlags(0);
@@ -137,6 +137,11 @@ void COptionsScreen::Refresh() {
 }
 
 CTwoDScreen* COptionsState::Build() { return new COptionsScreen(GetVMode()); }
+
+CTwoDScreen* COptionsState::Rebuild(CTwoDScreen* old) {
+  delete old;
+  return new COptionsScreen(GetVMode(), false);
+}
 
 void PushOptionsState() { push(&g_options_state); }
 

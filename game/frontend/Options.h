@@ -27,8 +27,9 @@ class CPageCycleButton : public CTwoDCycleButton {
 class COptionsScreen : public CTwoDScreen {
  public:
   // Binds "OPTIONS_DIALOG", registers the "OPTIONS" save handler, resets the
-  // game options record and shows the settings.
-  explicit COptionsScreen(int vmode);
+  // game options record (unless the page is only built again for another
+  // display mode) and shows the settings.
+  explicit COptionsScreen(int vmode, bool reset_record = true);
   // Every option cycle from its setting's current value; the page redraws.
   void Refresh();
 
@@ -46,6 +47,7 @@ class COptionsState : public CScreenState {
 
  protected:
   CTwoDScreen* Build() override;
+  CTwoDScreen* Rebuild(CTwoDScreen* old) override;
 };
 extern COptionsState g_options_state;
 

@@ -391,33 +391,60 @@ int GetWindowHeight() { return S.window.height; }
 void SetReplicate(int on) { setInt("Replicate", on); }
 int GetReplicate() { return getInt("Replicate", 0); }
 
+namespace {
+
+struct ModeSize {
+  int mode, render_w, render_h, w, h, replicate;
+};
+constexpr ModeSize kModeSizes[] = {{3, 320, 240, 640, 480, 1},
+                                   {5, 640, 480, 640, 480, 0},
+                                   {6, 800, 600, 800, 600, 0},
+                                   {7, 1024, 768, 1024, 768, 0}};
+
+const ModeSize* modeSize(int mode) {
+  for (const ModeSize& s : kModeSizes)
+    if (s.mode == mode) return &s;
+  return nullptr;
+}
+
+// A rectangle at the screen's top left, and the node bound to it.
+void placeView(const BoundView& v, int width, int height) {
+  sizeRect(v.rect, width, height);
+  if (!v.rect->node) return;
+  v.set_resolution(v.rect->node, width, height);
+  v.set_origin(v.rect->node, 0, 0);
+}
+
+void sizeRects(const ModeSize& s) {
+  S.last_mode = s.mode;
+  placeView(renderView(), s.render_w, s.render_h);
+  sizeRect(&S.window, s.w, s.h);
+  placeView(displayView(), s.w, s.h);
+  S.display.depth = 16;
+  SetReplicate(s.replicate);
+}
+
+}  // namespace
+
 void SetVideoMode(int mode) {
-  struct Size {
-    int mode, render_w, render_h, w, h, replicate;
-  };
-  static const Size kSizes[] = {{3, 320, 240, 640, 480, 1},
-                                {5, 640, 480, 640, 480, 0},
-                                {6, 800, 600, 800, 600, 0},
-                                {7, 1024, 768, 1024, 768, 0}};
-  for (const Size& s : kSizes) {
-    if (s.mode != mode) continue;
-    setInt("VMode", mode);
-    S.last_mode = mode;
-    sizeRect(&S.render, s.render_w, s.render_h);
-    sizeRect(&S.window, s.w, s.h);
-    sizeRect(&S.display, s.w, s.h);
-    S.display.depth = 16;
-    SetReplicate(s.replicate);
-    return;
-  }
-  setInt("VMode", 0);
+  const ModeSize* s = modeSize(mode);
+  setInt("VMode", s ? mode : 0);
+  if (s) sizeRects(*s);
+}
+
+void ResetViewRects() { sizeRects(*modeSize(S.last_mode)); }
+
+int GetVMode() { return S.last_mode; }
+
+void ChooseVideoMode(int mode) {
+  if (modeSize(mode)) setInt("VMode", mode);
 }
 
 // A stored 0 (or a mode no table row has) would open zero-sized buffers:
-// the video opens the mode the rectangles were last sized for.
-int GetVMode() {
+// the running mode stands instead.
+int GetChosenVideoMode() {
   const int mode = getInt("VMode", kDefaultVMode);
-  return mode == 3 || mode == 5 || mode == 6 || mode == 7 ? mode : S.last_mode;
+  return modeSize(mode) ? mode : S.last_mode;
 }
 
 int GetVStride() { return getInt("VStride", 1); }

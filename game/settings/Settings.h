@@ -139,12 +139,22 @@ int GetWindowHeight();
 // 1: the render buffer is half size and shown pixel-doubled.
 void SetReplicate(int on);
 int GetReplicate();
-// The video mode: 3, 5, 6 and 7 size the three rectangles and Replicate;
-// any other mode leaves them and stores VMode 0.
+// The video mode: 3, 5, 6 and 7 size the three rectangles and Replicate
+// (the bound window and display nodes with them) and store VMode; any other
+// mode leaves them and stores VMode 0.
 void SetVideoMode(int mode);
-// The mode the rectangles are sized for: the stored VMode when it is one of
-// the modes above, else the last one set (5 before any).
+// The rectangles sized for the mode they are in, VMode left as it is: the
+// whole screen back after a view took part of it.
+void ResetViewRects();
+// The mode the rectangles are sized for, which the video runs (5 before
+// any is set).
 int GetVMode();
+// The player's choice for the next flight: VMode stored (kept for the next
+// start) when the mode is 3, 5, 6 or 7, the rectangles left to the running
+// mode; any other mode changes nothing.
+void ChooseVideoMode(int mode);
+// The stored VMode when it is one of the four modes, else the running one.
+int GetChosenVideoMode();
 int GetVStride();
 
 // The common rectangle steps: move keeping the size, resize keeping the

@@ -83,6 +83,29 @@ TEST_F(Draw, AFlatPolygonIsDrawnAtOnceWhenOpaqueAndListedByItsScaledOpacity) {
   EXPECT_EQ(target_.at(32, 24), kBackground);
 }
 
+// A lit flat polygon beyond the fog's far distance takes the fog colour,
+// whatever colour its one light gave it, as the hardware path's fog does.
+TEST_F(Draw, ALitFlatPolygonInFullFogTakesTheFogColour) {
+  const Vec3 fog_colour{0.6f, 0.7f, 0.9f};
+  kModSetFogColor(&fog_colour);
+  kModApplyFogColor();
+  kModSetFogEnable(1);
+  kModSetFogNear(2);
+  kModSetFogFar(4);
+  kModSetFogBottom(900);  // the polygon below the band: fogged by distance alone
+  kModSetFogTop(1000);
+  addLight({0, 0, 0}, 0.5f, {1, 0, 0}).range_limited = 0;
+  Model3D* m = model();
+  facingTriangle(m, flat(40, 40, 40), 0, 2.0f);
+  float box[6];
+  kModModel3DBounds(m, box);
+  draw(m);
+  const uint16_t p = target_.at(32, 24);
+  EXPECT_NEAR(p >> 11, 0.6 * 31, 1.5);
+  EXPECT_NEAR((p >> 5) & 63, 0.7 * 63, 1.5);
+  EXPECT_NEAR(p & 31, 0.9 * 31, 1.5);
+}
+
 TEST_F(Draw, APolygonUnderTheRejectAreaIsDropped) {
   // Screen (32, 24), (32, 25.95), (34, 24): 3.9 square pixels twice over.
   Model3D* tiny = model();

@@ -255,7 +255,7 @@ TEST_F(LightTest, AFlatColourBlendsTowardItsOneLightByTheStrongestVertex) {
   Vec3 centre{0, 0, 10};
   ASSERT_EQ(kModLightsForBounds(&centre, 2), 1);
   uint16_t colour = 0;
-  ASSERT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour, 0.0f), 1);
+  ASSERT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour), 1);
   EXPECT_EQ(colour, 0x7800);  // black half way (127 / 256) toward red
 }
 
@@ -267,24 +267,19 @@ TEST_F(LightTest, ALightWhoseTotalIsAtTheThresholdDoesNotCount) {
   Vec3 centre{0, 0, 10};
   ASSERT_EQ(kModLightsForBounds(&centre, 2), 1);
   uint16_t colour = 0x1234;
-  EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour, 0.0f), 0);
+  EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour), 0);
   EXPECT_EQ(colour, 0x1234);
   l.diffuse = 0.002f;
-  EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour, 0.0f), 1);
+  EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour), 1);
 }
 
-TEST_F(LightTest, TheAmbientLightAloneTintsAndFogTakesThePolygonLightColour) {
+TEST_F(LightTest, TheAmbientLightAloneTintsAFlatColour) {
   Vec3 green{0, 1, 0};
   kModSetAmbient(&green, 0.5f);
   facingTriangle(10);
   uint16_t colour = 0;
-  ASSERT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour, 0.0f), 1);
+  ASSERT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour), 1);
   EXPECT_EQ(colour, 0x03E0);  // half of green's 63 levels, rounded down
-  Vec3 blue{0, 0, 1};
-  qRndrSetPolygonLightColor(&blue);
-  colour = 0;
-  ASSERT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &colour, 0.75f), 1);
-  EXPECT_EQ(colour, 0x0017);  // three quarters of the way to blue, 190 / 256
 }
 
 TEST_F(LightTest, TheSunDarkensFacesTurnedFromItAndLeavesThoseFacingIt) {
@@ -294,11 +289,11 @@ TEST_F(LightTest, TheSunDarkensFacesTurnedFromItAndLeavesThoseFacingIt) {
   Vec3 centre{0, 0, 10};
   ASSERT_EQ(kModLightsForBounds(&centre, 2), 1);
   uint16_t lit = 0xFFFF;
-  EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &lit, 0.0f), 0);  // fully lit: no shade
+  EXPECT_EQ(kModVertexLightingSW(&kTowardViewer, 3, &lit), 0);  // fully lit: no shade
   EXPECT_EQ(lit, 0xFFFF);
   Vec3 away{0, 0, 1};
   uint16_t shaded = 0xFFFF;
-  ASSERT_EQ(kModVertexLightingSW(&away, 3, &shaded, 0.0f), 1);
+  ASSERT_EQ(kModVertexLightingSW(&away, 3, &shaded), 1);
   // 1 - (0.2 + 0.004 x 1): 202 / 256 of the way to black; red 31 drops
   // by 24.5, the cut to its field rounding down.
   EXPECT_EQ(shaded >> 11, 6);

@@ -85,10 +85,10 @@ void recordAll(Vantir2Calls& calls) {
   RECORD(CQGameApp_ShutdownEngine);
   RECORD(ResetInterp);
   RECORD(qVidOpen);
-  RECORD(qRndrHseOpen);
   RECORD(qRndrSetTarget);
   RECORD(qRndrSetStride);
-  RECORD(qRndrSetupAfterOpen);
+  RECORD(PrepareVideoMode);
+  RECORD(ApplyChosenVideoMode);
   RECORD(qVidSetClearEnable);
   RECORD(qVidClearRender);
   RECORD(qVidClearBack);
@@ -392,7 +392,8 @@ TEST_F(CallOrder, ExitTearsDownOnceWhatTheStartSetUp) {
 
 // ---- The in-game state ----
 
-const Calls kEnterHead = {"kModSetVertexShading(0)",
+const Calls kEnterHead = {"ApplyChosenVideoMode",
+                          "kModSetVertexShading(0)",
                           "qUtlPathListAdd(qbd)",
                           "BriefingSetProgress(0)",
                           "ShowSplashBackground(null)",

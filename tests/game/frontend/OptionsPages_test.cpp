@@ -273,30 +273,45 @@ class ConfigurePageTest : public SettingsPagesTest {
     g_configure_state.Exit();
     SettingsPagesTest::TearDown();
   }
+  // The page left and entered again, built from the settings as they are.
+  void reenter() {
+    g_configure_state.Exit();
+    ASSERT_EQ(g_configure_state.Enter(), 1);
+    page = g_configure_state.Page();
+    ASSERT_NE(page, nullptr);
+  }
   CConfigureScreen* page = nullptr;
 };
 
-TEST_F(ConfigurePageTest, ResolutionAppliesTheItemShownThenShowsTheNext) {
-  EXPECT_EQ(page->resolution.index, 1) << "the page starts on the second item";
+// Each click shows the next item and chooses its mode for the next flight;
+// the running mode and its rectangles stay until then.
+TEST_F(ConfigurePageTest, ResolutionShowsTheChosenModeAndAClickChoosesTheNext) {
+  EXPECT_EQ(page->resolution.index, 2) << "640 x 480 runs";
   const struct {
-    int shown, mode, next;
-  } cases[] = {{0, 7, 1}, {1, 3, 2}, {2, 5, 3}, {3, 6, 0}};
-  for (const auto& c : cases) {
-    SetVideoMode(5);
-    page->resolution.SetIndex(c.shown);
+    int mode, item;
+  } next[] = {{6, 3}, {7, 0}, {3, 1}, {5, 2}};
+  for (const auto& n : next) {
     page->resolution.OnClick();
-    EXPECT_EQ(GetVMode(), c.mode) << c.shown;
-    EXPECT_EQ(page->resolution.index, c.next) << c.shown;
+    EXPECT_EQ(page->resolution.index, n.item) << n.mode;
+    EXPECT_EQ(GetChosenVideoMode(), n.mode);
+    EXPECT_EQ(GetVMode(), 5);
+    EXPECT_EQ(GetWindowWidth(), 640);
+    EXPECT_EQ(GetReplicate(), 0);
   }
-  EXPECT_EQ(GetWindowWidth(), 800) << "mode 6 sized the rectangles";
+  ChooseVideoMode(7);
+  reenter();
+  EXPECT_EQ(page->resolution.index, 0) << "a page built again shows the choice";
 }
 
-TEST_F(ConfigurePageTest, DriverSelectsTheSettingsFamilyAndTheVolumesStartAt67) {
-  page->driver.SetIndex(0);
+TEST_F(ConfigurePageTest, DriverShowsTheSettingsFamilyInUseAndTheVolumesStartAt67) {
+  EXPECT_EQ(page->driver.index, 0) << "the hardware family by default";
+  page->driver.OnClick();
+  EXPECT_EQ(page->driver.index, 1);
+  EXPECT_EQ(GetHWCardFlag(), 0);
+  reenter();
+  EXPECT_EQ(page->driver.index, 1);
   page->driver.OnClick();
   EXPECT_EQ(GetHWCardFlag(), 1);
-  page->driver.OnClick();
-  EXPECT_EQ(GetHWCardFlag(), 0);
   for (CTwoDSlider* s : {&page->cd_volume, &page->sfx_volume}) {
     EXPECT_EQ(s->loaded, 1);
     EXPECT_EQ(s->GetValue(), 67);

@@ -382,7 +382,8 @@ TEST_F(SettingsTest, AStoredUnknownModeOpensTheDetailFilesMode) {
   detail("{ VMode { { DEFAULT QVID_320x240x16 } } }");
   store("VMode", PLAT_REG_DWORD, {0, 0, 0, 0});
   ASSERT_EQ(LoadSettings(nullptr), 1);
-  SetVideoMode(GetVMode());  // as the start does
+  EXPECT_EQ(GetChosenVideoMode(), 3);
+  SetVideoMode(GetChosenVideoMode());  // as the start does
   EXPECT_EQ(GetVMode(), 3);
   EXPECT_EQ(GetRender()->width, 320);
 }
